@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything (x86-64 and the i386 run-time side) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./bootstrap.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+ctest --test-dir build --output-on-failure -j"$(nproc)"
