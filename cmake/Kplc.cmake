@@ -12,3 +12,24 @@ function(kplc_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}")
 endfunction()
+
+# kplc_add_subfolders(): adds every sub-folder of the current folder that has a CMakeLists.txt, so that
+# areas of a subsystem come and go without editing their parent.
+function(kplc_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry ${entries})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
+
+# kplc_has_subfolders(VAR): VAR is TRUE when some sub-folder has a CMakeLists.txt.
+function(kplc_has_subfolders var)
+  file(GLOB lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  if(lists)
+    set(${var} TRUE PARENT_SCOPE)
+  else()
+    set(${var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
