@@ -21,19 +21,26 @@ bool qemuForced() {
   return q && std::strcmp(q, "1") == 0;
 }
 
-static void execVector(const std::vector<std::string>& v) {
-  std::vector<char*> argv;
-  for (const auto& s : v) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
+int launch32(const std::string& program, const std::vector<std::string>& args, const Start32& start) {
+  if (!qemuForced()) {
+    int err = start(launchVector32(program, args, false), false);
+    if (err != ENOEXEC) return err;
+  }
+  return start(launchVector32(program, args, true), true);
 }
 
 void exec32(const std::string& program, const std::vector<std::string>& args) {
-  if (!qemuForced()) {
-    execVector(launchVector32(program, args, false));
-    if (errno != ENOEXEC) return;
-  }
-  execVector(launchVector32(program, args, true));
+  // execv for the program itself: execvp would hand a refused binary to /bin/sh as a script.
+  errno = launch32(program, args, [](const std::vector<std::string>& v, bool underQemu) {
+    std::vector<char*> argv;
+    for (const auto& s : v) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    if (underQemu)
+      execvp(argv[0], argv.data());
+    else
+      execv(argv[0], argv.data());
+    return errno;
+  });
 }
 
 }  // namespace platform

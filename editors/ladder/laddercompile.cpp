@@ -1,0 +1,64 @@
+// Compiling a ladder: save, generate the unit source, compile it, keep the unit's period, and report
+// a compile error by the segment it comes from. The generated source is deleted afterwards.
+#include <unistd.h>
+
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/laddergen.h"
+#include "pascal/compiler/compiler.h"
+#include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/project/projectfolder.h"
+
+namespace {
+
+// The caption translated here and shown as it is (the prompt layer translates nothing more).
+void ShowUntranslated(LadderHost& host, const std::string& caption, const std::string& location,
+                      const std::string& text) {
+  std::string shown = platform::wideToUtf8(TranslateAlways(platform::utf8ToWide(caption))) + location;
+  bool saved = TranslationOn;
+  TranslationOn = false;
+  host.ShowInformation(shown, text);
+  TranslationOn = saved;
+}
+
+}  // namespace
+
+bool TCadreLad::CompileLadder(bool load) {
+  host_->BeginWaitCursor();
+  SaveLadder(FileName);
+  if (FileName.empty()) {  // no name was given: nothing to compile
+    host_->EndWaitCursor();
+    return false;
+  }
+  LadderUnit unit;
+  std::string source = LadderUnitSourcePath(*this);
+  bool ok = GenerateLadderUnit(*this, unit);
+  if (!ok) {
+    ShowUntranslated(*host_, "Erreur Compilation",
+                     unit.ErrorSegment > 0 ? " Segment " + std::to_string(unit.ErrorSegment) : "", unit.ErrorText);
+    host_->EndWaitCursor();
+    return false;
+  }
+  std::string name = FileNameNoExt(FileName);
+  std::string unitFile = ProjectFolder + "/" + name + ".Kpu";
+  int32_t period = ReadKpuPeriod(unitFile);
+  StatusText.clear();
+  Compiler compiler;
+  ok = compiler.CompileFile(source);
+  if (ok && !compiler.WriteKpuFile()) {
+    ShowUntranslated(*host_, "Erreur Compilation", "", compiler.writeError);
+    ok = false;
+  } else if (ok) {
+    if (period != -1) WriteKpuPeriod(unitFile, period, 0);
+    if (load) host_->ReloadAfterCompile(name);
+    StatusText = "Compilation OK";
+  } else {
+    ShowUntranslated(*host_, "Erreur Compilation", unit.ErrorLocation(compiler.errorLine), compiler.errorText);
+  }
+  host_->EndWaitCursor();
+  unlink(source.c_str());
+  return ok;
+}

@@ -1,0 +1,6 @@
+Interface
+Uses MVARGLOB,SysPLC;
+Implementation
+Begin
+Y:=A And Not(B);
+End.

@@ -1,0 +1,303 @@
+#include "pascal/compiler/compiler.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pascal/compiler/messages.h"
+#include "pascal/compiler/tokens.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+std::string UpperCase(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return u;
+}
+
+Compiler::Compiler(BuiltinProgram p) : program(p) {
+  shortKeywords = p == BuiltinProgram::Profiset || p == BuiltinProgram::Stavio;
+  routineUnitNames = !shortKeywords;
+  LoadTranslatedErrors();
+}
+
+Compiler::~Compiler() = default;
+
+// ---- Errors ----------------------------------------------------------------------------------------------
+
+void Compiler::ReportError(const std::string& text) {
+  ReportErrorAt(text, scanner ? scanner->Line() : 0, scanner ? scanner->Column() : 0);
+}
+
+void Compiler::ReportErrorAt(const std::string& text, int32_t line, int32_t column) {
+  if (!errorText.empty() || text.empty()) return;
+  errorText = text;
+  if (errorText.size() > 255) {
+    size_t cut = 255;
+    while (cut > 0 && (uint8_t(errorText[cut]) & 0xC0) == 0x80) --cut;  // keep whole UTF-8 characters
+    errorText.resize(cut);
+  }
+  errorLine = line;
+  errorColumn = column;
+  stop = true;
+}
+
+// ---- Look-ups ----------------------------------------------------------------------------------------------
+
+int Compiler::FindVar(const std::string& upperName) const {
+  uint16_t h = KeywordHash(upperName);
+  for (size_t i = vars.size(); i-- > 0;)
+    if (vars[i].hash == h && vars[i].type != pt::ConstStr && vars[i].name == upperName) return int(i);
+  return -1;
+}
+
+int Compiler::FindLocal(const std::string& upperName) const {
+  uint16_t h = KeywordHash(upperName);
+  for (size_t i = vars.size(); i-- > 0;) {
+    const TVar& v = vars[i];
+    if ((v.local || v.objectMember) && v.hash == h && v.name == upperName) return int(i);
+  }
+  return -1;
+}
+
+int Compiler::FindStringConst(const std::string& quotedName) const {
+  uint16_t h = KeywordHash(quotedName);
+  for (size_t i = vars.size(); i-- > 0;)
+    if (vars[i].hash == h && vars[i].type == pt::ConstStr && vars[i].name == quotedName) return int(i);
+  return -1;
+}
+
+TFunc* Compiler::FindFunc(const std::string& upperName) {
+  uint16_t h = KeywordHash(upperName);
+  bool byUnit = routineUnitNames && !qualifier.empty();
+  for (size_t i = funcs.size(); i-- > 0;) {
+    TFunc& f = funcs[i];
+    if (f.hash == h && f.name == upperName && (!byUnit || f.unitName == qualifier)) return &f;
+  }
+  return nullptr;
+}
+
+TFunc* Compiler::FindOwnFunc(const std::string& upperName) {
+  uint16_t h = KeywordHash(upperName);
+  std::string own = routineUnitNames ? unitName : std::string();
+  for (size_t i = funcs.size(); i-- > 0;) {
+    TFunc& f = funcs[i];
+    if (!f.notOwn && f.hash == h && f.name == upperName && f.unitName == own) return &f;
+  }
+  return nullptr;
+}
+
+TFunc* Compiler::FindObjectType(const std::string& upperName) {
+  TFunc* f = FindFunc(upperName);
+  return f && f->objectType ? f : nullptr;
+}
+
+TTypeDef* Compiler::FindTypeDef(const std::string& upperName) {
+  uint16_t h = KeywordHash(upperName);
+  for (TTypeDef& t : types)
+    if (t.hash == h && t.name == upperName) return &t;
+  return nullptr;
+}
+
+const TTypeDef* Compiler::FindType(const std::string& upperName) {
+  const TTypeDef* t = FindTypeDef(upperName);
+  if (t && t->members.size() == 1 && t->members[0].type == pt::OtherType)
+    if (const TTypeDef* target = FindTypeDef(t->members[0].typeName)) return target;
+  return t;
+}
+
+TEquivalent* Compiler::FindEquivalent(const std::string& upperName) {
+  uint16_t h = KeywordHash(upperName);
+  for (TEquivalent& e : equivalents)
+    if (e.hash == h && e.name == upperName) return &e;
+  return nullptr;
+}
+
+uint8_t Compiler::SimpleTypeOf(const TTypeDef& t) {
+  if (t.members.size() != 1) return pt::OtherType;
+  switch (t.members[0].type) {
+    case pt::Boolean: case pt::Integer: case pt::Real: case pt::Char: case pt::Byte: case pt::String:
+    case pt::Word: case pt::TColor: case pt::Single: case pt::Double: case pt::OpenParams:
+      return t.members[0].type;
+    default:
+      return pt::OtherType;
+  }
+}
+
+uint8_t Compiler::TypeToken(const std::string& upperName) {
+  const TTypeDef* t = FindTypeDef(upperName);
+  if (!t) return 0;
+  uint8_t simple = SimpleTypeOf(*t);
+  return simple == pt::OtherType ? uint8_t(tk::TRecord) : TokenOfType(simple);
+}
+
+std::string UsedUnitName(const std::string& path) {
+  std::string name = fs::path(path).filename().string();
+  return name.substr(0, name.find('.'));
+}
+
+bool Compiler::IsUnitName(const std::string& upperName) const {
+  if (upperName == SystemUnitName) return true;
+  return std::any_of(usedUnits.begin(), usedUnits.end(),
+                     [&](const std::string& p) { return UpperCase(UsedUnitName(p)) == upperName; });
+}
+
+// ---- Compile driver -------------------------------------------------------------------------------------
+
+void Compiler::RegisterSystemUnit() {
+  std::string systemUnit = routineUnitNames ? SystemUnitName : "";
+  auto addFunc = [&](const BuiltinEntry& e) -> TFunc& {
+    TFunc& f = funcs.emplace_back();
+    f.name = UpperCase(e.name);
+    f.hash = KeywordHash(f.name);
+    f.unitName = systemUnit;
+    return f;
+  };
+  RegisterHelperRoutines(program, [&](const BuiltinEntry& e) {
+    if (FindFunc(UpperCase(e.name))) return;
+    TFunc& f = addFunc(e);
+    f.helper = f.notOwn = f.exported = true;
+    f.kind = e.type;
+    f.result = e.result;
+    f.entry = dataSize;  // provisional slot
+    dataSize += 4;
+  });
+  RegisterSystemRoutines(program, [&](const BuiltinEntry& e) {
+    TFunc& f = addFunc(e);
+    f.notOwn = f.exported = true;
+    f.kind = e.type;
+    f.result = e.result;
+    f.params.clear();
+    for (int i = 0; i < e.paramCount; ++i)
+      f.params.push_back({UpperCase(e.params[i].name), e.params[i].byValue, e.params[i].type});
+    f.stackBytes = StackParamBytes(f);
+    f.entry = dataSize;
+    dataSize += 4;
+  });
+  RegisterSystemVars(program, [&](const BuiltinEntry& e) {
+    TVar& v = vars.emplace_back();
+    v.name = UpperCase(e.name);
+    v.hash = KeywordHash(v.name);
+    v.type = e.type;
+    v.size = StorageSize(e.type);
+    v.builtinOrImported = true;
+    PlaceVar(v);
+  });
+  dataSize = 0;
+}
+
+void Compiler::ResetState() {
+  vars.clear();
+  funcs.clear();
+  equivalents.clear();
+  types.clear();
+  usedUnits.clear();
+  crossRefs.clear();
+  code.clear();
+  dataFixups.clear();
+  routineFixups.clear();
+  errorText.clear();
+  errorLine = errorColumn = 0;
+  writeError.clear();
+  stop = false;
+  readingHeading = inInterface = inRoutine = inObjectRoutine = isLibrary = false;
+  unitName.clear();
+  qualifier.clear();
+  dataSize = frameSize = frameLowest = objectDataSize = 0;
+  initEntry = cycleEntry = finalEntry = -1;
+  mainBeginLine = -1;
+  lastCompileOk_ = false;
+}
+
+void Compiler::SaveCrossReferences(const std::string& refPath) {
+  std::ofstream out(refPath, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : crossRefs) out << line << "\r\n";
+}
+
+bool Compiler::CompileFile(const std::string& path) {
+  ResetState();
+  modulesFolder = platform::programFolder() + "/Modules";
+  sourcePath = platform::resolvePath(path);
+  fs::path source(sourcePath);
+  std::string refPath = fs::path(source).replace_extension(".REF").string();
+  std::error_code ec;
+  fs::remove(platform::resolvePath(refPath), ec);
+  sourceFolder = source.parent_path().string();
+  if (sourceFolder.empty()) sourceFolder = ".";
+
+  std::ifstream in(sourcePath, std::ios::binary);
+  if (!in || !fs::is_regular_file(source, ec)) {
+    ReportErrorAt(path + ErrorMessage(61), 0, 0);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  unitName = SystemUnitName;
+  RegisterSystemUnit();
+  qualifier.clear();
+  unitName.clear();
+
+  scanner = std::make_unique<TParser>(text.str(), this);
+  CompileUnitBody();
+  scanner.reset();
+
+  if (!errorText.empty()) {
+    equivalents.clear();
+    return false;
+  }
+  SaveCrossReferences(refPath);
+  lastCompileOk_ = true;
+  return true;
+}
+
+void Compiler::CompileUnitBody() {
+  dataFixups.clear();
+  routineFixups.clear();
+  while (!stop) {
+    switch (scanner->Code()) {
+      case tk::Const: CompileConstSection(); break;
+      case tk::Procedure: case tk::Function: case tk::SObject: CompileRoutine(); break;
+      case tk::Program: CompileProgramHeading(); break;
+      case tk::Uses: CompileUses(); break;
+      case tk::Unit: CompileUnitHeading(); break;
+      case tk::Type: CompileTypeSection(); break;
+      case tk::Var: CompileVarSection(); break;
+      case tk::Equivalent: CompileEquivalent(); break;
+      case tk::Implementation:
+        inInterface = false;
+        scanner->NextToken();
+        break;
+      case tk::Interface:
+        inInterface = true;
+        scanner->NextToken();
+        break;
+      case tk::Begin: CompileMainBlock(); return;
+      case tk::Eof: return;
+      default: ReportError(ErrorMessage(1)); return;
+    }
+  }
+}
+
+void Compiler::CompileProgramHeading() {
+  scanner->NextToken();
+  if (scanner->Code() != tk::Ident) {
+    ReportError(ErrorMessage(6));
+    return;
+  }
+  scanner->NextToken();
+  scanner->Expect(tk::Semicolon, 4);
+}
+
+// The unit's name is always its file name, whatever the source says after UNIT.
+void Compiler::CompileUnitHeading() {
+  isLibrary = true;
+  unitName = UpperCase(fs::path(sourcePath).stem().string());
+  scanner->NextToken();
+  if (scanner->Code() == tk::Ident) scanner->NextToken();
+  scanner->Expect(tk::Semicolon, 4);
+}

@@ -1,0 +1,181 @@
+// The compiler of the dialect: one object holds the whole state of a compilation (symbol tables,
+// scanner, code buffer, fix-ups, error state), as one global compiler would. One compilation at a time,
+// on one thread; the caller writes the unit file before starting another compilation.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pascal/compiler/parser.h"
+#include "pascal/compiler/symbols.h"
+#include "pascal/sysunit/builtin_table.h"
+
+class Compiler {
+ public:
+  // `program` selects the built-in table and the dialect of that program's compiler: the
+  // configuration tools' older compilers (Profiset, Stavio) have the short keyword table and no unit
+  // names on routines.
+  explicit Compiler(BuiltinProgram program = BuiltinProgram::Kalbench);
+  ~Compiler();
+
+  // ---- Compile driver -------------------------------------------------------------------------------
+  // Compiles the source at `path`; true when there was no error. Leaves the code and tables for
+  // WriteKpuFile, the error state, and the cross-reference file <source>.REF.
+  bool CompileFile(const std::string& path);
+  // Writes <source folder>/<source name>.KPU from the last compilation, only when it succeeded; the file
+  // is replaced whole or not at all. On failure returns false with the reason in writeError.
+  bool WriteKpuFile();
+
+  // ---- Results ------------------------------------------------------------------------------------------
+  std::string errorText;  // empty when the compilation succeeded (UTF-8, at most 255 bytes)
+  int32_t errorLine = 0, errorColumn = 0;
+  bool stop = false;         // set by the first error: every loop ends at its next test
+  int32_t mainBeginLine = -1;
+  std::string writeError;
+
+  // ---- Errors (the first error wins) --------------------------------------------------------------
+  void ReportError(const std::string& text);  // at the scanner's line and column
+  void ReportErrorAt(const std::string& text, int32_t line, int32_t column);
+
+  // ---- Symbol collections (declaration order) ------------------------------------------------------
+  std::deque<TVar> vars;
+  std::deque<TFunc> funcs;
+  std::deque<TEquivalent> equivalents;
+  std::deque<TTypeDef> types;
+  std::vector<std::string> usedUnits;  // paths of the used units' files, in order of first mention
+  std::set<std::string> crossRefs;     // lines of the cross-reference file
+
+  // ---- Look-ups (hash first, then the upper-case name) ---------------------------------------------
+  int FindVar(const std::string& upperName) const;           // non-string symbols, last declared first
+  int FindLocal(const std::string& upperName) const;         // locals and object members only
+  int FindStringConst(const std::string& quotedName) const;  // 'text' as written
+  TFunc* FindFunc(const std::string& upperName);             // the last one matching the qualifier
+  TFunc* FindOwnFunc(const std::string& upperName);          // same name and current unit
+  TFunc* FindObjectType(const std::string& upperName);       // an SOBJECT routine
+  TTypeDef* FindTypeDef(const std::string& upperName);       // the type of that name exactly
+  const TTypeDef* FindType(const std::string& upperName);    // with a one-record-member alias resolved
+  TEquivalent* FindEquivalent(const std::string& upperName);
+  // The simple type a type stands for (a single member of a simple type), else pt::OtherType.
+  static uint8_t SimpleTypeOf(const TTypeDef& t);
+  // The token code of a declared type name (0 when the name is no declared type).
+  uint8_t TypeToken(const std::string& upperName);
+  // True when the name is the system unit's or a used unit's (a qualifier may follow).
+  bool IsUnitName(const std::string& upperName) const;
+
+  // ---- Scanner and declaration state ---------------------------------------------------------------
+  BuiltinProgram program;
+  bool shortKeywords = false;     // 59-keyword table (no DOUBLE, no OPENPARAMS)
+  bool routineUnitNames = true;   // routines carry their unit's name; qualifiers select between them
+  std::unique_ptr<TParser> scanner;
+  bool readingHeading = false;    // suspends the scanner's variable look-up
+  bool inInterface = false, inRoutine = false, inObjectRoutine = false;
+  bool isLibrary = false;
+  std::string unitName;   // current unit name: own unit, used unit while reading it, system unit
+  std::string qualifier;  // unit named before "." for the next symbol; cleared after its fix-up
+  std::string sourcePath, sourceFolder, modulesFolder;
+  int32_t dataSize = 0;        // unit data allocated so far
+  int32_t frameSize = 0;       // current frame offset (negative, grows downwards)
+  int32_t frameLowest = 0;     // lowest frame offset reached: the frame size
+  int32_t objectDataSize = 0;  // instance data of the current SOBJECT routine
+
+  // ---- Code buffer and fix-ups ----------------------------------------------------------------------
+  struct DataFixup {
+    std::string name;
+    int32_t offset;
+    int32_t addend;
+  };
+  struct RoutineFixup {
+    std::string name;
+    int32_t offset;
+  };
+  std::vector<uint8_t> code;
+  int32_t initEntry = -1, cycleEntry = -1, finalEntry = -1;
+  std::vector<DataFixup> dataFixups;
+  std::vector<RoutineFixup> routineFixups;
+
+  int32_t CodePos() const { return int32_t(code.size()); }
+  void Emit8(uint8_t b) { code.push_back(b); }
+  void Emit16(uint16_t w);
+  void Emit32(int32_t v);
+  void EmitBytes(std::initializer_list<uint8_t> bytes) { code.insert(code.end(), bytes); }
+  void Patch32(int32_t at, int32_t v);
+  // Inserts one byte at an earlier position; the code and every fix-up after it move up by one.
+  void InsertByte(int32_t at, uint8_t b);
+  // The 32-bit address field of a variable: a data fix-up for a unit-level variable, then the
+  // provisional offset. Returns the fix-up's index (-1 for locals and object members).
+  int EmitDataRef(TVar& v, int32_t addend = 0);
+  // CALL dword ptr [slot] of the named routine with a routine fix-up; returns its result type.
+  uint8_t EmitHelperCall(const std::string& upperName);
+  // A routine fix-up at the current position followed by the routine's provisional slot value.
+  void EmitRoutineRef(TFunc& f);
+  // Grows the frame by `size` bytes below the current frame offset; returns the new offset.
+  int32_t AllocFrame(int32_t size);
+
+  // ---- Declarations ------------------------------------------------------------------------------------
+  void CompileUnitBody();
+  void CompileProgramHeading();
+  void CompileUnitHeading();
+  void CompileUses();
+  void CompileConstSection();
+  void CompileTypeSection();
+  void CompileVarSection();
+  void CompileEquivalent();
+  void CompileRoutine();
+  bool CompileRoutineHeading(TFunc*& routine, bool object);
+  bool ReadUsedUnit(const std::string& path);
+  // Gives a variable its offset: unit data, the routine's frame (local) or the instance data (object
+  // member), by its flags and size.
+  void PlaceVar(TVar& v);
+  // Discards the locals and object members at the end of a routine.
+  void DropLocals();
+
+  // ---- Blocks --------------------------------------------------------------------------------------------
+  void CompileRoutineBody(TFunc& f);
+  void EmitParamPrologue(TFunc& f);
+  // The function result load (unless the body was assembly), LEAVE and RET n; EXIT emits it too.
+  void EmitRoutineReturn(const TFunc& f, bool loadResult);
+  int32_t EmitFrameEntry();
+  int32_t RoundedFrame() const;
+  void CompileMainBlock();
+  void CompileCompound();
+  bool StartsStatement() const;
+  void CompileStatement();
+
+ private:
+  // A type as a declaration gives it: simple, array, record or object instance.
+  struct TypeRef {
+    uint8_t type = pt::Unknown;
+    int32_t size = 0;
+    uint8_t elemType = pt::Unknown;
+    int32_t low = 0, high = 0, elemSize = 0;
+    std::string elemRecordType;  // arrays of records
+    std::string recordType;      // records
+    std::string objectTypeName;  // object instances and arrays of them
+    static TypeRef Of(uint8_t type) {
+      TypeRef t;
+      t.type = type;
+      return t;
+    }
+  };
+  enum class TypeUse { Variable, Member, Parameter };
+  bool ParseTypeRef(TypeRef& t, TypeUse use);
+  bool ParseArrayBounds(int32_t& low, int32_t& high);
+  TVar& DeclareVar(const std::string& name, const TypeRef& t);
+  void ApplyType(TVar& v, const TypeRef& t);
+  void RegisterSystemUnit();
+  void ResetState();
+  void SaveCrossReferences(const std::string& refPath);
+
+  bool lastCompileOk_ = false;
+};
+
+// Upper case of ASCII letters (names of the dialect are ASCII).
+std::string UpperCase(std::string_view s);
+
+// The name of a used unit: its file name cut at the first dot.
+std::string UsedUnitName(const std::string& path);

@@ -1,0 +1,146 @@
+#pragma once
+// The unit loader and linker. It reads compiled units (.KPU), places their data, links their code by
+// name against the built-in system unit and the units already loaded (loading the units they use),
+// runs their init entry and records each unit in the program table that the scan engine walks. The
+// data of the global-variable unit MVARGLOB lives in the shared image KALVEROPLC32 from byte 1, for
+// every process of the system.
+//
+// One loader serves both builds. In the i386 run-time it places, links and runs units. In an x86-64
+// program (the environment) it places and registers everything the same way -- MVARGLOB's variables
+// and initial values land in the shared image and every name resolves through FindRunVar -- but it
+// runs no unit code: init, main-block, closing-pass and final entries are not called there.
+//
+// Units are files <ProjectFolder>/<name>, else <ModulesFolder>/<name> (unit32/project/projectfolder.h),
+// each served from the running program's appended archive first. A typical use:
+//
+//   InitLoader();                       // once: built-in slots and the shared image
+//   ProjectFolder = folder;
+//   if (!LoadUnit("PROG.KPU")) report(LastLoadError);
+//   TProgRun* p = FindProgram("PROG");  // p->CycleEntry: the main block
+//   TVarRun* v = FindRunVar("COUNTER"); // v->Address: its storage
+//   UnloadUnit("PROG");                 // closing pass, final entry, memory released
+//
+// Threads: loads and unloads run on one thread at a time (the run-time's command thread, a test).
+// The scan engine's timer thread walks ActiveList(); every change of the program table happens while
+// the engine is suspended: LoadUnit and UnloadAll suspend a running engine themselves, callers of
+// UnloadUnit and ReloadUnits suspend it around the call.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pascal/sysunit/builtin_table.h"
+
+inline constexpr const char* GlobalVarUnit = "MVARGLOB";
+
+// One registered variable: an exported variable of a loaded unit or a built-in variable.
+struct TVarRun {
+  std::string Name;      // as the unit file writes it (upper case); built-ins upper-cased too
+  uint8_t VarType = 0;   // Pascal type code
+  uint8_t* Address = nullptr;
+  int32_t Low = 0, High = 0;
+  uint8_t ElemType = 18;  // element type code; 18 for non-arrays
+  int32_t ElemSize = 0;
+  std::string UnitName;  // upper case; "KPSYSTEM" for built-ins
+};
+
+// One registered routine: an exported routine of a loaded unit, a built-in routine or a helper.
+struct TFuncRun {
+  std::string Name;           // upper case
+  void* SlotAddress = nullptr;  // the routine's 4-byte call slot
+  std::string UnitName;       // upper case; empty for built-ins
+};
+
+// One loaded unit.
+struct TProgRun {
+  std::string Name;  // upper case, without folder or extension
+  double Stamp = 0;  // compile time from the file header
+  const void* CycleEntry = nullptr;  // nullptr: none
+  const void* FinalEntry = nullptr;
+  uint8_t* CodeBlock = nullptr;
+  int32_t CodeSize = 0;
+  uint8_t* DataBlock = nullptr;  // MVARGLOB: the shared image + 1
+  int32_t DataSize = 0;
+  std::atomic<uint8_t> State{0};  // 0 running, 1 stopped
+  std::vector<std::string> UsedUnits;  // upper case
+  bool IsLibrary = false;
+  std::atomic<int32_t> Period{10};  // ms between calls
+  // The scan engine's own fields (its timer thread only).
+  int32_t Counter = 0;
+  uint8_t FirstPass = 1;
+  uint8_t Bt100Latch = 0;
+
+  // The loader's own: the unit's memory and its names that are not exported.
+  uint8_t* Block = nullptr;
+  size_t BlockSize = 0;
+  std::vector<std::pair<std::string, uint8_t*>> PrivateVars, PrivateRoutines;
+};
+
+// Text of the last load or link error; empty when the last load succeeded. At most 255 bytes.
+extern std::string LastLoadError;
+// When set (the default), loading MVARGLOB writes its initial values into the shared image and a
+// library's main block runs once at load. The environment clears it when a run-time already runs, so
+// that loading MVARGLOB keeps the live values.
+extern bool InitValuesFlag;
+
+// Start-up: registers the built-in variables, routines and helpers of `program`'s system unit with a
+// call slot per routine, and maps the shared image. Later calls do nothing.
+void InitLoader(BuiltinProgram program = BuiltinProgram::Cyclor);
+
+// Loads the unit file `name` (a file name with its extension, any letter case); true when
+// LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
+// is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
+// unit that fails leaves nothing behind but the error text.
+bool LoadUnit(const std::string& name);
+// Unloads the unit and, first, every loaded unit that uses it; each non-library unit gets its closing
+// pass (END_PROG set) before its final entry. The unit's former index, -1 when it was not loaded.
+int UnloadUnit(const std::string& name);
+// Unloads every unit, with a running engine suspended around it.
+void UnloadAll();
+// Unloads everything, then loads `name` followed by every non-library unit that was loaded.
+void ReloadUnits(const std::string& name);
+
+// The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.
+TProgRun* FindProgram(const std::string& name);
+int IndexOfProgram(const std::string& name);
+bool IsLoadedWithStamp(const std::string& name, double stamp);
+// The compile time in the header of <name>.kpu, looked for as LoadUnit looks; 0 when missing.
+double ReadKpuStamp(const std::string& name);
+// The name of the i-th unit of the program table; empty past the end.
+std::string UnitNameAt(int index);
+
+// Loaded units in load order, and the non-library ones among them that the scan engine calls.
+const std::vector<TProgRun*>& ProgramTable();
+const std::vector<TProgRun*>& ActiveList();
+
+// Registries. A key "NAME UNIT" looks for NAME of that unit first, then for NAME alone. Variable
+// names compare exactly, routine names without regard to case.
+TVarRun* FindRunVar(const std::string& key);
+TFuncRun* FindRunFunc(const std::string& key);
+// A variable name has one entry: the last registration wins. A unit cannot replace a built-in
+// routine: registering a routine under a built-in's name does nothing.
+void RegisterRunVar(const std::string& name, uint8_t* address, uint8_t type, uint8_t elemType, int32_t low,
+                    int32_t high, int32_t elemSize, const std::string& unitName);
+void RegisterRunFunc(const std::string& name, void* slotAddress, const std::string& unitName);
+void DropUnitVars(const std::string& unitName);
+void DropUnitRoutines(const std::string& unitName);
+
+// External routines (STDCALL DLL entries of units) are served by native libraries implemented in
+// C++ and registered here by library file name (compared without regard to case) and entry name.
+void RegisterNativeRoutine(const std::string& library, const std::string& routine, void* address);
+// The address of routine in library; nullptr with LastLoadError set when either is unknown.
+void* ResolveExternalRoutine(const std::string& library, const std::string& routine);
+
+// The shared image: maps it (creating it zero-filled); fills it with 0.
+bool OpenSharedVars();
+void ClearSharedVars();
+
+// How the loader reaches the scan engine, which installs this at its start-up (scan/scanengine.h).
+// Without it nothing is suspended and no timer is started.
+struct LoaderEngineLink {
+  bool (*suspendIfRunning)() = nullptr;  // suspends a started, unpaused engine; true when it did
+  void (*resume)() = nullptr;            // resumes an engine that suspendIfRunning suspended
+  void (*unitRecorded)() = nullptr;      // a non-library unit joined ActiveList
+};
+void SetLoaderEngineLink(const LoaderEngineLink& link);

@@ -1,0 +1,73 @@
+#include "pascal/machine/portspace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// The simulated ports, plus one byte so that a 4-byte access at port 65535 stays inside.
+uint8_t simulatedPorts[65536 + 3];
+// -1: simulated space; otherwise the device file. deviceFailed: the configured device did not open.
+int deviceFd = -1;
+bool deviceFailed = false;
+
+std::mutex cardLock;
+std::unordered_map<uint32_t, uint16_t>& cardMemory() {
+  static std::unordered_map<uint32_t, uint16_t> words;
+  return words;
+}
+
+}  // namespace
+
+bool OpenPortDevice(std::string& error) {
+  ClosePortDevice();
+  const char* path = std::getenv("KPLC_PORTIO");
+  if (!path || !*path) return true;
+  deviceFd = open(path, O_RDWR | O_CLOEXEC);
+  if (deviceFd >= 0) return true;
+  deviceFailed = true;
+  error = std::string("Port device ") + path + ": " + std::strerror(errno);
+  return false;
+}
+
+void ClosePortDevice() {
+  if (deviceFd >= 0) close(deviceFd);
+  deviceFd = -1;
+  deviceFailed = false;
+}
+
+bool PortRead(uint16_t port, unsigned width, uint32_t& value) {
+  uint8_t bytes[4] = {};
+  if (deviceFailed) return false;
+  if (deviceFd >= 0) {
+    if (pread(deviceFd, bytes, width, port) != ssize_t(width)) return false;
+  } else {
+    std::memcpy(bytes, simulatedPorts + port, width);
+  }
+  value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
+  return true;
+}
+
+bool PortWrite(uint16_t port, unsigned width, uint32_t value) {
+  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  if (deviceFailed) return false;
+  if (deviceFd >= 0) return pwrite(deviceFd, bytes, width, port) == ssize_t(width);
+  std::memcpy(simulatedPorts + port, bytes, width);
+  return true;
+}
+
+uint16_t CardMemRead(uint16_t segment, uint16_t offset) {
+  std::lock_guard<std::mutex> g(cardLock);
+  auto it = cardMemory().find(uint32_t(segment) << 16 | offset);
+  return it == cardMemory().end() ? 0 : it->second;
+}
+
+void CardMemWrite(uint16_t segment, uint16_t offset, uint16_t value) {
+  std::lock_guard<std::mutex> g(cardLock);
+  cardMemory()[uint32_t(segment) << 16 | offset] = value;
+}

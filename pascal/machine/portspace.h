@@ -1,0 +1,24 @@
+#pragma once
+// The port space behind the IN and OUT instructions of unit code and the port built-ins READPORT,
+// WRITEPORT, READMEM and WRITEMEM. By default it is simulated inside the process: a port returns the
+// last byte written to it (0 before), a memory word the last word written. When the environment
+// variable KPLC_PORTIO names a device file (normally /dev/port, which needs the right to use it),
+// ports are that file's bytes: port n is the byte at offset n. Card memory is always simulated.
+//
+// Port reads and writes are safe to call from a signal handler once the space is open.
+#include <cstdint>
+#include <string>
+
+// Opens the configured port space; false, with the reason in error, when the device file cannot be
+// opened (every later port request then fails). Opening again closes the previous device first.
+bool OpenPortDevice(std::string& error);
+void ClosePortDevice();
+
+// width is 1, 2 or 4 bytes (consecutive ports, lowest first). False when the device request failed;
+// the simulated space never fails.
+bool PortRead(uint16_t port, unsigned width, uint32_t& value);
+bool PortWrite(uint16_t port, unsigned width, uint32_t value);
+
+// A 16-bit word of card memory at segment:offset.
+uint16_t CardMemRead(uint16_t segment, uint16_t offset);
+void CardMemWrite(uint16_t segment, uint16_t offset, uint16_t value);

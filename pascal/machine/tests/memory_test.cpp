@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "pascal/machine/execmem.h"
+#include "pascal/machine/plcheap.h"
+#include "pascal/machine/portspace.h"
+#include "pascal/machine/sharedimage.h"
+
+TEST(ExecMemory, BlocksAreZeroedAndBelow4GB) {
+  auto* p = static_cast<uint8_t*>(AllocExecBlock(10000));
+  ASSERT_NE(p, nullptr);
+  EXPECT_LT(uint64_t(reinterpret_cast<uintptr_t>(p)) + 10000, uint64_t(1) << 32);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(p[i], 0);
+  p[9999] = 1;
+  FreeExecBlock(p, 10000);
+  EXPECT_EQ(AllocExecBlock(0), nullptr);
+}
+
+TEST(PlcHeap, KnowsItsBlocks) {
+  auto* p = static_cast<uint8_t*>(PlcGetMem(64));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(p[i], 0);
+  int local;
+  EXPECT_FALSE(PlcFreeMem(&local));  // never handed out
+  EXPECT_TRUE(PlcFreeMem(p));
+  EXPECT_FALSE(PlcFreeMem(p));  // released twice
+  EXPECT_TRUE(PlcFreeMem(nullptr));
+  EXPECT_EQ(PlcGetMem(0), nullptr);
+}
+
+TEST(SharedImage, MapsZeroFilledAndClears) {
+  setenv("KPLC_INSTANCE", ("machine" + std::to_string(getpid())).c_str(), 1);
+  ASSERT_TRUE(OpenSharedImage());
+  uint8_t* image = SharedImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image[0], 0);
+  EXPECT_EQ(image[SharedImageSize - 1], 0);
+  image[1] = 42;
+  EXPECT_TRUE(OpenSharedImage());  // already mapped: the same view
+  EXPECT_EQ(SharedImage()[1], 42);
+  ClearSharedImage();
+  EXPECT_EQ(image[1], 0);
+  CloseSharedImage();
+  EXPECT_EQ(SharedImage(), nullptr);
+}
+
+class PortSpace : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    unsetenv("KPLC_PORTIO");
+    std::string error;
+    OpenPortDevice(error);
+  }
+};
+
+TEST_F(PortSpace, SimulatedPortsKeepWhatWasWritten) {
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error));
+  uint32_t v = 1;
+  ASSERT_TRUE(PortWrite(0x300, 4, 0x44332211));
+  ASSERT_TRUE(PortRead(0x301, 1, v));
+  EXPECT_EQ(v, 0x22u);
+  ASSERT_TRUE(PortRead(0x302, 2, v));
+  EXPECT_EQ(v, 0x4433u);
+  ASSERT_TRUE(PortWrite(0xFFFF, 4, 0xAABBCCDD));  // the last port takes a wide access too
+  ASSERT_TRUE(PortRead(0xFFFF, 1, v));
+  EXPECT_EQ(v, 0xDDu);
+  CardMemWrite(0xD000, 0x10, 0xBEEF);
+  EXPECT_EQ(CardMemRead(0xD000, 0x10), 0xBEEF);
+  EXPECT_EQ(CardMemRead(0xD000, 0x12), 0);
+}
+
+TEST_F(PortSpace, DeviceFileHoldsPortsAtTheirOffsets) {
+  std::string path = testing::TempDir() + "ports" + std::to_string(getpid());
+  std::ofstream(path) << std::string(1024, '\0');
+  setenv("KPLC_PORTIO", path.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error)) << error;
+  ASSERT_TRUE(PortWrite(0x378, 1, 0x5A));
+  uint32_t v = 0;
+  ASSERT_TRUE(PortRead(0x378, 1, v));
+  EXPECT_EQ(v, 0x5Au);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0x378);
+  EXPECT_EQ(in.get(), 0x5A);
+  unlink(path.c_str());
+}
+
+TEST_F(PortSpace, DeviceThatDoesNotOpenFailsEveryRequest) {
+  setenv("KPLC_PORTIO", "/nonexistent/port", 1);
+  std::string error;
+  EXPECT_FALSE(OpenPortDevice(error));
+  EXPECT_NE(error.find("/nonexistent/port"), std::string::npos);
+  uint32_t v = 7;
+  EXPECT_FALSE(PortRead(0x378, 1, v));
+  EXPECT_FALSE(PortWrite(0x378, 1, 1));
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pascal/machine/portspace.h"
+#include "pascal/machine/unitcall.h"
+#include "pascal/machine/tests/codebuf.h"
+
+#if defined(__i386__)
+
+namespace {
+
+volatile uint32_t cell;
+
+bool run(CodeBuf& code, std::string& error) { return CallUnitEntry(code.finish(), error); }
+
+// An entry that stores 1234 in cell after clobbering every general register but ESP.
+void writeCellEntry(CodeBuf& c) {
+  for (Reg r : {EAX, ECX, EDX, EBX, EBP, ESI, EDI}) c.movImm(r, 0xDEAD0000 + r);
+  c.movImm(EAX, 1234).store(const_cast<uint32_t*>(&cell), EAX).ret();
+}
+
+bool entryRunsAfter(std::string& error) {
+  CodeBuf ok;
+  writeCellEntry(ok);
+  cell = 0;
+  return run(ok, error) && cell == 1234;
+}
+
+}  // namespace
+
+TEST(UnitCall, RunsEntryAndKeepsTheCallersRegisters) {
+  CodeBuf c;
+  writeCellEntry(c);
+  std::string error;
+  volatile int before = 77;
+  cell = 0;
+  EXPECT_TRUE(run(c, error));
+  EXPECT_EQ(cell, 1234u);
+  EXPECT_EQ(before, 77);
+  EXPECT_FALSE(InUnitCall());
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<uint8_t> code;
+  const char* text;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class UnitFault : public ::testing::TestWithParam<FaultCase> {};
+
+// Every fault ends its own call with a text, and the next call runs normally.
+TEST_P(UnitFault, EndsTheCallAndTheNextRuns) {
+  CodeBuf c;
+  for (uint8_t b : GetParam().code) c.bytes({b});
+  c.ret();
+  std::string error;
+  EXPECT_FALSE(run(c, error));
+  EXPECT_EQ(error.rfind(GetParam().text, 0), 0u) << error;
+  EXPECT_FALSE(InUnitCall());
+  std::string next;
+  EXPECT_TRUE(entryRunsAfter(next)) << next;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnitFault,
+    ::testing::Values(
+        // MOV EAX,1; XOR ECX,ECX; CDQ; IDIV ECX
+        FaultCase{"DivideByZero", {0xB8, 1, 0, 0, 0, 0x31, 0xC9, 0x99, 0xF7, 0xF9}, "Division by zero at address "},
+        // MOV dword [10h],1
+        FaultCase{"WildWrite", {0xC7, 0x05, 0x10, 0, 0, 0, 1, 0, 0, 0},
+                  "Access violation at address "},
+        // MOV EAX,[10h]
+        FaultCase{"WildRead", {0xA1, 0x10, 0, 0, 0}, "Access violation at address "},
+        // UD2
+        FaultCase{"InvalidInstruction", {0x0F, 0x0B}, "Invalid instruction at address "},
+        // HLT
+        FaultCase{"PrivilegedInstruction", {0xF4}, "Privileged instruction at address "},
+        // MOV EAX,80000000h; MOV ECX,-1; CDQ; IDIV ECX
+        FaultCase{"DivideOverflow", {0xB8, 0, 0, 0, 0x80, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF, 0x99, 0xF7, 0xF9},
+                  "Division by zero at address "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UnitCall, WildWriteNamesBothAddresses) {
+  CodeBuf c;
+  c.bytes({0xC7, 0x05}).dword(0x10).dword(1).ret();
+  const void* entry = c.finish();
+  std::string error;
+  EXPECT_FALSE(CallUnitEntry(entry, error));
+  char want[80];
+  std::snprintf(want, sizeof want, "Access violation at address %08X. Write of address 00000010",
+                CodeBuf::addr(entry));
+  EXPECT_EQ(error, want);
+}
+
+TEST(UnitCall, StackOverflowIsAFaultToo) {
+  CodeBuf c;
+  c.bytes({0xE8}).dword(uint32_t(-5));  // CALL to itself, for ever
+  std::string error;
+  EXPECT_FALSE(run(c, error));
+  EXPECT_EQ(error.rfind("Access violation", 0), 0u) << error;
+  std::string next;
+  EXPECT_TRUE(entryRunsAfter(next)) << next;
+}
+
+namespace {
+
+void (*slot)();
+std::string innerError;
+bool innerResult;
+
+extern "C" void raisingNative() { RaiseRunError("Invalid argument to date encode"); }
+
+extern "C" void nestingNative() {
+  static CodeBuf inner;
+  inner.bytes({0x0F, 0x0B}).ret();
+  innerResult = CallUnitEntry(inner.finish(), innerError);
+}
+
+}  // namespace
+
+TEST(UnitCall, RaisingBuiltinEndsTheCallWithItsText) {
+  slot = raisingNative;
+  CodeBuf c;
+  c.callSlot(&slot).movImm(EAX, 1).store(const_cast<uint32_t*>(&cell), EAX).ret();
+  cell = 0;
+  std::string error;
+  EXPECT_FALSE(run(c, error));
+  EXPECT_EQ(error, "Invalid argument to date encode");
+  EXPECT_EQ(cell, 0u);  // nothing after the call ran
+  std::string next;
+  EXPECT_TRUE(entryRunsAfter(next));
+}
+
+TEST(UnitCall, NestedCallFaultEndsOnlyTheInnerCall) {
+  slot = nestingNative;
+  CodeBuf c;
+  c.callSlot(&slot).movImm(EAX, 5).store(const_cast<uint32_t*>(&cell), EAX).ret();
+  cell = 0;
+  std::string error;
+  EXPECT_TRUE(run(c, error)) << error;
+  EXPECT_FALSE(innerResult);
+  EXPECT_EQ(innerError.rfind("Invalid instruction", 0), 0u);
+  EXPECT_EQ(cell, 5u);
+}
+
+// IN and OUT of unit code reach the port space instead of faulting.
+TEST(UnitCall, InAndOutUseThePortSpace) {
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error));
+  static uint32_t results[3];
+  CodeBuf c;
+  c.movImm(EDX, 0x378).movImm(EAX, 0x1234565A)
+      .bytes({0xEE})                      // OUT DX,AL
+      .movImm(EAX, 0xFFFFFF00)
+      .bytes({0xEC})                      // IN AL,DX
+      .store(&results[0], EAX)
+      .movImm(EAX, 0xBEEF)
+      .bytes({0x66, 0xE7, 0x80})          // OUT 80h,AX
+      .movImm(EAX, 0x11110000)
+      .bytes({0x66, 0xE5, 0x80})          // IN AX,80h
+      .store(&results[1], EAX)
+      .bytes({0xE5, 0x80})                // IN EAX,80h
+      .store(&results[2], EAX)
+      .ret();
+  ASSERT_TRUE(run(c, error)) << error;
+  EXPECT_EQ(results[0], 0xFFFFFF5Au);
+  EXPECT_EQ(results[1], 0x1111BEEFu);
+  uint32_t v = 0;
+  ASSERT_TRUE(PortRead(0x378, 1, v));
+  EXPECT_EQ(v, 0x5Au);
+  ASSERT_TRUE(PortRead(0x80, 4, v));
+  EXPECT_EQ(results[2], v);
+  EXPECT_EQ(v & 0xFFFF, 0xBEEFu);
+}
+
+TEST(UnitCall, FailedPortRequestIsReported) {
+  setenv("KPLC_PORTIO", "/nonexistent/port", 1);
+  std::string error;
+  EXPECT_FALSE(OpenPortDevice(error));
+  CodeBuf c;
+  c.movImm(EDX, 0x378).bytes({0xEC}).ret();
+  EXPECT_FALSE(run(c, error));
+  EXPECT_EQ(error.rfind("Port request failed at address ", 0), 0u) << error;
+  unsetenv("KPLC_PORTIO");
+  ASSERT_TRUE(OpenPortDevice(error));
+}
+
+#else
+
+TEST(UnitCall, RefusedOutsideTheI386RunTime) {
+  std::string error;
+  EXPECT_FALSE(CallUnitEntry(nullptr, error));
+  EXPECT_FALSE(error.empty());
+}
+
+#endif

@@ -1,0 +1,61 @@
+// Dates and times. Texts that are not a date or a time, and components out of range, end the
+// program's call with the conversion error.
+#include <cstdio>
+
+#include "pascal/machine/unitcall.h"
+#include "pascal/sysunit/datetime.h"
+#include "pascal/sysunit/natives.h"
+
+namespace {
+
+void invalidText(char* text, size_t size, CPStr str, const char* what) {
+  std::snprintf(text, size, "'%.*s' is not a valid %s", int(str[0]), reinterpret_cast<const char*>(str + 1), what);
+}
+
+}  // namespace
+
+Real sys_STRTODATETIME(CPStr str) {
+  long double value = 0;
+  if (!ParseDateTimeText(ShortView(str), value)) {
+    char error[300];
+    invalidText(error, sizeof error, str, "date and time");
+    RaiseRunError(error);
+  }
+  return value;
+}
+
+Real sys_STRTOTIME(CPStr str) {
+  long double value = 0;
+  if (!ParseTimeText(ShortView(str), value)) {
+    char error[300];
+    invalidText(error, sizeof error, str, "time");
+    RaiseRunError(error);
+  }
+  return value;
+}
+
+void sys_DATETIMETOSTR(Real dateTime, PStr result) { SetShort(result, FormatDateTimeText("c", dateTime)); }
+void sys_DATETOSTR(Real date, PStr result) { SetShort(result, FormatDateTimeText("ddddd", date)); }
+void sys_TIMETOSTR(Real time, PStr result) { SetShort(result, FormatDateTimeText("tt", time)); }
+
+void sys_FORMATDATETIME(CPStr format, Real dateTime, PStr result) {
+  SetShort(result, FormatDateTimeText(ShortView(format), dateTime));
+}
+
+int32_t sys_DAYOFWEEK(Real date) { return DayOfWeekValue(date); }
+
+Real sys_ENCODEDATE(uint32_t year, uint32_t month, uint32_t day) {
+  long double value = 0;
+  if (!EncodeDateValue(year & 0xFFFF, month & 0xFFFF, day & 0xFFFF, value))
+    RaiseRunError("Invalid argument to date encode");
+  return value;
+}
+
+Real sys_ENCODETIME(uint32_t hour, uint32_t min, uint32_t sec, uint32_t msec) {
+  long double value = 0;
+  if (!EncodeTimeValue(hour & 0xFFFF, min & 0xFFFF, sec & 0xFFFF, msec & 0xFFFF, value))
+    RaiseRunError("Invalid argument to time encode");
+  return value;
+}
+
+Real sys_NOW() { return NowValue(); }

@@ -1,0 +1,88 @@
+// PLC variables by name, unit load requests, link variables, tasks and the host window, through the
+// hooks the program installed (syshooks.h) and the link table.
+#include "pascal/sysunit/natives.h"
+#include "pascal/sysunit/syshooks.h"
+#include "unit32/link/xkalvln32.h"
+
+namespace {
+
+const SystemHooks& hooks() { return CurrentSystemHooks(); }
+
+// The storage size of a variable of the image by its type code.
+int32_t storageSize(int32_t type) {
+  switch (type & 0x7F) {
+    case 4: case 23: case 24: return 4;
+    case 5: return 10;
+    case 25: return 8;
+    case 9: return 256;
+    case 20: return 2;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+void sys_GETKPUVALUE(CPStr varName, PStr result) {
+  SetShort(result, hooks().getVarText ? hooks().getVarText(ShortText(varName)) : std::string());
+}
+
+void sys_SETKPUVALUE(CPStr varName, CPStr value) {
+  if (hooks().setVarText) hooks().setVarText(ShortText(varName), ShortText(value));
+}
+
+uint32_t sys_GETKPUADDR(CPStr varName) {
+  void* p = hooks().getVarAddress ? hooks().getVarAddress(ShortText(varName)) : nullptr;
+  return uint32_t(reinterpret_cast<uintptr_t>(p));
+}
+
+int32_t sys_GETKPUTYPE(CPStr varName) {
+  return hooks().getVarType ? hooks().getVarType(ShortText(varName)) : 18;
+}
+
+int32_t sys_GETVARLEN(int32_t* addrRequested, int32_t* retAddrStartVar, int32_t* retVarType) {
+  int32_t address = *addrRequested, offset = 0, type = 18;
+  if (hooks().findVarByAddress && hooks().findVarByAddress(address, offset, type)) {
+    *addrRequested = address;
+    *retAddrStartVar = offset;
+    *retVarType = type;
+  } else {
+    *retVarType = type;
+  }
+  return storageSize(type);
+}
+
+int32_t sys_KPUNLOAD(CPStr kpuName) {
+  if (UnloadRequest) SetShort(UnloadRequest, ShortView(kpuName));
+  return 0;
+}
+
+void sys_KPLOAD(CPStr kpuName) {
+  if (LoadRequest) SetShort(LoadRequest, ShortView(kpuName));
+}
+
+bool sys_GETDVE(CPStr dveName, uint32_t* address) {
+  void* data = nullptr;
+  bool found = FindLinkVariable(ShortText(dveName), data);
+  *address = found ? uint32_t(reinterpret_cast<uintptr_t>(data)) : 0;
+  return found;
+}
+
+void sys_RUNTASK(CPStr taskName, uint32_t run) {
+  if (hooks().runTask) hooks().runTask(ShortText(taskName), (run & 0xFF) != 0);
+}
+
+void sys_SETTASK(CPStr taskName, int32_t ms) {
+  if (hooks().setTask) hooks().setTask(ShortText(taskName), ms);
+}
+
+int32_t sys_GETTASK(CPStr taskName) { return hooks().getTask ? hooks().getTask(ShortText(taskName)) : 4; }
+
+void sys_CALLTASK(CPStr taskName) {
+  if (hooks().callTask) hooks().callTask(ShortText(taskName));
+}
+
+uint32_t sys_GETMAINHWND() { return hooks().mainWindowHandle ? hooks().mainWindowHandle() : 0; }
+
+void sys_PROCESSMESSAGES(int32_t howMany) {
+  if (hooks().processMessages) hooks().processMessages(howMany);
+}

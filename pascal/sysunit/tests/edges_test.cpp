@@ -1,0 +1,156 @@
+// Edge cases of the built-ins, through their slots: power flow, stack shapes, and the built-ins that
+// end the program's call with an error instead of going on with a wrong value.
+#include <gtest/gtest.h>
+
+#if defined(__i386__)
+
+#include <cmath>
+
+#include "pascal/machine/portspace.h"
+#include "pascal/sysunit/syshooks.h"
+#include "pascal/sysunit/sysvars.h"
+#include "pascal/sysunit/tests/slotcall.h"
+
+namespace {
+
+SlotResult Call(const char* name, std::vector<uint32_t> units, std::vector<uint32_t> stack = {}) {
+  Cpu in;
+  if (units.size() > 0) in.eax = units[0];
+  if (units.size() > 1) in.edx = units[1];
+  if (units.size() > 2) in.ecx = units[2];
+  return CallThroughSlot(name, in, stack);
+}
+
+}  // namespace
+
+TEST(PowerFlow, Compute3DiffuseAndIset) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> args;
+    int32_t before, after;
+    int result;  // -1: a procedure
+  };
+  for (const Case& c : {Case{"COMPUTE3", {1, 0, 1}, 7, 5, -1}, Case{"COMPUTE3", {1, 0, 1}, 2, 0, -1},
+                        Case{"COMPUTE3", {0xFF, 0xFE, 0x01}, -1, 5, -1},  // bit 0 of each byte only
+                        Case{"DIFFUSE", {12}, 4, 12, -1}, Case{"DIFFUSE", {12}, 1, 1, -1},
+                        Case{"ISET", {6}, 7, 1, 1}, Case{"ISET", {6}, 5, 1, 0}}) {
+    SysVars.POTENTIEL = c.before;
+    SlotResult r = Call(c.name, c.args);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(SysVars.POTENTIEL, c.after) << c.name << " from " << c.before;
+    if (c.result >= 0) {
+      EXPECT_EQ(int(r.cpu.eax & 0xFF), c.result) << c.name << " from " << c.before;
+    }
+  }
+  SysVars.POTENTIEL = -1;
+}
+
+// B0..B2 in registers, B3 pushed first and B15 last: a word with every bit distinct shows the order.
+TEST(StackShapes, Compute16TakesItsArgumentsInDeclarationOrder) {
+  const uint32_t word = 0xA5C3;
+  std::vector<uint32_t> units, stack;
+  for (int i = 0; i < 16; ++i) (i < 3 ? units : stack).push_back((word >> i) & 1);
+  SysVars.POTENTIEL = -1;
+  SlotResult r = Call("COMPUTE16", units, stack);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.espShift, 0);  // RET 52
+  EXPECT_EQ(uint32_t(SysVars.POTENTIEL), word);
+  SysVars.POTENTIEL = -1;
+}
+
+TEST(StackShapes, DeleteAndCopyTakeTheirLastCellFromTheStack) {
+  Args a;
+  uint8_t* s = a.str("abcdef");
+  SlotResult r = Call("DELETE", {A(s), 255, 2}, {10});  // more than is left: up to the end
+  EXPECT_TRUE(r.ok && r.espShift == 0);
+  EXPECT_EQ(Text(s), "a");
+  uint8_t* res = a.buffer();
+  for (auto [start, count, want] : {std::tuple{0, 2, "ab"}, {5, 9, "ef"}, {7, 1, ""}, {2, -1, ""}}) {
+    r = Call("COPY", {A(a.str("abcdef")), uint32_t(start), uint32_t(count)}, {A(res)});
+    EXPECT_TRUE(r.ok && r.espShift == 0);
+    EXPECT_EQ(Text(res), want) << "COPY from " << start << " count " << count;
+  }
+}
+
+TEST(StackShapes, InsertNeverPassesTheLongestLength) {
+  Args a;
+  uint8_t* s = a.str(std::string(250, 'x'));
+  SlotResult r = Call("INSERT", {A(a.str("0123456789")), A(s), 255}, {1});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Text(s), "0123456789" + std::string(245, 'x'));
+}
+
+TEST(StackShapes, GetSunSetTakesLatitudeThenLongitude) {
+  // Both Reals on the stack: Latitude pushed first (12 bytes), Longitude nearest the return address.
+  std::vector<uint32_t> stack;
+  PushReal(stack, 48.85L);
+  PushReal(stack, 2.35L);
+  SlotResult r = CallThroughSlot("GetSunSet", Cpu{}, stack);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.espShift, 0);  // RET 24
+  EXPECT_EQ(r.fpuDepth, 1);
+  long double day = truncl(r.st0);
+  EXPECT_GT(r.st0 - day, 0.6L);  // an evening in Paris, whatever the season
+  EXPECT_LT(r.st0 - day, 0.95L);
+}
+
+TEST(Raising, BuiltinsThatRaiseEndTheCallWithTheirText) {
+  Args a;
+  uint32_t* block = a.cell<uint32_t>(0);
+  uint32_t* handle = a.cell<uint32_t>(0x1000);
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> units, stack;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{"STRTOFLOAT", {A(a.str("1,5"))}, {}, "'1,5' is not a valid floating point value"},
+           Case{"STRTODATETIME", {A(a.str("31/02/2023"))}, {}, "'31/02/2023' is not a valid date and time"},
+           Case{"STRTOTIME", {A(a.str("25:00"))}, {}, "'25:00' is not a valid time"},
+           Case{"ENCODEDATE", {2023, 13, 1}, {}, "Invalid argument to date encode"},
+           Case{"ENCODETIME", {10, 60, 0}, {0}, "Invalid argument to time encode"},
+           Case{"READLN", {A(handle), A(a.buffer()), 255}, {}, "I/O error 103"},
+           Case{"WRITELN", {A(handle), A(a.str("x"))}, {}, "I/O error 103"},
+           Case{"EOF", {A(handle)}, {}, "I/O error 103"},
+           Case{"FREEMEM", {A(block), 4}, {}, "Invalid pointer operation"},
+       }) {
+    *block = A(a.buffer());  // never handed out by GETMEM
+    SlotResult r = Call(c.name, c.units, c.stack);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.error, c.error) << c.name;
+  }
+  // The next call runs normally.
+  uint8_t* res = a.buffer();
+  EXPECT_TRUE(Call("INTTOSTR", {7, A(res)}).ok);
+  EXPECT_EQ(Text(res), "7");
+}
+
+TEST(Raising, FailedPortRequestIsReportedNotAnsweredWithTheLastValue) {
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error));
+  ASSERT_TRUE(Call("WRITEPORT", {0x300, 0x42}).ok);
+  EXPECT_EQ(Call("READPORT", {0x300}).cpu.eax, 0x42u);
+  setenv("KPLC_PORTIO", "/nonexistent/port", 1);
+  EXPECT_FALSE(OpenPortDevice(error));
+  SlotResult r = Call("READPORT", {0x300});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "READPORT: port request failed");
+  r = Call("WRITEPORT", {0x300, 1});
+  EXPECT_EQ(r.error, "WRITEPORT: port request failed");
+  unsetenv("KPLC_PORTIO");
+  ASSERT_TRUE(OpenPortDevice(error));
+}
+
+TEST(Hooks, WithoutAProgramTheBuiltinsAnswerAsForUnknownNames) {
+  SetSystemHooks({});
+  Args a;
+  EXPECT_EQ(Call("GETTASK", {A(a.str("NOPROG"))}).cpu.eax, 4u);
+  EXPECT_EQ(Call("GETKPUTYPE", {A(a.str("X"))}).cpu.eax, 18u);
+  EXPECT_EQ(Call("GETKPUADDR", {A(a.str("X"))}).cpu.eax, 0u);
+  uint8_t* res = a.str("old");
+  EXPECT_TRUE(Call("GETKPUVALUE", {A(a.str("X")), A(res)}).ok);
+  EXPECT_EQ(Text(res), "");
+  EXPECT_TRUE(Call("KPLOAD", {A(a.str("PROG"))}).ok);  // no link variable bound: nothing written
+}
+
+#endif

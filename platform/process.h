@@ -1,0 +1,31 @@
+#pragma once
+// Processes: the program folder, starting programs from an argument vector (never through a shell),
+// waiting for them, stopping them, and finding running programs by executable name.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// The folder of the running executable, without a trailing slash.
+std::string programFolder();
+
+// Starts argv[0] with argv (a path, or a bare name looked up in PATH); the child inherits the
+// environment. Returns its process id, or -1 when it cannot be started.
+pid_t spawnProcess(const std::vector<std::string>& argv);
+
+// Starts an i386 program natively, or under qemu-i386 where the kernel refuses it (see launch32.h).
+pid_t spawnProgram32(const std::string& program, const std::vector<std::string>& args);
+
+// Waits for a child to end: its exit status, 128 + the signal number when a signal ended it, -1 on error.
+int waitProcess(pid_t pid);
+
+// Ends the process: SIGTERM, then SIGKILL when it is still there after two seconds; a child of ours is
+// reaped. True when the process is gone.
+bool stopProcess(pid_t pid);
+
+// The processes of this user whose executable is named exeName (the file name, without folder),
+// including programs running under qemu-i386, and including the calling process itself.
+std::vector<pid_t> findProgramProcesses(const std::string& exeName);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Named shared-memory blocks shared by the programs of one user.
+//
+// A block "NAME" is the POSIX shared-memory object "/NAME.<uid>" ("/NAME.<uid>.<KPLC_INSTANCE>" when that
+// variable is set), mode 0600. Every user of the block holds a shared flock on a companion lock file
+// beside it; a user that can take that lock exclusively is alone: on open this means the block is new or
+// was left by a crashed process, and it is made fresh (zero-filled); on close it means the last user, who
+// removes the block and its lock file.
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+class SharedBlock {
+ public:
+  SharedBlock() = default;
+  ~SharedBlock() { close(); }
+  SharedBlock(const SharedBlock&) = delete;
+  SharedBlock& operator=(const SharedBlock&) = delete;
+
+  // Creates the block zero-filled, or attaches to the one other programs hold, and maps size bytes.
+  // Fails when the name is unusable, the object belongs to another user or is smaller than size.
+  bool open(const std::string& name, size_t size);
+  void* data() const { return data_; }
+  size_t size() const { return size_; }
+  // True when this open made a fresh block.
+  bool created() const { return created_; }
+  // Unmaps the block; the last user removes it.
+  void close();
+
+  // A section that excludes every other thread and process using the same block (BasicLockable).
+  void lock();
+  void unlock();
+
+  // The shared-memory object name of block name: "/NAME.<uid>[.<KPLC_INSTANCE>]"; "" when unusable.
+  static std::string objectName(const std::string& name);
+
+ private:
+  std::string objectName_;
+  int lockFd_ = -1;
+  int shmFd_ = -1;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  bool created_ = false;
+  std::mutex threads_;
+};
+
+}  // namespace platform

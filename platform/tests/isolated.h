@@ -1,0 +1,27 @@
+#pragma once
+// Gives a test process shared-memory names and a registry store of its own (KPLC_INSTANCE and
+// XDG_CONFIG_HOME), so tests run in parallel with each other and beside a user's programs.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+class IsolatedEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("KPLC_INSTANCE", ("test" + std::to_string(getpid())).c_str(), 1);
+    char folder[] = "/tmp/kplc-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    configHome_ = folder;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(configHome_); }
+
+ private:
+  std::string configHome_;
+};
+
+inline testing::Environment* const isolatedEnvironment =
+    testing::AddGlobalTestEnvironment(new IsolatedEnvironment);

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/launch32.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+
+using namespace platform;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string tempFile(const char* name) { return std::string(getenv("XDG_CONFIG_HOME")) + "/" + name; }
+
+bool contains(const std::vector<pid_t>& pids, pid_t pid) {
+  return std::find(pids.begin(), pids.end(), pid) != pids.end();
+}
+
+// The i386 build of the peer; missing when the i386 side has not been built.
+void requirePeer32() {
+  ASSERT_TRUE(std::filesystem::exists(PROC_PEER32)) << PROC_PEER32 << " is missing: build the i386 side first";
+}
+
+// Runs the rest of a test with KPLC_QEMU set as asked.
+struct Emulation {
+  explicit Emulation(bool forced) { forced ? setenv("KPLC_QEMU", "1", 1) : unsetenv("KPLC_QEMU"); }
+  ~Emulation() { unsetenv("KPLC_QEMU"); }
+};
+
+const std::vector<std::string> awkwardArgs = {"two words", "a; rm -rf /tmp/x", "$(id) `id` | >out", "'\"", "",
+                                              "é\tü"};
+
+}  // namespace
+
+TEST(Process, ArgumentsArriveIntactWithoutAShell) {
+  const std::string out = tempFile("args");
+  std::vector<std::string> argv = {PROC_PEER, "args", out};
+  argv.insert(argv.end(), awkwardArgs.begin(), awkwardArgs.end());
+  pid_t pid = spawnProcess(argv);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(waitProcess(pid), 0);
+  std::string expected;
+  for (const auto& a : awkwardArgs) expected += a + '\0';
+  EXPECT_EQ(readFile(out), expected);
+}
+
+TEST(Process, ExitStatusesAndFailedStarts) {
+  EXPECT_EQ(waitProcess(spawnProcess({PROC_PEER, "exit", "7"})), 7);
+  pid_t pid = spawnProcess({PROC_PEER, "sleep", "60000"});
+  kill(pid, SIGKILL);
+  EXPECT_EQ(waitProcess(pid), 128 + SIGKILL);
+  EXPECT_EQ(spawnProcess({"/nonexistent/program"}), -1);
+  EXPECT_EQ(spawnProcess({}), -1);
+  EXPECT_EQ(waitProcess(-1), -1);
+}
+
+TEST(Process, ProgramFolderIsTheExecutablesFolder) {
+  const std::string out = tempFile("folder");
+  EXPECT_EQ(waitProcess(spawnProcess({PROC_PEER, "folder", out})), 0);
+  EXPECT_EQ(readFile(out), std::filesystem::path(PROC_PEER).parent_path().string());
+}
+
+TEST(Process, StopEndsAndReapsEvenAStubbornProcess) {
+  for (const char* mode : {"sleep", "stubborn"}) {
+    pid_t pid = spawnProcess({PROC_PEER, mode, "60000"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it install its handler
+    EXPECT_TRUE(stopProcess(pid)) << mode;
+    EXPECT_EQ(waitProcess(pid), -1) << mode;  // already reaped
+    EXPECT_EQ(kill(pid, 0), -1);
+  }
+}
+
+TEST(Process, FindsRunningProgramByName) {
+  pid_t pid = spawnProcess({PROC_PEER, "sleep", "60000"});
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past its exec
+  EXPECT_TRUE(contains(findProgramProcesses("proc_peer"), pid));
+  EXPECT_FALSE(contains(findProgramProcesses("proc_pee"), pid));
+  EXPECT_TRUE(contains(findProgramProcesses(std::filesystem::read_symlink("/proc/self/exe").filename()), getpid()));
+  stopProcess(pid);
+  EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
+}
+
+// The native-or-emulated choice, with a start that stands in for the kernel.
+TEST(Process, Launch32FallsBackToQemuOnlyWhenTheKernelRefuses) {
+  for (int refusal : {0, ENOEXEC, ENOENT}) {
+    std::vector<std::vector<std::string>> tried;
+    int r = launch32("/bin/prog", {"x"}, [&](const std::vector<std::string>& v, bool underQemu) {
+      tried.push_back(v);
+      EXPECT_EQ(underQemu, v[0] == "qemu-i386");
+      return tried.size() == 1 ? refusal : 0;
+    });
+    EXPECT_EQ(r, refusal == ENOEXEC ? 0 : refusal);
+    EXPECT_EQ(tried.size(), refusal == ENOEXEC ? 2u : 1u);
+    EXPECT_EQ(tried[0], (std::vector<std::string>{"/bin/prog", "x"}));
+  }
+  Emulation forced(true);
+  int calls = 0;
+  launch32("/bin/prog", {}, [&](const std::vector<std::string>& v, bool underQemu) {
+    ++calls;
+    EXPECT_TRUE(underQemu);
+    return 0;
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+class Program32 : public testing::TestWithParam<bool> {};
+
+TEST_P(Program32, StartsWithArgumentsAndKnowsItsFolder) {
+  requirePeer32();
+  Emulation emulation(GetParam());
+  const std::string out = tempFile("args32");
+  std::vector<std::string> args = {"args", out};
+  args.insert(args.end(), awkwardArgs.begin(), awkwardArgs.end());
+  EXPECT_EQ(waitProcess(spawnProgram32(PROC_PEER32, args)), 0);
+  std::string expected;
+  for (const auto& a : awkwardArgs) expected += a + '\0';
+  EXPECT_EQ(readFile(out), expected);
+
+  EXPECT_EQ(waitProcess(spawnProgram32(PROC_PEER32, {"folder", out})), 0);
+  EXPECT_EQ(readFile(out), std::filesystem::path(PROC_PEER32).parent_path().string());
+  EXPECT_EQ(waitProcess(spawnProgram32(PROC_PEER32, {"exit", "5"})), 5);
+}
+
+TEST_P(Program32, FoundByNameAndStopped) {
+  requirePeer32();
+  Emulation emulation(GetParam());
+  pid_t pid = spawnProgram32(PROC_PEER32, {"sleep", "60000"});
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (GetParam()) {
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename(), "qemu-i386");
+  }
+  EXPECT_TRUE(contains(findProgramProcesses("proc_peer"), pid));
+  EXPECT_TRUE(stopProcess(pid));
+  EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, Program32, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Qemu" : "Native"; });

@@ -1,0 +1,144 @@
+#include "unit32/engine/application.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/codepage.h"
+#include "unit32/engine/datetime.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/engineclock.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/prompt/messagebox.h"
+
+namespace {
+
+constexpr int ModalResultCancel = 2;
+
+void SetBit(HmiObject* h, bool press) {
+  if (!h->BitVariable || h->Style == 2) return;
+  uint32_t bit = uint32_t(1) << (h->BitNumber & 31);
+  if (h->Latching) {
+    if (press) *h->BitVariable ^= bit;
+  } else if (press) {
+    *h->BitVariable |= bit;
+  } else {
+    *h->BitVariable &= ~bit;
+  }
+}
+
+void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
+  HmiForm* form = FormOf(receiver);
+  if (!form) return;
+  if (receiver == form->Client() || form->Client()->isAncestorOf(receiver)) {
+    QPoint at = receiver == form->Client() ? e->position().toPoint() : receiver->mapTo(form->Client(), e->position().toPoint());
+    FormMouseX = at.x();
+    FormMouseY = at.y();
+  }
+  HmiObject* h = HmiAt(receiver);
+  bool left = e->button() == Qt::LeftButton, right = e->button() == Qt::RightButton;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+      if (left) {
+        LiveInput.leftDown = true;
+        if (h) h->PressLatch = true, SetBit(h, true);
+      }
+      if (right) LiveInput.rightDown = true;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (left) {
+        LiveInput.leftUp = true;
+        if (h) h->ReleaseLatch = true, SetBit(h, false);
+      }
+      if (right && h) LiveInput.rightUp = true;
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (left) LiveInput.leftDoubleClick = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void ObserveKey(QWidget* receiver, QKeyEvent* e) {
+  if (!FormOf(receiver)) return;
+  if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
+  LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
+  LiveInput.alt = e->modifiers() & Qt::AltModifier;
+  HmiObject* h = HmiAt(receiver);
+  if (e->type() == QEvent::KeyPress) {
+    LiveInput.keyCode = int16_t(VirtualKeyOf(e->key(), e->modifiers()));
+    std::string typed = platform::wideToAnsi(e->text().toStdU16String());
+    if (!typed.empty()) LiveInput.keyChar = uint8_t(typed.back());
+    if (e->key() == Qt::Key_Space && h) h->PressLatch = true;
+  } else {
+    LiveInput.keyCode = -1;
+    if (e->key() == Qt::Key_Space && h) h->ReleaseLatch = true;
+  }
+}
+
+}  // namespace
+
+HmiApplication::HmiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  RefreshDateTime();
+  InstallFileErrorBox(FileErrorBoxStyle::Workbench);  // the configuration tools install their own style
+}
+
+bool HmiApplication::notify(QObject* receiver, QEvent* event) {
+  if (receiver->isWidgetType()) {
+    QWidget* w = static_cast<QWidget*>(receiver);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        ObserveMouse(w, static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        ObserveKey(w, static_cast<QKeyEvent*>(event));
+        break;
+      case QEvent::Enter:
+      case QEvent::Leave:
+        if (HmiObject* h = AsHmi(w)) h->MouseInside = event->type() == QEvent::Enter;
+        break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        if (HmiObject* h = HmiAt(w)) h->Focused = event->type() == QEvent::FocusIn;
+        break;
+      default:
+        break;
+    }
+  }
+  return QApplication::notify(receiver, event);
+}
+
+void RunApplication() {
+  if (!MainHMIForm) MainHMIForm = HmiForm::ToolkitMainForm();
+  if (MainHMIForm) {
+    MainHMIForm->show();
+    MainHMIForm->raise();
+    MainHMIForm->activateWindow();
+  }
+  ApplicationRunning = true;
+  while (!ApplicationTerminated) RunGuarded(IdleStep);
+}
+
+int ShowModal(HmiForm* form) {
+  HmiForm* reference = ModalLoopProcedure ? CurrentForm : qobject_cast<HmiForm*>(QApplication::activeWindow());
+  if (!reference) reference = form;
+  form->ModalResult = 0;
+  Qt::WindowModality saved = form->windowModality();
+  form->setWindowModality(Qt::ApplicationModal);
+  form->setVisible(true);
+  do {
+    GetEngineClock().WaitForMessages();
+    if (ApplicationTerminated) form->ModalResult = ModalResultCancel;
+    if (form->ModalResult) form->close();
+    RunGuarded(LatchCycleInput);
+    RunGuarded(RunActiveObjects);
+  } while (!form->ModalResult && reference->isVisible());
+  if (form->isVisible()) form->setVisible(false);
+  form->setWindowModality(saved);
+  return form->ModalResult;
+}

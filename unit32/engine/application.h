@@ -1,0 +1,22 @@
+#pragma once
+// The application and modal loops of the adapted toolkit, and the input they latch: every program runs
+// a HmiApplication, whose event dispatch records the mouse and keyboard input of each cycle.
+#include <QApplication>
+
+class HmiForm;
+
+// Its construction refreshes the date and time values and shows file errors in message boxes.
+class HmiApplication : public QApplication {
+public:
+  HmiApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the main form and runs the engine's idle step until the program ends.
+void RunApplication();
+// Shows the form modally and runs its task on each turn until it is hidden or has a modal result;
+// returns the modal result (cancel when the program ends meanwhile).
+int ShowModal(HmiForm* form);
+
+// Windows virtual-key code of a Qt key event (0 for keys without one).
+int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,122 @@
+#include "unit32/engine/hmiform.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+
+#include "unit32/engine/alignment.h"
+#include "unit32/engine/engine.h"
+
+namespace {
+HmiForm* toolkitMainForm = nullptr;
+}
+
+HmiForm::HmiForm() : client_(new QWidget) {
+  if (!toolkitMainForm) toolkitMainForm = this;
+  client_->setAutoFillBackground(true);
+  client_->installEventFilter(this);
+  setCentralWidget(client_);
+}
+
+HmiForm::~HmiForm() {
+  ForgetForm(this);
+  if (toolkitMainForm == this) toolkitMainForm = nullptr;
+}
+
+HmiForm* HmiForm::ToolkitMainForm() { return toolkitMainForm; }
+
+std::string HmiForm::Name() const { return objectName().toStdString(); }
+
+void HmiForm::SetName(const std::string& name) { setObjectName(QString::fromStdString(name).toUpper()); }
+
+void HmiForm::SetBorderSansCaption(bool on) {
+  sansCaption_ = on;
+  setContentsMargins(on ? QMargins(1, 1, 1, 1) : QMargins());
+  setWindowFlag(Qt::FramelessWindowHint, on);
+}
+
+void HmiForm::SetAutoScroll(bool on) {
+  QScrollArea* area = qobject_cast<QScrollArea*>(centralWidget());
+  if (on == bool(area)) return;
+  if (on) {
+    takeCentralWidget();
+    area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(client_);
+    setCentralWidget(area);
+  } else {
+    area->takeWidget();
+    setCentralWidget(client_);
+  }
+}
+
+void HmiForm::MakeMdiFrame() {
+  if (mdiArea_) return;
+  mdiArea_ = new QMdiArea(client_);
+  mdiArea_->lower();
+  mdiArea_->setGeometry(client_->rect());
+  LayoutAlignedObjects(client_);
+}
+
+void HmiForm::MakeMdiChild(HmiForm* frame) {
+  if (!frame || !frame->mdiArea_) return;
+  QRect bounds = geometry();
+  QMdiSubWindow* sub = frame->mdiArea_->addSubWindow(this);
+  sub->setGeometry(bounds);
+  sub->hide();
+}
+
+void HmiForm::setVisible(bool visible) {
+  if (!visible && isVisible() && ApplicationRunning) {
+    if (!hidePass_) {
+      hidePass_ = true;
+      RunGuarded([this] { RunFormTask(Name()); });
+      hidePass_ = false;
+    }
+    if (!CloseAllowed) return;
+  }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setVisible(visible);
+  QMainWindow::setVisible(visible);
+}
+
+void HmiForm::closeEvent(QCloseEvent* event) {
+  if (!CloseAllowed || this == MainHMIForm) {
+    if (CloseAllowed) QuitRequest = true;  // the engine runs the closing pass, then ends the program
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void HmiForm::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (!sansCaption_) return;
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool HmiForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    if (mdiArea_) mdiArea_->setGeometry(client_->rect());
+    LayoutAlignedObjects(client_);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+HmiForm* FormOf(QWidget* widget) {
+  for (; widget; widget = widget->parentWidget())
+    if (auto* form = qobject_cast<HmiForm*>(widget)) return form;
+  return nullptr;
+}
+
+int MonitorOf(HmiForm* form) {
+  QScreen* screen = form && form->windowHandle() ? form->windowHandle()->screen() : form ? form->screen() : nullptr;
+  int index = QGuiApplication::screens().indexOf(screen);
+  return index + 1;
+}

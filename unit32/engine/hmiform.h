@@ -1,0 +1,64 @@
+#pragma once
+// The window of a form description: a main window whose client area holds the form's objects, with the
+// fields the form engine keeps per form and the close and hide rules of the adapted toolkit.
+#include <QImage>
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+
+class QMdiArea;
+
+class HmiForm : public QMainWindow {
+  Q_OBJECT
+public:
+  // The first form created is the toolkit's main form.
+  HmiForm();
+  ~HmiForm() override;
+
+  // Component name of the form (the form's name, upper case).
+  std::string Name() const;
+  void SetName(const std::string& name);
+  // Where the form's objects are placed; its origin is the origin of their design bounds.
+  QWidget* Client() const { return client_; }
+  // The popup window with a thin one-pixel border and no caption.
+  void SetBorderSansCaption(bool on);
+  bool BorderSansCaption() const { return sansCaption_; }
+  // Objects outside the window make it scroll.
+  void SetAutoScroll(bool on);
+  // The MDI frame's area of child windows; nullptr on other forms.
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  void MakeMdiFrame();
+  // Places the form in the main form's MDI area at its design bounds.
+  void MakeMdiChild(HmiForm* frame);
+
+  void setVisible(bool visible) override;
+
+  bool CloseAllowed = true;
+  bool ClosingInProgress = false;  // its own closing pass runs
+  bool DialogFlag = false;
+  bool OpeningFlag = true;         // its next pass is its first
+  uint8_t CurrentPage = 0;
+  std::string SkinName;
+  QImage SkinBitmap;
+  int Monitor = 1;
+  int ModalResult = 0;
+  bool ClosingGuard = false;       // CloseCurrentForm runs for it
+
+  static HmiForm* ToolkitMainForm();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QWidget* client_;
+  QMdiArea* mdiArea_ = nullptr;
+  bool sansCaption_ = false;
+  bool hidePass_ = false;
+};
+
+// The form that holds a widget (for objects on MDI children: the child, not the frame).
+HmiForm* FormOf(QWidget* widget);
+// The 1-based number of the screen that holds the form's window, 0 when none.
+int MonitorOf(HmiForm* form);

@@ -1,0 +1,19 @@
+#pragma once
+// Program-wide texts that the environment and the editors read and change, with their initial values,
+// and the list of a folder's sub-folders.
+#include <string>
+#include <vector>
+
+extern std::string ProductName;       // "Kalvero PLC-IOT"; the programs with project globals read it from the registry
+extern std::string VersionText;       // "8.00"
+extern std::string CompanyName;       // "Brevane"
+extern std::string InfoFormName;      // "Pub": the form the environment's information command shows
+extern std::string NewProjectText;    // "New Project": the project's second title line
+extern std::string ProjectTitleText;  // "Project Title"
+extern std::string ChosenBlockType;   // the function-block type picked in the block chooser
+extern std::string StatusText;        // the environment's status line
+extern std::string SharedEditText;    // handed between a grafcet cell and the text editor form
+
+// Adds the names of the folder's sub-folders, in lower case, in the order the file system gives them.
+void ListSubFolders(const std::string& folder, std::vector<std::u16string>& list);
+void GetSubFolders(const std::string& folder, std::vector<std::u16string>& list);

@@ -1,0 +1,194 @@
+// The engine's cycle driven by a clock the test moves: how often handlers of each mode run, the menu
+// command hand-over, the time bases, the closing pass, modal forms and errors escaping a handler.
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QTest>
+
+#include "harness.h"
+#include "unit32/engine/formmenu.h"
+
+namespace {
+
+class Cycle : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    main = &Unit("CYCLE");
+    main->form->show();
+    ApplicationRunning = true;
+  }
+  // Obj1 to Obj6 count the runs of the modes 1 to 6.
+  void BindModes() {
+    for (int mode = 1; mode <= 6; ++mode)
+      main->Bind("Obj" + std::to_string(mode), mode, [this, mode] { ++runs[mode]; });
+  }
+  FormUnit* main = nullptr;
+  int runs[7] = {};
+};
+
+TEST_F(Cycle, HandlersRunAsTheirModeSays) {
+  BindModes();
+  clock.onWait = [this](int wait) {
+    if (wait == 50) {
+      QWidget* edit = FindFormComponent(main->form, "Edit1")->Widget();
+      QTest::mouseClick(edit, Qt::LeftButton);
+    }
+  };
+  Steps(100);  // one second of 10 ms cycles
+  EXPECT_EQ(runs[EventFirstPass], 1);
+  EXPECT_EQ(runs[EventClosingPass], 0);
+  EXPECT_EQ(runs[EventAlways], 100);
+  EXPECT_EQ(runs[EventAnyInput], 2);  // the first pass and the cycle that latched the click
+  EXPECT_EQ(runs[EventTick100], 9);   // the first tick needs more than 100 ms
+  EXPECT_EQ(runs[EventTick500], 1);   // at 500 ms
+  QWidget* edit = FindFormComponent(main->form, "Edit1")->Widget();
+  QPoint clicked = edit->geometry().topLeft() + edit->rect().center();  // in the form's coordinates
+  EXPECT_EQ(QPoint(FormMouseX, FormMouseY), clicked);
+}
+
+TEST_F(Cycle, MenuCommandArrivesOnTheFourthStepAndLastsOne) {
+  std::vector<uint16_t> seen;
+  main->Bind("Edit1", EventAlways, [&] { seen.push_back(MenuCommandId); });
+  Steps(2);
+  QAction* open = nullptr;
+  for (QAction* a : main->form->menuBar()->findChildren<QAction*>())
+    if (MenuItemId(a) == 10) open = a;
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), "Ouvrir\tCtrl+O");
+  open->trigger();
+  Steps(6);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{0, 0, 0, 0, 0, 10, 0, 0}));
+}
+
+TEST_F(Cycle, PauseOf350MsFiresThe100MsTickOnce) {
+  BindModes();
+  Steps(12);  // the first tick: the accumulator must pass 100
+  EXPECT_EQ(runs[EventTick100], 1);
+  Steps(5);
+  clock.pause = 350;  // the next cycle comes 350 ms later
+  Steps(1);
+  EXPECT_EQ(runs[EventTick100], 1);
+  Steps(1);
+  EXPECT_EQ(runs[EventTick100], 2);  // the pause, counted once
+  Steps(10);
+  EXPECT_EQ(runs[EventTick100], 2);  // the accumulator started again at 0
+  Steps(1);
+  EXPECT_EQ(runs[EventTick100], 3);
+}
+
+TEST_F(Cycle, KeyPressedAndReleasedInOneCycleLatchesTheKeyUp) {
+  std::vector<std::pair<int16_t, uint8_t>> keys;
+  main->Bind("Edit1", EventAlways, [&] { keys.push_back({LatchedInput.keyCode, LatchedInput.keyChar}); });
+  QWidget* edit = FindFormComponent(main->form, "Edit1")->Widget();
+  clock.onWait = [&](int wait) {
+    if (wait == 2) QTest::keyClick(edit, Qt::Key_A);
+    if (wait == 4) QTest::keyPress(edit, Qt::Key_F7);
+  };
+  Steps(5);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[2], (std::pair<int16_t, uint8_t>{-1, 'a'}));
+  EXPECT_EQ(keys[3], (std::pair<int16_t, uint8_t>{0, 0}));
+  EXPECT_EQ(keys[4].first, 118);
+}
+
+TEST_F(Cycle, ClosingPassRunsEveryFormThatRanThenTheProgramEnds) {
+  BindModes();
+  FormUnit& hidden = Unit("HIDDEN");
+  int hiddenClosing = 0;
+  hidden.Bind("Obj", EventClosingPass, [&] { ++hiddenClosing; });
+  FormUnit& shownOnce = Unit("DIALOG");
+  int dialogClosing = 0;
+  shownOnce.Bind("Counter", EventClosingPass, [&] { ++dialogClosing; });
+  shownOnce.form->DialogFlag = false;
+  Steps(2);
+  ShowFormByName("DIALOG");  // its first pass runs before it shows
+  Steps(2);
+  CurrentForm = shownOnce.form;
+  CloseCurrentForm();  // hidden again: its own closing pass
+  EXPECT_EQ(dialogClosing, 1);
+  EXPECT_FALSE(shownOnce.form->isVisible());
+
+  main->Bind("Edit1", EventAlways, [] { CloseCurrentForm(); });
+  Steps(1);  // the main form asks to end
+  EXPECT_TRUE(QuitRequest);
+  EXPECT_EQ(runs[EventClosingPass], 0);
+  EXPECT_FALSE(ApplicationTerminated);
+  Steps(1);  // the closing pass
+  EXPECT_EQ(runs[EventClosingPass], 1);
+  EXPECT_EQ(dialogClosing, 2);
+  EXPECT_EQ(hiddenClosing, 0);  // never ran, so no closing pass
+  EXPECT_TRUE(ApplicationTerminated);
+  EXPECT_EQ(clock.period, 0);  // the wake-up stopped
+}
+
+TEST_F(Cycle, ModalFormEndedByItsOwnHandler) {
+  BindModes();
+  FormUnit& dialog = Unit("DIALOG");
+  int turns = 0, closing = 0;
+  bool firstPass = false;
+  dialog.Bind("Counter", EventAlways, [&] {
+    if (ClosingPassFlag) {
+      ++closing;
+      return;
+    }
+    if (turns++ == 0) firstPass = FirstPassFlag;
+    if (turns == 5) CloseCurrentForm();
+  });
+  int mainRunsDuringModal = -1, waitsInModal = 0;
+  HmiForm* after = nullptr;
+  main->Bind("Edit1", EventAlways, [&] {
+    if (mainRunsDuringModal >= 0) return;
+    int before = runs[EventAlways], waits = clock.waits;
+    ShowFormModal("c:\\forms\\Dialog.syn");  // path and extension are dropped
+    mainRunsDuringModal = runs[EventAlways] - before;
+    waitsInModal = clock.waits - waits;
+    after = CurrentForm;
+  });
+  Steps(3);
+  EXPECT_TRUE(firstPass);
+  EXPECT_EQ(turns, 5);
+  EXPECT_EQ(closing, 1);                   // hiding ran its closing pass
+  EXPECT_EQ(waitsInModal, 5);              // the loop ended with the turn in which it hid itself
+  EXPECT_EQ(mainRunsDuringModal, 0);       // other forms' tasks do not run while it is open
+  EXPECT_EQ(after, main->form);            // the current form is restored
+  EXPECT_FALSE(dialog.form->isVisible());
+  EXPECT_EQ(runs[EventAlways], 3);
+}
+
+TEST_F(Cycle, ErrorInAHandlerIsShownWithTheStepTextAndTheProgramGoesOn) {
+  BindModes();
+  main->Bind("Edit1", EventAlways, [] { throw std::runtime_error("division par zero dans le calcul du debit"); });
+  SetPromptResponder([](const PromptRequest&) { return PromptAnswer{AnswerOk, {}, 0}; });
+  Steps(3);
+  ASSERT_EQ(PromptLog().size(), 3u);  // one box per cycle, and the cycles go on
+  EXPECT_EQ(PromptLog()[0].caption, "EDIT1");
+  EXPECT_EQ(PromptLog()[0].text, "Error division par zero dans le calcul du ");
+  EXPECT_EQ(PromptLog()[0].flags, MessageBoxStop);
+  EXPECT_EQ(runs[EventAlways], 3);
+  EXPECT_EQ(runs[EventFirstPass], 1);  // the first pass ended normally
+  EXPECT_EQ(StepText(), SystemStepText);
+}
+
+TEST_F(Cycle, ApplicationLoopRunsUntilTheClosingPassHasRun) {
+  BindModes();
+  int cycles = 0;
+  main->Bind("Edit1", EventAlways, [&] {
+    if (++cycles == 30) CloseCurrentForm();
+  });
+  RunApplication();
+  EXPECT_EQ(cycles, 31);  // the cycle that asked, then the closing pass
+  EXPECT_EQ(runs[EventClosingPass], 1);
+  EXPECT_EQ(runs[EventTick100], 2);
+}
+
+TEST_F(Cycle, SystemClockWakesTheCycleWithoutInput) {
+  SetEngineClock(nullptr);
+  int cycles = 0;
+  main->Bind("Edit1", EventAlways, [&] {
+    if (++cycles == 20) CloseCurrentForm();
+  });
+  RunApplication();  // would wait forever without the wake-up
+  EXPECT_EQ(cycles, 21);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "unit32/prompt/prompt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <deque>
+#include <iostream>
+
+#include "unit32/engine/colors.h"
+
+namespace {
+
+PromptResponder responder;
+std::deque<PromptAnswer> queued;
+std::vector<PromptRequest> requestLog;
+
+struct ButtonSet {
+  std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+};
+
+ButtonSet ButtonsOf(int flags) {
+  using B = QMessageBox;
+  switch (flags & 0xF) {
+    case MessageBoxOkCancel: return {{{B::Ok, AnswerOk}, {B::Cancel, AnswerCancel}}};
+    case MessageBoxAbortRetryIgnore: return {{{B::Abort, AnswerAbort}, {B::Retry, AnswerRetry}, {B::Ignore, AnswerIgnore}}};
+    case MessageBoxYesNoCancel: return {{{B::Yes, AnswerYes}, {B::No, AnswerNo}, {B::Cancel, AnswerCancel}}};
+    case MessageBoxYesNo: return {{{B::Yes, AnswerYes}, {B::No, AnswerNo}}};
+    case MessageBoxRetryCancel: return {{{B::Retry, AnswerRetry}, {B::Cancel, AnswerCancel}}};
+    default: return {{{B::Ok, AnswerOk}}};
+  }
+}
+
+size_t DefaultIndex(int flags, size_t count) {
+  size_t index = (flags & MessageBoxDefault3) ? 2 : (flags & MessageBoxDefault2) ? 1 : 0;
+  return index < count ? index : 0;
+}
+
+QWidget* Owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
+
+// The answer a test gave, or the default one where no person can answer; nothing: show the dialog.
+std::optional<PromptAnswer> Answer(const PromptRequest& request) {
+  requestLog.push_back(request);
+  if (!queued.empty()) {
+    PromptAnswer a = queued.front();
+    queued.pop_front();
+    return a;
+  }
+  if (responder) return responder(request);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    std::cerr << "unanswered prompt \"" << request.caption.toStdString() << "\": " << request.text.toStdString()
+              << "\n";
+    PromptAnswer a;
+    a.button = request.kind == PromptKind::Message ? DefaultMessageBoxButton(request.flags) : AnswerCancel;
+    return a;
+  }
+  return std::nullopt;
+}
+
+int ShowMessageBox(const PromptRequest& r) {
+  QMessageBox box(Owner());
+  box.setWindowTitle(r.caption);
+  box.setText(r.text);
+  switch (r.flags & 0xF0) {
+    case MessageBoxStop: box.setIcon(QMessageBox::Critical); break;
+    case MessageBoxQuestion: box.setIcon(QMessageBox::Question); break;
+    case MessageBoxExclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageBoxInformation: box.setIcon(QMessageBox::Information); break;
+  }
+  ButtonSet set = ButtonsOf(r.flags);
+  std::vector<std::pair<QAbstractButton*, int>> made;
+  for (auto [standard, answer] : set.buttons) made.push_back({box.addButton(standard), answer});
+  box.setDefaultButton(static_cast<QPushButton*>(made[DefaultIndex(r.flags, made.size())].first));
+  for (auto [button, answer] : made)
+    if (answer == AnswerCancel || made.size() == 1) box.setEscapeButton(button);
+  box.exec();
+  for (auto [button, answer] : made)
+    if (box.clickedButton() == button) return answer;
+  return AnswerCancel;
+}
+
+bool PromptFile(PromptKind kind, const QString& title, const QString& filter, QString& path) {
+  PromptRequest r{kind, title, {}, 0, path, filter, 0};
+  std::optional<PromptAnswer> a = Answer(r);
+  if (!a) {
+    QString chosen = kind == PromptKind::OpenFile
+                         ? QFileDialog::getOpenFileName(Owner(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog)
+                         : QFileDialog::getSaveFileName(Owner(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog);
+    a = PromptAnswer{chosen.isEmpty() ? AnswerCancel : AnswerOk, chosen, 0};
+  }
+  if (a->button != AnswerOk) return false;
+  path = a->value;
+  return true;
+}
+
+}  // namespace
+
+void SetPromptResponder(PromptResponder r) { responder = std::move(r); }
+void QueuePromptAnswer(const PromptAnswer& answer) { queued.push_back(answer); }
+const std::vector<PromptRequest>& PromptLog() { return requestLog; }
+void ClearPromptLog() { requestLog.clear(); }
+
+int DefaultMessageBoxButton(int flags) {
+  ButtonSet set = ButtonsOf(flags);
+  return set.buttons[DefaultIndex(flags, set.buttons.size())].second;
+}
+
+int PromptMessage(const QString& caption, const QString& text, int flags) {
+  PromptRequest r{PromptKind::Message, caption, text, flags, {}, {}, 0};
+  if (auto a = Answer(r)) return a->button;
+  return ShowMessageBox(r);
+}
+
+bool PromptInput(const QString& caption, const QString& label, QString& value) {
+  PromptRequest r{PromptKind::Input, caption, label, 0, value, {}, 0};
+  std::optional<PromptAnswer> a = Answer(r);
+  if (!a) {
+    bool ok = false;
+    QString text = QInputDialog::getText(Owner(), caption, label, QLineEdit::Normal, value, &ok);
+    a = PromptAnswer{ok ? AnswerOk : AnswerCancel, text, 0};
+  }
+  if (a->button != AnswerOk) return false;
+  value = a->value;
+  return true;
+}
+
+bool PromptOpenFile(const QString& title, const QString& filter, QString& path) {
+  return PromptFile(PromptKind::OpenFile, title, filter, path);
+}
+
+bool PromptSaveFile(const QString& title, const QString& filter, QString& path) {
+  return PromptFile(PromptKind::SaveFile, title, filter, path);
+}
+
+bool PromptFolder(const QString& caption, QString& folder) {
+  PromptRequest r{PromptKind::Folder, caption, {}, 0, folder, {}, 0};
+  std::optional<PromptAnswer> a = Answer(r);
+  if (!a) {
+    QString chosen = QFileDialog::getExistingDirectory(Owner(), caption, folder, QFileDialog::DontUseNativeDialog);
+    a = PromptAnswer{chosen.isEmpty() ? AnswerCancel : AnswerOk, chosen, 0};
+  }
+  if (a->button != AnswerOk) return false;
+  folder = a->value;
+  return true;
+}
+
+bool PromptColour(uint32_t& colour) {
+  PromptRequest r{PromptKind::Colour, {}, {}, 0, {}, {}, colour};
+  std::optional<PromptAnswer> a = Answer(r);
+  if (!a) {
+    QColor chosen = QColorDialog::getColor(ToQColor(colour), Owner(), QString(), QColorDialog::DontUseNativeDialog);
+    a = PromptAnswer{chosen.isValid() ? AnswerOk : AnswerCancel, {}, FromQColor(chosen)};
+  }
+  if (a->button != AnswerOk) return false;
+  colour = a->colour;
+  return true;
+}

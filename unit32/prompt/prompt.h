@@ -1,0 +1,67 @@
+#pragma once
+// The one prompt layer: every message box, input box, file, folder and colour dialog of the programs
+// goes through it. Tests answer it (a queue of answers, or a responder that sees each request), so no
+// test waits for a person; on the offscreen platform an unanswered prompt takes its default answer.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Message box flags, as the programs pass them: one button set, one icon, one default button.
+enum MessageBoxFlags {
+  MessageBoxOk = 0,
+  MessageBoxOkCancel = 1,
+  MessageBoxAbortRetryIgnore = 2,
+  MessageBoxYesNoCancel = 3,
+  MessageBoxYesNo = 4,
+  MessageBoxRetryCancel = 5,
+  MessageBoxStop = 0x10,
+  MessageBoxQuestion = 0x20,
+  MessageBoxExclamation = 0x30,
+  MessageBoxInformation = 0x40,
+  MessageBoxDefault2 = 0x100,
+  MessageBoxDefault3 = 0x200,
+};
+
+// The button that ended a message box; Ok and Cancel also end the other prompts.
+enum PromptButton { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+enum class PromptKind { Message, Input, OpenFile, SaveFile, Folder, Colour };
+
+struct PromptRequest {
+  PromptKind kind = PromptKind::Message;
+  QString caption;  // caption or dialog title
+  QString text;     // message, or the input box's label
+  int flags = 0;    // message boxes
+  QString value;    // proposed input text, file name or starting folder
+  QString filter;   // file dialogs: "Description (pattern)"
+  uint32_t colour = 0;
+};
+
+struct PromptAnswer {
+  int button = AnswerOk;
+  QString value;  // the text typed, the path or folder chosen
+  uint32_t colour = 0;
+};
+
+// A responder answers a request, or returns nothing to let the real dialog show.
+using PromptResponder = std::function<std::optional<PromptAnswer>(const PromptRequest&)>;
+void SetPromptResponder(PromptResponder responder);
+// Queued answers are used first, in order.
+void QueuePromptAnswer(const PromptAnswer& answer);
+// Every request made, in order.
+const std::vector<PromptRequest>& PromptLog();
+void ClearPromptLog();
+
+// The default button of a message box's flags (the answer to Enter).
+int DefaultMessageBoxButton(int flags);
+
+// Texts are shown as given (callers translate them). Results: the message box's button; true when the
+// dialog was confirmed, with the answer in the variable.
+int PromptMessage(const QString& caption, const QString& text, int flags);
+bool PromptInput(const QString& caption, const QString& label, QString& value);
+bool PromptOpenFile(const QString& title, const QString& filter, QString& path);
+bool PromptSaveFile(const QString& title, const QString& filter, QString& path);
+bool PromptFolder(const QString& caption, QString& folder);
+bool PromptColour(uint32_t& colour);

@@ -1,0 +1,193 @@
+// The prompt layer answered by tests, the real dialogs it shows otherwise, and the messages built on it:
+// translated boxes, the file error box and the wait window.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/prompt/waitwindow.h"
+
+namespace {
+
+class QtEnvironment : public testing::Environment {
+public:
+  void TearDown() override { app.reset(); }
+  std::unique_ptr<QApplication> app;
+};
+
+QtEnvironment* environment = static_cast<QtEnvironment*>(testing::AddGlobalTestEnvironment(new QtEnvironment));
+
+QApplication& App() {
+  if (!environment->app) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "prompt_tests";
+    static char* argv[] = {name, nullptr};
+    environment->app = std::make_unique<QApplication>(argc, argv);
+  }
+  return *environment->app;
+}
+
+class Prompt : public testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    ClearPromptLog();
+  }
+  void TearDown() override { SetPromptResponder(nullptr); }
+};
+
+// Presses a key in the dialog that opens next.
+void PressInNextDialog(Qt::Key key) {
+  QTimer::singleShot(0, [key] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog, key);
+  });
+}
+
+TEST_F(Prompt, QueuedAnswersComeFirstThenTheResponder) {
+  QueuePromptAnswer({AnswerNo, {}, 0});
+  QueuePromptAnswer({AnswerCancel, {}, 0});
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Input ? AnswerOk : AnswerYes, "typed", 0};
+  });
+  EXPECT_EQ(AskYesNo("Question", "Sauver ?"), AnswerNo);
+  EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerCancel);
+  EXPECT_EQ(AskYesNo("Question", "Encore ?"), AnswerYes);
+  QString value = "proposed";
+  EXPECT_TRUE(PromptInput("Saut", "Etape :", value));
+  EXPECT_EQ(value, "typed");
+  ASSERT_EQ(PromptLog().size(), 4u);
+  EXPECT_EQ(PromptLog()[0].flags, MessageBoxYesNo | MessageBoxQuestion | MessageBoxDefault2);
+  EXPECT_EQ(PromptLog()[1].flags, MessageBoxYesNoCancel | MessageBoxQuestion);
+  EXPECT_EQ(PromptLog()[3].value, "proposed");
+}
+
+TEST_F(Prompt, ButtonSetsAndFlagsOfTheFixedBoxes) {
+  SetPromptResponder([](const PromptRequest&) { return PromptAnswer{}; });
+  ShowInformation("Info", "Fini");
+  ShowWarning("Attention", "Fichier absent");
+  ShowErrorMessage("Erreur", "Port");
+  EXPECT_EQ(PromptLog()[0].flags, 64);
+  EXPECT_EQ(PromptLog()[1].flags, 48);
+  EXPECT_EQ(PromptLog()[2].flags, 16);
+  EXPECT_EQ(PromptLog()[1].caption, "Attention");
+  EXPECT_EQ(DefaultMessageBoxButton(292), AnswerNo);
+  EXPECT_EQ(DefaultMessageBoxButton(35), AnswerYes);
+  EXPECT_EQ(DefaultMessageBoxButton(MessageBoxYesNoCancel | MessageBoxDefault3), AnswerCancel);
+}
+
+TEST_F(Prompt, RealBoxAnswersEnterWithItsDefaultButton) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  PressInNextDialog(Qt::Key_Return);
+  EXPECT_EQ(AskYesNo("Question", "Supprimer ?"), AnswerNo);  // No is the default
+  PressInNextDialog(Qt::Key_Return);
+  EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerYes);
+  PressInNextDialog(Qt::Key_Escape);
+  EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerCancel);
+}
+
+TEST_F(Prompt, RealInputBoxKeepsTheValueWhenCancelled) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  QString value = "12";
+  PressInNextDialog(Qt::Key_Escape);
+  EXPECT_FALSE(PromptInput("Saut", "Etape :", value));
+  EXPECT_EQ(value, "12");
+  PressInNextDialog(Qt::Key_Return);
+  EXPECT_TRUE(PromptInput("Saut", "Etape :", value));
+  EXPECT_EQ(value, "12");
+}
+
+TEST_F(Prompt, OffscreenWithoutAnAnswerTakesTheDefault) {
+  EXPECT_EQ(AskYesNo("Question", "Personne ?"), AnswerNo);
+  QString path = "old.Lad";
+  EXPECT_FALSE(PromptOpenFile("Ouvrir", "Ladder (*.Lad)", path));
+  EXPECT_EQ(path, "old.Lad");
+  uint32_t colour = 0x123456;
+  EXPECT_FALSE(PromptColour(colour));
+  EXPECT_EQ(colour, 0x123456u);
+}
+
+TEST_F(Prompt, FileDialogsAndColourTakeTheAnswer) {
+  QueuePromptAnswer({AnswerOk, "/prj/Demo.Lad", 0});
+  QueuePromptAnswer({AnswerOk, {}, 0xFF00FF});
+  QString path;
+  EXPECT_TRUE(PromptSaveFile("Enregistrer", "Ladder (*.Lad)", path));
+  EXPECT_EQ(path, "/prj/Demo.Lad");
+  uint32_t colour = 0;
+  EXPECT_TRUE(PromptColour(colour));
+  EXPECT_EQ(colour, 0xFF00FFu);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::SaveFile);
+  EXPECT_EQ(PromptLog()[0].filter, "Ladder (*.Lad)");
+}
+
+TEST_F(Prompt, FileErrorsShowTheirBox) {
+  SetPromptResponder([](const PromptRequest&) { return PromptAnswer{}; });
+  QGuiApplication::setApplicationDisplayName("Kalbench");
+  InstallFileErrorBox(FileErrorBoxStyle::Workbench);
+  TextFile file;
+  OpenTextFile(file, "/proc/no/such/folder/Prog.plc");  // can be neither opened nor created
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Kalbench");
+  EXPECT_EQ(PromptLog()[0].text, "Error OpenTextFile /proc/no/such/folder/Prog.plc");
+
+  InstallFileErrorBox(FileErrorBoxStyle::ConfigurationTool);
+  ReportFileError("Error DeleteFile ", "Serlink.Cfg");
+  EXPECT_EQ(PromptLog()[1].caption, "Error DeleteFile");
+  EXPECT_EQ(PromptLog()[1].text, "Serlink.Cfg");
+
+  ReportFileError("Error OpenFile ", std::string(400, 'x'));
+  EXPECT_EQ(PromptLog()[2].text.size(), 400);  // the tools show the name alone
+  InstallFileErrorBox(FileErrorBoxStyle::Workbench);
+  ReportFileError("Error OpenFile ", std::string(400, 'x'));
+  EXPECT_EQ(PromptLog()[3].text.size(), 255);  // cut to 255 characters
+  SetFileErrorReporter(nullptr);
+}
+
+HmiForm* WaitWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<HmiForm*>(w); form && form->Name() == "VOLANTE") return form;
+  return nullptr;
+}
+
+TEST_F(Prompt, WaitWindowOpensWithALineAndClosesWithNone) {
+  ShowWaitWindow("Compilation", "", "");
+  EXPECT_EQ(WaitWindow(), nullptr);
+  ShowWaitWindow("Compilation", "Compilation de MAIN.PAS", "");
+  HmiForm* form = WaitWindow();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->CloseAllowed);
+  EXPECT_EQ(form->windowTitle(), "Compilation");
+  EXPECT_EQ(form->height(), 80);
+  int width = form->width();
+  ShowWaitWindow("Compilation", "Compilation de MAIN.PAS", "Ligne 1200 sur 4000, unité MVARGLOB en cours");
+  EXPECT_EQ(WaitWindow(), form);
+  EXPECT_EQ(form->width(), width);  // updating changes the texts, not the window
+  ShowWaitWindow("", "", "");
+  EXPECT_EQ(WaitWindow(), nullptr);
+}
+
+TEST_F(Prompt, SubFoldersWithOrWithoutTrailingSeparator) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("Ladder");
+  QDir(dir.path()).mkdir("Prints");
+  QFile(dir.filePath("file.txt")).open(QIODevice::WriteOnly);
+  std::vector<std::u16string> plain, trailing;
+  ListSubFolders(dir.path().toStdString(), plain);
+  GetSubFolders(dir.path().toStdString() + "\\", trailing);
+  std::sort(plain.begin(), plain.end());
+  std::sort(trailing.begin(), trailing.end());
+  EXPECT_EQ(plain, (std::vector<std::u16string>{u"ladder", u"prints"}));
+  EXPECT_EQ(trailing, plain);
+}
+
+}  // namespace
