@@ -4,11 +4,14 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
+#include "pascal/compiler/x86.h"
+
+using namespace x86;
 
 namespace {
 
 // x86 register numbers of the three register units: EAX, EDX, ECX.
-constexpr uint8_t UnitRegister[4] = {0, 0, 2, 1};
+constexpr uint8_t UnitRegister[4] = {EAX, EAX, EDX, ECX};
 
 }  // namespace
 
@@ -25,20 +28,29 @@ int32_t Compiler::EmitFrameEntry() {
 }
 
 void Compiler::CompileRoutineBody(TFunc& f) {
-  bool asmBody = scanner->Code() == tk::Asm;
+  asmBody = scanner->Code() == tk::Asm;
+  currentRoutine = &f;
   f.entry = CodePos();
   int32_t frame = EmitFrameEntry();
-  if (f.stdcall) EmitBytes({0x53, 0x56, 0x57});  // PUSH EBX, ESI, EDI: kept for a stdcall caller
   EmitParamPrologue(f);
-  if (f.objectType) {
-    int base = FindLocal("__BASEADRVARSOBJET");
-    EmitBytes({0x89, 0x9D});  // MOV [EBP+d],EBX: the running instance's data
-    Emit32(vars[size_t(base)].offset);
+  if (f.stdcall) {
+    // EBX, ESI and EDI belong to the caller: kept in the frame, restored at every return.
+    stdcallSave = AllocFrame(12);
+    EmitEbp({0x89}, EBX, stdcallSave);
+    EmitEbp({0x89}, ESI, stdcallSave + 4);
+    EmitEbp({0x89}, EDI, stdcallSave + 8);
   }
+  if (f.objectType) {
+    objectBase = vars[size_t(FindLocal("__BASEADRVARSOBJET"))].offset;
+    EmitEbp({0x89}, EBX, objectBase);  // MOV [EBP+d],EBX: the running instance's data
+  }
+  BeginStavioRoutine(f);
   CompileCompound();
   EmitRoutineReturn(f, !asmBody);
   Patch32(frame, RoundedFrame());
   f.endOfCode = CodePos();
+  currentRoutine = nullptr;
+  asmBody = false;
 }
 
 // Loads a function's result (unless the body was assembly), then LEAVE and RET n.
@@ -46,17 +58,21 @@ void Compiler::EmitRoutineReturn(const TFunc& f, bool loadResult) {
   if (loadResult && f.kind == pt::Function) {
     int32_t d = vars[size_t(FindLocal("RESULT"))].offset;
     switch (f.result) {
-      case pt::Boolean: case pt::Byte: case pt::Char: EmitBytes({0x8A, 0x85}); Emit32(d); break;  // MOV AL
-      case pt::Word: EmitBytes({0x66, 0x8B, 0x85}); Emit32(d); break;                          // MOV AX
-      case pt::Real: EmitBytes({0xDB, 0xAD}); Emit32(d); break;                                // FLD tbyte
-      case pt::Single: EmitBytes({0xD9, 0x85}); Emit32(d); break;                              // FLD dword
-      case pt::Double: EmitBytes({0xDD, 0x85}); Emit32(d); break;                              // FLD qword
+      case pt::Boolean: case pt::Byte: case pt::Char: EmitEbp({0x8A}, AL, d); break;  // MOV AL,[EBP+d]
+      case pt::Word: EmitEbp({0x66, 0x8B}, EAX, d); break;                        // MOV AX,[EBP+d]
+      case pt::Real: EmitEbp({0xDB}, 5, d); break;                                // FLD tbyte [EBP+d]
+      case pt::Single: EmitEbp({0xD9}, 0, d); break;                              // FLD dword [EBP+d]
+      case pt::Double: EmitEbp({0xDD}, 0, d); break;                              // FLD qword [EBP+d]
       case pt::String: break;  // already in the caller's buffer
-      default: EmitBytes({0x8B, 0x85}); Emit32(d); break;                                      // MOV EAX
+      default: EmitEbp({0x8B}, EAX, d); break;                                    // MOV EAX,[EBP+d]
     }
   }
-  if (f.stdcall) EmitBytes({0x5F, 0x5E, 0x5B});  // POP EDI, ESI, EBX
-  Emit8(0xC9);                                  // LEAVE
+  if (f.stdcall) {
+    EmitEbp({0x8B}, EBX, stdcallSave);
+    EmitEbp({0x8B}, ESI, stdcallSave + 4);
+    EmitEbp({0x8B}, EDI, stdcallSave + 8);
+  }
+  Emit8(0xC9);  // LEAVE
   if (f.stackBytes) {
     Emit8(0xC2);  // RET n
     Emit16(uint16_t(f.stackBytes));
@@ -72,7 +88,8 @@ void Compiler::EmitParamPrologue(TFunc& f) {
   int32_t cell = 8;
   // Parameters are the routine's first locals (a later local may not take their names, but RESULT may).
   auto varOf = [&](const TParam& p) -> TVar& {
-    return *std::find_if(vars.begin(), vars.end(), [&](const TVar& v) { return v.local && v.name == p.name; });
+    const std::vector<uint32_t>& named = *VarsNamed(p.name);
+    return vars[*std::find_if(named.begin(), named.end(), [&](uint32_t i) { return vars[i].local; })];
   };
   auto copyString = [&](TVar& v, int unit, int32_t from) {
     Emit8(0x51);  // PUSH ECX
@@ -199,8 +216,10 @@ void Compiler::CompileMainBlock() {
   };
 
   if (!instances.empty()) initEntry = allocation("GETMEM");
+  AddDebugVars(mainBeginLine);
   cycleEntry = CodePos();
   int32_t frame = EmitFrameEntry();
+  EmitStavioMainEntry();
   CompileCompound();
   EmitBytes({0x81, 0xC4});  // ADD ESP,+frame
   Emit32(-RoundedFrame());
@@ -230,7 +249,3 @@ bool Compiler::StartsStatement() const {
       return IsTypeToken(code);  // a type cast
   }
 }
-
-// Statements are compiled by the expression and statement compiler; without it a statement is a
-// syntax error, so the front end accepts empty blocks only.
-void Compiler::CompileStatement() { ReportError(ErrorMessage(60)); }

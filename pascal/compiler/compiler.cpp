@@ -48,46 +48,69 @@ void Compiler::ReportErrorAt(const std::string& text, int32_t line, int32_t colu
 
 // ---- Look-ups ----------------------------------------------------------------------------------------------
 
+// Symbols by name: an index over each collection, brought up to date with the entries appended since
+// the last look-up (entries are named when they are appended). Each name's entries are in declaration
+// order, so the last one is found first: a local or a later declaration hides an earlier one.
+const std::vector<uint32_t>* Compiler::VarsNamed(const std::string& name) const {
+  if (vars.size() < indexedVars_) {
+    varIndex_.clear();
+    indexedVars_ = 0;
+  }
+  for (; indexedVars_ < vars.size(); ++indexedVars_) varIndex_[vars[indexedVars_].name].push_back(uint32_t(indexedVars_));
+  auto it = varIndex_.find(name);
+  return it == varIndex_.end() ? nullptr : &it->second;
+}
+
+const std::vector<uint32_t>* Compiler::FuncsNamed(const std::string& name) {
+  if (funcs.size() < indexedFuncs_) {
+    funcIndex_.clear();
+    indexedFuncs_ = 0;
+  }
+  for (; indexedFuncs_ < funcs.size(); ++indexedFuncs_)
+    funcIndex_[funcs[indexedFuncs_].name].push_back(uint32_t(indexedFuncs_));
+  auto it = funcIndex_.find(name);
+  return it == funcIndex_.end() ? nullptr : &it->second;
+}
+
+void Compiler::ReindexVars() {
+  varIndex_.clear();
+  indexedVars_ = 0;
+}
+
 int Compiler::FindVar(const std::string& upperName) const {
-  uint16_t h = KeywordHash(upperName);
-  for (size_t i = vars.size(); i-- > 0;)
-    if (vars[i].hash == h && vars[i].type != pt::ConstStr && vars[i].name == upperName) return int(i);
+  if (const auto* found = VarsNamed(upperName))
+    for (auto i = found->rbegin(); i != found->rend(); ++i)
+      if (vars[*i].type != pt::ConstStr) return int(*i);
   return -1;
 }
 
 int Compiler::FindLocal(const std::string& upperName) const {
-  uint16_t h = KeywordHash(upperName);
-  for (size_t i = vars.size(); i-- > 0;) {
-    const TVar& v = vars[i];
-    if ((v.local || v.objectMember) && v.hash == h && v.name == upperName) return int(i);
-  }
+  if (const auto* found = VarsNamed(upperName))
+    for (auto i = found->rbegin(); i != found->rend(); ++i)
+      if (vars[*i].local || vars[*i].objectMember) return int(*i);
   return -1;
 }
 
 int Compiler::FindStringConst(const std::string& quotedName) const {
-  uint16_t h = KeywordHash(quotedName);
-  for (size_t i = vars.size(); i-- > 0;)
-    if (vars[i].hash == h && vars[i].type == pt::ConstStr && vars[i].name == quotedName) return int(i);
+  if (const auto* found = VarsNamed(quotedName))
+    for (auto i = found->rbegin(); i != found->rend(); ++i)
+      if (vars[*i].type == pt::ConstStr) return int(*i);
   return -1;
 }
 
 TFunc* Compiler::FindFunc(const std::string& upperName) {
-  uint16_t h = KeywordHash(upperName);
   bool byUnit = routineUnitNames && !qualifier.empty();
-  for (size_t i = funcs.size(); i-- > 0;) {
-    TFunc& f = funcs[i];
-    if (f.hash == h && f.name == upperName && (!byUnit || f.unitName == qualifier)) return &f;
-  }
+  if (const auto* found = FuncsNamed(upperName))
+    for (auto i = found->rbegin(); i != found->rend(); ++i)
+      if (!byUnit || funcs[*i].unitName == qualifier) return &funcs[*i];
   return nullptr;
 }
 
 TFunc* Compiler::FindOwnFunc(const std::string& upperName) {
-  uint16_t h = KeywordHash(upperName);
   std::string own = routineUnitNames ? unitName : std::string();
-  for (size_t i = funcs.size(); i-- > 0;) {
-    TFunc& f = funcs[i];
-    if (!f.notOwn && f.hash == h && f.name == upperName && f.unitName == own) return &f;
-  }
+  if (const auto* found = FuncsNamed(upperName))
+    for (auto i = found->rbegin(); i != found->rend(); ++i)
+      if (!funcs[*i].notOwn && funcs[*i].unitName == own) return &funcs[*i];
   return nullptr;
 }
 
@@ -198,6 +221,7 @@ void Compiler::ResetState() {
   usedUnits.clear();
   crossRefs.clear();
   code.clear();
+  code.reserve(1 << 16);
   dataFixups.clear();
   routineFixups.clear();
   errorText.clear();
@@ -210,6 +234,18 @@ void Compiler::ResetState() {
   dataSize = frameSize = frameLowest = objectDataSize = 0;
   initEntry = cycleEntry = finalEntry = -1;
   mainBeginLine = -1;
+  debugInfoFlag = 0;
+  debugLineTable.clear();
+  debugVarTable.clear();
+  debugRecords_.clear();
+  helperCache_.clear();
+  ReindexVars();
+  funcIndex_.clear();
+  indexedFuncs_ = 0;
+  currentRoutine = nullptr;
+  asmBody = false;
+  accLive = false;
+  fpuDepth = 0;
   lastCompileOk_ = false;
 }
 
@@ -219,6 +255,15 @@ void Compiler::SaveCrossReferences(const std::string& refPath) {
 }
 
 bool Compiler::CompileFile(const std::string& path) {
+  bool ok = Compile(path);
+  collectDebugInfo = false;
+  lineOffset = 0;
+  stavioDebug = stavioLineFile = false;
+  stavioDebugRoutines.clear();
+  return ok;
+}
+
+bool Compiler::Compile(const std::string& path) {
   ResetState();
   modulesFolder = platform::programFolder() + "/Modules";
   sourcePath = platform::resolvePath(path);
@@ -241,10 +286,12 @@ bool Compiler::CompileFile(const std::string& path) {
   RegisterSystemUnit();
   qualifier.clear();
   unitName.clear();
+  PrepareStavio();
 
   scanner = std::make_unique<TParser>(text.str(), this);
   CompileUnitBody();
   scanner.reset();
+  FinishStavio();
 
   if (!errorText.empty()) {
     equivalents.clear();

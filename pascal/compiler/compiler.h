@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "pascal/compiler/debuginfo.h"
 #include "pascal/compiler/parser.h"
 #include "pascal/compiler/symbols.h"
+#include "pascal/compiler/varref.h"
 #include "pascal/sysunit/builtin_table.h"
 
 class Compiler {
@@ -37,6 +41,21 @@ class Compiler {
   bool stop = false;         // set by the first error: every loop ends at its next test
   int32_t mainBeginLine = -1;
   std::string writeError;
+
+  // ---- Debug information ----------------------------------------------------------------------------
+  // Inputs of the next CompileFile, reset to their defaults when it returns.
+  bool collectDebugInfo = false;  // fill debugLineTable and debugVarTable
+  int32_t lineOffset = 0;         // subtracted from every line number of the two tables
+  // Line marks: the code offset of the statement (routine heading, routine end) starting on a line.
+  std::vector<DebugLine> debugLineTable;
+  // Variables visible from a line; records are shared between entries that describe the same variable.
+  DebugVarList debugVarTable;
+  // Stavio's compiler only: its debug switch (instrumented statements, <source>.Deb, a unit file
+  // flagged as carrying debug information), its line-file switch (<source>.KPD and <source>.VLD), and
+  // the routines to instrument (all when empty). Reset when CompileFile returns.
+  bool stavioDebug = false;
+  bool stavioLineFile = false;
+  std::set<std::string> stavioDebugRoutines;
 
   // ---- Errors (the first error wins) --------------------------------------------------------------
   void ReportError(const std::string& text);  // at the scanner's line and column
@@ -82,6 +101,11 @@ class Compiler {
   int32_t frameSize = 0;       // current frame offset (negative, grows downwards)
   int32_t frameLowest = 0;     // lowest frame offset reached: the frame size
   int32_t objectDataSize = 0;  // instance data of the current SOBJECT routine
+  TFunc* currentRoutine = nullptr;  // the routine whose body is being compiled; nullptr in the main block
+  bool asmBody = false;             // that body is introduced by ASM: a function returns what EAX holds
+  int32_t stdcallSave = 0;          // frame slot where a STDCALL routine keeps EBX, ESI and EDI
+  int32_t objectBase = 0;           // frame slot of the running instance's data address (SOBJECT)
+  uint8_t untypedTargetType = pt::Unknown;  // an untyped parameter assigned to takes the value's type
 
   // ---- Code buffer and fix-ups ----------------------------------------------------------------------
   struct DataFixup {
@@ -93,12 +117,13 @@ class Compiler {
     std::string name;
     int32_t offset;
   };
-  std::vector<uint8_t> code;
+  std::vector<uint8_t> code;  // grows as needed: emission never writes past its end
   int32_t initEntry = -1, cycleEntry = -1, finalEntry = -1;
   std::vector<DataFixup> dataFixups;
   std::vector<RoutineFixup> routineFixups;
 
   int32_t CodePos() const { return int32_t(code.size()); }
+  int32_t debugInfoFlag = 0;  // the header's debug-information flag of the unit file
   void Emit8(uint8_t b) { code.push_back(b); }
   void Emit16(uint16_t w);
   void Emit32(int32_t v);
@@ -145,6 +170,60 @@ class Compiler {
   void CompileCompound();
   bool StartsStatement() const;
   void CompileStatement();
+  // ASM ... END: assembly text assembled into the code buffer.
+  void CompileAsmBlock();
+
+  // ---- Code generation (expressions, statements, calls) ------------------------------------------------
+  // Compiles an expression: integers end in EAX, reals in ST(0), Booleans in AL and strings in the frame
+  // temporary at `stringTemp`. Returns pt::Integer, pt::Real, pt::Boolean or pt::String (pt::Unknown
+  // after an error).
+  uint8_t CompileExpression();
+  void CompileAssignOrCall();
+  // A call of `f` whose name was read; `asOperand` when its result is used in an expression. Leaves the
+  // result where CompileExpression leaves a value of its type.
+  // With `equivalenceWrite` the last argument is the value after ":=" (an equivalence's WRITE).
+  void CompileCall(TFunc& f, bool asOperand, const VarRef* instance = nullptr, bool equivalenceWrite = false);
+  // Parses a variable reference starting at the current token (a variable, or a type cast), with its
+  // index, field, bit and "^" suffixes; emits the code that the dynamic parts of its address need.
+  bool ParseVarRef(VarRef& r, bool target);
+  // ESI := the address of the reference.
+  void LoadAddress(VarRef& r);
+  // The address field of a variable with a data fix-up qualified by `unit` (empty: unqualified).
+  void EmitQualifiedDataRef(TVar& v, int32_t addend, const std::string& unit);
+  // Code-generation state of the expression being compiled.
+  bool accLive = false;     // EAX (AL) holds the value of the current expression
+  int fpuDepth = 0;         // values of the current and enclosing expressions on the x87 stack
+  int32_t stringTemp = 0;   // frame offset of the string a string expression left
+  uint8_t exprOperandType = pt::Unknown;  // the type of an expression's only operand (else its mode's)
+  // A scanner position with the unit qualifier pending there, to compile a part of the source again.
+  struct Mark {
+    TParser::State state;
+    std::string qualifier;
+  };
+  Mark SaveMark() const;
+  void RestoreMark(const Mark& m);
+  // PUSH EAX when the current expression holds a value there (before code that needs EAX); returns
+  // whether it did. RestoreAcc pops it back.
+  bool SaveAcc();
+  void RestoreAcc(bool saved);
+  // A 256-byte string temporary (or `size` bytes) of the frame, released at the end of the statement.
+  int32_t NewTemp(int32_t size = 256);
+  // The unnamed constant of a literal used in code (integer, real or string), created at first use.
+  TVar& Literal(uint8_t type, const std::string& text);
+  // Adds a line of the cross-reference file for a reference to a variable that is exported, built in or
+  // imported.
+  void AddCrossRef(const std::string& line);
+  // The debugger's line mark for a statement (or routine heading or end) starting at `line`.
+  void AddLineMark(int32_t line);
+  // The descriptions of the variables visible from `line`.
+  void AddDebugVars(int32_t line);
+  // Code patches: a JMP or Jcc rel32 whose target is set later.
+  int32_t EmitJump(uint8_t opcode);             // E9 (JMP) or a Jcc's second byte after 0F
+  void PatchJumpHere(int32_t at);
+  void EmitJumpBack(int32_t target);            // JMP rel32 to an earlier position
+  // Emission of the common addressing forms.
+  void EmitEbp(std::initializer_list<uint8_t> opcode, uint8_t reg, int32_t disp);  // op reg,[EBP+disp32]
+  void EmitEsi(std::initializer_list<uint8_t> opcode, uint8_t reg);                 // op reg,[ESI]
 
  private:
   // A type as a declaration gives it: simple, array, record or object instance.
@@ -164,14 +243,57 @@ class Compiler {
   };
   enum class TypeUse { Variable, Member, Parameter };
   bool ParseTypeRef(TypeRef& t, TypeUse use);
+  // Variable references.
+  bool ParseTypeCast(VarRef& r, bool target);
+  bool ParseSuffixes(VarRef& r);
+  bool ParseIndex(VarRef& r, bool first);
+  bool ParseField(VarRef& r, bool first);
+  bool ParseBit(VarRef& r);
+  // Statements.
+  void CompileIf();
+  void CompileWhile();
+  void CompileRepeat();
+  void CompileFor();
+  void CompileCase();
+  void CompileExit();
+  void CompileInline();
+  // name := value; returns the target's type (pt::Unknown after an error).
+  uint8_t CompileAssignment();
+  void Store(VarRef& target, uint8_t valueType);
+  // A condition of IF, WHILE or REPEAT, then CMP AL,1; JE +5; JMP rel32 (returned, to patch).
+  int32_t CompileCondition();
   bool ParseArrayBounds(int32_t& low, int32_t& high);
   TVar& DeclareVar(const std::string& name, const TypeRef& t);
   void ApplyType(TVar& v, const TypeRef& t);
   void RegisterSystemUnit();
   void ResetState();
+  bool Compile(const std::string& path);
   void SaveCrossReferences(const std::string& refPath);
 
+  // Stavio's debug variant.
+  bool StavioInstruments() const;  // statements of the current routine call CALLDEBUG
+  void PrepareStavio();
+  void EmitStavioStatement(int32_t line);
+  void EmitStavioMainEntry();
+  void BeginStavioRoutine(const TFunc& f);
+  void FinishStavio();
+  struct StavioFiles {
+    std::string deb, vld, lines;  // contents of <source>.Deb, .VLD and .KPD
+    int32_t records = -1;         // where the current routine's records start in .Deb
+  } stavio_;
+
   bool lastCompileOk_ = false;
+  std::unordered_map<std::string, TFunc*> helperCache_;  // helpers found by EmitHelperCall
+  // Name indexes of `vars` and `funcs` (see VarsNamed).
+  const std::vector<uint32_t>* VarsNamed(const std::string& name) const;
+  const std::vector<uint32_t>* FuncsNamed(const std::string& name);
+  void ReindexVars();  // after entries were removed
+  size_t routineVarsStart_ = 0;  // the first entry of `vars` declared by the current routine
+  mutable std::unordered_map<std::string, std::vector<uint32_t>> varIndex_;
+  mutable size_t indexedVars_ = 0;
+  std::unordered_map<std::string, std::vector<uint32_t>> funcIndex_;
+  size_t indexedFuncs_ = 0;
+  std::map<TVarDeb, std::shared_ptr<const TVarDeb>> debugRecords_;
 };
 
 // Upper case of ASCII letters (names of the dialect are ASCII).

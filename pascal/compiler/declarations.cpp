@@ -51,8 +51,19 @@ int32_t Compiler::AllocFrame(int32_t size) {
   return frameSize;
 }
 
+// The routine's entries are the last ones of the collection: they are taken off the name index and
+// the collection, and those that are not locals (constants and literals of the routine) put back.
 void Compiler::DropLocals() {
-  std::erase_if(vars, [](const TVar& v) { return v.local || v.objectMember; });
+  size_t start = std::min(routineVarsStart_, vars.size());
+  if (indexedVars_ > start) {
+    for (size_t i = indexedVars_; i-- > start;) varIndex_[vars[i].name].pop_back();
+    indexedVars_ = start;
+  }
+  std::vector<TVar> kept;
+  for (size_t i = start; i < vars.size(); ++i)
+    if (!vars[i].local && !vars[i].objectMember) kept.push_back(std::move(vars[i]));
+  vars.erase(vars.begin() + std::ptrdiff_t(start), vars.end());
+  for (TVar& v : kept) vars.push_back(std::move(v));
 }
 
 TVar& Compiler::DeclareVar(const std::string& name, const TypeRef& t) {

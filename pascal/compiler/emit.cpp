@@ -11,7 +11,7 @@ void Compiler::Emit16(uint16_t w) {
 
 void Compiler::Emit32(int32_t v) {
   uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) Emit8(uint8_t(u >> (8 * i)));
+  code.insert(code.end(), {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
 }
 
 void Compiler::Patch32(int32_t at, int32_t v) {
@@ -57,13 +57,59 @@ void Compiler::EmitRoutineRef(TFunc& f) {
   f.used = true;
 }
 
+// Helpers are the system unit's: a qualifier waiting for the next symbol of the source is kept for it.
 uint8_t Compiler::EmitHelperCall(const std::string& upperName) {
-  TFunc* f = FindFunc(upperName);
+  std::string pending;
+  pending.swap(qualifier);
+  auto cached = helperCache_.find(upperName);
+  TFunc* f = cached != helperCache_.end() ? cached->second : FindFunc(upperName);
   if (!f) {
     ReportError(ErrorMessage(46) + upperName + ErrorMessage(47));
     return pt::Unknown;
   }
+  helperCache_.emplace(upperName, f);
   EmitBytes({0xFF, 0x15});  // CALL dword ptr [slot]
   EmitRoutineRef(*f);
+  qualifier = std::move(pending);
   return f->result;
 }
+
+void Compiler::EmitEbp(std::initializer_list<uint8_t> opcode, uint8_t reg, int32_t disp) {
+  EmitBytes(opcode);
+  Emit8(uint8_t(0x85 | reg << 3));
+  Emit32(disp);
+}
+
+void Compiler::EmitEsi(std::initializer_list<uint8_t> opcode, uint8_t reg) {
+  EmitBytes(opcode);
+  Emit8(uint8_t(0x06 | reg << 3));
+}
+
+int32_t Compiler::EmitJump(uint8_t opcode) {
+  if (opcode != 0xE9) Emit8(0x0F);
+  Emit8(opcode);
+  Emit32(0);
+  return CodePos() - 4;
+}
+
+void Compiler::PatchJumpHere(int32_t at) { Patch32(at, CodePos() - (at + 4)); }
+
+void Compiler::EmitJumpBack(int32_t target) {
+  Emit8(0xE9);
+  Emit32(target - (CodePos() + 4));
+}
+
+bool Compiler::SaveAcc() {
+  if (!accLive) return false;
+  Emit8(0x50);  // PUSH EAX
+  accLive = false;
+  return true;
+}
+
+void Compiler::RestoreAcc(bool saved) {
+  if (!saved) return;
+  Emit8(0x58);  // POP EAX
+  accLive = true;
+}
+
+int32_t Compiler::NewTemp(int32_t size) { return AllocFrame(size); }

@@ -51,10 +51,22 @@ constexpr Keyword Keywords[] = {
 static_assert(std::size(Keywords) == 61);
 constexpr size_t ShortTableSize = 59;  // the same table without its last two entries
 
+// The keywords by hash: a bucket per value of the hash's low bits, each a chain in table order (so
+// the first of two equal words is found first).
 struct KeywordList {
+  static constexpr size_t Buckets = 256;
   std::array<uint16_t, std::size(Keywords)> hashes{};
+  std::array<int8_t, Buckets> first{};
+  std::array<int8_t, std::size(Keywords)> next{};
   KeywordList() {
-    for (size_t i = 0; i < std::size(Keywords); ++i) hashes[i] = KeywordHash(Keywords[i].word);
+    first.fill(-1);
+    next.fill(-1);
+    for (size_t i = std::size(Keywords); i-- > 0;) {
+      hashes[i] = KeywordHash(Keywords[i].word);
+      int8_t& head = first[hashes[i] % Buckets];
+      next[i] = head;
+      head = int8_t(i);
+    }
   }
 };
 
@@ -78,8 +90,8 @@ uint8_t LookupKeyword(std::string_view upperWord, bool shortTable) {
   const KeywordList& list = LoadKeywords();
   uint16_t h = KeywordHash(upperWord);
   size_t n = shortTable ? ShortTableSize : std::size(Keywords);
-  for (size_t i = 0; i < n; ++i)
-    if (list.hashes[i] == h && upperWord == Keywords[i].word) return Keywords[i].code;
+  for (int i = list.first[h % KeywordList::Buckets]; i >= 0; i = list.next[size_t(i)])
+    if (size_t(i) < n && list.hashes[size_t(i)] == h && upperWord == Keywords[i].word) return Keywords[i].code;
   return tk::Ident;
 }
 

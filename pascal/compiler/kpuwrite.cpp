@@ -15,6 +15,7 @@ bool Compiler::WriteKpuFile() {
   }
   KpuUnit u;
   u.compileTime = KpuTimeNow();
+  u.debugInfo = uint8_t(debugInfoFlag);
 
   for (const TTypeDef& t : types) {
     if (!t.exported) continue;

@@ -83,6 +83,8 @@ constexpr const char* FrenchExtraTexts[] = {
     "Nom trop long",
     " Trop de paramètres",
     " Unité endommagée",
+    "Comparaison non autorisée pour ce type",
+    "Assembleur non disponible",
 };
 
 struct Table {

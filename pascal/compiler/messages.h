@@ -12,6 +12,8 @@ enum class ExtraMessage {
   NameTooLong,       // a name that would not fit a fix-up record (254 bytes at most)
   TooManyParams,     // a routine heading with more than 99 parameters
   DamagedUnit,       // a used unit file that cannot be read
+  OrderingNotAllowed,  // "<", "<=", ">" or ">=" between strings or Booleans
+  AsmUnavailable,      // an ASM block where no assembler is built in
 };
 
 // The text of message n (0..68), translated when LoadTranslatedErrors has run.

@@ -15,14 +15,23 @@ void Compiler::CompileRoutine() {
       return ReportError(scanner->Text() + ErrorMessage(8));
   }
   TFunc* f = nullptr;
+  int32_t headingLine = scanner->Line();
+  routineVarsStart_ = vars.size();
   bool ok = CompileRoutineHeading(f, object);
   if (ok && !inInterface && !f->external) {
+    AddLineMark(headingLine);
+    AddDebugVars(headingLine);
     while (!stop && (scanner->Code() == tk::Const || scanner->Code() == tk::Var)) {
-      if (scanner->Code() == tk::Const) CompileConstSection();
-      else CompileVarSection();
+      if (scanner->Code() == tk::Const) {
+        CompileConstSection();
+      } else {
+        CompileVarSection();
+        AddDebugVars(scanner->Line());
+      }
     }
     if (!stop) CompileRoutineBody(*f);
     if (object) f->objectDataSize = objectDataSize;
+    AddLineMark(scanner->Line());
     if (!stop) scanner->Expect(tk::Semicolon, 4);
   }
   DropLocals();

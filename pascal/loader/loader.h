@@ -27,7 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "pascal/sysunit/builtin_table.h"
@@ -74,7 +74,7 @@ struct TProgRun {
   // The loader's own: the unit's memory and its names that are not exported.
   uint8_t* Block = nullptr;
   size_t BlockSize = 0;
-  std::vector<std::pair<std::string, uint8_t*>> PrivateVars, PrivateRoutines;
+  std::unordered_map<std::string, uint8_t*> PrivateVars, PrivateRoutines;  // routines: their slots
 };
 
 // Text of the last load or link error; empty when the last load succeeded. At most 255 bytes.
@@ -85,7 +85,9 @@ extern std::string LastLoadError;
 extern bool InitValuesFlag;
 
 // Start-up: registers the built-in variables, routines and helpers of `program`'s system unit with a
-// call slot per routine, and maps the shared image. Later calls do nothing.
+// call slot per routine, maps the shared image, and lets the built-ins GETKPUVALUE, SETKPUVALUE,
+// GETKPUADDR, GETKPUTYPE and GETVARLEN reach the variables by name (unit32/varkpu/varkpu.h, which
+// the program starts with InitVarKpu). Later calls do nothing.
 void InitLoader(BuiltinProgram program = BuiltinProgram::Cyclor);
 
 // Loads the unit file `name` (a file name with its extension, any letter case); true when
@@ -139,8 +141,16 @@ void ClearSharedVars();
 // How the loader reaches the scan engine, which installs this at its start-up (scan/scanengine.h).
 // Without it nothing is suspended and no timer is started.
 struct LoaderEngineLink {
-  bool (*suspendIfRunning)() = nullptr;  // suspends a started, unpaused engine; true when it did
-  void (*resume)() = nullptr;            // resumes an engine that suspendIfRunning suspended
-  void (*unitRecorded)() = nullptr;      // a non-library unit joined ActiveList
+  // Suspends a started engine that is not paused already (suspended := true, and resume follows).
+  // False when a running tick did not finish in time: then nothing may change.
+  bool (*suspend)(bool& suspended) = nullptr;
+  void (*resume)() = nullptr;
+  void (*unitRecorded)() = nullptr;  // a non-library unit joined ActiveList: start the timer if needed
 };
 void SetLoaderEngineLink(const LoaderEngineLink& link);
+
+// A program whose call faulted (in the scan, a closing pass, CALLTASK ...): it is stopped (State 1)
+// and "NAME: text" becomes the run-time's error text. Any thread.
+void ReportProgramFault(TProgRun& program, const std::string& text);
+// The last program fault, empty when none happened since the previous call.
+std::string TakeRunError();

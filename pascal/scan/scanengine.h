@@ -6,7 +6,8 @@
 // CALLTASK.
 //
 // A program whose call faults (or whose built-in raises) is stopped -- its State becomes 1 -- and the
-// fault is recorded as the run-time's error text; the other programs keep running.
+// fault is recorded as the run-time's error text (TakeRunError, loader.h); the other programs keep
+// running.
 //
 // Control operations run on any thread but the timer's. They hand over with the tick through single
 // flags: the controller raises PauseFlag (or clears RunFlag) and waits until the tick has left its
@@ -48,11 +49,11 @@ void CallTask(const std::string& name);
 
 // One tick, as the timer calls it: ScanTickAt(the system tick count).
 void ScanTick();
-// One tick at system time t (ms); tests drive the engine through it with the timer not running.
+// One tick at system time t (ms).
 void ScanTickAt(uint32_t t);
-
-// The last fault of a program ("NAME: text"), empty when none happened since the last Take.
-std::string TakeRunError();
+// With manual ticks on, no timer is ever started: the engine ticks only through ScanTickAt, which
+// tests and benchmarks call themselves. A running timer is stopped when they are switched on.
+void UseManualTicks(bool manual);
 
 // The engine's flags, for the run-time's status display and for tests.
 bool EngineRunFlag();

@@ -37,6 +37,8 @@ void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
   }
   HmiObject* h = HmiAt(receiver);
   bool left = e->button() == Qt::LeftButton, right = e->button() == Qt::RightButton;
+  // The object that holds the mouse while a button is down gets the moves and the release even outside.
+  bool inside = h && h->Widget()->rect().contains(receiver->mapTo(h->Widget(), e->position().toPoint()));
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (left) {
@@ -48,9 +50,17 @@ void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
     case QEvent::MouseButtonRelease:
       if (left) {
         LiveInput.leftUp = true;
-        if (h) h->ReleaseLatch = true, SetBit(h, false);
+        if (h) {
+          // A release outside the object cancels its press: no click.
+          if (inside) h->ReleaseLatch = true;
+          else h->PressLatch = false;
+          SetBit(h, false);
+        }
       }
       if (right && h) LiveInput.rightUp = true;
+      break;
+    case QEvent::MouseMove:
+      if (h) h->MouseInside = inside;
       break;
     case QEvent::MouseButtonDblClick:
       if (left) LiveInput.leftDoubleClick = true;

@@ -42,6 +42,8 @@ EngineVariant variant = EngineVariant::Workbench;
 std::vector<TaskEntry> tasks;
 std::vector<std::pair<HmiObject*, HmiForm*>> active;
 size_t rotation = 0;
+std::vector<HmiObject*> runningHandlers;
+int handlerWaits = 0;
 
 // Menu command hand-over.
 uint16_t pendingMenuId = 0;
@@ -64,31 +66,23 @@ bool AnyLiveInput(const CycleInput& in) {
   return in.keyCode != 0 || in.leftDown || in.leftUp || in.leftDoubleClick || in.rightDown || in.rightUp;
 }
 
+void StartTicks(uint32_t now);
+
 // Latches the input of the cycle and computes the time bases.
 void LatchInputAndTicks() {
   LatchedInput = LiveInput;
   LiveInput = CycleInput();
   AnyInput = AnyLiveInput(LatchedInput);
 
-  uint32_t now = GetEngineClock().Milliseconds();
-  if (!ticksStarted) {
-    ticksStarted = true;
-    lastTickTime = tick500Reference = now;
-  }
-  tick100Accumulator += Elapsed(now, lastTickTime);
-  lastTickTime = now;
-  Tick100 = 0;
-  if (tick100Accumulator > 100) {
-    Tick100 = 1;
-    tick100Accumulator -= 100;
-    if (tick100Accumulator > 100) tick100Accumulator = 0;
-  }
-  Tick500 = 0;
-  if (Elapsed(now, tick500Reference) >= 500) {
-    Tick500 = 1;
-    tick500Reference = now;
-  }
+  Tick100 = Compute100msTick();
+  Tick500 = Compute500msTick();
   if (Tick500) RefreshDateTime();
+}
+
+void StartTicks(uint32_t now) {
+  if (ticksStarted) return;
+  ticksStarted = true;
+  lastTickTime = tick500Reference = now;
 }
 
 void ProcessOnePendingMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -100,6 +94,25 @@ std::string Upper(std::string s) {
 }
 
 }  // namespace
+
+bool Compute100msTick() {
+  uint32_t now = GetEngineClock().Milliseconds();
+  StartTicks(now);
+  tick100Accumulator += Elapsed(now, lastTickTime);
+  lastTickTime = now;
+  if (tick100Accumulator <= 100) return false;
+  tick100Accumulator -= 100;
+  if (tick100Accumulator > 100) tick100Accumulator = 0;
+  return true;
+}
+
+bool Compute500msTick() {
+  uint32_t now = GetEngineClock().Milliseconds();
+  StartTicks(now);
+  if (Elapsed(now, tick500Reference) < 500) return false;
+  tick500Reference = now;
+  return true;
+}
 
 const std::string& StepText() { return stepText; }
 
@@ -170,15 +183,25 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
   FirstPassFlag = form->OpeningFlag;
   for (size_t i = 0; i < objects.size(); ++i) {
     HmiObject* object = objects[i];
+    // A handler that keeps the cycle turning while it waits (for a program it started) is not run
+    // again inside its own wait.
+    if (handlerWaits > 0 && std::find(runningHandlers.begin(), runningHandlers.end(), object) != runningHandlers.end())
+      continue;
+    runningHandlers.push_back(object);
     RunGuarded([object] {
       if (!EventTest(object)) return;
       SetStepText(object->Name());
       std::function<void()> handler = object->Handler;  // the handler may bind another one
       handler();
     });
+    runningHandlers.erase(std::find(runningHandlers.begin(), runningHandlers.end(), object));
   }
   form->OpeningFlag = false;
 }
+
+void BeginHandlerWait() { ++handlerWaits; }
+
+void EndHandlerWait() { --handlerWaits; }
 
 void RunTasks() {
   if (menuDelay >= 3) {

@@ -87,6 +87,10 @@ void BindObjectEvent(ObjectList& objects, HandlerList& handlers, HmiForm* form, 
 // The task procedure body of every form unit: runs the handlers whose event test holds.
 void FormTaskPass(HmiForm* form, const ObjectList& objects);
 bool EventTest(HmiObject* object);
+// Between these, the handlers that are running wait (for a program) while the cycle turns: the cycle
+// does not run them again inside their own wait.
+void BeginHandlerWait();
+void EndHandlerWait();
 
 // The cycle.
 void RunTasks();
@@ -94,6 +98,9 @@ void RunActiveObjects();
 void IdleStep();
 void SetWakeTimer(int periodMs);  // 0 stops it
 void LatchCycleInput();
+// The time bases of the cycle: true when 100 ms (500 ms) have passed since the last tick.
+bool Compute100msTick();
+bool Compute500msTick();
 // The closing pass of one form (when it hides), unless it never ran.
 void RunFormTask(const std::string& formName);
 // The procedure that each turn of the modal loop runs (the modal form's task); empty when none.

@@ -3,15 +3,21 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <algorithm>
+#include <cerrno>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/files/gestfile.h"
 
 namespace {
 
@@ -49,18 +55,69 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
   return words;
 }
 
-// The program's path: a program of the program folder by its name without ".exe" (programs are
-// lower-case files there), else the name as given.
+std::string WithoutExe(std::string name) {
+  if (name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".EXE") name.resize(name.size() - 4);
+  return name;
+}
+
+// The program of the program folder of that name (without ".exe"; programs are lower-case files there
+// and are found in any case); empty when there is none.
+std::string ProgramFolderProgram(const std::string& name) {
+  if (name.empty()) return {};
+  std::string path = platform::resolvePath(platform::programFolder() + "/" + WithoutExe(name));
+  return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+// The program's path: a program of the program folder by its name, else the name as given.
 std::vector<std::string> ProgramArguments(const std::string& commandLine) {
   std::vector<std::string> argv = SplitCommandLine(commandLine);
   if (argv.empty()) return argv;
-  std::string name = argv[0];
-  if (name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".EXE") name.resize(name.size() - 4);
-  std::string local = platform::resolvePath(platform::programFolder() + "/" + name);
-  if (name.find_first_of("/\\") == std::string::npos && access(local.c_str(), X_OK) == 0) argv[0] = local;
-  else argv[0] = platform::resolvePath(argv[0]);
+  std::string local = argv[0].find_first_of("/\\") == std::string::npos ? ProgramFolderProgram(argv[0]) : "";
+  argv[0] = local.empty() ? platform::resolvePath(argv[0]) : local;
   return argv;
 }
+
+// A name that is no form runs only as a program of the program folder: its file-name part, whatever
+// folder it was given with. Empty when there is no such program.
+std::vector<std::string> ProgramFolderArguments(const std::string& commandLine) {
+  std::vector<std::string> argv = SplitCommandLine(commandLine);
+  if (argv.empty()) return argv;
+  argv[0] = ProgramFolderProgram(argv[0].substr(argv[0].find_last_of("/\\:") + 1));
+  if (argv[0].empty()) argv.clear();
+  return argv;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+pid_t Start(const std::vector<std::string>& argv, const std::string& commandLine) {
+  pid_t pid = argv.empty() ? -1 : platform::spawnProcess(argv);
+  if (pid <= 0) ReportFileError("Error RunProgram ", commandLine);
+  return pid;
+}
+
+// Waits for the program while the program keeps running: its forms' tasks (only the modal form's while
+// one is open), repaints and input.
+void WaitForProgram(pid_t pid) {
+  BeginHandlerWait();
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR) || ApplicationTerminated) break;
+    if (ModalLoopProcedure) {
+      GetEngineClock().WaitForMessages();
+      RunGuarded(LatchCycleInput);
+      RunGuarded(RunActiveObjects);
+    } else {
+      RunGuarded(IdleStep);
+    }
+  }
+  EndHandlerWait();
+}
+
+std::vector<QPointer<HmiForm>> loweredForms;
 
 void ClearLatchedKey() {
   LatchedInput.keyChar = 0;
@@ -74,10 +131,10 @@ HmiObject* FindFormComponent(HmiForm* form, const std::string& name) {
 }
 
 bool SelectFormObject(const std::string& name) {
-  HmiObject* object = FindFormComponent(CurrentForm, name);
-  if (!object) return false;
-  CurrentObject = object;
-  return true;
+  // A failed selection leaves no current object, so the operations that follow act on nothing instead
+  // of on the object selected before.
+  CurrentObject = FindFormComponent(CurrentForm, name);
+  return CurrentObject != nullptr;
 }
 
 HmiForm* FindFormByName(const std::string& name) {
@@ -90,7 +147,7 @@ void ShowFormByName(const std::string& name) {
   if (monitor == 0) monitor = 1;
   TaskEntry* task = FindTask(name);
   if (!task || !task->Form) {
-    RunProgram(name);
+    RunFolderProgram(name, false);
     return;
   }
   HmiForm* form = task->Form;
@@ -126,7 +183,7 @@ void ShowFormModal(const std::string& name) {
   if (size_t dot = bare.find('.'); dot != std::string::npos) bare.resize(dot);
   TaskEntry* task = FindTask(bare);
   if (!task || !task->Form) {
-    RunProgramAndWait(name);
+    RunFolderProgram(name, true);
     return;
   }
   HmiForm* form = task->Form;
@@ -167,17 +224,52 @@ void CloseCurrentForm() {
   form->ClosingGuard = false;
 }
 
-bool RunProgram(const std::string& commandLine) {
-  std::vector<std::string> argv = ProgramArguments(commandLine);
-  return !argv.empty() && platform::spawnProcess(argv) > 0;
+bool RunProgram(const std::string& commandLine) { return Start(ProgramArguments(commandLine), commandLine) > 0; }
+
+bool RunProgramAndWait(const std::string& commandLine) {
+  std::string trimmed = Trimmed(commandLine);
+  pid_t pid = Start(ProgramArguments(trimmed), trimmed);
+  if (pid <= 0) return false;
+  WaitForProgram(pid);
+  return true;
 }
 
-void RunProgramAndWait(const std::string& commandLine) {
-  std::string trimmed = commandLine;
-  trimmed.erase(0, trimmed.find_first_not_of(' '));
-  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  std::vector<std::string> argv = ProgramArguments(trimmed);
-  if (argv.empty()) return;
-  pid_t pid = platform::spawnProcess(argv);
-  if (pid > 0) platform::waitProcess(pid);
+bool RunFolderProgram(const std::string& commandLine, bool wait) {
+  std::string trimmed = Trimmed(commandLine);
+  pid_t pid = Start(ProgramFolderArguments(trimmed), trimmed);
+  if (pid <= 0) return false;
+  if (wait) WaitForProgram(pid);
+  return true;
+}
+
+void SetFormCaption(const std::u16string& text) {
+  if (!CurrentForm) return;
+  QString caption = QString::fromStdU16String(Translate(text));
+  CurrentForm->setWindowTitle(caption);
+  if (CurrentForm == MainHMIForm) QGuiApplication::setApplicationDisplayName(caption);
+}
+
+uint8_t GetFormPage() { return CurrentForm ? CurrentForm->CurrentPage : 0; }
+
+HmiForm* GetFormHandle() { return CurrentForm; }
+
+void NormalizeTopMostForms() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<HmiForm*>(w);
+    if (!form || !(form->windowFlags() & Qt::WindowStaysOnTopHint)) continue;
+    bool shown = form->isVisible();
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (shown) form->show();
+    loweredForms.push_back(form);
+  }
+}
+
+void RestoreTopMostForms() {
+  for (QPointer<HmiForm>& form : loweredForms) {
+    if (!form) continue;
+    bool shown = form->isVisible();
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown) form->show();
+  }
+  loweredForms.clear();
 }

@@ -150,6 +150,17 @@ QWidget* FindParentArea(QWidget* container, const std::string& name, QWidget* pl
   return found ? found : anyWindowed ? nullptr : container;
 }
 
+// Figures stay below the windowed objects of their parent, in creation order among themselves.
+void StackUnderWindowed(QWidget* figure) {
+  for (QObject* sibling : figure->parentWidget()->children()) {
+    HmiObject* h = AsHmi(sibling);
+    if (h && h->IsWindowed()) {
+      figure->stackUnder(static_cast<QWidget*>(sibling));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 bool LoadForm(const std::string& name, int, HmiForm*& form) {
@@ -261,6 +272,7 @@ HmiObject* CreateObject(FormReader& in, const AttributsFig& record, HmiForm* for
   QWidget* widget = object->Widget();
   QWidget* parent = FindParentArea(form->Client(), record.parent, widget);
   widget->setParent(parent ? parent : form->Client());
+  if (!object->IsWindowed()) StackUnderWindowed(widget);
   widget->setVisible(parent && (object->Page == 0 || object->Page == form->CurrentPage));
   object->SetName(record.name);
   object->RunClassName = Upper(record.runClass);

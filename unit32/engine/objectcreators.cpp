@@ -5,7 +5,11 @@
 
 #include "unit32/controls/kprunocx.h"
 #include "unit32/controls/tsimple.h"
+#include "unit32/controls/tvcheckbox.h"
+#include "unit32/controls/tvcombobox.h"
 #include "unit32/controls/tvedit.h"
+#include "unit32/controls/tvlistbox.h"
+#include "unit32/controls/tvmemo.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/figures/fextension.h"
 #include "unit32/figures/ftracepoint.h"
@@ -45,19 +49,26 @@ HmiObject* CreatePoly(FormReader& in, const AttributsFig& r, HmiForm* form) {
   for (size_t i = 0; i < poly.count; ++i) figure->Points[i] = QPoint(poly.points[i][0] - minX, poly.points[i][1] - minY);
   figure->DesignBounds = QRect(minX, minY, maxX + 10 - minX, maxY + 10 - minY);
   figure->setGeometry(figure->DesignBounds);
+  if (figure->Angle) figure->RotatePoints(figure->Angle);  // the record's angle, now that the points are here
   return figure;
 }
 
 HmiObject* CreateEdit(FormReader&, const AttributsFig& r, HmiForm* form) {
+  if (r.multiLine) {
+    auto* memo = new TVMemo(form->Client());
+    memo->Load(r);
+    return memo;
+  }
   auto* edit = new TVEdit(form->Client(), r.optionE);
   edit->Load(r);
   return edit;
 }
 
-HmiObject* CreateWindow(FormReader&, const AttributsFig& r, HmiForm* form) {
-  auto* window = new TSimple(form->Client());
-  window->Load(r);
-  return window;
+template <typename Control>
+HmiObject* CreateControl(FormReader&, const AttributsFig& r, HmiForm* form) {
+  auto* control = new Control(form->Client());
+  control->Load(r);
+  return control;
 }
 
 HmiObject* CreateActiveX(FormReader& in, const AttributsFig& r, HmiForm* form) {
@@ -79,7 +90,10 @@ std::map<uint8_t, ObjectCreator>& Creators() {
     }
     c[KindPolyLine] = c[KindPolyGon] = CreatePoly;
     c[KindEdit] = CreateEdit;
-    c[KindWindow] = CreateWindow;
+    c[KindListBox] = CreateControl<TVListBox>;
+    c[KindSwitch] = CreateControl<TVCheckBox>;
+    c[KindCombo] = CreateControl<TVComboBox>;
+    c[KindWindow] = CreateControl<TSimple>;
     c[KindActiveX] = CreateActiveX;
     return c;
   }();

@@ -1,5 +1,5 @@
 #pragma once
-// The shape figures: lines, rectangles, ellipses, panels and level bars.
+// The shape figures: lines, rectangles, ellipses, arcs, panels and level bars.
 #include "unit32/figures/fbase.h"
 
 class FTracePoint : public FBase {
@@ -7,5 +7,5 @@ public:
   using FBase::FBase;
 
 protected:
-  void Draw(QPainter& painter) override;
+  bool Draw(QPainter& painter) override;
 };

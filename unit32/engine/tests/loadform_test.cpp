@@ -271,11 +271,10 @@ TEST_F(LoadFormTest, BindingAndSelectingByName) {
   EXPECT_EQ(unit.objects[0]->Name(), "OBJ2");
   EXPECT_EQ(unit.objects[0]->EventMode, EventAlways);
   CurrentForm = unit.form;
-  HmiObject* before = CurrentObject;
-  EXPECT_FALSE(SelectFormObject("Nothing"));
-  EXPECT_EQ(CurrentObject, before);
   EXPECT_TRUE(SelectFormObject("EDIT1"));
   EXPECT_EQ(CurrentObject->Name(), "EDIT1");
+  EXPECT_FALSE(SelectFormObject("Nothing"));
+  EXPECT_EQ(CurrentObject, nullptr);  // what follows acts on nothing, not on Edit1
 }
 
 TEST_F(LoadFormTest, TransferredAttributesMoveWithTheReplacement) {

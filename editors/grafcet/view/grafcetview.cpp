@@ -1,0 +1,160 @@
+#include "editors/grafcet/view/grafcetview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+
+#include "editors/grafcet/view/grafpaint.h"
+#include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/colors.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/transfer.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/prompt/waitwindow.h"
+
+namespace {
+
+QString Wide(const std::string& ansi) { return QString::fromStdU16String(platform::ansiToWide(ansi)); }
+QString AlwaysTranslated(const std::string& utf8) {
+  return QString::fromStdU16String(TranslateAlways(platform::utf8ToWide(utf8)));
+}
+
+}  // namespace
+
+GrafcetView::GrafcetView(QWidget* parent)
+    : QWidget(parent),
+      HmiObject(this),
+      horizontal_(new QScrollBar(Qt::Horizontal, this)),
+      vertical_(new QScrollBar(Qt::Vertical, this)),
+      grid_(this) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFont(QFont("Arial"));
+  setFocusPolicy(Qt::StrongFocus);
+  // A line is 10 pixels; the bars' ends are 1 and the range.
+  for (QScrollBar* bar : {horizontal_, vertical_}) {
+    bar->setSingleStep(10);
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (!updatingBars_) grid_.ScrollTo(horizontal_->value(), vertical_->value());
+    });
+  }
+}
+
+void GrafcetView::UpdateScrollBars() {
+  updatingBars_ = true;
+  horizontal_->setRange(1, std::max(1, grid_.RangeX));
+  vertical_->setRange(1, std::max(1, grid_.RangeY));
+  horizontal_->setPageStep(std::max(1, grid_.ClientW / 2));
+  vertical_->setPageStep(std::max(1, grid_.ClientH));
+  horizontal_->setValue(grid_.ScrollX);
+  vertical_->setValue(grid_.ScrollY);
+  updatingBars_ = false;
+}
+
+QFont GrafcetView::ZoomFont(int pointSize) const {
+  QFont f = font();
+  f.setPointSize(std::max(1, pointSize));
+  return f;
+}
+
+void GrafcetView::SetCaption(const std::string& fileName) {
+  if (QWidget* w = window(); w && w != this) w->setWindowTitle(QString::fromStdString(fileName));
+}
+
+int GrafcetView::TextWidth(const std::string& ansiText, int pointSize) const {
+  return QFontMetrics(ZoomFont(pointSize)).horizontalAdvance(Wide(ansiText));
+}
+
+int GrafcetView::TextHeight(const std::string& ansiText, int pointSize) const {
+  return QFontMetrics(ZoomFont(pointSize)).height();
+}
+
+void GrafcetView::ShowGrammarError(const std::string& line1, const std::string& line2) {
+  ShowWaitWindow("Erreur", line1, line2);
+  QApplication::beep();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ShowWaitWindow("Erreur", "", "");
+}
+
+bool GrafcetView::AskYesNo(const std::string& caption, const std::string& text) {
+  return ::AskYesNo(caption, text) == AnswerYes;
+}
+
+void GrafcetView::ShowInformation(const std::string& caption, const std::string& text) {
+  ::ShowInformation(caption, text);
+}
+
+bool GrafcetView::AskInput(const std::string& caption, const std::string& label, std::string& value) {
+  QString answer = Wide(value);
+  if (!PromptInput(QString::fromStdU16String(Translate(platform::utf8ToWide(caption))),
+                   QString::fromStdU16String(Translate(platform::utf8ToWide(label))), answer))
+    return false;
+  value = platform::wideToAnsi(answer.toStdU16String());
+  return true;
+}
+
+std::string GrafcetView::SelectSaveFile(const std::string& title, const std::string& filterDescription,
+                                        const std::string& pattern, const std::string& folder) {
+  QString filter = AlwaysTranslated(filterDescription) + " (" + QString::fromStdString(pattern) + ")";
+  QString path = QString::fromStdString(folder);
+  bool saved = TranslationOn;
+  TranslationOn = false;
+  bool chosen = PromptSaveFile(AlwaysTranslated(title), filter, path);
+  TranslationOn = saved;
+  return chosen ? path.toStdString() : std::string();
+}
+
+void GrafcetView::resizeEvent(QResizeEvent* event) {
+  int across = vertical_->sizeHint().width();
+  int down = horizontal_->sizeHint().height();
+  horizontal_->setGeometry(0, height() - down, width() - across, down);
+  vertical_->setGeometry(width() - across, 0, across, height() - down);
+  grid_.SetClientSize(width() - across, height() - down);
+  QWidget::resizeEvent(event);
+}
+
+void GrafcetView::paintEvent(QPaintEvent*) {
+  QPixmap bitmap(std::max(1, grid_.ClientW), std::max(1, grid_.ClientH));
+  bitmap.fill(ToQColor(BackColor));
+  {
+    QPainter p(&bitmap);
+    const GrafZoomEntry& zoom = grid_.ZoomEntry();
+    p.setFont(ZoomFont(zoom.FontSize));
+    GrafPaintOptions options;
+    options.PrintLayout = grid_.Zoom == GrafPrintZoom;
+    options.ShowGrid = grid_.ShowGrid;
+    QRect visible = bitmap.rect();
+    grid_.FirstVisible = -1;
+    for (const auto& cell : grid_.Cells) {
+      QRect at(cell->Left - grid_.ScrollX, cell->Top - grid_.ScrollY, cell->Width, cell->Height);
+      if (!at.intersects(visible)) continue;
+      if (grid_.FirstVisible < 0) grid_.FirstVisible = cell->Index;
+      options.Live = grid_.Online && cell->IsStep();
+      p.save();
+      p.translate(at.topLeft());
+      PaintGrafcetCell(p, *cell, zoom, options);
+      p.restore();
+    }
+  }
+  QPainter(this).drawPixmap(0, 0, bitmap);
+}
+
+GrafcetView* CreateGrafcetGrid() {
+  HmiObject* old = CurrentObject;
+  if (!old || !CurrentForm) return nullptr;
+  QWidget* placeholder = old->Widget();
+  auto* view = new GrafcetView(placeholder->parentWidget());
+  view->Grid().ObjectName = old->Name();
+  TransferObjectAttributes(old, view);
+  view->setGeometry(placeholder->geometry());
+  view->setFont(placeholder->font());
+  view->setVisible(placeholder->isVisibleTo(placeholder->parentWidget()));
+  delete placeholder;
+  CurrentObject = view;
+  return view;
+}

@@ -1,0 +1,167 @@
+#include "pascal/link/runtimelink.h"
+
+#include <chrono>
+#include <thread>
+
+#include "pascal/link/linkvars.h"
+#include "pascal/loader/loader.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/projecttext.h"
+
+namespace {
+
+uint32_t timeoutStart = 0;
+bool lastTimedOut = false;
+
+std::string Ansi(const std::string& utf8) { return platform::utf8ToAnsi(utf8); }
+
+// Sleeps between looks while request() still holds.
+template <class Pending>
+void WaitWhile(Pending request) {
+  StartCommandTimeout();
+  while (request() && !CommandTimedOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void WaitCommandDone() {
+  WaitWhile([] { return LinkInt(LKPUCOMMANDE) != CmdNone; });
+}
+
+// Writes the command code after its arguments and waits until the run-time has reset it.
+void SendCommand(LinkCommand code) {
+  SetLinkInt(LKPUCOMMANDE, code);
+  WaitCommandDone();
+}
+
+bool AnswerIsRun() { return LinkText(LNOMKPU) == "Run"; }
+
+}  // namespace
+
+bool InitRuntimeLink() {
+  if (!OpenLinkTable()) return false;
+  bool bound = BindRuntimeLinkVariables();
+  SetLinkText(LNOMKPU, "");
+  SetLinkText(LERASEKPU, "");
+  SetLinkInt(LKPUCOMMANDE, CmdNone);
+  return bound;
+}
+
+void StartCommandTimeout() { timeoutStart = platform::monotonicMs(); }
+
+bool CommandTimedOut() {
+  uint32_t elapsed = platform::monotonicMs() - timeoutStart;
+  lastTimedOut = elapsed > CommandTimeoutMs;
+  return lastTimedOut;
+}
+
+bool LastCommandTimedOut() { return lastTimedOut; }
+
+bool RuntimeConnected() {
+  std::string status = LinkText(LCYCLOR);
+  return status == RuntimeLoadedStatus || status == RemoteRuntimeStatus;
+}
+
+bool IsRemoteRuntime() { return LinkText(LCYCLOR) == RemoteRuntimeStatus; }
+
+bool CheckRuntimeAlive() {
+  bool alive = false;
+  if (RuntimeConnected()) {
+    if (IsRemoteRuntime()) return true;
+    IsRuntimeRunning();
+    alive = !LastCommandTimedOut();
+  }
+  if (!alive) SetLinkText(LCYCLOR, "");
+  return alive;
+}
+
+void StopRuntimeEngine() { SendCommand(CmdStopEngine); }
+void StartRuntimeEngine() { SendCommand(CmdStartEngine); }
+void UnloadRuntimeUnits() { SendCommand(CmdUnloadAll); }
+
+bool IsRuntimeRunning() {
+  SendCommand(CmdIsEngineRunning);
+  return AnswerIsRun();
+}
+
+bool IsProgramRunning(const std::string& name) {
+  SetLinkText(LNOMKPU, Ansi(name));
+  SendCommand(CmdIsProgramRunning);
+  return AnswerIsRun();
+}
+
+void SetProgramRunning(const std::string& name, bool run) {
+  SetLinkText(LNOMKPU, Ansi(name));
+  SetLinkInt(LAUX, run ? 0 : 1);
+  SetLinkInt(LKPUCOMMANDE, CmdSetProgramRunning);
+}
+
+void SetRuntimeProjectFolder(const std::string& folder) {
+  SetLinkText(LNOMKPU, Ansi(folder));
+  SendCommand(CmdSetProjectFolder);
+}
+
+uint32_t GetProgramCodeAddress(const std::string& name) {
+  SetLinkText(LNOMKPU, Ansi(name));
+  SendCommand(CmdGetCodeAddress);
+  return uint32_t(LinkInt(LAUX));
+}
+
+bool IsProgramLoaded(const std::string& name) {
+  SetLinkText(LNOMKPU, Ansi(name));
+  SetLinkInt(LAUX, 0);
+  SendCommand(CmdIsProgramLoaded);
+  return LinkInt(LAUX) == 1;
+}
+
+void NotifyFileSaved(const std::string& fileName) {
+  if (!RuntimeConnected()) return;
+  SetLinkText(LNOMKPU, Ansi(fileName));
+  SendCommand(CmdFileSaved);
+}
+
+void LoadRuntimeProgramList(const std::string& listFileName) {
+  SetLinkText(LNOMKPU, Ansi(listFileName));
+  SendCommand(CmdLoadProgramList);
+}
+
+void ReloadAfterCompile(const std::string& fileName) {
+  std::string name = FileNameNoExt(fileName);
+  if (RuntimeConnected()) {
+    SetLinkText(LCHARGEKPU, Ansi(name));
+    WaitWhile([] { return !LinkText(LCHARGEKPU).empty(); });
+  }
+  if (SameAnsiText(name, GlobalVarUnit)) LoadUnit(std::string(GlobalVarUnit) + ".KPU");
+}
+
+void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }
+
+void SetProgramPeriod(const std::string& name, int32_t ms) {
+  SetLinkInt(LFORCETICK, ms);
+  SetLinkText(LNOMKPU, Ansi(name));
+}
+
+void ListLoadedUnits(std::vector<std::string>& list) {
+  for (int32_t i = 0;; ++i) {
+    SetLinkInt(LKPUNUMBER, i);
+    WaitWhile([] { return LinkInt(LKPUNUMBER) != -1; });
+    if (LastCommandTimedOut()) {
+      SetLinkInt(LKPUNUMBER, -1);  // withdraw the request nobody answered
+      return;
+    }
+    std::string name = LinkText(LKPULOADED);
+    if (name.empty()) return;
+    list.push_back(platform::ansiToUtf8(name));
+  }
+}
+
+std::string GetLoadError() { return platform::ansiToUtf8(LinkText(LERRORLOAD)); }
+
+bool TakeRefreshFlag() {
+  bool set = LinkByte(LREFRESH) != 0;
+  SetLinkByte(LREFRESH, 0);
+  return set;
+}
+
+void SetRefreshFlag() { SetLinkByte(LREFRESH, 1); }

@@ -1,0 +1,70 @@
+#pragma once
+// The environment's side of the command link to the run-time: the operations its windows call to load
+// and unload units, list them, start and stop the engine and the programs, change periods, move the
+// run-time to another project folder and read its load errors. Each writes the link variables
+// (linkvars.h), arguments first and trigger last; a waiting operation then polls, sleeping a
+// millisecond between looks, until the run-time has reset the trigger or 1000 ms have passed, and goes
+// on whatever happened (LastCommandTimedOut tells which). Operations run on one thread at a time.
+//
+// Names and folders are UTF-8 here and Windows-1252 in the link variables.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t CommandTimeoutMs = 1000;
+
+// Start-up of the environment's link: binds the twelve link variables, empties LNOMKPU and LERASEKPU
+// and clears LKPUCOMMANDE (also when a run-time runs). False when the link table is unusable.
+bool InitRuntimeLink();
+
+// Waiting: remembers the time; true once more than 1000 ms have passed since (kept for
+// LastCommandTimedOut).
+void StartCommandTimeout();
+bool CommandTimedOut();
+bool LastCommandTimedOut();
+
+// LCYCLOR reads "Chargé" or "Remote"; "Remote" only.
+bool RuntimeConnected();
+bool IsRemoteRuntime();
+// Connected and remote: true. Connected: true when the run-time answers code 4 in time. Otherwise
+// false, and LCYCLOR is emptied so that later calls see the run-time as gone.
+bool CheckRuntimeAlive();
+
+// The commands (codes 1 to 11). Codes 1, 2, 3 and 11 are answered before the run-time does the work.
+void StopRuntimeEngine();
+void StartRuntimeEngine();
+void UnloadRuntimeUnits();
+bool IsRuntimeRunning();
+bool IsProgramRunning(const std::string& name);
+// No wait: an unknown program leaves the command pending in the run-time until another replaces it.
+void SetProgramRunning(const std::string& name, bool run);
+void SetRuntimeProjectFolder(const std::string& folder);
+// The address of the unit's code in the run-time process, 0 when it is not loaded.
+uint32_t GetProgramCodeAddress(const std::string& name);
+bool IsProgramLoaded(const std::string& name);
+// When connected: tells the run-time that a project file was saved.
+void NotifyFileSaved(const std::string& fileName);
+// Unloads every unit and loads those named in the list file of the run-time's project folder.
+void LoadRuntimeProgramList(const std::string& listFileName);
+
+// After a compile: when connected, asks the run-time to load the unit named after the file (folder
+// and extension dropped) and waits until it has; for MVARGLOB, then loads MVARGLOB.KPU into this
+// process's own loader too. Load errors are read afterwards with GetLoadError.
+void ReloadAfterCompile(const std::string& fileName);
+// Asks the run-time to unload the unit named after the file; no wait, no connection test.
+void RequestUnitErase(const std::string& fileName);
+// Period request: LFORCETICK := ms, then LNOMKPU := name; no wait.
+void SetProgramPeriod(const std::string& name, int32_t ms);
+// Asks for the units of the run-time's program table one index after the other and appends their
+// names, until the first empty answer or a wait that times out (its stale answer is not taken).
+void ListLoadedUnits(std::vector<std::string>& list);
+
+std::string GetLoadError();
+// LREFRESH, cleared.
+bool TakeRefreshFlag();
+void SetRefreshFlag();
+
+// The unit file <ProjectFolder>/name, else <ModulesFolder>/name: true when it is a library unit, with
+// its stored period (below 1 gives 10) in period. False when the file is found in neither folder or
+// is no readable unit file.
+bool ReadKpuHeader(const std::string& fileName, int32_t& period);

@@ -1,0 +1,450 @@
+// Loading, linking and unloading units, and the program table.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <utility>
+
+#include "pascal/kpu/kpufile.h"
+#include "pascal/loader/initvalue.h"
+#include "pascal/loader/loader.h"
+#include "pascal/loader/registry.h"
+#include "pascal/machine/execmem.h"
+#include "pascal/machine/sharedimage.h"
+#include "pascal/machine/unitcall.h"
+#include "pascal/sysunit/sysvars.h"
+#include "unit32/archive/mergeexe.h"
+#include "unit32/project/projectfolder.h"
+
+std::string LastLoadError;
+bool InitValuesFlag = true;
+
+namespace {
+
+#if defined(__i386__)
+constexpr bool RunsUnitCode = true;
+#else
+constexpr bool RunsUnitCode = false;  // the environment places data and runs no unit code
+#endif
+
+constexpr size_t PageSize = 4096;
+
+std::vector<TProgRun*> table;
+std::vector<TProgRun*> active;
+std::vector<std::string> loading;  // units whose load is in progress, outermost first
+LoaderEngineLink engine;
+
+std::mutex runErrorMutex;
+std::string runError;
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// The program name of a file name: folder cut, then everything from the first dot, upper-cased.
+std::string ProgramKey(const std::string& name) {
+  size_t slash = name.find_last_of("\\/");
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  return Upper(file.substr(0, file.find('.')));
+}
+
+void SetError(std::string text) {
+  if (text.size() > 255) text.resize(255);
+  LastLoadError = std::move(text);
+}
+
+// The unit file `name` from the project folder, else the Modules folder; each from the running
+// program's archive first. Only the file-name part counts: a name that comes from a link variable
+// or a program reaches no other folder.
+bool ReadUnitFile(const std::string& name, std::string& bytes) {
+  size_t slash = name.find_last_of("\\/");
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (file.empty() || file == "." || file == "..") return false;
+  for (const std::string* folder : {&ProjectFolder, &ModulesFolder}) {
+    auto in = OpenArchivedFile(folder->empty() ? file : *folder + "/" + file);
+    if (!in) continue;
+    bytes.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    if (!in->bad()) return true;
+  }
+  return false;
+}
+
+uint32_t Address32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
+
+void Patch32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
+
+bool SameStamp(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Suspends a running engine for the life of the object.
+class EngineSuspension {
+ public:
+  EngineSuspension() { ok_ = !engine.suspend || engine.suspend(suspended_); }
+  ~EngineSuspension() {
+    if (suspended_ && engine.resume) engine.resume();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = true;
+  bool suspended_ = false;
+};
+
+// Marks a unit as being loaded for the life of the object.
+class LoadingMark {
+ public:
+  explicit LoadingMark(const std::string& name) : name_(name) { loading.push_back(name); }
+  ~LoadingMark() { Clear(); }
+  void Clear() {
+    auto it = std::find(loading.begin(), loading.end(), name_);
+    if (it != loading.end()) loading.erase(it);
+  }
+
+ private:
+  std::string name_;
+};
+
+bool IsLoading(const std::string& name) { return std::find(loading.begin(), loading.end(), name) != loading.end(); }
+
+// Checks what the reader cannot: the entry of every routine of the unit's own code lies in the code.
+bool CheckRoutineEntries(const KpuUnit& unit, const std::string& name) {
+  for (const KpuRoutine& r : unit.routines)
+    if (!r.external && (r.entry < 0 || size_t(r.entry) >= unit.code.size())) {
+      SetError("KPU File Damaged " + name + " (entry of " + r.name + " outside the code)");
+      return false;
+    }
+  return true;
+}
+
+void FreeProgram(TProgRun* p) {
+  table.erase(std::remove(table.begin(), table.end(), p), table.end());
+  active.erase(std::remove(active.begin(), active.end(), p), active.end());
+  DropUnitVars(p->Name);
+  DropUnitRoutines(p->Name);
+  FreeExecBlock(p->Block, p->BlockSize);
+  delete p;
+}
+
+// Calls an entry of a unit; a fault stops the program and is recorded. False when it faulted.
+bool CallProgramEntry(TProgRun& p, const void* entry) {
+  if (!RunsUnitCode || !entry) return true;
+  std::string error;
+  if (CallUnitEntry(entry, error)) return true;
+  ReportProgramFault(p, error);
+  return false;
+}
+
+// Steps of a load after the file was read and checked: place the data, register and link, record.
+class UnitLinker {
+ public:
+  UnitLinker(const KpuUnit& unit, const std::string& name) : u_(unit), name_(name) {}
+
+  // Places, registers and links; false with LastLoadError set (and nothing left behind) on failure.
+  bool Link(TProgRun& p) {
+    if (!Allocate(p)) return false;
+    RegistryJournal journal;
+    PlaceVariables(p);
+    PlaceRoutines(p);
+    LinkData(p);
+    LinkRoutines(p);
+    if (!LastLoadError.empty()) return false;  // the journal rolls the registries back
+    journal.Commit();
+    return true;
+  }
+
+ private:
+  bool Allocate(TProgRun& p) {
+    size_t data = size_t(u_.dataSize), code = u_.code.size();
+    if (name_ == GlobalVarUnit) {
+      if (data > SharedImageSize - 1) {
+        SetError(name_ + " Data exceeds the shared image (" + std::to_string(data) + " bytes)");
+        return false;
+      }
+      if (!SharedImage()) {
+        SetError("Shared Image Not Available " + name_);
+        return false;
+      }
+      p.DataBlock = SharedImage() + 1;
+      p.BlockSize = code;
+      p.Block = static_cast<uint8_t*>(AllocExecBlock(code));
+      p.CodeBlock = p.Block;
+    } else {
+      // The code starts on a page of its own: a processor (and qemu's translator) that sees stores
+      // to a page holding code it runs throws its decoded code away on each of them.
+      size_t codeStart = code ? (data + PageSize - 1) / PageSize * PageSize : data;
+      p.BlockSize = codeStart + code;
+      p.Block = static_cast<uint8_t*>(AllocExecBlock(p.BlockSize));
+      p.DataBlock = p.Block;
+      p.CodeBlock = p.Block ? p.Block + codeStart : nullptr;
+    }
+    if (p.BlockSize && !p.Block) {
+      SetError("Out of Memory " + name_);
+      return false;
+    }
+    p.DataSize = int32_t(data);
+    p.CodeSize = int32_t(code);
+    if (code) std::memcpy(p.CodeBlock, u_.code.data(), code);
+    return true;
+  }
+
+  void PlaceVariables(TProgRun& p) {
+    bool writeValues = InitValuesFlag || name_ != GlobalVarUnit;
+    uint8_t* at = p.DataBlock;
+    for (const KpuVar& v : u_.vars) {
+      if (v.exported)
+        RegisterRunVar(v.name, at, v.type, v.elemType, v.low, v.high, v.elemSize, name_);
+      else
+        p.PrivateVars.emplace(v.name, at);
+      if (pt::Strip(v.type) == pt::ConstInt) continue;  // folded into the code, takes no room
+      if (writeValues) WriteInitialValue(at, v);
+      at += v.size;
+    }
+    slots_ = at;
+  }
+
+  void PlaceRoutines(TProgRun& p) {
+    uint8_t* slot = slots_;
+    for (const KpuRoutine& r : u_.routines) {
+      const void* entry = r.external ? ResolveExternalRoutine(r.dllName, r.dllEntry) : p.CodeBlock + r.entry;
+      Patch32(slot, Address32(entry));
+      if (r.exported)
+        RegisterRunFunc(r.name, slot, name_);
+      else
+        p.PrivateRoutines.emplace(r.name, slot);
+      slot += 4;
+    }
+  }
+
+  // Every fix-up is processed; the last error text wins.
+  void LinkData(TProgRun& p) {
+    for (const KpuDataFixup& f : u_.dataFixups) {
+      const uint8_t* target = nullptr;
+      if (auto own = p.PrivateVars.find(f.name); own != p.PrivateVars.end())
+        target = own->second;
+      else if (TVarRun* v = FindRunVar(f.name))
+        target = v->Address;
+      if (!target) {
+        SetError("Variable Not Found " + f.name);
+        continue;
+      }
+      Patch32(p.CodeBlock + f.codeOffset, Address32(target) + uint32_t(f.addend));
+    }
+  }
+
+  // The unit's own routines that are not exported come first: the compiler resolved a call to such a
+  // routine to the unit's own, whatever another unit exports under that name.
+  void LinkRoutines(TProgRun& p) {
+    for (const KpuRoutineFixup& f : u_.routineFixups) {
+      const void* slot = nullptr;
+      if (auto own = p.PrivateRoutines.find(f.name); own != p.PrivateRoutines.end())
+        slot = own->second;
+      else if (TFuncRun* r = FindRunFunc(f.name))
+        slot = r->SlotAddress;
+      if (!slot) {
+        SetError("Function Not Found " + f.name);
+        continue;
+      }
+      Patch32(p.CodeBlock + f.codeOffset, Address32(slot));
+    }
+  }
+
+  const KpuUnit& u_;
+  std::string name_;
+  uint8_t* slots_ = nullptr;
+};
+
+void AddProgram(TProgRun* p) {
+  table.push_back(p);
+  if (!p->IsLibrary && std::find(active.begin(), active.end(), p) == active.end()) {
+    active.push_back(p);
+    if (engine.unitRecorded) engine.unitRecorded();
+  }
+}
+
+// Loads the units that `unit` uses. False when the load of `name` must stop here.
+bool LoadUsedUnits(const KpuUnit& unit, const std::string& name, LoadingMark& mark) {
+  for (const std::string& used : unit.usedUnits) {
+    std::string usedName = Upper(used);
+    if (TProgRun* loaded = FindProgram(usedName)) {
+      if (SameStamp(loaded->Stamp, ReadKpuStamp(usedName))) continue;
+      // A used unit was recompiled since it was loaded: everything is loaded again.
+      mark.Clear();
+      ReloadUnits(name);
+      return false;
+    }
+    if (IsLoading(usedName)) {
+      SetError("Unit uses itself " + usedName);
+      return false;
+    }
+    if (!LoadUnit(usedName + ".KPU")) return false;
+  }
+  return true;
+}
+
+// Calls the init entry and, for a library, its main block once; a fault unloads the unit again.
+bool StartProgram(TProgRun* p, const KpuUnit& unit) {
+  const void* init = unit.initEntry >= 0 ? p->CodeBlock + unit.initEntry : nullptr;
+  bool ok = CallProgramEntry(*p, init);
+  if (ok && p->IsLibrary && p->CycleEntry && InitValuesFlag) ok = CallProgramEntry(*p, p->CycleEntry);
+  if (ok) return true;
+  SetError(TakeRunError());
+  FreeProgram(p);
+  return false;
+}
+
+}  // namespace
+
+bool LoadUnit(const std::string& name) {
+  SetError("File Not Found " + name);
+  std::string bytes;
+  if (!ReadUnitFile(name, bytes)) return false;
+  std::string u = ProgramKey(name);
+  LastLoadError.clear();
+
+  KpuUnit unit;
+  std::string detail;
+  switch (ReadKpuHeader(bytes, unit, &detail)) {
+    case KpuError::None:
+      break;
+    case KpuError::Signature:
+      SetError(name + " " + " KPU Version incompatible");
+      return false;
+    default:
+      SetError("KPU File Damaged " + u + " (" + detail + ")");
+      return false;
+  }
+  if (IsLoadedWithStamp(u, unit.compileTime)) return true;
+  if (unit.debugInfo) {
+    SetError("Loading Denied with debug Infos" + u);
+    return false;
+  }
+  if (ReadKpu(bytes, unit, &detail) != KpuError::None) {
+    SetError("KPU File Damaged " + u + " (" + detail + ")");
+    return false;
+  }
+  if (!CheckRoutineEntries(unit, u)) return false;
+  if (IsLoading(u) || std::any_of(unit.usedUnits.begin(), unit.usedUnits.end(),
+                                  [&](const std::string& n) { return Upper(n) == u; })) {
+    SetError("Unit uses itself " + u);
+    return false;
+  }
+
+  EngineSuspension suspension;
+  if (!suspension.ok()) {
+    SetError("Scan Engine Busy " + u);
+    return false;
+  }
+  UnloadUnit(u);
+  {
+    LoadingMark mark(u);
+    if (!LoadUsedUnits(unit, u, mark)) return LastLoadError.empty();
+  }
+
+  auto* p = new TProgRun;
+  p->Name = u;
+  p->Stamp = unit.compileTime;
+  p->IsLibrary = unit.library;
+  p->Period = unit.period < 1 ? KpuDefaultPeriod : unit.period;
+  for (const std::string& used : unit.usedUnits) p->UsedUnits.push_back(Upper(used));
+  UnitLinker linker(unit, u);
+  if (!linker.Link(*p)) {
+    FreeExecBlock(p->Block, p->BlockSize);
+    delete p;
+    return false;
+  }
+  p->CycleEntry = unit.cycleEntry >= 0 ? p->CodeBlock + unit.cycleEntry : nullptr;
+  p->FinalEntry = unit.finalEntry >= 0 ? p->CodeBlock + unit.finalEntry : nullptr;
+  AddProgram(p);
+  if (u == GlobalVarUnit) SharedImage()[0] = 1;  // readers by name rebuild their tables
+  return StartProgram(p, unit);
+}
+
+int UnloadUnit(const std::string& name) {
+  std::string key = ProgramKey(name);
+  int index = IndexOfProgram(key);
+  if (index < 0) return -1;
+  TProgRun* p = table[size_t(index)];
+  active.erase(std::remove(active.begin(), active.end(), p), active.end());
+  for (;;) {
+    auto user = std::find_if(table.rbegin(), table.rend(), [&](TProgRun* t) {
+      return t != p && std::find(t->UsedUnits.begin(), t->UsedUnits.end(), key) != t->UsedUnits.end();
+    });
+    if (user == table.rend()) break;
+    UnloadUnit((*user)->Name);
+  }
+  if (!p->IsLibrary && p->CycleEntry) {
+    SysVars.END_PROG = 1;
+    CallProgramEntry(*p, p->CycleEntry);
+    SysVars.END_PROG = 0;
+  }
+  CallProgramEntry(*p, p->FinalEntry);
+  FreeProgram(p);
+  return index;
+}
+
+void UnloadAll() {
+  EngineSuspension suspension;
+  if (!suspension.ok()) {
+    SetError("Scan Engine Busy");
+    return;
+  }
+  std::vector<std::string> names;
+  for (TProgRun* p : table) names.push_back(p->Name);
+  for (const std::string& n : names)
+    if (FindProgram(n)) UnloadUnit(n);
+  active.clear();
+}
+
+void ReloadUnits(const std::string& name) {
+  std::vector<std::string> names{ProgramKey(name)};
+  for (TProgRun* p : table)
+    if (!p->IsLibrary) names.push_back(p->Name);
+  UnloadAll();
+  for (const std::string& n : names) LoadUnit(n + ".Kpu");
+}
+
+TProgRun* FindProgram(const std::string& name) {
+  int i = IndexOfProgram(name);
+  return i < 0 ? nullptr : table[size_t(i)];
+}
+
+int IndexOfProgram(const std::string& name) {
+  std::string key = ProgramKey(name);
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i]->Name == key) return int(i);
+  return -1;
+}
+
+bool IsLoadedWithStamp(const std::string& name, double stamp) {
+  TProgRun* p = FindProgram(name);
+  return p && SameStamp(p->Stamp, stamp);
+}
+
+double ReadKpuStamp(const std::string& name) {
+  std::string bytes;
+  KpuUnit unit;
+  if (!ReadUnitFile(ProgramKey(name) + ".kpu", bytes) || ReadKpuHeader(bytes, unit) != KpuError::None) return 0;
+  return unit.compileTime;
+}
+
+std::string UnitNameAt(int index) {
+  return index >= 0 && size_t(index) < table.size() ? table[size_t(index)]->Name : std::string();
+}
+
+const std::vector<TProgRun*>& ProgramTable() { return table; }
+const std::vector<TProgRun*>& ActiveList() { return active; }
+
+void SetLoaderEngineLink(const LoaderEngineLink& link) { engine = link; }
+
+void ReportProgramFault(TProgRun& program, const std::string& text) {
+  program.State = 1;
+  std::lock_guard g(runErrorMutex);
+  runError = program.Name + ": " + text;
+  if (runError.size() > 255) runError.resize(255);
+}
+
+std::string TakeRunError() {
+  std::lock_guard g(runErrorMutex);
+  return std::exchange(runError, std::string());
+}

@@ -1,0 +1,5 @@
+PROGRAM Fast;
+USES MVarglob;
+BEGIN
+  FAST := FAST + 1;
+END.

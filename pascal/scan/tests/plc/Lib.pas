@@ -1,0 +1,11 @@
+UNIT Lib;
+INTERFACE
+USES MVarglob;
+VAR Calls : INTEGER;
+FUNCTION Twice(v : INTEGER) : INTEGER;
+IMPLEMENTATION
+FUNCTION Twice(v : INTEGER) : INTEGER;
+BEGIN
+  Calls := Calls + 1;
+  RESULT := v * 2;
+END;

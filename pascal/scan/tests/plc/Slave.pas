@@ -1,0 +1,5 @@
+PROGRAM Slave;
+USES MVarglob;
+BEGIN
+  SLAVERUNS := SLAVERUNS + 1;
+END.

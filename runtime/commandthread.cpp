@@ -1,0 +1,194 @@
+#include "runtime/commandthread.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "pascal/link/linkvars.h"
+#include "pascal/loader/loader.h"
+#include "pascal/scan/scanengine.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "runtime/startup.h"
+#include "runtime/statusview.h"
+#include "runtime/unitnames.h"
+#include "unit32/bonus/localthread.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
+
+namespace {
+
+constexpr int TurnMs = 10;
+constexpr int TimeCritical = 6;
+
+std::string Utf8(const std::string& ansi) { return platform::ansiToUtf8(ansi); }
+
+void PublishLoadError() { SetLinkText(LERRORLOAD, platform::utf8ToAnsi(LastLoadError)); }
+
+void Changed() {
+  RefreshStatusWindow();
+  SetLinkByte(LREFRESH, 1);
+}
+
+// Runs a change of the program table with the engine suspended, then starts the engine (also one
+// that was stopped). A tick stuck in a program leaves the table untouched.
+template <class Change>
+void WithEngineSuspended(const std::string& name, Change change) {
+  if (SuspendEngine())
+    change();
+  else
+    LastLoadError = "Scan Engine Busy " + name;
+  Changed();
+  StartEngine();
+}
+
+void ServeLoad(const std::string& request) {
+  if (!SameAnsiText(request, GlobalVarUnit)) {
+    std::string name = Utf8(request);
+    WithEngineSuspended(name, [&] { LoadUnit(name + ".Kpu"); });
+    PublishLoadError();
+  }
+  SetLinkText(LCHARGEKPU, "");
+}
+
+void ServeUnload(const std::string& request) {
+  std::string name = Utf8(request);
+  WithEngineSuspended(name, [&] { UnloadUnit(name); });
+  PublishLoadError();
+  SetLinkText(LERASEKPU, "");
+}
+
+void ServeList(int32_t index) {
+  SetLinkText(LKPULOADED, platform::utf8ToAnsi(UnitNameAt(index)));
+  SetLinkInt(LKPUNUMBER, -1);
+}
+
+void Acknowledge() { SetLinkInt(LKPUCOMMANDE, CmdNone); }
+
+TProgRun* NamedProgram() { return FindProgram(Utf8(LinkText(LNOMKPU))); }
+
+// Enters the folder; the absolute path of the folder entered, empty when it cannot be entered.
+std::string EnterFolder(const std::string& folder) {
+  char entered[PATH_MAX];
+  if (folder.empty() || chdir(folder.c_str()) != 0 || !getcwd(entered, sizeof entered)) return "";
+  return entered;
+}
+
+// Command 7: the folder becomes the current folder and the run-time's project folder; a folder that
+// cannot be entered leaves the run-time in its previous one.
+void MoveProjectFolder() {
+  if (std::string entered = EnterFolder(platform::resolvePath(Utf8(LinkText(LNOMKPU)))); !entered.empty())
+    RuntimeProjectFolder = entered;
+  else
+    EnterFolder(RuntimeProjectFolder);
+  ProjectFolder = RuntimeProjectFolder;
+}
+
+void LoadProgramList() {
+  UnloadAll();
+  std::string list = Utf8(LinkText(LNOMKPU));
+  std::vector<std::string> names;
+  if (!IsBareFileName(list))
+    LastLoadError = "File Not Found " + list;
+  else if (ReadTaskList(ProjectFolder + "/" + list, names))
+    LoadTaskList(names);
+  PublishLoadError();
+  Changed();
+}
+
+bool IsServedCommand(int32_t code) {
+  return (code >= CmdStopEngine && code <= CmdFileSaved) || code == CmdLoadProgramList;
+}
+
+void ServeCommand(int32_t code) {
+  switch (code) {
+    case CmdStopEngine:
+      Acknowledge();
+      StopScanTimer();
+      RefreshStatusWindow();
+      break;
+    case CmdStartEngine:
+      Acknowledge();
+      StartEngine();
+      RefreshStatusWindow();
+      break;
+    case CmdUnloadAll:
+      Acknowledge();
+      UnloadAll();
+      Changed();
+      break;
+    case CmdIsEngineRunning:
+      SetLinkText(LNOMKPU, IsEngineRunning() ? "Run" : "Stop");
+      Acknowledge();
+      break;
+    case CmdIsProgramRunning:
+      if (TProgRun* p = NamedProgram()) SetLinkText(LNOMKPU, p->State == 0 ? "Run" : "Stop");
+      Acknowledge();
+      break;
+    case CmdSetProgramRunning:
+      // An unknown program leaves the command pending: it is tried again every turn.
+      if (TProgRun* p = NamedProgram()) {
+        p->State = uint8_t(LinkInt(LAUX));
+        Acknowledge();
+        RefreshStatusWindow();
+      }
+      break;
+    case CmdSetProjectFolder:
+      MoveProjectFolder();
+      Acknowledge();
+      break;
+    case CmdGetCodeAddress: {
+      TProgRun* p = NamedProgram();
+      SetLinkInt(LAUX, p ? int32_t(uint32_t(reinterpret_cast<uintptr_t>(p->CodeBlock))) : 0);
+      Acknowledge();
+      break;
+    }
+    case CmdIsProgramLoaded:
+      SetLinkInt(LAUX, NamedProgram() ? 1 : 0);
+      Acknowledge();
+      break;
+    case CmdFileSaved:
+      // Nothing to do on a saved file; answered so that the environment does not wait in vain.
+      Acknowledge();
+      break;
+    case CmdLoadProgramList:
+      Acknowledge();
+      LoadProgramList();
+      break;
+  }
+}
+
+void ServePeriod(const std::string& name, int32_t ms) {
+  ChangeProgramPeriod(Utf8(name), ms);
+  SetLinkInt(LFORCETICK, 0);
+  RefreshStatusWindow();
+}
+
+}  // namespace
+
+void CommandTurn() {
+  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  PublishLoadError();
+  int32_t code = LinkInt(LKPUCOMMANDE);
+  if (std::string load = LinkText(LCHARGEKPU); !load.empty())
+    ServeLoad(load);
+  else if (std::string erase = LinkText(LERASEKPU); !erase.empty())
+    ServeUnload(erase);
+  else if (int32_t index = LinkInt(LKPUNUMBER); index > -1)
+    ServeList(index);
+  else if (IsServedCommand(code))
+    ServeCommand(code);
+  else if (std::string name = LinkText(LNOMKPU); !name.empty() && LinkInt(LFORCETICK) != 0)
+    ServePeriod(name, LinkInt(LFORCETICK));
+}
+
+void CommandLoop() {
+  while (LocalThreadSleep(TurnMs)) CommandTurn();
+}
+
+void StartCommandThread() {
+  CreateLocalThread(CommandLoop, TimeCritical);
+  ResumeLocalThread(CommandLoop);
+}
+
+void StopCommandThread() { FreeLocalThread(CommandLoop); }

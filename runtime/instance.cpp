@@ -1,0 +1,18 @@
+#include "runtime/instance.h"
+
+#include "pascal/link/linkvars.h"
+#include "unit32/link/xkalvln32.h"
+
+InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark) {
+  if (!mark.open("CYCLOR", 1)) return InstanceClaim::Failed;
+  if (mark.created()) return InstanceClaim::Taken;
+  mark.close();
+  return InstanceClaim::OtherRuns;
+}
+
+bool RuntimeAnswering() {
+  void* status = nullptr;
+  if (!FindLinkVariable("LCYCLOR", status)) return false;
+  std::string text = LinkText(static_cast<const uint8_t*>(status));
+  return text == RuntimeLoadedStatus || text == RemoteRuntimeStatus;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// One run-time per user (and per KPLC_INSTANCE): a second start must end before it touches anything of
+// the running one.
+#include "platform/shm.h"
+
+enum class InstanceClaim { Taken, OtherRuns, Failed };
+
+// Takes the run-time's instance mark, a shared block "CYCLOR" that its holder keeps open (OtherRuns
+// when another run-time holds it, Failed when no shared block can be opened). The mark goes with the
+// block -- closed by hand or at process end, also a crash -- and the last holder removes it.
+InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark);
+
+// True when the link table's LCYCLOR reads "Chargé" or "Remote": a run-time answers there already.
+// Looks the variable up without adding it.
+bool RuntimeAnswering();

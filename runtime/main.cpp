@@ -1,0 +1,100 @@
+// Cyclor, the PLC run-time: loads the programs of a task list, of its own appended archive, or (with
+// the argument \Editor) those the environment asks for, scans them on the 1 ms engine and answers the
+// environment's commands through the link table, until SIGINT, SIGTERM or SIGHUP ends it.
+//
+//   cyclor [\Editor | TASKLIST]
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "pascal/link/linkvars.h"
+#include "pascal/loader/loader.h"
+#include "pascal/machine/sharedimage.h"
+#include "pascal/scan/scanengine.h"
+#include "runtime/commandthread.h"
+#include "runtime/instance.h"
+#include "runtime/startup.h"
+#include "runtime/statusview.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+// The signals that quit, blocked in every thread and taken by the main thread alone.
+sigset_t QuitSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// The link variables as a freshly started run-time leaves them; LCYCLOR says that it is there.
+void ResetLinkVariables() {
+  SetLinkText(LNOMKPU, "");
+  SetLinkText(LERASEKPU, "");
+  SetLinkInt(LKPUCOMMANDE, CmdNone);
+  SetLinkInt(LKPUNUMBER, -1);
+  SetLinkByte(LSTOPMOTEUR, 0);
+  SetLinkText(LCHARGEKPU, "");
+  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
+  const sigset_t quit = QuitSignals();
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);  // before any thread: they all inherit the mask
+
+  // A second run-time ends here, before it has touched anything of the first.
+  platform::SharedBlock instanceMark;
+  InstanceClaim claim = ClaimRuntimeInstance(instanceMark);
+  if (claim == InstanceClaim::OtherRuns) return 0;
+  if (claim == InstanceClaim::Failed || !OpenLinkTable()) {
+    std::fprintf(stderr, "cyclor: the shared memory cannot be opened\n");
+    return 1;
+  }
+  if (RuntimeAnswering()) return 0;
+  if (!BindRuntimeLinkVariables()) {
+    std::fprintf(stderr, "cyclor: the link table has no room for the run-time's link variables\n");
+    return 1;
+  }
+
+  setpriority(PRIO_PROCESS, 0, -10);  // high priority where permitted; the threads inherit it
+  InitCyclorFolders();
+  InitDictionaries(ProgramFolder);
+  InitLoader();
+  InitVarKpu();
+  InitScanEngine();
+  ClearSharedVars();
+  ResetLinkVariables();
+  SetStatusOutput(stdout);
+
+  LoadStartupPrograms(commandLine);
+  RefreshStatusWindow();
+  StartCommandThread();
+
+  int signal = 0;
+  sigwait(&quit, &signal);
+
+  StopCommandThread();
+  SetLinkText(LCYCLOR, "");
+  if (!StopScanTimer()) {
+    // A program stuck in a loop holds the engine's tick: its thread cannot be joined, so the shared
+    // memory is released by hand and the process ends without running the exit procedures.
+    CloseSharedVarImage();
+    CloseSharedImage();
+    CloseLinkTable();
+    instanceMark.close();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  return 0;
+}

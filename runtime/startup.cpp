@@ -1,0 +1,96 @@
+#include "runtime/startup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "pascal/loader/loader.h"
+#include "pascal/scan/scanengine.h"
+#include "platform/paths.h"
+#include "unit32/archive/mergeexe.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/projectfolder.h"
+
+std::string RuntimeProjectFolder;
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : ".";
+}
+
+// Every archived unit file not loaded yet, in archive order; false when the program has no archive.
+bool LoadArchivedUnits() {
+  std::vector<std::string> entries;
+  if (!ListArchivedFiles(entries)) return false;
+  for (const std::string& entry : entries)
+    if (entry.find(".KPU") != std::string::npos && !FindProgram(entry)) LoadUnit(entry);
+  return true;
+}
+
+}  // namespace
+
+CyclorCommandLine ParseCyclorCommandLine(const std::string& argument) {
+  CyclorCommandLine line;
+  std::string text = TrimBlanks(argument);
+  if (text == "\\Editor")
+    line.editorMode = true;
+  else
+    line.listFile = (text.empty() ? std::string("Prog") : FileNameNoExt(text)) + ".plc";
+  return line;
+}
+
+void InitCyclorFolders() {
+  InitProjectFolders();
+  const char* folder = std::getenv("KPLC_PROGRAM_FOLDER");
+  if (!folder || !*folder) return;
+  bool projectIsProgramFolder = ProjectFolder == ProgramFolder;
+  ProgramFolder = folder;
+  ModulesFolder = ProgramFolder + "/Modules";
+  if (projectIsProgramFolder) ProjectFolder = ProgramFolder;
+}
+
+bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {
+  std::ifstream in(platform::resolvePath(path), std::ios::binary);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    std::string name = TrimBlanks(line.substr(0, line.find('\r')));
+    if (!name.empty()) names.push_back(name);
+  }
+  return true;
+}
+
+void LoadTaskList(const std::vector<std::string>& names) {
+  std::string failure;
+  for (const std::string& name : names)
+    if (!LoadUnit(name + ".KPU")) failure = LastLoadError;
+  if (LastLoadError.empty()) LastLoadError = failure;
+}
+
+void LoadStartupPrograms(const CyclorCommandLine& commandLine) {
+  if (commandLine.editorMode) {
+    RuntimeProjectFolder = ProjectFolder;
+    return;
+  }
+  std::string here = CurrentFolder();
+  bool listHere = IsFile(platform::resolvePath(here + "/" + commandLine.listFile));
+  RuntimeProjectFolder = listHere ? here : ProjectFolder;
+  if (listHere) ProjectFolder = here;
+
+  StopScanTimer();
+  if (!LoadArchivedUnits()) {
+    std::vector<std::string> names;
+    if (!ReadTaskList(RuntimeProjectFolder + "/" + commandLine.listFile, names)) return;
+    LoadTaskList(names);
+  }
+  StartEngine();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The run-time's start-up: its command line, its folders and the programs it loads before the command
+// thread takes over.
+#include <string>
+#include <vector>
+
+inline constexpr const char* CyclorVersion = "7.04";
+
+// The folder the task list was read from, shown by the status window; the link's command 7 moves it.
+// No trailing separator.
+extern std::string RuntimeProjectFolder;
+
+struct CyclorCommandLine {
+  bool editorMode = false;  // "\Editor": the environment drives all loading
+  std::string listFile;     // the task list file name, without folder
+};
+
+// The first argument, blanks and tabs around it removed: exactly "\Editor" is the environment mode;
+// empty gives "Prog.plc"; anything else its file-name part cut before the first dot, plus ".plc".
+CyclorCommandLine ParseCyclorCommandLine(const std::string& argument);
+
+// The project globals' folders, with the program folder taken from KPLC_PROGRAM_FOLDER when set: the
+// i386 run-time lives in a sub-folder of the program folder, and its launcher names the program
+// folder there.
+void InitCyclorFolders();
+
+// The unit names of a task list file, one a line (blanks around them and line ends of any system
+// removed, empty lines skipped). False when the file cannot be read.
+bool ReadTaskList(const std::string& path, std::vector<std::string>& names);
+// Loads <name>.KPU for every unit of the list, in order, each through the loader (which suspends a
+// running engine itself). When one load failed, its error stays the load error even if later ones
+// succeed.
+void LoadTaskList(const std::vector<std::string>& names);
+
+// Sets RuntimeProjectFolder and loads the start-up programs: nothing in the environment mode; else
+// every unit file archived in the running executable, or else every unit of the task list, which is
+// looked for in the current folder and then in the project folder. A list found in the current
+// folder makes that folder the project folder, where its units are looked for. The engine is
+// stopped around the loads and started afterwards; without archive and list it stays stopped.
+void LoadStartupPrograms(const CyclorCommandLine& commandLine);

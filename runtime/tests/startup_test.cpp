@@ -1,0 +1,128 @@
+// The run-time's start-up: its command line, and the programs it loads from its task list or from
+// the archive appended to its executable.
+#include <filesystem>
+#include <fstream>
+
+#include "pascal/scan/scanengine.h"
+#include "runtime/tests/runtimekit.h"
+#include "runtime/unitnames.h"
+#include "unit32/archive/mergeexe.h"
+
+namespace {
+
+TEST(CyclorCommandLine, EditorModeOrTheTaskListFileName) {
+  struct {
+    const char* argument;
+    bool editor;
+    const char* list;
+  } cases[] = {
+      {"", false, "Prog.plc"},
+      {" \t", false, "Prog.plc"},
+      {"\\Editor", true, ""},
+      {"\t\\Editor ", true, ""},
+      {"\\editor", false, "editor.plc"},
+      {"Line2", false, "Line2.plc"},
+      {"C:\\Plc\\Line2.txt", false, "Line2.plc"},
+      {"/home/plc/Line2.v2.plc", false, "Line2.plc"},
+  };
+  for (const auto& c : cases) {
+    CyclorCommandLine line = ParseCyclorCommandLine(c.argument);
+    EXPECT_EQ(line.editorMode, c.editor) << c.argument;
+    EXPECT_EQ(line.listFile, c.list) << c.argument;
+  }
+}
+
+TEST(CyclorCommandLine, BareFileNames) {
+  for (const char* bare : {"Prog.plc", "Line 2.plc", "..plc", "a..b"}) EXPECT_TRUE(IsBareFileName(bare)) << bare;
+  for (const char* path : {"", ".", "..", "../Prog.plc", "..\\Prog.plc", "/etc/passwd", "C:Prog.plc", "sub/Prog.plc"})
+    EXPECT_FALSE(IsBareFileName(path)) << path;
+  EXPECT_FALSE(IsBareFileName(std::string("Prog\0.plc", 9)));
+}
+
+class CyclorStartup : public RuntimeTest {
+ protected:
+  void WriteList(const std::string& file, const std::string& text) {
+    std::ofstream out(folder_ / file, std::ios::binary);
+    out << text;
+  }
+};
+
+TEST_F(CyclorStartup, LoadsTheTaskListOfTheCurrentFolderWhichBecomesTheProjectFolder) {
+  Write(Globals());
+  Write(Program("ONE"));
+  Write(Program("TWO"));
+  Write(Broken());
+  WriteList("prog.plc", "ONE\r\nBROKEN\r\n\r\nTWO\r\n");
+  ProjectFolder = "/nonexistent";
+  StopScanTimer();
+  LoadStartupPrograms(ParseCyclorCommandLine(""));
+  EXPECT_EQ(RuntimeProjectFolder, folder_.string());
+  EXPECT_EQ(ProjectFolder, folder_.string());
+  ASSERT_EQ(ActiveList().size(), 2u) << "the units after a failed one are still loaded";
+  EXPECT_EQ(ActiveList()[0]->Name, "ONE");
+  EXPECT_EQ(ActiveList()[1]->Name, "TWO");
+  EXPECT_EQ(LastLoadError, "Variable Not Found NOPE") << "the failure stays visible";
+  EXPECT_TRUE(EngineRunFlag());
+}
+
+TEST_F(CyclorStartup, WithoutTaskListNothingIsLoadedAndTheEngineStaysStopped) {
+  Write(Globals());
+  Write(Program("ONE"));
+  std::filesystem::path project = folder_ / "project";
+  std::filesystem::create_directories(project);
+  ProjectFolder = project.string();
+  LoadStartupPrograms(ParseCyclorCommandLine("Line2"));
+  EXPECT_EQ(RuntimeProjectFolder, project.string()) << "the list is looked for in the project folder next";
+  EXPECT_TRUE(ProgramTable().empty());
+  EXPECT_FALSE(EngineRunFlag());
+
+  WriteList("Line2.plc", "ONE\n");
+  std::filesystem::rename(folder_ / "Line2.plc", project / "Line2.plc");
+  Write(Globals(), project.string());
+  Write(Program("ONE"), project.string());
+  LoadStartupPrograms(ParseCyclorCommandLine("C:\\Plc\\Line2.txt"));
+  EXPECT_NE(FindProgram("ONE"), nullptr) << "the list of the project folder";
+  EXPECT_TRUE(EngineRunFlag());
+}
+
+TEST_F(CyclorStartup, TheEnvironmentModeLoadsNothingAndLeavesTheEngineAlone) {
+  Write(Globals());
+  Write(Program("ONE"));
+  WriteList("Prog.plc", "ONE\n");
+  StopScanTimer();
+  LoadStartupPrograms(ParseCyclorCommandLine("\\Editor"));
+  EXPECT_EQ(RuntimeProjectFolder, ProjectFolder);
+  EXPECT_TRUE(ProgramTable().empty());
+  EXPECT_FALSE(EngineRunFlag());
+}
+
+TEST_F(CyclorStartup, AnExecutableWithAnArchiveLoadsItsUnitsAndIgnoresTheTaskList) {
+  Write(Globals());
+  Write(Program("ARCHIVED"));
+  Write(Program("LISTED"));
+  WriteList("Prog.plc", "LISTED\n");
+  std::filesystem::path exe = folder_ / "built";
+  {
+    std::ofstream out(exe, std::ios::binary);
+    out << std::string(100, '\x90');
+  }
+  ClearAddedFileNames();
+  ASSERT_EQ(PrepareExeArchive(exe.string()), 0);
+  for (const char* unit : {"ARCHIVED.KPU", "MVARGLOB.KPU", "Prog.plc"})
+    ASSERT_TRUE(AddFileToExe(exe.string(), (folder_ / unit).string())) << unit;
+  ASSERT_TRUE(CloseExeBuild());
+  std::filesystem::remove(folder_ / "ARCHIVED.KPU");
+  std::filesystem::remove(folder_ / "MVARGLOB.KPU");
+
+  InitExeArchive(exe.string());
+  LoadStartupPrograms(ParseCyclorCommandLine(""));
+  InitExeArchive();
+  EXPECT_EQ(LastLoadError, "");
+  ASSERT_EQ(ProgramTable().size(), 2u);
+  EXPECT_EQ(UnitNameAt(0), "MVARGLOB") << "loaded as ARCHIVED's used unit, not again";
+  EXPECT_EQ(UnitNameAt(1), "ARCHIVED");
+  EXPECT_EQ(FindProgram("LISTED"), nullptr);
+  EXPECT_TRUE(EngineRunFlag());
+}
+
+}  // namespace

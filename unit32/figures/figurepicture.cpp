@@ -1,0 +1,120 @@
+#include "unit32/figures/figurepicture.h"
+
+#include <QPainter>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "platform/paths.h"
+#include "unit32/archive/mergeexe.h"
+#include "unit32/engine/resources.h"
+
+namespace {
+
+struct Candidate {
+  const char* extension;
+  FigurePicture::Format format;
+  const char* reader;  // Qt's image format; nullptr: no reader
+};
+
+constexpr Candidate kCandidates[] = {
+    {".Bmp", FigurePicture::Bitmap, "BMP"},
+    {".Wmf", FigurePicture::Metafile, nullptr},
+    {".JPG", FigurePicture::Jpeg, "JPG"},
+    {".PNG", FigurePicture::Png, "PNG"},
+};
+
+bool DiskFileExists(const std::string& name) {
+  struct stat st;
+  return stat(platform::resolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QImage ReadImage(const std::string& file, const char* reader) {
+  if (!reader) return {};
+  std::unique_ptr<std::istream> in = OpenArchivedFile(file);
+  if (!in) return {};
+  std::string data(std::istreambuf_iterator<char>(*in), {});
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size()), reader);
+  return image;
+}
+
+// Raster operations of a bitmap copy, by their code.
+QPainter::CompositionMode RasterOperation(int32_t mode) {
+  switch (uint32_t(mode)) {
+    case 0x00EE0086: return QPainter::RasterOp_SourceOrDestination;      // SRCPAINT
+    case 0x008800C6: return QPainter::RasterOp_SourceAndDestination;     // SRCAND
+    case 0x00660046: return QPainter::RasterOp_SourceXorDestination;     // SRCINVERT
+    case 0x00440328: return QPainter::RasterOp_SourceAndNotDestination;  // SRCERASE
+    case 0x00330008: return QPainter::RasterOp_NotSource;                // NOTSRCCOPY
+    case 0x001100A6: return QPainter::RasterOp_NotSourceAndNotDestination;  // NOTSRCERASE
+    case 0x00BB0226: return QPainter::RasterOp_NotSourceOrDestination;   // MERGEPAINT
+    case 0x00550009: return QPainter::RasterOp_NotDestination;           // DSTINVERT
+    default: return QPainter::CompositionMode_SourceOver;                // SRCCOPY and the rest
+  }
+}
+
+QImage WithoutColourOf(const QImage& image, QPoint at) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  QRgb key = out.pixel(at) & 0xFFFFFF;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+  }
+  return out;
+}
+
+}  // namespace
+
+FigurePicture FindFigurePicture(const std::string& name, const FigurePicture& held) {
+  size_t filePart = name.find_last_of("\\/:");
+  filePart = filePart == std::string::npos ? 0 : filePart + 1;
+  std::string base = name.substr(0, name.find('.', filePart));
+  for (const Candidate& c : kCandidates) {
+    std::string file = base + c.extension;
+    if (!DiskFileExists(file) && !IsArchivedFile(file)) continue;
+    return {c.format, ReadImage(file, c.reader)};
+  }
+  if (held.format == FigurePicture::Jpeg) return held;
+  FigurePicture bitmap{FigurePicture::Bitmap, {}};
+  if (auto resource = ProgramResource("bitmaps", base.substr(filePart))) bitmap.image.loadFromData(*resource);
+  return bitmap;
+}
+
+void DrawFigurePicture(QPainter& p, const FigurePicture& picture, const QRect& client, int32_t mode,
+                       bool transparent) {
+  const QImage& image = picture.image;
+  if (image.isNull()) return;
+  switch (picture.format) {
+    case FigurePicture::Bitmap: {
+      QImage shown = transparent ? WithoutColourOf(image, QPoint(0, image.height() - 1)) : image;
+      if (mode == 1) {
+        p.drawImage(client, shown);
+      } else if (mode == 0 || mode == 2) {
+        p.drawImage(client.topLeft(), shown);
+      } else {
+        p.setCompositionMode(RasterOperation(mode));
+        p.drawImage(client.topLeft(), shown);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      }
+      break;
+    }
+    case FigurePicture::Metafile:
+      p.drawImage(client, image);
+      break;
+    case FigurePicture::Jpeg:
+      if (mode == 1) p.drawImage(client, image);
+      else p.drawImage(client.topLeft(), image);
+      break;
+    case FigurePicture::Png:
+      p.drawImage(client.topLeft(), image);
+      break;
+    case FigurePicture::None:
+      break;
+  }
+}
+
+bool TakesPictureSize(const FigurePicture& picture, int32_t mode) {
+  if (picture.image.isNull()) return false;
+  return picture.format == FigurePicture::Png || (picture.format == FigurePicture::Jpeg && mode != 1);
+}

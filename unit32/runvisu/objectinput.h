@@ -1,0 +1,25 @@
+#pragma once
+// The run-time API on the mouse and keyboard input of the current object in this cycle: mouse over,
+// press and release latches, clicks, double clicks, Enter, and drag and drop between objects.
+#include <string>
+
+// The mouse is over the object, which is visible on its form's current page, in the active window.
+bool IsMouseOverObject();
+// Give and clear the object's press (release) latch.
+bool TakeMouseDown();
+bool TakeMouseUp();
+// A release over the object after a press over it. Buttons: both latches; a non-latching button loses
+// its pressed look when the mouse leaves it or it was clicked. Other objects: a press over the object
+// shows it pressed, a release over it while it shows pressed is the click, and the mouse leaving it
+// cancels the pressed look.
+bool ObjectClicked();
+bool ObjectDoubleClicked();
+// The object has the focus and Enter was typed in this cycle.
+bool EnterPressedInObject();
+// Starts dragging the object when it was pressed (a combo box: when it was released), with the text as
+// the drag data; a release in this cycle ends a running drag.
+void StartObjectDrag(const std::u16string& text);
+// Makes the object accept drops; gives and clears whether something was dropped on it.
+bool ObjectDropped();
+// The text of the last drag started.
+std::u16string GetDragData();

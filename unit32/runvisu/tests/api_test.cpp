@@ -1,0 +1,354 @@
+// The run-time API across every kind of the gallery, from a table: selection, identity, position,
+// colours, visibility, texts, values, items; then clicks, radio chains and drag and drop.
+#include <QAction>
+#include <QTest>
+#include <cmath>
+#include <map>
+
+#include "gallery.h"
+#include "unit32/controls/tunicoderadiobutton.h"
+#include "unit32/engine/formmenu.h"
+#include "unit32/figures/fbase.h"
+#include "unit32/forms/formfile.h"
+
+namespace {
+
+enum class Holds { Figure, Text, Nothing };  // what SetObjectValue writes
+
+struct KindCase {
+  const char* name;
+  uint8_t kind;
+  bool keepsText;      // GetObjectText gives back what SetObjectText set
+  Holds value;
+  int itemsAfterTwo;   // GetObjectItemCount after two items were added to the object holding "0.333333"
+  bool showsOnPage;    // ShowObject shows it on the current page
+};
+
+const KindCase kKinds[] = {
+    {"RedBox", KindRectang, false, Holds::Figure, 0, true},
+    {"Diagonal", KindLine, false, Holds::Figure, 0, true},
+    {"Rounded", KindRoundRec, false, Holds::Figure, 0, true},
+    {"Round", KindCircle, false, Holds::Figure, 0, true},
+    {"Oval", KindEllipse, false, Holds::Figure, 0, true},
+    {"Bowl", KindArc, false, Holds::Figure, 0, true},
+    {"Panel", KindFrame, false, Holds::Figure, 0, true},
+    {"Sunken", KindShade, false, Holds::Figure, 0, true},
+    {"Plate", KindSupp, false, Holds::Figure, 0, true},
+    {"Tank", KindBarV, false, Holds::Figure, 0, true},
+    {"Gauge", KindBarH, false, Holds::Figure, 0, true},
+    {"Zigzag", KindPolyLine, false, Holds::Figure, 0, true},
+    {"Triangle", KindPolyGon, false, Holds::Figure, 0, true},
+    {"Label", KindText, true, Holds::Figure, 0, true},
+    {"Reading", KindValue, false, Holds::Figure, 0, true},
+    {"Box", KindGroup, false, Holds::Figure, 0, true},
+    {"Button1", KindButton, true, Holds::Figure, 0, true},
+    {"Picture", KindBmp, true, Holds::Figure, 0, true},
+    {"Tabs", KindTabSet, false, Holds::Figure, 0, true},
+    {"Pages", KindNoteBook, false, Holds::Figure, 0, true},
+    {"OnPage2", KindText, true, Holds::Figure, 0, false},
+    {"XPButton1", KindXPButton, true, Holds::Nothing, 0, true},
+    {"Edit1", KindEdit, true, Holds::Text, 1, true},
+    {"Memo1", KindEdit, true, Holds::Text, 3, true},
+    {"ListBox1", KindListBox, false, Holds::Nothing, 2, true},
+    {"Switch1", KindSwitch, true, Holds::Nothing, 0, true},
+    {"Combo1", KindCombo, true, Holds::Text, 2, true},
+    {"Window1", KindWindow, false, Holds::Nothing, 0, true},
+    {"Inside", KindText, true, Holds::Figure, 0, true},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(uint8_t(c)));
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(uint8_t(c)));
+  return s;
+}
+
+class Api : public GalleryTest {
+protected:
+  QAction* FindChildAction(int id) {
+    for (QAction* a : gallery->form->menuWidget()->findChildren<QAction*>())
+      if (MenuItemId(a) == id) return a;
+    return nullptr;
+  }
+};
+
+TEST_F(Api, EveryKindAnswersTheObjectOperations) {
+  const std::u16string wide = u"Été Ω ☃";  // outside Windows-1252: the texts stay UTF-16
+  for (const KindCase& c : kKinds) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SelectFormObject(Lower(c.name)));
+    ASSERT_TRUE(SelectFormObject(Upper(c.name)));
+    ASSERT_TRUE(SelectFormObject(c.name));
+    EXPECT_EQ(GetObjectName(), Upper(c.name));
+    EXPECT_EQ(GetObjectKind(), c.kind);
+
+    int left = GetObjectLeft(), right = GetObjectRight(), top = GetObjectTop(), bottom = GetObjectBottom();
+    SetObjectLeft(left - 4);
+    SetObjectTop(top - 2);
+    EXPECT_EQ(GetObjectLeft(), left - 4);
+    EXPECT_EQ(GetObjectRight(), right);  // the right and bottom edges stay
+    EXPECT_EQ(GetObjectBottom(), bottom);
+    SetObjectRight(right + 6);
+    EXPECT_EQ(GetObjectRight(), right + 6);
+
+    uint32_t fore = GetObjectForeColor();
+    SetObjectBackColor(0x123456);
+    EXPECT_EQ(GetObjectBackColor(), 0x123456u);
+    bool foreToo = c.kind == KindLine || c.kind == KindPolyLine || c.kind == KindText || c.kind == KindValue;
+    EXPECT_EQ(GetObjectForeColor(), foreToo ? 0x123456u : fore);
+
+    HideObject();
+    EXPECT_FALSE(IsObjectVisible());
+    ShowObject();
+    EXPECT_EQ(IsObjectVisible(), c.showsOnPage);
+
+    SetObjectText(wide);
+    EXPECT_EQ(GetObjectText(), c.keepsText ? wide : u"");
+
+    const struct {
+      long double value;
+      std::u16string text;
+    } values[] = {{2.5L, u"2.5"}, {3.0L, u"3"}, {0.125L, u"0.125"}, {1.0L / 3, u"0.333333"}};
+    for (const auto& v : values) {
+      SetObjectValue(v.value);
+      switch (c.value) {
+        case Holds::Figure: EXPECT_EQ(GetObjectValue(), v.value); break;
+        case Holds::Text:
+          EXPECT_EQ(GetObjectText(), v.text);
+          EXPECT_NEAR(double(GetObjectValue()), double(v.value), 1e-6);
+          break;
+        case Holds::Nothing: EXPECT_EQ(GetObjectValue(), 0); break;
+      }
+    }
+
+    AddObjectItem(u"Alpha");
+    AddObjectItem(u"Bêta ☃");
+    EXPECT_EQ(GetObjectItemCount(), c.itemsAfterTwo);
+    EXPECT_EQ(GetObjectItemText(-1), u"");
+    EXPECT_EQ(GetObjectItemText(GetObjectItemCount()), u"");
+    EXPECT_EQ(ObjectHasItem(u"BÊTA ☃"), c.kind == KindListBox || c.kind == KindCombo);
+  }
+}
+
+TEST_F(Api, FailedSelectionActsOnNothing) {
+  ASSERT_TRUE(SelectFormObject("Edit1"));
+  EXPECT_FALSE(SelectFormObject("NoSuchObject"));
+  SetObjectText(u"lost");
+  SetObjectLeft(0);
+  HideObject();
+  EXPECT_EQ(GetObjectText(), u"");
+  EXPECT_EQ(GetObjectName(), "");
+  ASSERT_TRUE(SelectFormObject("Edit1"));
+  EXPECT_EQ(GetObjectText(), u"12.5");
+  EXPECT_EQ(GetObjectLeft(), 10);
+  EXPECT_TRUE(IsObjectVisible());
+}
+
+TEST_F(Api, FormatObjectValueWritesTheDecimalsItNeeds) {
+  const struct {
+    long double value;
+    std::u16string text;
+  } cases[] = {{2.5L, u"2.5"},  {3.0L, u"3"},        {0.125L, u"0.125"},    {1.0L / 3, u"0.333333"},
+               {-2.0L / 3, u"-0.666667"}, {1e-7L, u"0"}, {-1e-7L, u"0"}, {123456789.0L, u"123456789"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatObjectValue(c.value), c.text) << double(c.value);
+}
+
+// Clicks through the engine's cycle: the mouse enters, presses, and releases over the object or after
+// leaving it.
+class Clicks : public GalleryTest {
+protected:
+  int Run(const std::string& name, bool leaveBeforeRelease) {
+    gallery->Bind(name, EventAlways, [this, name] { clicks[name] += ObjectClicked(); });
+    QWidget* w = Widget(name);
+    QPoint centre = w->rect().center(), outside(w->width() + 20, w->height() + 20);
+    QEnterEvent enter(centre, w->mapTo(w->window(), centre), w->mapToGlobal(centre));
+    QApplication::sendEvent(w, &enter);
+    Steps(1);
+    QTest::mousePress(w, Qt::LeftButton, {}, centre);
+    Steps(1);
+    if (leaveBeforeRelease) {
+      QMouseEvent move(QEvent::MouseMove, outside, w->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton, {});
+      QApplication::sendEvent(w, &move);
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(w, &leave);
+      Steps(1);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, leaveBeforeRelease ? outside : centre);
+    Steps(2);
+    pressedAfter = FindFormComponent(gallery->form, name)->PressedLook;
+    QEvent leave(QEvent::Leave);  // the mouse moves on to the next object
+    QApplication::sendEvent(w, &leave);
+    return clicks[name];
+  }
+  std::map<std::string, int> clicks;
+  bool pressedAfter = false;
+};
+
+TEST_F(Clicks, ReleaseOverTheObjectClicksOnce) {
+  for (const char* name : {"Label", "RedBox", "Button1", "XPButton1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run(name, false), 1);
+    EXPECT_FALSE(pressedAfter);
+  }
+}
+
+TEST_F(Clicks, PressThenLeaveCancelsTheClick) {
+  for (const char* name : {"Label", "RedBox", "Button1", "XPButton1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run(name, true), 0);
+    EXPECT_FALSE(pressedAfter);
+  }
+}
+
+TEST_F(Api, RadioChainUnchecksOnlyItsOwnMembers) {
+  QWidget* area = gallery->form->Client();
+  std::vector<TUnicodeRadioButton*> radios;
+  for (int group : {3, 3, 4, 3, 4}) {
+    auto* r = new TUnicodeRadioButton(area);
+    r->GroupNumber = int16_t(group);
+    radios.push_back(r);
+  }
+  ChainRadioGroups({radios.begin(), radios.end()});
+  auto* window = dynamic_cast<HmiObject*>(FindFormComponent(gallery->form, "Window1"));
+  auto* loneA = new TUnicodeRadioButton(window->ChildArea());
+  auto* loneB = new TUnicodeRadioButton(window->ChildArea());
+  for (auto* r : radios) r->setChecked(r != radios[1]);
+  loneA->setChecked(true);
+
+  radios[1]->SetChecked(true);  // group 3: members 0, 1 and 3
+  EXPECT_FALSE(radios[0]->Checked());
+  EXPECT_TRUE(radios[1]->Checked());
+  EXPECT_FALSE(radios[3]->Checked());
+  EXPECT_TRUE(radios[2]->Checked());  // group 4 keeps its state
+  EXPECT_TRUE(radios[4]->Checked());
+  EXPECT_TRUE(loneA->Checked());
+
+  loneB->SetChecked(true);  // no chain: its siblings under the same parent
+  EXPECT_FALSE(loneA->Checked());
+  EXPECT_TRUE(radios[1]->Checked());
+
+  QTest::mouseClick(radios[3], Qt::LeftButton);  // a click checks it and unchecks its chain
+  EXPECT_TRUE(radios[3]->Checked());
+  EXPECT_FALSE(radios[1]->Checked());
+  EXPECT_TRUE(radios[4]->Checked());
+}
+
+TEST_F(Api, ComboAndListItems) {
+  ASSERT_TRUE(SelectFormObject("Combo1"));
+  EXPECT_EQ(GetObjectItemIndex(), -1);
+  AddObjectItem(u"Un");
+  EXPECT_EQ(GetObjectItemIndex(), 0);  // the first item added is selected
+  EXPECT_EQ(GetSelectedItemText(), u"Un");
+  AddObjectItem(u"Deux");
+  EXPECT_EQ(GetObjectItemIndex(), 0);  // the second is not
+  EXPECT_EQ(DeleteObjectItem(0), 1);
+  EXPECT_EQ(DeleteObjectItem(5), 1);
+
+  ASSERT_TRUE(SelectFormObject("ListBox1"));
+  EXPECT_EQ(GetObjectItemIndex(), -1);
+  for (const char16_t* item : {u"Pompe\v1", u"Vanne\v2", u"Moteur"}) AddObjectItem(item);
+  EXPECT_EQ(SelectItemByPrefix(u"va", -1), 1);
+  EXPECT_EQ(GetObjectItemIndex(), 1);
+  EXPECT_EQ(SelectItemByPrefix(u"va", 1), -1);  // searched after the start
+  EXPECT_EQ(GetItemDisplayPart(0), u"Pompe");
+  EXPECT_EQ(GetItemDisplayPart(2), u"");  // no vertical tab
+  SetObjectItemIndex(-1);
+  EXPECT_EQ(GetSelectedItemText(), u"");
+  ClearObjectItems();
+  EXPECT_EQ(GetObjectItemCount(), 0);
+}
+
+TEST_F(Api, ListFilesInObjectFillsTheList) {
+  for (const char* name : {"b.txt", "a.TXT", "c.dat"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+  QDir(folder.path()).mkdir("sub.txt");
+  ASSERT_TRUE(SelectFormObject("ListBox1"));
+  AddObjectItem(u"old");
+  ListFilesInObject("*.txt", 1);
+  ASSERT_EQ(GetObjectItemCount(), 2);
+  EXPECT_EQ(GetObjectItemText(0), u"a.TXT");
+  EXPECT_EQ(GetObjectItemText(1), u"b.txt");
+  ListFilesInObject("*.txt", 0);  // any other attribute: folders too
+  EXPECT_EQ(GetObjectItemCount(), 3);
+}
+
+TEST_F(Api, DraggedObjectDropsItsTextOnAnObjectThatAcceptsDrops) {
+  bool dropped = false;
+  std::u16string data;
+  gallery->Bind("RedBox", EventAlways, [] { StartObjectDrag(u"Pompe 1"); });
+  gallery->Bind("ListBox1", EventAlways, [&] {
+    if (ObjectDropped()) dropped = true, data = GetDragData();
+  });
+  Steps(1);  // the list box accepts drops from now on
+  QWidget* source = Widget("RedBox");
+  QWidget* target = Widget("ListBox1");
+  QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 5));
+  Steps(1);
+  QPoint over = source->mapFrom(gallery->form, target->mapTo(gallery->form, QPoint(20, 20)));
+  QTest::mouseRelease(source, Qt::LeftButton, {}, over);
+  Steps(2);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(data, u"Pompe 1");
+}
+
+TEST_F(Api, HintsAndSmallRoutines) {
+  ASSERT_TRUE(SelectFormObject("Edit1"));
+  EXPECT_TRUE(SetObjectHint(u"Débit"));
+  EXPECT_FALSE(SetObjectHint(u"Débit"));
+  EXPECT_EQ(Widget("Edit1")->toolTip(), QString::fromUtf8("Débit"));
+  EXPECT_GT(GetTextWidth(u"WWW"), GetTextWidth(u"iii"));
+  EXPECT_TRUE(IsNumericText(u" -12.5 "));
+  EXPECT_TRUE(IsNumericText(u"1.2.3"));
+  EXPECT_FALSE(IsNumericText(u"$FF"));
+  EXPECT_FALSE(IsNumericText(u""));
+  EXPECT_FALSE(IsNumericText(u"-"));
+  EXPECT_EQ(UpperCaseText(u"été ω"), u"ÉTÉ Ω");
+  EXPECT_DOUBLE_EQ(DegToRad(180), 3.14159265358979323846);
+  EXPECT_TRUE(RectsIntersect(QRect(0, 0, 10, 10), QRect(9, 9, 5, 5)));
+  EXPECT_FALSE(RectsIntersect(QRect(0, 0, 10, 10), QRect(10, 0, 5, 5)));
+}
+
+TEST_F(Api, DialogsGoThroughThePromptLayer) {
+  std::string file = "projet.pas";
+  QueuePromptAnswer({AnswerCancel, {}, 0});
+  EXPECT_FALSE(SelectOpenFile(file, u"Sources Pascal", "*.pas;*.inc", u"Ouvrir"));
+  EXPECT_EQ(file, "projet.pas");  // cancelled: unchanged
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::OpenFile);
+  EXPECT_EQ(PromptLog()[0].filter, "Sources Pascal (*.pas *.inc)");
+  EXPECT_EQ(PromptLog()[0].caption, "Ouvrir");
+  QueuePromptAnswer({AnswerOk, "/tmp/été.pas", 0});
+  EXPECT_TRUE(SelectSaveFile(file, u"Sources", "*.pas", u"Enregistrer"));
+  EXPECT_EQ(file, "/tmp/été.pas");
+  uint32_t colour = 0xFF;
+  QueuePromptAnswer({AnswerOk, {}, 0x00FF00});
+  EXPECT_TRUE(SelectColor(colour));
+  EXPECT_EQ(colour, 0x00FF00u);
+}
+
+TEST_F(Api, MenuItemsAndCaption) {
+  QAction* open = FindChildAction(10);
+  ASSERT_TRUE(open);
+  SetMenuItemEnabled(10, false);
+  EXPECT_FALSE(open->isEnabled());
+  SetMenuItemEnabled(10, true);
+  EXPECT_TRUE(open->isEnabled());
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  picture.save(folder.filePath("ouvrir.bmp"), "BMP");
+  SetMenuItemBitmap(10, "Ouvrir.ico");  // the name's extension gives way to .Bmp
+  EXPECT_FALSE(open->icon().isNull());
+  SetMenuItemBitmap(15, "absent");
+  EXPECT_TRUE(FindChildAction(15)->icon().isNull());
+
+  SetFormCaption(u"Réglages ☃");
+  EXPECT_EQ(gallery->form->windowTitle(), QString::fromStdU16String(u"Réglages ☃"));
+  BatchRepaint(false);
+  EXPECT_FALSE(gallery->form->updatesEnabled());
+  BatchRepaint(true);
+  EXPECT_TRUE(gallery->form->updatesEnabled());
+}
+
+}  // namespace
