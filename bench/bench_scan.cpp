@@ -11,6 +11,9 @@
 
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -175,15 +178,28 @@ int main() {
     Load(p);
   }
   UseManualTicks(false);
+  // A first start and stop, so that the measured start of the timer runs warm (under qemu-i386 the
+  // first run of code includes its translation).
+  StartEngine();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  StopScanTimer();
+  stampCount = 0;
   int64_t start = nowNs();
   StartEngine();
-  Lateness bare = BareLoop(start + int64_t(Seconds) * 1000000000);
+  // The bare loop asks for the scheduling the engine's timer thread asks for.
+  Lateness bare;
+  std::thread bareThread([&] { bare = BareLoop(start + int64_t(Seconds) * 1000000000); });
+  sched_param sp{};
+  sp.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+  bool fifo = pthread_setschedparam(bareThread.native_handle(), SCHED_FIFO, &sp) == 0;
+  bareThread.join();
   StopScanTimer();
   stamps.resize(std::min(stampCount.load(), stamps.size()));
   Lateness engine = FromStamps(start, stamps);
   UnloadAll();
   std::filesystem::remove_all(folder);
-  std::printf("1 ms ticks over %d s, 10 computing programs:\n", Seconds);
+  std::printf("1 ms ticks over %d s, 10 computing programs (%s):\n", Seconds,
+              fifo ? "both threads SCHED_FIFO" : "SCHED_FIFO refused: ordinary scheduling");
   engine.print("  scan engine (first program of the tick):");
   bare.print("  bare clock_nanosleep loop, same run:");
   std::string fault = TakeRunError();

@@ -56,6 +56,7 @@ class Compiler {
   bool stavioDebug = false;
   bool stavioLineFile = false;
   std::set<std::string> stavioDebugRoutines;
+  int32_t debugInfoFlag = 0;  // the unit file's debug-information flag (Stavio's debug switch sets it)
 
   // ---- Errors (the first error wins) --------------------------------------------------------------
   void ReportError(const std::string& text);  // at the scanner's line and column
@@ -69,7 +70,7 @@ class Compiler {
   std::vector<std::string> usedUnits;  // paths of the used units' files, in order of first mention
   std::set<std::string> crossRefs;     // lines of the cross-reference file
 
-  // ---- Look-ups (hash first, then the upper-case name) ---------------------------------------------
+  // ---- Look-ups by upper-case name -------------------------------------------------------------------
   int FindVar(const std::string& upperName) const;           // non-string symbols, last declared first
   int FindLocal(const std::string& upperName) const;         // locals and object members only
   int FindStringConst(const std::string& quotedName) const;  // 'text' as written
@@ -123,7 +124,6 @@ class Compiler {
   std::vector<RoutineFixup> routineFixups;
 
   int32_t CodePos() const { return int32_t(code.size()); }
-  int32_t debugInfoFlag = 0;  // the header's debug-information flag of the unit file
   void Emit8(uint8_t b) { code.push_back(b); }
   void Emit16(uint16_t w);
   void Emit32(int32_t v);
@@ -217,13 +217,12 @@ class Compiler {
   void AddLineMark(int32_t line);
   // The descriptions of the variables visible from `line`.
   void AddDebugVars(int32_t line);
-  // Code patches: a JMP or Jcc rel32 whose target is set later.
-  int32_t EmitJump(uint8_t opcode);             // E9 (JMP) or a Jcc's second byte after 0F
+  // Jumps: EmitJump emits JMP rel32 (opcode E9) or Jcc rel32 (0F and the given second byte) and returns
+  // the position of its rel32, which PatchJumpHere points at the current position.
+  int32_t EmitJump(uint8_t opcode);
   void PatchJumpHere(int32_t at);
-  void EmitJumpBack(int32_t target);            // JMP rel32 to an earlier position
-  // Emission of the common addressing forms.
+  void EmitJumpBack(int32_t target);  // JMP rel32 to an earlier position
   void EmitEbp(std::initializer_list<uint8_t> opcode, uint8_t reg, int32_t disp);  // op reg,[EBP+disp32]
-  void EmitEsi(std::initializer_list<uint8_t> opcode, uint8_t reg);                 // op reg,[ESI]
 
  private:
   // A type as a declaration gives it: simple, array, record or object instance.

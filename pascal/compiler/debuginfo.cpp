@@ -7,7 +7,7 @@ void Compiler::AddLineMark(int32_t line) {
   if (collectDebugInfo) debugLineTable.push_back({line - lineOffset, CodePos()});
 }
 
-TVarDeb DescribeVar(const TVar& v) {
+static TVarDeb DescribeVar(const TVar& v) {
   TVarDeb d;
   d.type = v.type;
   d.byRef = v.byRef;

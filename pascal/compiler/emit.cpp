@@ -80,11 +80,6 @@ void Compiler::EmitEbp(std::initializer_list<uint8_t> opcode, uint8_t reg, int32
   Emit32(disp);
 }
 
-void Compiler::EmitEsi(std::initializer_list<uint8_t> opcode, uint8_t reg) {
-  EmitBytes(opcode);
-  Emit8(uint8_t(0x06 | reg << 3));
-}
-
 int32_t Compiler::EmitJump(uint8_t opcode) {
   if (opcode != 0xE9) Emit8(0x0F);
   Emit8(opcode);

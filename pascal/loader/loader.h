@@ -66,7 +66,7 @@ struct TProgRun {
   std::vector<std::string> UsedUnits;  // upper case
   bool IsLibrary = false;
   std::atomic<int32_t> Period{10};  // ms between calls
-  // The scan engine's own fields (its timer thread only).
+  // The scan engine's fields: the tick keeps them; others change them only while it is suspended.
   int32_t Counter = 0;
   uint8_t FirstPass = 1;
   uint8_t Bt100Latch = 0;

@@ -17,7 +17,8 @@ TEST(Clock, MonotonicMillisecondsAdvance) {
 TEST(Clock, SystemTickMovesInTenMillisecondSteps) {
   std::set<uint32_t> seen;
   uint32_t start = platform::monotonicMs();
-  while (platform::monotonicMs() - start < 100) seen.insert(platform::systemTick());
+  // Watch until five tick values went by; a loaded machine may deschedule this thread for a while.
+  while (seen.size() < 5 && platform::monotonicMs() - start < 5000) seen.insert(platform::systemTick());
   ASSERT_GE(seen.size(), 5u);
   for (auto i = std::next(seen.begin()); i != seen.end(); ++i) EXPECT_EQ((*i - *std::prev(i)) % 10, 0u);
 }

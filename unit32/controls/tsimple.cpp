@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "unit32/controls/recordfields.h"
+
 TSimple::TSimple(QWidget* parent) : QScrollArea(parent), HmiObject(this) {
   SetKind(KindWindow);
   QFont f("Arial");
@@ -31,8 +33,7 @@ void TSimple::Load(const AttributsFig& r) {
   SetBackColor(r.backColor);
   SetFontName(r.fontName);
   SetFontHeight(r.fontHeight);
-  SetFontStyle(uint8_t((r.bold ? FontBold : 0) | (r.italic ? FontItalic : 0) | (r.underline ? FontUnderline : 0) |
-                       (r.strikeout ? FontStrikeOut : 0)));
+  SetFontStyle(RecordFontStyle(r));
   SetPage(r.page);
   Align = r.align;
   setHorizontalScrollBarPolicy(r.optionE ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

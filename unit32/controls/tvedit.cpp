@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/codepage.h"
+#include "unit32/controls/recordfields.h"
 
 TVEdit::TVEdit(QWidget* parent, bool rightAligned) : QLineEdit(parent), HmiObject(this), RightAligned(rightAligned) {
   SetKind(KindEdit);
@@ -18,8 +19,7 @@ void TVEdit::Load(const AttributsFig& r) {
   DesignBackColor = r.backColor;
   SetFontName(r.fontName);
   SetFontHeight(r.fontHeight);
-  SetFontStyle(uint8_t((r.bold ? FontBold : 0) | (r.italic ? FontItalic : 0) | (r.underline ? FontUnderline : 0) |
-                       (r.strikeout ? FontStrikeOut : 0)));
+  SetFontStyle(RecordFontStyle(r));
   SetPage(r.page);
   setText(QString::fromStdU16String(platform::ansiToWide(r.text)));
   setEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);

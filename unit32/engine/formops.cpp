@@ -98,7 +98,7 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& commandLine
   return pid;
 }
 
-// Waits for the program while the program keeps running: its forms' tasks (only the modal form's while
+// Waits for the started program while this one keeps running: its forms' tasks (only the modal form's while
 // one is open), repaints and input.
 void WaitForProgram(pid_t pid) {
   BeginHandlerWait();

@@ -168,5 +168,3 @@ bool IsObjectPressed() { return CurrentObject && CurrentObject->PressedLook; }
 void SetObjectLevel(int32_t percent, uint32_t colour) {
   if (FBase* figure = CurrentFigure()) figure->SetLevel(percent, colour);
 }
-
-bool RectsIntersect(const QRect& a, const QRect& b) { return a.intersects(b); }

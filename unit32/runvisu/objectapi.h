@@ -2,7 +2,6 @@
 // The run-time API on the current object: identity, radio-chain navigation, position and appearance.
 // Form code selects an object by name (SelectFormObject) and then acts on it; an operation that does not
 // handle the object's kind, or finds no current object, does nothing and gives zero, false or nothing.
-#include <QRect>
 #include <cstdint>
 #include <string>
 
@@ -59,6 +58,3 @@ void SetObjectPressed(bool pressed);
 bool IsObjectPressed();
 // The level fill of a figure: the figure's surface filled to that percentage in that colour; 0 stops it.
 void SetObjectLevel(int32_t percent, uint32_t colour);
-
-// Whether two rectangles (right and bottom edges excluded) share a point.
-bool RectsIntersect(const QRect& a, const QRect& b);

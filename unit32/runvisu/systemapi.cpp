@@ -146,3 +146,5 @@ bool IsNumericText(const std::u16string& text) {
 }
 
 double DegToRad(double degrees) { return degrees * 0.017453292519943295; }
+
+bool RectsIntersect(const QRect& a, const QRect& b) { return a.intersects(b); }

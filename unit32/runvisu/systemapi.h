@@ -2,6 +2,7 @@
 // The run-time API's system services: waiting, the input of the cycle, file and colour dialogs, the
 // wait cursor, menu items of the current form by command id, batched repainting and small text and
 // number routines. Dialogs go through the prompt layer.
+#include <QRect>
 #include <cstdint>
 #include <string>
 
@@ -40,3 +41,5 @@ std::u16string LowerCaseText(const std::u16string& text);
 // After trimming and one leading "$", "+" or "-": only digits and points, at least one character.
 bool IsNumericText(const std::u16string& text);
 double DegToRad(double degrees);
+// Whether two rectangles share a point.
+bool RectsIntersect(const QRect& a, const QRect& b);

@@ -32,7 +32,7 @@ std::string FileText(const fs::path& path) {
 }
 
 // A project folder of the test's own, with the loader started and every unit unloaded afterwards.
-class RunTest : public testing::Test {
+class CompiledRun : public testing::Test {
  protected:
   void SetUp() override {
     InitLoader();
@@ -141,7 +141,7 @@ class RunTest : public testing::Test {
   std::map<std::string, KpuVar> vars_;
 };
 
-class Conformance : public RunTest, public testing::WithParamInterface<size_t> {};
+class Conformance : public CompiledRun, public testing::WithParamInterface<size_t> {};
 
 }  // namespace
 
@@ -160,7 +160,7 @@ TEST_P(Conformance, ProgramHoldsItsValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Conformance, testing::Range(size_t(0), ConformanceCases().size()),
+INSTANTIATE_TEST_SUITE_P(Compiled, Conformance, testing::Range(size_t(0), ConformanceCases().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
                            std::string name;
                            for (char ch : ConformanceCases()[info.param].title)
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Conformance, testing::Range(size_t(0), Confor
 
 // A STDCALL routine called as C code calls it: arguments pushed last first, removed by the callee,
 // the result in EAX, and EBX, ESI, EDI and EBP as the caller left them, EXIT included.
-TEST_F(RunTest, StdcallRoutineKeepsTheCallersRegisters) {
+TEST_F(CompiledRun, StdcallRoutineKeepsTheCallersRegisters) {
   Compile("Std.pas", R"(PROGRAM Std;
 FUNCTION Sub(A, B : Integer) : Integer; STDCALL;
 VAR S : String;
@@ -243,7 +243,7 @@ extern "C" __attribute__((stdcall, force_align_arg_pointer)) int32_t Digits(int3
 
 // Each value of an open list is an 8-byte entry: the value (masked to its width) or its address, then
 // its tag; the routine receives the list and its last index. STDCALL arguments arrive in order.
-TEST_F(RunTest, ExternalRoutinesOfANativeLibrary) {
+TEST_F(CompiledRun, ExternalRoutinesOfANativeLibrary) {
   RegisterNativeRoutine("kplctest.dll", "ListLength", reinterpret_cast<void*>(&ListLength));
   RegisterNativeRoutine("kplctest.dll", "Digits", reinterpret_cast<void*>(&Digits));
   Compile("Ext.pas", R"(PROGRAM Ext;

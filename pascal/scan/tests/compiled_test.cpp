@@ -44,12 +44,15 @@ TEST_F(Compiled, ProgramsRunOnTheRealTimerAtTheirPeriods) {
   EXPECT_EQ(FindProgram("COUNTER")->Period, 10);
   EXPECT_EQ(At<long double>(FindRunVar("LEVEL")), 1.5L);
   SetValue("INPUT", 21);
+  auto start = std::chrono::steady_clock::now();
   StartEngine();
   std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(StopScanTimer());
-  EXPECT_GE(Value("TICKS"), 25);
-  EXPECT_LE(Value("TICKS"), 51);
-  EXPECT_GE(Value("FAST"), 250);
+  auto elapsed = int32_t((std::chrono::steady_clock::now() - start) / 1ms);
+  EXPECT_LE(Value("TICKS"), elapsed / 10 + 1) << elapsed << " ms";
+  EXPECT_GE(Value("TICKS"), elapsed / 10 / 4) << elapsed << " ms, a late timer skips ticks";
+  EXPECT_LE(Value("FAST"), elapsed + 1);
+  EXPECT_GE(Value("FAST"), elapsed / 4);
   EXPECT_TRUE(At<bool>(FindRunVar("STARTED")));
   EXPECT_EQ(Value("OUTPUT"), 42);
   EXPECT_EQ(Value("CALLS"), Value("TICKS")) << "LIB's function runs once per scan of COUNTER";

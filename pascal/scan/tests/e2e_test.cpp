@@ -26,6 +26,23 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
   return true;
 }
 
+// Reads counter over about a second: its increase and the milliseconds that passed.
+std::pair<int32_t, int32_t> Increase(const char* counter) {
+  auto start = std::chrono::steady_clock::now();
+  int32_t first = GetVarLong(counter);
+  std::this_thread::sleep_for(1s);
+  int32_t last = GetVarLong(counter);
+  return {last - first, int32_t((std::chrono::steady_clock::now() - start) / 1ms)};
+}
+
+// A counter of a program of that period advanced at its rate: never faster, and not much slower
+// (a late timer skips ticks).
+void ExpectRate(const char* counter, int32_t periodMs) {
+  auto [increase, ms] = Increase(counter);
+  EXPECT_LE(increase, ms / periodMs + 1) << counter << " over " << ms << " ms";
+  EXPECT_GE(increase, ms / periodMs / 2) << counter << " over " << ms << " ms";
+}
+
 UnitSpec Globals() {
   UnitSpec g;
   g.name = "MVARGLOB";
@@ -93,12 +110,8 @@ TEST_F(EndToEnd, ASecondProcessWatchesAndDrivesHandMadePrograms) {
   Write(Fast());
   StartHost({"COUNTER.KPU", "FAST.KPU"});
   ASSERT_TRUE(WaitFor([] { return GetVarBool("STARTED"); })) << "the first scan sets STARTED";
-  int32_t ticks = GetVarLong("TICKS"), fast = GetVarLong("FAST");
-  std::this_thread::sleep_for(1s);
-  int32_t perSecond = GetVarLong("TICKS") - ticks;
-  EXPECT_GE(perSecond, 50) << "period 10 ms";
-  EXPECT_LE(perSecond, 101);
-  EXPECT_GE(GetVarLong("FAST") - fast, 500) << "period 1 ms";
+  ExpectRate("TICKS", 10);
+  ExpectRate("FAST", 1);
   EXPECT_EQ(GetVarText("ENDS"), "0");
 
   SetVarText("INPUT", "21");
@@ -122,12 +135,8 @@ TEST_F(EndToEnd, ASecondProcessWatchesAndDrivesCompiledPrograms) {
   ASSERT_TRUE(WaitFor([] { return GetVarText("STARTED") == "True"; }));
   EXPECT_EQ(GetVarText("MODE"), "auto");
   EXPECT_EQ(GetVarText("LEVEL"), "1.5");
-  int32_t ticks = GetVarLong("TICKS"), fast = GetVarLong("FAST");
-  std::this_thread::sleep_for(1s);
-  int32_t perSecond = GetVarLong("TICKS") - ticks;
-  EXPECT_GE(perSecond, 50);
-  EXPECT_LE(perSecond, 101);
-  EXPECT_GE(GetVarLong("FAST") - fast, 500);
+  ExpectRate("TICKS", 10);
+  ExpectRate("FAST", 1);
 
   SetVarText("INPUT", "-17");
   EXPECT_TRUE(WaitFor([] { return GetVarText("OUTPUT") == "-34"; })) << "through LIB's Twice";

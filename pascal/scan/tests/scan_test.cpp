@@ -185,13 +185,15 @@ TEST_F(Scan, CallTaskRunsAUnitAtOnceWithoutTouchingTheFlags) {
 TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
   UseManualTicks(false);
   Load(Recorder("TIMED", 5));
+  uint32_t start = platform::monotonicMs();
   StartEngine();
   ASSERT_TRUE(ScanTimerRunning());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(SuspendEngine());
+  uint32_t elapsed = platform::monotonicMs() - start;
   int32_t calls = Count("TIMED_CALLS");
-  EXPECT_GT(calls, 10);
-  EXPECT_LE(calls, 61);
+  EXPECT_LE(calls, int32_t(elapsed / 5 + 1)) << elapsed << " ms";
+  EXPECT_GE(calls, int32_t(elapsed / 5 / 4)) << elapsed << " ms, a late timer skips ticks";
   EXPECT_EQ(Count("TIMED_STARTS"), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Count("TIMED_CALLS"), calls) << "suspended: the timer runs, nothing is called";

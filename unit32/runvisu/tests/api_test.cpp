@@ -1,6 +1,7 @@
 // The run-time API across every kind of the gallery, from a table: selection, identity, position,
 // colours, visibility, texts, values, items; then clicks, radio chains and drag and drop.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -234,6 +235,52 @@ TEST_F(Api, RadioChainUnchecksOnlyItsOwnMembers) {
   EXPECT_TRUE(radios[3]->Checked());
   EXPECT_FALSE(radios[1]->Checked());
   EXPECT_TRUE(radios[4]->Checked());
+
+  CurrentObject = radios[0];  // the chain in creation order: 0, 1, 3
+  EXPECT_FALSE(SelectPreviousInGroup());
+  EXPECT_TRUE(SelectNextInGroup());
+  EXPECT_EQ(CurrentObject, radios[1]);
+  EXPECT_TRUE(SelectNextInGroup());
+  EXPECT_EQ(CurrentObject, radios[3]);
+  EXPECT_FALSE(SelectNextInGroup());
+  EXPECT_EQ(CurrentObject, radios[3]);
+  EXPECT_TRUE(SelectPreviousInGroup());
+  EXPECT_EQ(CurrentObject, radios[1]);
+}
+
+TEST_F(Api, FreeingAContainerDestroysWhatItHolds) {
+  ASSERT_TRUE(FindFormComponent(gallery->form, "Inside"));
+  auto* window = FindFormComponent(gallery->form, "Window1");
+  new TUnicodeRadioButton(window->ChildArea());
+  FreeContainerObjects(window);
+  EXPECT_FALSE(FindFormComponent(gallery->form, "Inside"));
+  EXPECT_TRUE(window->ChildArea()->findChildren<TUnicodeRadioButton*>().isEmpty());
+}
+
+TEST_F(Api, EnterTypedInTheFocusedObject) {
+  int enters = 0;
+  gallery->Bind("Edit1", EventAlways, [&] { enters += EnterPressedInObject(); });
+  gallery->Bind("Memo1", EventAlways, [&] { enters += 10 * EnterPressedInObject(); });
+  QWidget* edit = Widget("Edit1");
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(edit, &focus);
+  QTest::keyClick(edit, Qt::Key_Return);
+  Steps(2);
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(GetKeyCode(), 0);  // the next cycle latched no key
+}
+
+TEST_F(Api, WaitingProcessesMessagesButRunsNoTask) {
+  int runs = 0, delivered = 0;
+  gallery->Bind("Label", EventAlways, [&] { ++runs; });
+  QMetaObject::invokeMethod(gallery->form, [&] { ++delivered; }, Qt::QueuedConnection);
+  WaitMilliseconds(0);
+  EXPECT_EQ(delivered, 1);  // one pass of message processing
+  QElapsedTimer t;
+  t.start();
+  WaitMilliseconds(30);
+  EXPECT_GE(t.elapsed(), 30);
+  EXPECT_EQ(runs, 0);
 }
 
 TEST_F(Api, ComboAndListItems) {

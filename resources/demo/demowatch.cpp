@@ -1,0 +1,59 @@
+// demowatch: the demo project's window on a running run-time. It waits for the run-time, lists the
+// units it has loaded (through the command link) and prints the demo's PLC variables every second,
+// read by name in the shared image, until Ctrl+C or until the run-time is gone. Run it in the demo
+// project's folder, where it finds MVARGLOB.KPU.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pascal/link/runtimelink.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+
+void Units() {
+  std::vector<std::string> units;
+  ListLoadedUnits(units);
+  std::string names;
+  for (const std::string& u : units) names += " " + u;
+  std::printf("run-time: engine %s, units loaded:%s\n", IsRuntimeRunning() ? "running" : "stopped", names.c_str());
+  std::string error = GetLoadError();
+  if (!error.empty()) std::printf("run-time: load error: %s\n", error.c_str());
+}
+
+}  // namespace
+
+int main() {
+  std::signal(SIGINT, [](int) { stop = 1; });
+  std::signal(SIGTERM, [](int) { stop = 1; });
+  if (!InitRuntimeLink()) {
+    std::fprintf(stderr, "demowatch: the shared memory cannot be opened\n");
+    return 1;
+  }
+  for (int i = 0; i < 100 && !stop && !RuntimeConnected(); ++i) usleep(100000);
+  if (!RuntimeConnected()) {
+    std::fprintf(stderr, "demowatch: no run-time answers\n");
+    return 1;
+  }
+  InitVarKpu();
+  Units();
+  const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL", "PERCENT", "FILLING", "MODE"};
+  while (!stop) {
+    if (TakeRefreshFlag()) Units();
+    std::string line;
+    for (const char* name : names) line += std::string("  ") + name + "=" + GetVarText(name);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    for (int i = 0; i < 10 && !stop; ++i) usleep(100000);
+    if (!RuntimeConnected()) {
+      std::printf("run-time: gone\n");
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,215 @@
+// The run-time end to end: the i386 program started through its launcher in a project of the test's
+// own -- the demo project, compiled here -- and driven by this process through the command link as
+// the environment drives it, with its PLC variables read by name in the shared image.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/tests/unitkit.h"
+#include "platform/process.h"
+#include "platform/shm.h"
+#include "unit32/archive/mergeexe.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+std::vector<std::string> Loaded() {
+  std::vector<std::string> units;
+  ListLoadedUnits(units);
+  return units;
+}
+
+class CyclorEndToEnd : public UnitTest {
+ protected:
+  void SetUp() override {
+    UnitTest::SetUp();
+    for (const char* program : {KPLC_CYCLOR, KPLC_CYCLOR32})
+      if (access(program, X_OK) != 0) GTEST_SKIP() << "not built: " << program;
+    for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas", "Prog.plc"})
+      fs::copy_file(fs::path(KPLC_DEMO) / source, folder_ / source);
+    for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas"}) {
+      Compiler c;
+      ASSERT_TRUE(c.CompileFile((folder_ / source).string())) << source << ":" << c.errorLine << ": " << c.errorText;
+      ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+    }
+    UnitSpec broken;  // links against a variable MVARGLOB does not have
+    broken.name = "BROKEN";
+    broken.uses = {"MVARGLOB"};
+    broken.cycle = 0;
+    broken.code.inc("NOPE").ret();
+    Write(broken);
+    ASSERT_TRUE(InitRuntimeLink());
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    for (pid_t pid : runtimes) platform::stopProcess(pid);
+    fs::current_path("/");
+    UnitTest::TearDown();
+  }
+
+  pid_t StartCyclor(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{KPLC_CYCLOR};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = platform::spawnProcess(argv);
+    EXPECT_GT(pid, 0);
+    runtimes.push_back(pid);
+    return pid;
+  }
+
+  void Stop(pid_t pid) {
+    EXPECT_TRUE(platform::stopProcess(pid));
+    runtimes.erase(std::remove(runtimes.begin(), runtimes.end(), pid), runtimes.end());
+  }
+
+  std::vector<pid_t> runtimes;
+};
+
+TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
+  pid_t cyclor = StartCyclor();
+  ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
+  InitVarKpu();
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("TENTHS") > 2; })) << "the programs are scanned";
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER", "BLINK", "SCALE", "TANK"}));
+  EXPECT_FALSE(LastCommandTimedOut());
+  EXPECT_TRUE(CheckRuntimeAlive());
+
+  // Stop and start the engine.
+  StopRuntimeEngine();
+  EXPECT_FALSE(LastCommandTimedOut());
+  EXPECT_FALSE(IsRuntimeRunning());
+  int32_t tenths = GetVarLong("TENTHS");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(GetVarLong("TENTHS"), tenths);
+  StartRuntimeEngine();
+  EXPECT_TRUE(IsRuntimeRunning());
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("TENTHS") > tenths; }));
+
+  // A period of one second: COUNTER then sees one 100 ms pulse per call.
+  SetProgramPeriod("COUNTER", 1000);
+  ASSERT_TRUE(WaitFor([] { return LinkInt(LFORCETICK) == 0; })) << "the period request is served";
+  tenths = GetVarLong("TENTHS");
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_LE(GetVarLong("TENTHS") - tenths, 3);
+  EXPECT_GE(GetVarLong("TENTHS") - tenths, 1);
+
+  // One program stopped, the others go on.
+  EXPECT_TRUE(IsProgramRunning("BLINK"));
+  SetProgramRunning("Blink", false);
+  ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == CmdNone; }));
+  EXPECT_FALSE(IsProgramRunning("BLINK"));
+  int32_t blinks = GetVarLong("BLINKS"), level = GetVarLong("LEVEL");
+  std::this_thread::sleep_for(1600ms);
+  EXPECT_EQ(GetVarLong("BLINKS"), blinks);
+  EXPECT_NE(GetVarLong("LEVEL"), level);
+
+  // Unload a unit, load a broken one, load again.
+  EXPECT_TRUE(IsProgramLoaded("TANK"));
+  EXPECT_NE(GetProgramCodeAddress("TANK"), 0u);
+  RequestUnitErase("Tank.pas");
+  EXPECT_TRUE(WaitFor([] { return !IsProgramLoaded("TANK"); }));
+  EXPECT_EQ(GetProgramCodeAddress("TANK"), 0u);
+  EXPECT_TRUE(TakeRefreshFlag());
+  ReloadAfterCompile((folder_ / "Broken.pas").string());
+  EXPECT_FALSE(LastCommandTimedOut());
+  EXPECT_EQ(GetLoadError(), "Variable Not Found NOPE");
+  EXPECT_FALSE(IsProgramLoaded("BROKEN"));
+  ReloadAfterCompile("Tank.pas");
+  EXPECT_EQ(GetLoadError(), "");
+  EXPECT_TRUE(IsProgramLoaded("TANK"));
+
+  // A second run-time ends at once and touches nothing of the first.
+  SetLinkByte(LSTOPMOTEUR, 7);
+  SetLinkText(LNOMKPU, "marker");
+  auto started = std::chrono::steady_clock::now();
+  pid_t second = StartCyclor({"\\Editor"});
+  EXPECT_EQ(platform::waitProcess(second), 0);
+  runtimes.pop_back();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(LinkByte(LSTOPMOTEUR), 7);
+  EXPECT_EQ(LinkText(LNOMKPU), "marker");
+  EXPECT_TRUE(RuntimeConnected());
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER", "BLINK", "SCALE", "TANK"}));
+
+  // The whole list again, then nothing.
+  UnloadRuntimeUnits();
+  EXPECT_TRUE(WaitFor([] { return Loaded().empty(); }));
+  LoadRuntimeProgramList("Prog.plc");
+  EXPECT_TRUE(WaitFor([] { return Loaded().size() == 5; }));
+
+  Stop(cyclor);
+  EXPECT_FALSE(RuntimeConnected()) << "LCYCLOR is emptied at the quit";
+}
+
+// Whether any shared-memory object or lock of this user's instance is left in /dev/shm.
+std::vector<std::string> SharedMemoryOf(const std::string& instance) {
+  std::vector<std::string> left;
+  std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
+  for (const auto& e : fs::directory_iterator("/dev/shm")) {
+    std::string name = e.path().filename().string();
+    if (name.find(suffix) != std::string::npos) left.push_back(name);
+  }
+  return left;
+}
+
+TEST_F(CyclorEndToEnd, CtrlCQuitsCleanlyLeavingNoSharedMemory) {
+  std::string own = getenv("KPLC_INSTANCE");
+  std::string alone = own + "alone";  // an instance this test process never opens
+  setenv("KPLC_INSTANCE", alone.c_str(), 1);
+  pid_t cyclor = StartCyclor();
+  setenv("KPLC_INSTANCE", own.c_str(), 1);
+  ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(alone).size() >= 6; })) << "the run-time's three blocks";
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(kill(cyclor, SIGINT), 0);
+  EXPECT_EQ(platform::waitProcess(cyclor), 0);
+  runtimes.clear();
+  EXPECT_EQ(SharedMemoryOf(alone), std::vector<std::string>{});
+}
+
+TEST_F(CyclorEndToEnd, ACopyWithUnitsAppendedRunsThemWithoutATaskList) {
+  fs::path app = folder_ / "app" / "plcapp";
+  fs::create_directories(app.parent_path());
+  fs::copy_file(KPLC_CYCLOR32, app);
+  ClearAddedFileNames();
+  ASSERT_GT(PrepareExeArchive(app.string()), 0) << "the run-time carries the archive placeholder";
+  for (const char* unit : {"MVARGLOB.KPU", "SCALE.KPU", "COUNTER.KPU", "TANK.KPU"})
+    ASSERT_TRUE(AddFileToExe(app.string(), (folder_ / unit).string())) << unit;
+  ASSERT_TRUE(CloseExeBuild());
+
+  fs::path run = folder_ / "run";  // a folder whose task list names another program
+  fs::create_directories(run);
+  std::ofstream(run / "Prog.plc") << "BLINK\n";
+  fs::copy_file(folder_ / "MVarGlob.KPU", run / "MVarGlob.KPU");  // for this process's reads by name
+  fs::current_path(run);
+  pid_t built = platform::spawnProgram32(app.string(), {});
+  ASSERT_GT(built, 0);
+  runtimes.push_back(built);
+  ASSERT_TRUE(WaitFor(RuntimeConnected));
+  InitVarKpu();
+  EXPECT_TRUE(WaitFor([] { return GetVarLong("LEVEL") > 20; }));
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "SCALE", "COUNTER", "TANK"}));
+  EXPECT_TRUE(IsRuntimeRunning());
+  EXPECT_EQ(GetLoadError(), "");
+  Stop(built);
+}
+
+}  // namespace
