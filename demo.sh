@@ -14,8 +14,11 @@ cyclor=$!
 stop_runtime() {
   kill -TERM "$cyclor" 2>/dev/null || true
   wait "$cyclor" 2>/dev/null || true
-  left=$(ls /dev/shm 2>/dev/null | grep -E "^(KPLINK32|KALVEROPLC32|CYCLOR)\.$(id -u)(\.|$)" || true)
-  echo "demo: run-time stopped; shared memory left: ${left:-none}"
+  local suffix=".$(id -u)${KPLC_INSTANCE:+.$KPLC_INSTANCE}" left="" block
+  for block in KPLINK32 KALVEROPLC32 CYCLOR; do
+    [ -e "/dev/shm/$block$suffix" ] && left="$left $block$suffix"
+  done
+  echo "demo: run-time stopped; shared memory left:${left:- none}"
 }
 trap stop_runtime EXIT
 ../demowatch

@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "runtime/startup.h"
 #include "runtime/statusview.h"
-#include "runtime/unitnames.h"
+#include "runtime/filenames.h"
 #include "unit32/bonus/localthread.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
@@ -168,6 +168,10 @@ void ServePeriod(const std::string& name, int32_t ms) {
 
 void CommandTurn() {
   SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  if (std::string fault = TakeRunError(); !fault.empty()) {
+    LastLoadError = fault;  // a program stopped by a fault: the run-time's error text
+    RefreshStatusWindow();
+  }
   PublishLoadError();
   int32_t code = LinkInt(LKPUCOMMANDE);
   if (std::string load = LinkText(LCHARGEKPU); !load.empty())

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
   const sigset_t quit = QuitSignals();
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);  // before any thread: they all inherit the mask
+  std::signal(SIGPIPE, SIG_IGN);  // a reader of the status that went away must not end the run-time
 
   // A second run-time ends here, before it has touched anything of the first.
   platform::SharedBlock instanceMark;

@@ -28,12 +28,15 @@ std::string CurrentFolder() {
   return getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-// Every archived unit file not loaded yet, in archive order; false when the program has no archive.
+// Every archived unit file not loaded yet, in archive order, a failure kept visible as for a task
+// list; false when the program has no archive.
 bool LoadArchivedUnits() {
   std::vector<std::string> entries;
   if (!ListArchivedFiles(entries)) return false;
+  std::string failure;
   for (const std::string& entry : entries)
-    if (entry.find(".KPU") != std::string::npos && !FindProgram(entry)) LoadUnit(entry);
+    if (entry.find(".KPU") != std::string::npos && !FindProgram(entry) && !LoadUnit(entry)) failure = LastLoadError;
+  if (LastLoadError.empty()) LastLoadError = failure;
   return true;
 }
 

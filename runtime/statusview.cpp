@@ -17,8 +17,8 @@ std::string lastShown;
 std::string Tr(const char* french) { return TranslateUtf8(french); }
 
 std::string StatusText() {
-  std::string text = "Cyclor " + Tr("Version ") + CyclorVersion + "  " +
-                     Tr(IsEngineRunning() ? "Engine Run" : "Engine Stop") + "  " + RuntimeProjectFolder + "\n";
+  std::string text = std::string("Cyclor Version ") + CyclorVersion + "  " +
+                     (IsEngineRunning() ? "Engine Run" : "Engine Stop") + "  " + RuntimeProjectFolder + "\n";
   text += "  " + Tr("Appels (ms)") + "\t" + Tr("Programme") + "\t" + Tr("Statuts") + "\n";
   std::string libraries;
   for (const TProgRun* p : ProgramTable()) {

@@ -7,6 +7,7 @@
 #include "pascal/compiler/compiler.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
 
@@ -48,6 +49,7 @@ bool CompileGrafcet(TCadreGraf& grid, bool load) {
   bool ok = compiler.CompileFile(source);
   if (ok) {
     host.Repaint();
+    LoadedVarCache.Clear();
     ok = compiler.WriteKpuFile();
     if (!ok) ShowCompileError(host, "Erreur Compilation", compiler.writeError);
   } else {

@@ -34,7 +34,7 @@ void AddEmptyRows(TCadreGraf& grid, int32_t rows) {
   grid.LayoutCells();
 }
 
-bool ReadUses(TCadreGraf& grid, GrafReader& in, bool shortStrings) {
+bool ReadUses(TCadreGraf& grid, ByteReader& in, bool shortStrings) {
   int32_t n = in.Int32();
   if (!in.Ok() || n < 0 || n > static_cast<int64_t>(in.Remaining()) / (shortStrings ? 1 : 4)) return false;
   for (int32_t i = 0; i < n; ++i) grid.UsesList.push_back(shortStrings ? in.ShortString() : in.String());
@@ -42,7 +42,7 @@ bool ReadUses(TCadreGraf& grid, GrafReader& in, bool shortStrings) {
 }
 
 // Version-1 body: unit names, the cell count, then each cell with its text as lines.
-bool ReadVersion1(TCadreGraf& grid, GrafReader& in) {
+bool ReadVersion1(TCadreGraf& grid, ByteReader& in) {
   if (!ReadUses(grid, in, true)) return false;
   int32_t count = in.Int32();
   if (!in.Ok() || count < 0 || count > static_cast<int64_t>(in.Remaining()) / kMinRecordV1) return false;
@@ -108,13 +108,13 @@ bool GrafFileExists(const std::string& path) { return access(platform::resolvePa
 
 // ---- Records
 
-void WriteGrafcetCell(const Cellule& cell, GrafWriter& out) {
+void WriteGrafcetCell(const Cellule& cell, ByteWriter& out) {
   out.Byte(cell.Kind);
   out.Int32(cell.StepNumber);
   out.String(cell.Text);
 }
 
-bool ReadGrafcetCell(TCadreGraf& grid, Cellule& cell, GrafReader& in) {
+bool ReadGrafcetCell(TCadreGraf& grid, Cellule& cell, ByteReader& in) {
   uint8_t kind = in.Byte();
   if (!in.Ok() || kind >= gkFirstDamaged) {
     grid.Damaged = true;
@@ -135,7 +135,7 @@ bool ReadGrafcetCell(TCadreGraf& grid, Cellule& cell, GrafReader& in) {
 }
 
 std::string GrafcetImage(const TCadreGraf& grid, bool withUses) {
-  GrafWriter out;
+  ByteWriter out;
   out.Int32(GrafcetFileVersion);
   out.Int32(grid.RowCount);
   out.Int32(grid.ColCount);
@@ -147,7 +147,7 @@ std::string GrafcetImage(const TCadreGraf& grid, bool withUses) {
   return std::move(out.Bytes());
 }
 
-bool ReadGrafcetCells(TCadreGraf& grid, GrafReader& in, bool withUses) {
+bool ReadGrafcetCells(TCadreGraf& grid, ByteReader& in, bool withUses) {
   grid.ClearCells();
   int32_t rows = in.Int32();
   int32_t columns = in.Int32();
@@ -218,7 +218,7 @@ bool LoadGrafcet(TCadreGraf& grid, const std::string& fileName) {
     host.ShowInformation("Error OpenFile ", fileName);
     return false;
   }
-  GrafReader in(bytes);
+  ByteReader in(bytes);
   int32_t version = in.Int32();
   if (version != 1 && version != 2) {
     host.ShowInformation("Erreur", "Fichier Grafcet non Reconnu..");

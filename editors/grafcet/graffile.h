@@ -4,20 +4,20 @@
 #include <string>
 
 #include "editors/grafcet/cadregraf.h"
-#include "editors/grafcet/grafstream.h"
+#include "unit32/files/bytestream.h"
 
 inline constexpr int GrafcetFileVersion = 2;
 
-void WriteGrafcetCell(const grafcet::Cellule& cell, GrafWriter& out);
+void WriteGrafcetCell(const grafcet::Cellule& cell, ByteWriter& out);
 // Reads one record into the cell; false, with the grid's Damaged set, when the record is damaged: a
 // kind of 15 or more, a step number outside the numbers a grid holds, or the data ends inside it.
-bool ReadGrafcetCell(TCadreGraf& grid, grafcet::Cellule& cell, GrafReader& in);
+bool ReadGrafcetCell(TCadreGraf& grid, grafcet::Cellule& cell, ByteReader& in);
 
 // Version, rows, columns, (with uses: the unit names,) every cell record.
 std::string GrafcetImage(const TCadreGraf& grid, bool withUses);
 // Replaces the grid's cells by rows x columns records read after the version (the counts first);
 // false when the counts or a record are damaged: the cells read so far stay, the rest are empty.
-bool ReadGrafcetCells(TCadreGraf& grid, GrafReader& in, bool withUses);
+bool ReadGrafcetCells(TCadreGraf& grid, ByteReader& in, bool withUses);
 
 // Saves under the grid's file name (a non-empty name) or under a name asked for (an empty name, or a
 // grid without a file name). The previous file is kept as the backup. Modified is cleared only when

@@ -22,7 +22,7 @@ void TCadreGraf::Undo() {
   int current = Current ? Current->Index : 0;
   std::vector<std::string> uses = std::move(UsesList);
   int32_t version = FileVersion;
-  GrafReader in(std::string_view(state).substr(0, state.size() - 1));
+  ByteReader in(std::string_view(state).substr(0, state.size() - 1));
   in.Int32();  // version
   ReadGrafcetCells(*this, in, false);
   UsesList = std::move(uses);

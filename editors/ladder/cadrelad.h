@@ -12,7 +12,7 @@
 #include "editors/ladder/cellule.h"
 #include "editors/ladder/laddergeometry.h"
 #include "editors/ladder/ladderhost.h"
-#include "editors/ladder/ladderstream.h"
+#include "unit32/files/bytestream.h"
 
 struct GridRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -129,7 +129,7 @@ class TCadreLad {
   // Replaces the content by the file's; a damaged file offers its .Bak copy. True when a ladder was
   // loaded.
   bool LoadLadder(const std::string& fileName);
-  bool LoadLadderV1(LadderReader& in);
+  bool LoadLadderV1(ByteReader& in);
   // The .Pas the user agreed to overwrite when choosing the ladder's name (empty when none).
   const std::string& PasOverwriteAllowed() const { return pasOverwriteAllowed_; }
 

@@ -9,6 +9,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
 
@@ -48,15 +49,20 @@ bool TCadreLad::CompileLadder(bool load) {
   StatusText.clear();
   Compiler compiler;
   ok = compiler.CompileFile(source);
-  if (ok && !compiler.WriteKpuFile()) {
-    ShowUntranslated(*host_, "Erreur Compilation", "", compiler.writeError);
-    ok = false;
-  } else if (ok) {
-    if (period != -1) WriteKpuPeriod(unitFile, period, 0);
-    if (load) host_->ReloadAfterCompile(name);
-    StatusText = "Compilation OK";
+  if (ok) {
+    LoadedVarCache.Clear();
+    ok = compiler.WriteKpuFile();
+    if (!ok) ShowUntranslated(*host_, "Erreur Compilation", "", compiler.writeError);
   } else {
     ShowUntranslated(*host_, "Erreur Compilation", unit.ErrorLocation(compiler.errorLine), compiler.errorText);
+  }
+  if (ok) {
+    if (period != -1) WriteKpuPeriod(unitFile, period, 0);
+    if (load) {
+      host_->ReloadAfterCompile(name);
+      host_->NotifyFileSaved(name + ".LAD");
+    }
+    StatusText = "Compilation OK";
   }
   host_->EndWaitCursor();
   unlink(source.c_str());

@@ -8,7 +8,6 @@
 
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/laddertext.h"
-#include "editors/ladder/replacefile.h"
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/projectfolder.h"
@@ -57,7 +56,7 @@ void SetOutputConnection(Cellule& cell) {
 }
 
 // The twelve fields of a version-1 record that follow its kind code.
-void ReadV1Fields(Cellule& cell, LadderReader& in) {
+void ReadV1Fields(Cellule& cell, ByteReader& in) {
   cell.VerticalLink = in.Bool();
   cell.Operand = in.ShortString();
   cell.BlockMember = in.Bool();
@@ -89,7 +88,7 @@ bool IsLadderIdentifier(const std::string& name) {
 
 // ---- Records
 
-void WriteLadderCell(const Cellule& cell, LadderWriter& out) {
+void WriteLadderCell(const Cellule& cell, ByteWriter& out) {
   out.Byte(cell.Kind);
   out.Bool(cell.VerticalLink);
   out.String(cell.Operand);
@@ -112,7 +111,7 @@ void WriteLadderCell(const Cellule& cell, LadderWriter& out) {
   out.String(cell.PinVariable);
 }
 
-bool ReadLadderCell(TCadreLad& grid, Cellule& cell, LadderReader& in) {
+bool ReadLadderCell(TCadreLad& grid, Cellule& cell, ByteReader& in) {
   cell.Kind = in.Byte();
   if (!in.Ok() || cell.Kind >= lk::FirstInvalidKind) {
     grid.LoadDamaged = true;
@@ -159,14 +158,14 @@ bool ReadLadderCell(TCadreLad& grid, Cellule& cell, LadderReader& in) {
 
 // ---- Whole images
 
-void WriteLadderImage(const TCadreLad& grid, LadderWriter& out) {
+void WriteLadderImage(const TCadreLad& grid, ByteWriter& out) {
   out.Int32(LadderFileVersion);
   out.Int32(grid.RowCount);
   out.Int32(grid.ColumnCount);
   for (const auto& cell : grid.Cells) WriteLadderCell(*cell, out);
 }
 
-bool ReadLadderImage(TCadreLad& grid, LadderReader& in) {
+bool ReadLadderImage(TCadreLad& grid, ByteReader& in) {
   int32_t rows = in.Int32();
   int32_t columns = in.Int32();
   // Column roles need the grid's minimum width; the records must fit in what remains.
@@ -189,7 +188,7 @@ bool ReadLadderImage(TCadreLad& grid, LadderReader& in) {
 }
 
 std::string TCadreLad::StateBytes() const {
-  LadderWriter out;
+  ByteWriter out;
   WriteLadderImage(*this, out);
   return std::move(out.Bytes());
 }
@@ -228,7 +227,7 @@ bool TCadreLad::SaveLadder(const std::string& name) {
   FileName = target;
   // After a backup was loaded, the .Bak already holds this content and the .Lad is the damaged one.
   if (!backupLoaded_ && FileExists(target)) CopyFiles(target, LadderBackupPath(target));
-  if (!WriteFileReplacing(target, StateBytes())) {
+  if (!WriteWholeFile(target, StateBytes())) {
     host_->ShowInformation("Error OpenFile ", target);
     return false;
   }
@@ -243,7 +242,7 @@ bool TCadreLad::LoadLadder(const std::string& name) {
   std::string bytes;
   if (!FileExists(name) || !ReadWholeFile(name, bytes)) return false;
   host_->BeginWaitCursor();
-  LadderReader in(bytes);
+  ByteReader in(bytes);
   int32_t version = in.Int32();
   LoadDamaged = false;
   bool loaded = false;
@@ -295,7 +294,7 @@ bool TCadreLad::OfferBackup(const std::string& name) {
   return true;
 }
 
-bool TCadreLad::LoadLadderV1(LadderReader& in) {
+bool TCadreLad::LoadLadderV1(ByteReader& in) {
   int32_t segments = in.Int32();
   if (!in.Ok() || segments < 0 || int64_t(segments) * (1 + 8 + kMinRecordV1) > int64_t(in.Remaining())) {
     LoadDamaged = true;

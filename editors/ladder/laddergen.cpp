@@ -8,7 +8,6 @@
 
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/ladderfile.h"
-#include "editors/ladder/replacefile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
@@ -499,7 +498,7 @@ bool GenerateLadderUnit(TCadreLad& grid, LadderUnit& unit) {
   }
   std::string text;
   for (const auto& line : unit.FileLines()) text += line + "\r\n";
-  if (!WriteFileReplacing(path, text)) {
+  if (!WriteWholeFile(path, text)) {
     unit.ErrorText = "Error OpenFile " + path;
     return false;
   }

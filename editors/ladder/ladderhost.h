@@ -27,4 +27,6 @@ class LadderHost {
   virtual void EndWaitCursor() {}
   // After a compilation with the load flag: the running PLC run-time reloads the unit.
   virtual void ReloadAfterCompile(const std::string& unitName) {}
+  // A file of the project was written: the environment's views of it follow.
+  virtual void NotifyFileSaved(const std::string& fileName) {}
 };

@@ -18,7 +18,7 @@ void TCadreLad::Undo() {
   std::string state = std::move(undoStates_.back());
   undoStates_.pop_back();
   ClearGrid();
-  LadderReader in(std::string_view(state).substr(0, state.size() - 1));
+  ByteReader in(std::string_view(state).substr(0, state.size() - 1));
   in.Int32();  // version
   ReadLadderImage(*this, in);
   Relayout();

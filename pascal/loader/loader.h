@@ -115,6 +115,8 @@ std::string UnitNameAt(int index);
 // Loaded units in load order, and the non-library ones among them that the scan engine calls.
 const std::vector<TProgRun*>& ProgramTable();
 const std::vector<TProgRun*>& ActiveList();
+// A number that changes whenever a unit is loaded or unloaded, for caches of registered names.
+uint32_t LoaderGeneration();
 
 // Registries. A key "NAME UNIT" looks for NAME of that unit first, then for NAME alone. Variable
 // names compare exactly, routine names without regard to case.

@@ -31,6 +31,7 @@ constexpr size_t PageSize = 4096;
 
 std::vector<TProgRun*> table;
 std::vector<TProgRun*> active;
+uint32_t generation = 0;  // changes with every unit added to or freed from the table
 std::vector<std::string> loading;  // units whose load is in progress, outermost first
 LoaderEngineLink engine;
 
@@ -118,6 +119,7 @@ bool CheckRoutineEntries(const KpuUnit& unit, const std::string& name) {
 }
 
 void FreeProgram(TProgRun* p) {
+  ++generation;
   table.erase(std::remove(table.begin(), table.end(), p), table.end());
   active.erase(std::remove(active.begin(), active.end(), p), active.end());
   DropUnitVars(p->Name);
@@ -255,6 +257,7 @@ class UnitLinker {
 };
 
 void AddProgram(TProgRun* p) {
+  ++generation;
   table.push_back(p);
   if (!p->IsLibrary && std::find(active.begin(), active.end(), p) == active.end()) {
     active.push_back(p);
@@ -434,6 +437,7 @@ std::string UnitNameAt(int index) {
 
 const std::vector<TProgRun*>& ProgramTable() { return table; }
 const std::vector<TProgRun*>& ActiveList() { return active; }
+uint32_t LoaderGeneration() { return generation; }
 
 void SetLoaderEngineLink(const LoaderEngineLink& link) { engine = link; }
 

@@ -236,3 +236,25 @@ TEST_F(CyclorCommands, TheThreadServesRequestsEveryTenMillisecondsUntilStopped) 
 }
 
 }  // namespace
+
+#if defined(__i386__)
+
+namespace {
+
+TEST_F(CyclorCommands, AProgramStoppedByAFaultIsTheRunTimesErrorText) {
+  Write(Globals());
+  UnitSpec p;
+  p.name = "DIVIDE";
+  p.cycle = 0;
+  p.code.b({0x31, 0xC9, 0xF7, 0xF1}).ret();  // XOR ECX,ECX; DIV ECX
+  Write(p);
+  ASSERT_TRUE(LoadUnit("DIVIDE.KPU"));
+  for (uint32_t t = 1; t <= 20; ++t) ScanTickAt(t);
+  EXPECT_EQ(FindProgram("DIVIDE")->State, 1) << "stopped";
+  CommandTurn();
+  EXPECT_EQ(LinkText(LERRORLOAD).rfind("DIVIDE: ", 0), 0u) << LinkText(LERRORLOAD);
+}
+
+}  // namespace
+
+#endif

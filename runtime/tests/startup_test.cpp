@@ -5,7 +5,7 @@
 
 #include "pascal/scan/scanengine.h"
 #include "runtime/tests/runtimekit.h"
-#include "runtime/unitnames.h"
+#include "runtime/filenames.h"
 #include "unit32/archive/mergeexe.h"
 
 namespace {

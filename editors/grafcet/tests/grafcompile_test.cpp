@@ -5,6 +5,7 @@
 #include "editors/grafcet/tests/grafcettesting.h"
 #include "pascal/compiler/compiler.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/kpuwalk.h"
 
 namespace {
@@ -45,8 +46,10 @@ TEST_F(GrafcetCompile, CompilesKeepsThePeriodAndRemovesTheSource) {
   EXPECT_EQ(host.reloaded, (std::vector<std::string>{"MVARGLOB", "Graf3"}));
   EXPECT_EQ(host.notified, (std::vector<std::string>{"MVARGLOB.PAS", "Graf3.GR7"}));
   ASSERT_TRUE(WriteKpuPeriod(Path("Graf3.KPU"), 250, 1));
+  LoadedVarCache.Add("LAMP", TVarRun{});
   ASSERT_TRUE(CompileGrafcet(g, false));
   EXPECT_EQ(ReadKpuPeriod(Path("Graf3.KPU")), 250);
+  EXPECT_EQ(LoadedVarCache.Count(), 0u) << "the live views look their variables up again";
   EXPECT_EQ(host.reloaded.size(), 2u);  // the globals did not change, and no load was asked
 }
 

@@ -2,14 +2,13 @@
 // run-time in a second process, and moved from step to step by its transition variables, written and
 // watched through KALVEROPLC32 as the environment does.
 #include <chrono>
-#include <functional>
 #include <thread>
 
 #include "editors/grafcet/grafcompile.h"
 #include "editors/grafcet/tests/grafcettesting.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/loader/loader.h"
-#include "platform/process.h"
+#include "pascal/scan/tests/scanhostkit.h"
 #include "platform/tests/isolated.h"
 #include "unit32/varkpu/varkpu.h"
 
@@ -17,20 +16,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 class GrafcetEndToEnd : public GrafcetTest {
  protected:
   void SetUp() override {
     GrafcetTest::SetUp();
-    if (access(KPLC_SCANHOST, X_OK) != 0) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
+    if (!ScanHost::Built()) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
     WriteBytes(folder / "MVarGlob.pas",
                "Unit MVarglob;\r\nInterface\r\nVar\r\n  GoButton : Boolean;\r\n  NextButton : Boolean;\r\n"
                "  BackButton : Boolean;\r\n  Lamp : Boolean;\r\n  Motor : Boolean;\r\n  Cycles : Integer;\r\n"
@@ -44,12 +34,12 @@ class GrafcetEndToEnd : public GrafcetTest {
     fs::current_path(folder);
   }
   void TearDown() override {
-    if (host_ > 0) platform::stopProcess(host_);
+    scanHost_.Stop();
     fs::current_path("/");
     GrafcetTest::TearDown();
   }
 
-  pid_t host_ = -1;
+  ScanHost scanHost_;
 };
 
 TEST_F(GrafcetEndToEnd, TransitionVariablesMoveTheActiveStep) {
@@ -71,8 +61,7 @@ TEST_F(GrafcetEndToEnd, TransitionVariablesMoveTheActiveStep) {
   InitValuesFlag = true;
   ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
   InitVarKpu();
-  host_ = platform::spawnProgram32(KPLC_SCANHOST, {folder.string(), "CYCLE.KPU"});
-  ASSERT_GT(host_, 0);
+  ASSERT_TRUE(scanHost_.Start(folder.string(), {"CYCLE.KPU"}));
 
   auto active = [](int step) { return GetVarText("CYCLE[" + std::to_string(step) + "]") == "True"; };
   auto only = [&](int step) { return active(step) && active(0) == (step == 0) && active(1) == (step == 1) && active(2) == (step == 2); };

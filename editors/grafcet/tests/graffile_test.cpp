@@ -1,7 +1,7 @@
 // The .Gr7 file: the version-2 layout byte for byte, round trips, version 1, damaged files and their
 // backup, and counts that the data cannot hold.
 #include "editors/grafcet/graffile.h"
-#include "editors/grafcet/grafstream.h"
+#include "unit32/files/bytestream.h"
 #include "editors/grafcet/tests/grafcettesting.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(GrafcetFile, SaveLoadSaveIsByteIdentical) {
 }
 
 TEST_F(GrafcetFile, AVersion1FileOf20CellsGivesTwoRows) {
-  GrafWriter v1;
+  ByteWriter v1;
   v1.Int32(1);
   v1.Int32(1);
   v1.Byte(5);
@@ -170,7 +170,7 @@ TEST_F(GrafcetFile, BackupNamesFollowOneRuleForSaveAndLoad) {
 
 TEST_F(GrafcetFile, CountsAndNumbersTheDataCannotHoldAreDamage) {
   auto header = [](int32_t rows, int32_t columns, int32_t uses) {
-    GrafWriter w;
+    ByteWriter w;
     w.Int32(2);
     w.Int32(rows);
     w.Int32(columns);
@@ -181,12 +181,12 @@ TEST_F(GrafcetFile, CountsAndNumbersTheDataCannotHoldAreDamage) {
   files.push_back({"HugeRows", header(0x7FFFFFFF, 16, 0).Bytes()});
   files.push_back({"NegativeColumns", header(1, -16, 0).Bytes()});
   files.push_back({"HugeUses", header(1, 1, 0x40000000).Bytes() + std::string(9, '\0')});
-  GrafWriter longText = header(1, 1, 0);
+  ByteWriter longText = header(1, 1, 0);
   longText.Byte(gkComment);
   longText.Int32(0);
   longText.Int32(1 << 30);
   files.push_back({"LongText", longText.Bytes()});
-  GrafWriter stepNumber = header(1, 1, 0);
+  ByteWriter stepNumber = header(1, 1, 0);
   stepNumber.Byte(gkStep);
   stepNumber.Int32(5000);
   stepNumber.Int32(0);
@@ -211,7 +211,7 @@ TEST_F(GrafcetFile, AnUnknownVersionLeavesTheGridAsItWas) {
   Put(g, 0, 0, gkInitialStep);
   g.FileName = Path("Kept.Gr7");
   host.caption = "Kept";
-  GrafWriter w;
+  ByteWriter w;
   w.Int32(3);
   WriteBytes(Path("V3.Gr7"), w.Bytes());
   std::string before = g.StateBytes();

@@ -1,8 +1,14 @@
-// Compiling a ladder through the compiler: a compile error is reported by the segment it comes from,
-// and the generated source does not stay behind.
+// Compiling a ladder through the compiler: a compiled unit keeps the period given to it before, a
+// compile error is reported by the segment it comes from, and the generated source does not stay
+// behind.
 #include "editors/ladder/tests/laddertesting.h"
 #include "pascal/compiler/compiler.h"
+#include "pascal/kpu/kpufile.h"
+#include "pascal/loader/loader.h"
+#include "platform/tests/isolated.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/loadedvars/loadedvars.h"
+#include "unit32/project/kpuwalk.h"
 
 namespace {
 
@@ -40,6 +46,41 @@ TEST_F(LadderCompile, ErrorNamesItsSegmentAndTheSourceIsDeleted) {
   EXPECT_FALSE(fs::exists(Path("Lad1.Pas")));
   EXPECT_FALSE(fs::exists(Path("Lad1.KPU")));
   EXPECT_EQ(StatusText, "");
+}
+
+TEST_F(LadderCompile, RecompilationKeepsThePeriodAndEmptiesTheLiveCache) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  Put(g, 1, 0, lk::OpenContact, "A");
+  Cellule* coil = g.CellAt(1, 1);
+  ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
+  coil->Operand = "Y";
+  g.FileName = Path("Lad1.Lad");
+  ASSERT_TRUE(g.CompileLadder(false));
+  EXPECT_EQ(StatusText, "Compilation OK");
+  EXPECT_TRUE(host.informations.empty());
+  EXPECT_FALSE(fs::exists(Path("Lad1.Pas")));
+  EXPECT_TRUE(host.reloaded.empty());
+  EXPECT_EQ(ReadKpuPeriod(Path("Lad1.KPU")), KpuDefaultPeriod);
+
+  // The task window gave the unit 50 ms; the live view has looked a variable up.
+  ASSERT_TRUE(WriteKpuPeriod(Path("Lad1.KPU"), 50, 1));
+  InitLoader(BuiltinProgram::Kalbench);
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  GetLoadedBool("A");
+  ASSERT_EQ(LoadedVarCache.Count(), 1u);
+
+  StatusText.clear();
+  ASSERT_TRUE(g.CompileLadder(true));
+  KpuUnit after;
+  ASSERT_EQ(ReadKpuFile(Path("Lad1.KPU"), after), KpuError::None);
+  EXPECT_EQ(after.period, 50);
+  EXPECT_EQ(after.initialState, 0) << "the unit file was written again, its period put back";
+  EXPECT_EQ(StatusText, "Compilation OK");
+  EXPECT_EQ(LoadedVarCache.Count(), 0u);
+  EXPECT_EQ(host.reloaded, std::vector<std::string>{"Lad1"});
+  EXPECT_EQ(host.notified, std::vector<std::string>{"Lad1.LAD"});
+  UnloadAll();
 }
 
 TEST_F(LadderCompile, NothingWithoutAName) {

@@ -24,6 +24,7 @@ class ScriptedHost : public LadderHost {
   std::deque<std::string> saveNames;  // SelectSaveFile, in order; cancel when empty
   std::vector<std::string> questions, informations;
   std::string caption;
+  std::vector<std::string> reloaded, notified;
 
   bool AskYesNo(const std::string& c, const std::string& text) override {
     questions.push_back(c + "|" + text);
@@ -43,6 +44,8 @@ class ScriptedHost : public LadderHost {
     return n;
   }
   void SetCaption(const std::string& c) override { caption = c; }
+  void ReloadAfterCompile(const std::string& unit) override { reloaded.push_back(unit); }
+  void NotifyFileSaved(const std::string& file) override { notified.push_back(file); }
 };
 
 inline std::string ReadBytes(const fs::path& p) {

@@ -56,7 +56,7 @@ TEST_F(CompileTest, StatementAndExpressionMessages) {
       {"WITH rec DO a := 1;", "Erreur de Syntaxe", 5},
       {"a := 1 AND f;", "Types Différents", 14},
       {"f := f + g;", "Erreur de Syntaxe", 12},
-      {"ASM END;", ErrorMessage(ExtraMessage::AsmUnavailable), 4},
+      {"ASM FOO END;", "Unrecognized command", 0},  // the assembler's own text, at the line of the instruction
       {"a b := 1;", ":= Manquant", 4},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "runtime/unitnames.h"
+#include "runtime/filenames.h"
 
 bool IsBareFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;

@@ -1,16 +1,16 @@
-#include "editors/grafcet/grafstream.h"
+#include "unit32/files/bytestream.h"
 
-void GrafWriter::Int32(int32_t v) {
+void ByteWriter::Int32(int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(u >> (8 * i)));
 }
 
-void GrafWriter::String(const std::string& s) {
+void ByteWriter::String(const std::string& s) {
   Int32(static_cast<int32_t>(s.size()));
   out_ += s;
 }
 
-bool GrafReader::Take(size_t n, std::string_view& bytes) {
+bool ByteReader::Take(size_t n, std::string_view& bytes) {
   if (!ok_ || n > data_.size() - pos_) {
     ok_ = false;
     return false;
@@ -20,12 +20,12 @@ bool GrafReader::Take(size_t n, std::string_view& bytes) {
   return true;
 }
 
-uint8_t GrafReader::Byte() {
+uint8_t ByteReader::Byte() {
   std::string_view b;
   return Take(1, b) ? static_cast<uint8_t>(b[0]) : 0;
 }
 
-int32_t GrafReader::Int32() {
+int32_t ByteReader::Int32() {
   std::string_view b;
   if (!Take(4, b)) return 0;
   uint32_t u = 0;
@@ -33,14 +33,14 @@ int32_t GrafReader::Int32() {
   return static_cast<int32_t>(u);
 }
 
-std::string GrafReader::String() {
+std::string ByteReader::String() {
   int32_t n = Int32();
   std::string_view b;
   if (n <= 0 || !Take(static_cast<size_t>(n), b)) return {};
   return std::string(b);
 }
 
-std::string GrafReader::ShortString() {
+std::string ByteReader::ShortString() {
   uint8_t n = Byte();
   std::string_view b;
   if (n == 0 || !Take(n, b)) return {};

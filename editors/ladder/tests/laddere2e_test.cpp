@@ -1,0 +1,205 @@
+// End to end: ladders built through the grid model are generated and compiled here, loaded and
+// scanned by the i386 run-time in a second process, and driven through KALVEROPLC32 with the live
+// accessors, as the editor's live view reads and writes them. Every ladder ends with a segment that
+// counts its scans, so that a check can wait for a whole scan after the inputs were written.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editors/ladder/tests/laddertesting.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/loader/loader.h"
+#include "pascal/scan/tests/scanhostkit.h"
+#include "platform/tests/isolated.h"
+#include "unit32/loadedvars/loadedvars.h"
+
+namespace {
+
+class LadderEndToEnd : public LadderTest {
+ protected:
+  void SetUp() override {
+    LadderTest::SetUp();
+    if (!ScanHost::Built()) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
+    WriteBytes(folder / "MVARGLOB.pas",
+               "Unit MVARGLOB;\r\nInterface\r\nVar\r\n"
+               "  A, B, Y, Start, Halt, Run, Pulse, C, D, E, Z, W, Count, Reached : Boolean;\r\n"
+               "  Inputs, Outputs, Rises, Falls, Total, Scans : Integer;\r\n"
+               "Implementation\r\n");
+    for (const char* unit : {"SysPLC.pas", "PEdge.pas", "NEdge.pas"})
+      fs::copy_file(fs::path(LIBRARY_UNITS) / unit, folder / unit);
+    fs::copy_file(fs::path(LADDER_FIXTURES) / "CountUp.Mf", folder / "CountUp.Mf");
+    for (const char* unit : {"MVARGLOB.pas", "SysPLC.pas", "PEdge.pas", "NEdge.pas", "CountUp.Mf"}) {
+      Compiler compiler;
+      ASSERT_TRUE(compiler.CompileFile(Path(unit))) << unit << ": " << compiler.errorText;
+      ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+    }
+  }
+  void TearDown() override {
+    scanHost_.Stop();
+    UnloadAll();
+    LadderTest::TearDown();
+  }
+
+  // Ends the grid with the scan-counting segment, compiles it as <name>.Lad, places MVARGLOB in the
+  // shared image as the environment does, and starts the run-time on the unit.
+  void Run(TCadreLad& g, const std::string& name) {
+    g.SetCurrent(g.Cells.back().get());
+    g.NewSegment();
+    Cellule* box = Put(g, g.RowOf(g.Current), 0, lk::ProgramBox);
+    ASSERT_TRUE(g.SetProgramText(box, "Scans:=Scans+1;"));
+    g.FileName = Path(name + ".Lad");
+    ASSERT_TRUE(g.CompileLadder(false)) << (host.informations.empty() ? "" : host.informations[0]);
+
+    InitLoader(BuiltinProgram::Kalbench);
+    ClearSharedVars();
+    InitValuesFlag = true;
+    ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+    ASSERT_TRUE(scanHost_.Start(folder.string(), {name + ".KPU"}));
+    ASSERT_TRUE(WaitFor([] { return Int("Scans") >= 2; })) << (scanHost_.Running() ? "no scan" : "the run-time ended");
+  }
+
+  static int32_t Int(const std::string& name) {
+    std::string text;
+    EXPECT_TRUE(GetLoadedVarText(name, text)) << name;
+    return text.empty() ? -1 : std::stoi(text);
+  }
+
+  // Returns after a whole scan that started after the call.
+  void Settle() {
+    int32_t scans = Int("Scans");
+    ASSERT_TRUE(WaitFor([&] { return Int("Scans") >= scans + 2; })) << (scanHost_.Running() ? "" : "the run-time ended");
+  }
+
+  // A coil placed from column `from` of the row: wires fill the cells up to the coil column.
+  static void Coil(TCadreLad& g, int row, int from, uint8_t kind, const std::string& operand) {
+    Cellule* c = g.CellAt(row, from);
+    ASSERT_TRUE(g.PlaceElement(kind, c, true));
+    c->Operand = operand;
+  }
+
+  ScanHost scanHost_;
+};
+
+TEST_F(LadderEndToEnd, ContactsCoilsAndBitsFollowTheirInputs) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  int row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "A");
+  Put(g, row, 1, lk::ClosedContact, "B");
+  Coil(g, row, 2, lk::Coil, "Y");
+  g.NewSegment();
+  row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "Inputs.2");
+  Put(g, row, 1, lk::ClosedContact, "Inputs.3");
+  Coil(g, row, 2, lk::Coil, "Outputs.5");
+  g.NewSegment();
+  row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "Start");
+  Coil(g, row, 1, lk::SetCoil, "Run");
+  g.NewSegment();
+  row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "Halt");
+  Coil(g, row, 1, lk::ResetCoil, "Run");
+  ASSERT_NO_FATAL_FAILURE(Run(g, "Logic"));
+
+  ASSERT_TRUE(SetLoadedVarText("Outputs", "1"));  // a bit the ladder does not touch
+  for (auto [a, b] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}, {false, true},
+                                                          {true, false}, {false, false}}) {
+    SetLoadedBool("A", a);
+    SetLoadedBool("B", b);
+    SetLoadedBool("Inputs.2", a);
+    SetLoadedBool("Inputs.3", b);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(GetLoadedBool("Y"), a && !b) << "A " << a << " B " << b;
+    EXPECT_EQ(GetLoadedBool("Outputs.5"), a && !b) << "A " << a << " B " << b;
+    EXPECT_EQ(Int("Outputs"), a && !b ? 33 : 1);
+  }
+
+  // A set coil holds its variable after its condition goes; a reset coil clears it.
+  for (auto [start, halt, run] : std::vector<std::tuple<bool, bool, bool>>{
+           {true, false, true}, {false, false, true}, {false, true, false}, {false, false, false}}) {
+    SetLoadedBool("Start", start);
+    SetLoadedBool("Halt", halt);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(GetLoadedBool("Run"), run) << "Start " << start << " Halt " << halt;
+  }
+}
+
+TEST_F(LadderEndToEnd, EdgeContactsCountPulses) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  int row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::RisingEdge, "Pulse");
+  ASSERT_TRUE(g.SetProgramText(Put(g, row, 1, lk::ProgramBox), "If Entry Then Rises:=Rises+1;"));
+  g.NewSegment();
+  row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::FallingEdge, "Pulse");
+  ASSERT_TRUE(g.SetProgramText(Put(g, row, 1, lk::ProgramBox), "If Entry Then Falls:=Falls+1;"));
+  ASSERT_NO_FATAL_FAILURE(Run(g, "Pulses"));
+
+  for (int pulse = 1; pulse <= 4; ++pulse) {
+    SetLoadedBool("Pulse", true);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Int("Rises"), pulse);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Int("Rises"), pulse) << "a held input is one edge";
+    EXPECT_EQ(Int("Falls"), pulse - 1);
+    SetLoadedBool("Pulse", false);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Int("Falls"), pulse);
+    EXPECT_EQ(Int("Rises"), pulse);
+  }
+}
+
+TEST_F(LadderEndToEnd, TwoRowRungJoinsItsRows) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  int row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "C");
+  Cellule* branch = g.CellAt(row, 1);
+  ASSERT_TRUE(g.PlaceElement(lk::Branch, branch, true));  // C's row joins the row below
+  Put(g, row, 1, lk::OpenContact, "E");
+  Coil(g, row, 2, lk::Coil, "Z");
+  Put(g, row + 1, 0, lk::OpenContact, "D");
+  Coil(g, row + 1, 1, lk::Coil, "W");
+  ASSERT_NO_FATAL_FAILURE(Run(g, "TwoRows"));
+
+  for (int bits = 0; bits < 8; ++bits) {
+    bool c = bits & 1, d = bits & 2, e = bits & 4;
+    SetLoadedBool("C", c);
+    SetLoadedBool("D", d);
+    SetLoadedBool("E", e);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(GetLoadedBool("Z"), (c || d) && e) << "C " << c << " D " << d << " E " << e;
+    EXPECT_EQ(GetLoadedBool("W"), c || d) << "C " << c << " D " << d << " E " << e;
+  }
+}
+
+TEST_F(LadderEndToEnd, FunctionModuleBlockCountsToItsPreset) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  int row = g.RowOf(g.Current);
+  Put(g, row, 0, lk::OpenContact, "Count");
+  ReadModuleParams(Path("CountUp"));
+  ASSERT_EQ(BlockInputPins.size(), 1u);
+  ASSERT_EQ(BlockOutputPins.size(), 2u);
+  g.SetCurrent(g.CellAt(row, 1));
+  ASSERT_TRUE(g.PlaceBlock("CountUp"));
+  g.CellAt(row + 1, 1)->Operand = "3";      // Preset
+  g.CellAt(row + 1, 2)->Operand = "Total";  // Total
+  Coil(g, row, 3, lk::Coil, "Reached");     // after Done
+  ASSERT_NO_FATAL_FAILURE(Run(g, "Counting"));
+
+  for (int pulse = 1; pulse <= 4; ++pulse) {
+    SetLoadedBool("Count", true);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Int("Total"), pulse);
+    EXPECT_EQ(GetLoadedBool("Reached"), pulse >= 3) << "pulse " << pulse;
+    SetLoadedBool("Count", false);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Int("Total"), pulse);
+    EXPECT_EQ(GetLoadedBool("Reached"), pulse >= 3) << "pulse " << pulse;
+  }
+}
+
+}  // namespace
