@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pascal/link/runtimelink.h"
-#include "pascal/loader/tests/unitspec.h"
+#include "pascal/loader/tests/handunit.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void Save(const fs::path& folder, const UnitSpec& spec) {
+void Save(const fs::path& folder, const HandUnit& unit) {
   std::string error;
-  if (!SaveKpuFile((folder / (spec.name + ".KPU")).string(), spec.Build(), error)) {
-    std::fprintf(stderr, "%s: %s\n", spec.name.c_str(), error.c_str());
+  if (!SaveKpuFile((folder / (unit.name + ".KPU")).string(), unit.Build(), error)) {
+    std::fprintf(stderr, "%s: %s\n", unit.name.c_str(), error.c_str());
     std::exit(1);
   }
 }
@@ -43,12 +43,12 @@ int main() {
   setenv("KPLC_INSTANCE", ("bench" + std::to_string(getpid())).c_str(), 1);
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
 
-  UnitSpec globals;
+  HandUnit globals;
   globals.name = "MVARGLOB";
   globals.library = true;
   globals.vars = {Var("COUNT", pt::Integer, 4)};
   Save(folder, globals);
-  UnitSpec prog;
+  HandUnit prog;
   prog.name = "PROG";
   prog.uses = {"MVARGLOB"};
   prog.cycle = 0;

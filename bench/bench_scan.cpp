@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "pascal/loader/loader.h"
-#include "pascal/loader/tests/unitspec.h"
+#include "pascal/loader/tests/handunit.h"
 #include "pascal/machine/unitcall.h"
 #include "pascal/scan/scanengine.h"
 #include "unit32/project/projectfolder.h"
@@ -49,17 +49,17 @@ double nsPer(long ops, F body) {
   return runs[runs.size() / 2];
 }
 
-void Load(const UnitSpec& spec) {
+void Load(const HandUnit& unit) {
   std::string error;
-  if (!SaveKpuFile(ProjectFolder + "/" + spec.name + ".KPU", spec.Build(), error) ||
-      !LoadUnit(spec.name + ".KPU")) {
-    std::fprintf(stderr, "%s: %s%s\n", spec.name.c_str(), error.c_str(), LastLoadError.c_str());
+  if (!SaveKpuFile(ProjectFolder + "/" + unit.name + ".KPU", unit.Build(), error) ||
+      !LoadUnit(unit.name + ".KPU")) {
+    std::fprintf(stderr, "%s: %s%s\n", unit.name.c_str(), error.c_str(), LastLoadError.c_str());
     std::exit(1);
   }
 }
 
-UnitSpec Program(const std::string& name, int32_t period) {
-  UnitSpec p;
+HandUnit Program(const std::string& name, int32_t period) {
+  HandUnit p;
   p.name = name;
   p.period = period;
   p.cycle = 0;
@@ -135,7 +135,7 @@ int main() {
 
   // 1. Overhead per call.
   std::string error;
-  UnitSpec empty = Program("EMPTY", 1);
+  HandUnit empty = Program("EMPTY", 1);
   empty.code.ret();
   Load(empty);
   const void* ret = FindProgram("EMPTY")->CycleEntry;
@@ -145,7 +145,7 @@ int main() {
   });
   UnloadAll();
   for (int i = 0; i < 10; ++i) {
-    UnitSpec p = Program("RET" + std::to_string(i), 1);
+    HandUnit p = Program("RET" + std::to_string(i), 1);
     p.code.ret();
     Load(p);
   }
@@ -167,12 +167,12 @@ int main() {
   // 2. Lateness under load.
   stamps.assign(size_t(Seconds) * 1100, 0);
   RegisterNativeRoutine("BENCH.DLL", "Stamp", reinterpret_cast<void*>(Stamp));
-  UnitSpec stamp = Program("STAMP", 1);
+  HandUnit stamp = Program("STAMP", 1);
   stamp.routines = {External("STAMP", "bench.dll", "Stamp")};
   stamp.code.call("STAMP").ret();
   Load(stamp);
   for (int i = 0; i < 10; ++i) {
-    UnitSpec p = Program("LOAD" + std::to_string(i), 1);
+    HandUnit p = Program("LOAD" + std::to_string(i), 1);
     p.code.b({0xB9}).dword(6000);  // MOV ECX,6000; loop: IMUL EAX,EAX,3; DEC ECX; JNZ loop
     p.code.b({0x6B, 0xC0, 0x03, 0x49, 0x75, uint8_t(-6)}).ret();
     Load(p);

@@ -243,7 +243,7 @@ namespace {
 
 TEST_F(CyclorCommands, AProgramStoppedByAFaultIsTheRunTimesErrorText) {
   Write(Globals());
-  UnitSpec p;
+  HandUnit p;
   p.name = "DIVIDE";
   p.cycle = 0;
   p.code.b({0x31, 0xC9, 0xF7, 0xF1}).ret();  // XOR ECX,ECX; DIV ECX

@@ -52,7 +52,7 @@ class CyclorEndToEnd : public UnitTest {
       ASSERT_TRUE(c.CompileFile((folder_ / source).string())) << source << ":" << c.errorLine << ": " << c.errorText;
       ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
     }
-    UnitSpec broken;  // links against a variable MVARGLOB does not have
+    HandUnit broken;  // links against a variable MVARGLOB does not have
     broken.name = "BROKEN";
     broken.uses = {"MVARGLOB"};
     broken.cycle = 0;

@@ -33,8 +33,8 @@ class RuntimeTest : public UnitTest {
 };
 
 // MVARGLOB with the counter the programs count in.
-inline UnitSpec Globals() {
-  UnitSpec g;
+inline HandUnit Globals() {
+  HandUnit g;
   g.name = "MVARGLOB";
   g.library = true;
   g.vars = {Var("COUNT", pt::Integer, 4)};
@@ -42,8 +42,8 @@ inline UnitSpec Globals() {
 }
 
 // A program that counts in COUNT.
-inline UnitSpec Program(const std::string& name) {
-  UnitSpec p;
+inline HandUnit Program(const std::string& name) {
+  HandUnit p;
   p.name = name;
   p.uses = {"MVARGLOB"};
   p.cycle = 0;
@@ -51,8 +51,8 @@ inline UnitSpec Program(const std::string& name) {
   return p;
 }
 
-inline UnitSpec Library(const std::string& name) {
-  UnitSpec l;
+inline HandUnit Library(const std::string& name) {
+  HandUnit l;
   l.name = name;
   l.library = true;
   l.code.ret();
@@ -60,8 +60,8 @@ inline UnitSpec Library(const std::string& name) {
 }
 
 // A program that cannot be linked: "Variable Not Found NOPE".
-inline UnitSpec Broken() {
-  UnitSpec b = Program("BROKEN");
+inline HandUnit Broken() {
+  HandUnit b = Program("BROKEN");
   b.code.inc("NOPE");
   return b;
 }

@@ -69,7 +69,7 @@ TEST_F(RuntimeLink, RequestsAreWrittenArgumentsFirstAndTriggersNeedNoConnection)
 }
 
 TEST_F(RuntimeLink, ReloadingTheGlobalsAfterACompileLoadsThemHereToo) {
-  UnitSpec g;
+  HandUnit g;
   g.name = "MVARGLOB";
   g.library = true;
   g.vars = {Var("FRESH", pt::Integer, 4, "12")};
@@ -103,13 +103,13 @@ TEST_F(RuntimeLink, ListingAsksIndexAfterIndexUntilTheFirstEmptyAnswer) {
 }
 
 TEST_F(RuntimeLink, ReadKpuHeaderGivesTheLibraryFlagAndThePeriod) {
-  UnitSpec prog;
+  HandUnit prog;
   prog.name = "PROG";
   prog.period = 0;
   prog.code.ret();
   prog.cycle = 0;
   Write(prog);
-  UnitSpec lib;
+  HandUnit lib;
   lib.name = "SYSPLC";
   lib.library = true;
   lib.period = 25;

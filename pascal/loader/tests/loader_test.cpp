@@ -11,8 +11,8 @@
 namespace {
 
 // MVARGLOB with one variable of each kind the loader writes.
-UnitSpec Globals() {
-  UnitSpec g;
+HandUnit Globals() {
+  HandUnit g;
   g.name = "MVARGLOB";
   g.library = true;
   g.vars = {Var("COUNTER", pt::Integer, 4, "5"),  Var("FLAG", pt::Boolean, 1, "true"),
@@ -78,7 +78,7 @@ TEST_F(Loader, WithoutInitialValuesTheImageKeepsTheLiveValues) {
 }
 
 TEST_F(Loader, GlobalsLargerThanTheImageAreRefused) {
-  UnitSpec g;
+  HandUnit g;
   g.name = "MVARGLOB";
   g.vars = {ArrayVar("HUGE", pt::Byte, 1, 0, int32_t(SharedImageSize) - 1)};
   Write(g);
@@ -90,7 +90,7 @@ TEST_F(Loader, GlobalsLargerThanTheImageAreRefused) {
 // LIB exports a variable and a routine; PROG uses LIB and MVARGLOB, calls a built-in, LIB's routine
 // and a routine of its own.
 struct TwoUnits {
-  UnitSpec lib, prog;
+  HandUnit lib, prog;
   TwoUnits() {
     lib.name = "LIB";
     lib.library = true;
@@ -148,7 +148,7 @@ TEST_F(Loader, LinksAgainstGlobalsOtherUnitsAndItsOwnRoutines) {
 
 TEST_F(Loader, TheSameStampIsLeftAsItIs) {
   Write(Globals());
-  UnitSpec p;
+  HandUnit p;
   p.name = "ONCE";
   p.vars = {Var("INITS", pt::Integer, 4, "0")};
   p.code.inc("INITS").ret();
@@ -186,7 +186,7 @@ TEST_F(Loader, ANewStampUnloadsTheUnitAndItsUsersThenLoadsItAlone) {
 
 TEST_F(Loader, AUsedUnitOlderThanItsFileReloadsEverything) {
   TwoUnits u;
-  UnitSpec other = u.prog;
+  HandUnit other = u.prog;
   other.name = "OTHER";
   Write(Globals());
   Write(u.lib);
@@ -205,13 +205,13 @@ TEST_F(Loader, AUsedUnitOlderThanItsFileReloadsEverything) {
 
 TEST_F(Loader, UnloadingAUnitUnloadsItsUsersFirstWithTheirClosingPass) {
   Write(Globals());
-  UnitSpec lib;
+  HandUnit lib;
   lib.name = "LIB";
   lib.library = true;
   lib.uses = {"MVARGLOB"};
   lib.final = 0;
   LogDigit(lib.code, 1);
-  UnitSpec prog;
+  HandUnit prog;
   prog.name = "PROG";
   prog.uses = {"LIB", "MVARGLOB"};
   prog.cycle = 0;
@@ -231,7 +231,7 @@ TEST_F(Loader, UnloadingAUnitUnloadsItsUsersFirstWithTheirClosingPass) {
 }
 
 TEST_F(Loader, UnitRoutinesNeverReplaceBuiltInsButVariablesDoUntilUnloaded) {
-  UnitSpec p;
+  HandUnit p;
   p.name = "SHADOW";
   p.library = true;
   p.vars = {Var("BT_10", pt::Integer, 4, "9")};
@@ -257,7 +257,7 @@ TEST_F(Loader, BuiltInVariablesAreFoundUnderTheirUpperCaseNames) {
 }
 
 TEST_F(Loader, AFailedLinkLeavesTheRegistriesAsTheyWere) {
-  UnitSpec p;
+  HandUnit p;
   p.name = "BROKEN";
   p.library = true;
   p.vars = {Var("BT_10", pt::Integer, 4), Var("MINE", pt::Integer, 4)};
@@ -273,40 +273,40 @@ TEST_F(Loader, AFailedLinkLeavesTheRegistriesAsTheyWere) {
 }
 
 TEST_F(Loader, ErrorTexts) {
-  UnitSpec ok;
+  HandUnit ok;
   ok.name = "GOOD";
   ok.library = true;
   ok.code.ret();
   KpuUnit good = ok.Build();
   std::string image = EncodeKpu(good);
 
-  UnitSpec dbg = ok;
+  HandUnit dbg = ok;
   dbg.name = "DBG";
   dbg.debugInfo = 1;
-  UnitSpec var = ok;
+  HandUnit var = ok;
   var.name = "VARS";
   var.code.inc("NOSUCH");
-  UnitSpec fn = ok;
+  HandUnit fn = ok;
   fn.name = "FUNCS";
   fn.code.call("NOSUCH");
-  UnitSpec lib = ok;
+  HandUnit lib = ok;
   lib.name = "NOLIB";
   lib.routines = {External("BEEP", "nolib.dll", "Beep")};
-  UnitSpec entry = ok;
+  HandUnit entry = ok;
   entry.name = "ENTRY";
   entry.routines = {Routine("OUTSIDE", 99)};
-  UnitSpec uses = ok;
+  HandUnit uses = ok;
   uses.name = "USES";
   uses.uses = {"MISSING"};
-  UnitSpec a = ok, b = ok;
+  HandUnit a = ok, b = ok;
   a.name = "CYCLEA";
   a.uses = {"CYCLEB"};
   b.name = "CYCLEB";
   b.uses = {"CYCLEA"};
-  UnitSpec self = ok;
+  HandUnit self = ok;
   self.name = "SELF";
   self.uses = {"self"};
-  for (const UnitSpec* s : {&dbg, &var, &fn, &lib, &entry, &uses, &a, &b, &self}) Write(*s);
+  for (const HandUnit* s : {&dbg, &var, &fn, &lib, &entry, &uses, &a, &b, &self}) Write(*s);
   WriteBytes("BAD.KPU", "KPU01" + image.substr(5));
   WriteBytes("TRUNC.KPU", image.substr(0, image.size() - 3));
 
@@ -334,7 +334,7 @@ TEST_F(Loader, ExternalRoutinesComeFromRegisteredNativeLibraries) {
   static int called = 0;
   auto native = reinterpret_cast<void*>(+[] { ++called; });
   RegisterNativeRoutine("KplcTest.DLL", "Touch", native);
-  UnitSpec p;
+  HandUnit p;
   p.name = "EXT";
   p.library = true;
   p.routines = {External("TOUCH", "C:\\Windows\\KPLCTEST.dll", "Touch"), External("GONE", "kplctest.dll", "Gone")};
@@ -357,7 +357,7 @@ TEST_F(Loader, ExternalRoutinesComeFromRegisteredNativeLibraries) {
 }
 
 TEST_F(Loader, UnitsComeFromTheModulesFolderWhenTheProjectHasNone) {
-  UnitSpec m;
+  HandUnit m;
   m.name = "SYSPLC";
   m.library = true;
   m.vars = {Var("FROMMODULES", pt::Integer, 4, "3")};
@@ -368,7 +368,7 @@ TEST_F(Loader, UnitsComeFromTheModulesFolderWhenTheProjectHasNone) {
 }
 
 TEST_F(Loader, ANameReachesOnlyTheSearchFolders) {
-  UnitSpec m;
+  HandUnit m;
   m.name = "AWAY";
   m.library = true;
   m.code.ret();
@@ -382,7 +382,7 @@ TEST_F(Loader, ANameReachesOnlyTheSearchFolders) {
 #if defined(__i386__)
 
 TEST_F(Loader, AnInitEntryThatFaultsLeavesNothingLoaded) {
-  UnitSpec p;
+  HandUnit p;
   p.name = "INITFAULT";
   p.vars = {Var("KEPT", pt::Integer, 4)};
   p.code.b({0xA1}).dword(0).ret();  // MOV EAX,[0]

@@ -1,5 +1,5 @@
 #pragma once
-// The loader and scan engine tests' fixture: hand-made unit files (unitspec.h) written into a project
+// The loader and scan engine tests' fixture: hand-made unit files (handunit.h) written into a project
 // folder of the test's own.
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pascal/loader/loader.h"
-#include "pascal/loader/tests/unitspec.h"
+#include "pascal/loader/tests/handunit.h"
 #include "platform/tests/isolated.h"
 #include "unit32/project/projectfolder.h"
 
@@ -33,12 +33,12 @@ class UnitTest : public testing::Test {
   }
 
   // Writes <name>.KPU into the project folder; returns its stamp.
-  double Write(const UnitSpec& spec, const std::string& folder = "") {
-    KpuUnit u = spec.Build();
+  double Write(const HandUnit& unit, const std::string& folder = "") {
+    KpuUnit u = unit.Build();
     std::string error;
     std::filesystem::path dir = folder.empty() ? folder_ : std::filesystem::path(folder);
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(SaveKpuFile((dir / (spec.name + ".KPU")).string(), u, error)) << error;
+    EXPECT_TRUE(SaveKpuFile((dir / (unit.name + ".KPU")).string(), u, error)) << error;
     return u.compileTime;
   }
   void WriteBytes(const std::string& file, const std::string& bytes) {

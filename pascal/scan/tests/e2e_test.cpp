@@ -43,8 +43,8 @@ void ExpectRate(const char* counter, int32_t periodMs) {
   EXPECT_GE(increase, ms / periodMs / 2) << counter << " over " << ms << " ms";
 }
 
-UnitSpec Globals() {
-  UnitSpec g;
+HandUnit Globals() {
+  HandUnit g;
   g.name = "MVARGLOB";
   g.library = true;
   g.vars = {Var("TICKS", pt::Integer, 4), Var("STARTED", pt::Boolean, 1), Var("ENDS", pt::Integer, 4),
@@ -53,8 +53,8 @@ UnitSpec Globals() {
 }
 
 // Every 10 ms: TICKS + 1; STARTED on the first scan; OUTPUT := 2 * INPUT; ENDS + 1 in the closing pass.
-UnitSpec Counter() {
-  UnitSpec p;
+HandUnit Counter() {
+  HandUnit p;
   p.name = "COUNTER";
   p.uses = {"MVARGLOB"};
   p.cycle = 0;
@@ -66,8 +66,8 @@ UnitSpec Counter() {
 }
 
 // Every millisecond: FAST + 1.
-UnitSpec Fast() {
-  UnitSpec p;
+HandUnit Fast() {
+  HandUnit p;
   p.name = "FAST";
   p.uses = {"MVARGLOB"};
   p.period = 1;

@@ -12,8 +12,8 @@
 namespace {
 
 // A program NAME with the counters NAME_CALLS, NAME_STARTS, NAME_PULSES and NAME_ENDS.
-UnitSpec Recorder(const std::string& name, int32_t period = 10) {
-  UnitSpec p;
+HandUnit Recorder(const std::string& name, int32_t period = 10) {
+  HandUnit p;
   p.name = name;
   p.period = period;
   for (const char* c : {"_CALLS", "_STARTS", "_PULSES", "_ENDS"}) p.vars.push_back(Var(name + c, pt::Integer, 4));
@@ -41,9 +41,9 @@ class Scan : public UnitTest {
     UseManualTicks(true);
     StartEngine();
   }
-  void Load(const UnitSpec& spec) {
-    Write(spec);
-    ASSERT_TRUE(LoadUnit(spec.name + ".KPU")) << LastLoadError;
+  void Load(const HandUnit& unit) {
+    Write(unit);
+    ASSERT_TRUE(LoadUnit(unit.name + ".KPU")) << LastLoadError;
   }
   // n ticks, one per millisecond from t on.
   void Ticks(uint32_t& t, int n) {
@@ -53,7 +53,7 @@ class Scan : public UnitTest {
 
 // First in the file: the tick's clock state starts at 0 in a fresh process.
 TEST_F(Scan, TimeBasesFollowTheSystemTickWithCarryAndCap) {
-  UnitSpec idle;  // scanned, but without a main block
+  HandUnit idle;  // scanned, but without a main block
   idle.name = "IDLE";
   idle.code.ret();
   Load(idle);
@@ -159,7 +159,7 @@ TEST_F(Scan, StoppingGivesOneClosingPassAndStartingAFirstScan) {
 
 TEST_F(Scan, AProgramThatFaultsIsStoppedAndTheOthersRunOn) {
   Load(Recorder("GOOD", 1));
-  UnitSpec bad;
+  HandUnit bad;
   bad.name = "FAULTY";
   bad.period = 1;
   bad.cycle = 0;
@@ -205,7 +205,7 @@ TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
 TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   UseManualTicks(false);
   // The program spins until GO is set.
-  UnitSpec stuck;
+  HandUnit stuck;
   stuck.name = "STUCK";
   stuck.period = 1;
   stuck.vars = {Var("GO", pt::Integer, 4), Var("SPINNING", pt::Integer, 4)};
@@ -220,7 +220,7 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   uint32_t start = platform::monotonicMs();
   EXPECT_FALSE(SuspendEngine());
   EXPECT_GE(platform::monotonicMs() - start, BusyWaitLimitMs);
-  UnitSpec other = Recorder("LATE");
+  HandUnit other = Recorder("LATE");
   Write(other);
   StartEngine();
   EXPECT_FALSE(LoadUnit("LATE.KPU"));

@@ -10,8 +10,8 @@
 
 namespace {
 
-UnitSpec Globals() {
-  UnitSpec g;
+HandUnit Globals() {
+  HandUnit g;
   g.name = "MVARGLOB";
   g.library = true;
   g.vars = {Var("READY", pt::Boolean, 1, "TRUE"),     Var("STATUS", pt::Integer, 4, "-5"),
@@ -161,7 +161,7 @@ TEST_F(VarKpu, FindVarByAddressGivesTheVariableThatHoldsIt) {
 }
 
 TEST_F(VarKpu, TheReloadFlagRebuildsTheTables) {
-  UnitSpec g = Globals();
+  HandUnit g = Globals();
   g.vars.insert(g.vars.begin(), Var("FIRST", pt::Integer, 4, "3"));
   Write(g);
   EXPECT_EQ(GetVarText("FIRST"), "");

@@ -80,7 +80,7 @@ inline KpuRoutine External(const std::string& name, const std::string& dll, cons
 }
 
 // A unit under construction. Each Write gives the file a new stamp unless one is set.
-struct UnitSpec {
+struct HandUnit {
   std::string name;
   bool library = false;
   std::vector<KpuVar> vars;
