@@ -99,6 +99,7 @@ TEST(Process, FindsRunningProgramByName) {
 
 // The native-or-emulated choice, with a start that stands in for the kernel.
 TEST(Process, Launch32FallsBackToQemuOnlyWhenTheKernelRefuses) {
+  Emulation native(false);
   for (int refusal : {0, ENOEXEC, ENOENT}) {
     std::vector<std::vector<std::string>> tried;
     int r = launch32("/bin/prog", {"x"}, [&](const std::vector<std::string>& v, bool underQemu) {

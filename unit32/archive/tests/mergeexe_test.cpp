@@ -50,7 +50,14 @@ std::pair<int, std::string> run(const std::string& program, const std::vector<st
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
+#if defined(__i386__)
     platform::exec32(program, args);
+#else
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+#endif
     _exit(127);
   }
   close(out[1]);
