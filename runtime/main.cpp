@@ -12,8 +12,10 @@
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
+#include "pascal/machine/portspace.h"
 #include "pascal/machine/sharedimage.h"
 #include "pascal/scan/scanengine.h"
+#include "pascal/sysunit/syshooks.h"
 #include "runtime/commandthread.h"
 #include "runtime/instance.h"
 #include "runtime/startup.h"
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   setpriority(PRIO_PROCESS, 0, -10);  // high priority where permitted; the threads inherit it
   InitCyclorFolders();
   InitDictionaries(ProgramFolder);
+  InitSystemUnit();  // the port space of the port built-ins and of IN/OUT in unit code
   InitLoader();
   InitVarKpu();
   InitScanEngine();
@@ -97,5 +100,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     _exit(0);
   }
+  ClosePortDevice();
   return 0;
 }

@@ -61,6 +61,7 @@ uint8_t Compiler::CompileAssignment() {
   if (!scanner->Expect(tk::Assign, 25)) return pt::Unknown;
   uint8_t value = CompileExpression();
   if (stop) return pt::Unknown;
+  int32_t valueTemp = stringTemp;  // string expressions of the target's index leave theirs there
   Mark after = SaveMark();
   RestoreMark(target);
   accLive = value == pt::Integer || value == pt::Boolean;
@@ -68,6 +69,7 @@ uint8_t Compiler::CompileAssignment() {
   VarRef r;
   bool ok = ParseVarRef(r, true);
   untypedTargetType = pt::Unknown;
+  stringTemp = valueTemp;
   if (ok && scanner->Code() != tk::Assign) {
     ReportError(ErrorMessage(25));
     ok = false;

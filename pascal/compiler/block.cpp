@@ -32,14 +32,15 @@ void Compiler::CompileRoutineBody(TFunc& f) {
   currentRoutine = &f;
   f.entry = CodePos();
   int32_t frame = EmitFrameEntry();
-  EmitParamPrologue(f);
   if (f.stdcall) {
-    // EBX, ESI and EDI belong to the caller: kept in the frame, restored at every return.
+    // EBX, ESI and EDI belong to the caller: kept in the frame before the parameter copies use them,
+    // restored at every return.
     stdcallSave = AllocFrame(12);
     EmitEbp({0x89}, EBX, stdcallSave);
     EmitEbp({0x89}, ESI, stdcallSave + 4);
     EmitEbp({0x89}, EDI, stdcallSave + 8);
   }
+  EmitParamPrologue(f);
   if (f.objectType) {
     objectBase = vars[size_t(FindLocal("__BASEADRVARSOBJET"))].offset;
     EmitEbp({0x89}, EBX, objectBase);  // MOV [EBP+d],EBX: the running instance's data

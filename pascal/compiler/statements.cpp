@@ -104,12 +104,20 @@ void Compiler::CompileFor() {
   EmitBytes({0x8B, Direct(EDX, EAX)});  // MOV EDX,EAX
   if (!scanner->Expect(tk::Do, 28)) return;
 
-  // ESI := the variable's address (the reference is compiled again at each use).
+  // ESI := the variable's address (the reference is compiled again at each use). The limit in EDX is
+  // pushed around an index computation, which may divide or call.
   auto address = [&] {
     Mark here = SaveMark();
     RestoreMark(variable);
+    int32_t start = CodePos();
     VarRef r;
-    if (ParseVarRef(r, false)) LoadAddress(r);
+    if (ParseVarRef(r, false)) {
+      if (r.base == VarRef::Base::Esi) {
+        InsertByte(start, 0x52);  // PUSH EDX
+        Emit8(0x5A);              // POP EDX
+      }
+      LoadAddress(r);
+    }
     RestoreMark(here);
   };
   int32_t top = CodePos();

@@ -205,11 +205,14 @@ class UnitLinker {
     slots_ = at;
   }
 
+  // MVARGLOB's slots live in the shared image, where the run-time's programs call through them: a
+  // program that runs no unit code (the environment) leaves them as the run-time wrote them.
   void PlaceRoutines(TProgRun& p) {
+    bool writeSlots = RunsUnitCode || name_ != GlobalVarUnit;
     uint8_t* slot = slots_;
     for (const KpuRoutine& r : u_.routines) {
       const void* entry = r.external ? ResolveExternalRoutine(r.dllName, r.dllEntry) : p.CodeBlock + r.entry;
-      Patch32(slot, Address32(entry));
+      if (writeSlots) Patch32(slot, Address32(entry));
       if (r.exported)
         RegisterRunFunc(r.name, slot, name_);
       else

@@ -172,7 +172,10 @@ void ChangeProgramPeriod(const std::string& name, int32_t ms) {
   TProgRun* p = FindProgram(name);
   if (!p) return;
   bool running = IsEngineRunning();
-  if (running && !SuspendEngine()) return;
+  if (running && !SuspendEngine()) {
+    PauseFlag = 0;  // a stuck tick: the period stays, the engine goes on
+    return;
+  }
   p->Period = ms;
   if (running)
     StartEngine();

@@ -26,8 +26,8 @@ void InitScanEngine();
 // Starts the 1 ms timer when the engine is started and no timer runs.
 void StartScanTimer();
 // Stops the engine: clears RunFlag, waits for the running tick, stops the timer. Nothing when the
-// engine is already stopped. False when the tick did not finish in time (the timer is left running,
-// and stops itself at its next tick's closing pass).
+// engine is already stopped. False when the tick did not finish in time: the timer is left running,
+// its ticks give the closing pass and from then on only arm the first scan (StartEngine resumes).
 bool StopScanTimer();
 // From now on no unit is called; the timer keeps running. False when a tick did not finish in time
 // (the engine stays paused).

@@ -62,10 +62,13 @@ void sys_VAL(CPStr str, Real* target, int32_t* status) {
     *status = 0;
   } else {
     *target = 0;
-    // The position of the first character that is not part of a number (1-based).
+    // The position of the first character that is not part of a number (1-based); leading blanks
+    // and a sign are not bad characters.
     size_t bad = n;
-    if (n == 0)
+    if (n == 0) {
       while (bad < text.size() && (text[bad] == ' ' || text[bad] == '\t')) ++bad;
+      if (bad < text.size() && (text[bad] == '+' || text[bad] == '-')) ++bad;
+    }
     *status = int32_t(bad + 1);
   }
 }

@@ -355,6 +355,30 @@ END.
        {{{},
          {{"R1", "42"}, {"R2", "105"}, {"SHARED", "1002"}, {"G", "Hello World"}, {"R3", "5"}, {"R5", "78"},
           {"M", "10.5"}}}}},
+
+      {"A string value is kept while the target's index is computed",
+       {{"StrTgt.pas", R"(PROGRAM StrTgt;
+VAR S, T, U : String; A : ARRAY[1..3] OF String;
+BEGIN
+  S := 'xay';
+  T := 'xyz';
+  T[POS('a', S)] := 'b';
+  A[POS('a', S)] := 'abc';
+  U := A[2];
+END.
+)"}},
+       {{{}, {{"T", "xbz"}, {"U", "abc"}}}}},
+
+      {"FOR over an element whose index divides",
+       {{"ForIdx.pas", R"(PROGRAM ForIdx;
+VAR A : ARRAY[0..3] OF Integer; K, N : Integer;
+BEGIN
+  K := 4;
+  N := 0;
+  FOR A[K DIV 2] := 1 TO 3 DO N := N + 1;
+END.
+)"}},
+       {{{}, {{"N", "3"}, {"A", "0 0 4 0"}}}}},
   };
   return cases;
 }

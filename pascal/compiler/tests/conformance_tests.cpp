@@ -206,6 +206,35 @@ END.
   }
 }
 
+// A by-value String parameter of a STDCALL routine is copied into the frame with ESI and EDI, which
+// are the caller's.
+TEST_F(CompiledRun, StdcallStringParameterKeepsTheCallersRegisters) {
+  Compile("StdS.pas", R"(PROGRAM StdS;
+FUNCTION Len(T : String) : Integer; STDCALL;
+BEGIN
+  Result := LENGTH(T);
+END;
+BEGIN
+END.
+)");
+  TProgRun* p = Load("StdS.pas");
+  ASSERT_TRUE(p);
+  static const uint8_t text[] = {3, 'a', 'b', 'c'};
+  static uint32_t out[8];
+  CodeBuf c;
+  c.pushImm(CodeBuf::addr(text));
+  c.movImm(EBX, 0xB0B0B0B0).movImm(ESI, 0x51515151).movImm(EDI, 0xD1D1D1D1);
+  c.callSlot(p->PrivateRoutines.at("LEN"));
+  for (Reg r : {EAX, EBX, ESI, EDI}) c.store(&out[r], r);
+  c.ret();
+  std::string error;
+  ASSERT_TRUE(CallUnitEntry(c.finish(), error)) << error;
+  EXPECT_EQ(out[EAX], 3u);
+  EXPECT_EQ(out[EBX], 0xB0B0B0B0);
+  EXPECT_EQ(out[ESI], 0x51515151u);
+  EXPECT_EQ(out[EDI], 0xD1D1D1D1);
+}
+
 namespace {
 
 // A native library for the externals of the test programs.

@@ -77,6 +77,24 @@ TEST_F(Loader, WithoutInitialValuesTheImageKeepsTheLiveValues) {
   EXPECT_EQ(At<int32_t>(FindRunVar("COUNTER")), 42);
 }
 
+TEST_F(Loader, OnlyAProgramThatRunsUnitsWritesTheGlobalRoutineSlots) {
+  HandUnit g = Globals();
+  g.routines = {Routine("RESET", 0)};
+  g.code.movImm("COUNTER", 0).ret();
+  Write(g);
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  void* slot = FindRunFunc("RESET")->SlotAddress;
+  std::memcpy(slot, "\x78\x56\x34\x12", 4);  // as another process wrote it
+  InitValuesFlag = false;
+  Write(g);
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  ASSERT_EQ(FindRunFunc("RESET")->SlotAddress, slot);
+  if (RunsCode)
+    EXPECT_EQ(Peek<uint32_t>(slot), Addr(FindProgram("MVARGLOB")->CodeBlock));
+  else
+    EXPECT_EQ(Peek<uint32_t>(slot), 0x12345678u) << "the run-time's programs call through the image's slots";
+}
+
 TEST_F(Loader, GlobalsLargerThanTheImageAreRefused) {
   HandUnit g;
   g.name = "MVARGLOB";

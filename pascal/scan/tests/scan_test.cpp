@@ -226,6 +226,9 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   EXPECT_FALSE(LoadUnit("LATE.KPU"));
   EXPECT_EQ(LastLoadError, "Scan Engine Busy LATE");
   EXPECT_FALSE(EnginePaused()) << "a failed suspension does not leave the engine paused";
+  ChangeProgramPeriod("STUCK", 5);
+  EXPECT_EQ(FindProgram("STUCK")->Period, 1);
+  EXPECT_FALSE(EnginePaused()) << "nor does a period change that could not wait for the tick";
   std::memcpy(FindRunVar("GO")->Address, "\1\0\0\0", 4);
   EXPECT_TRUE(SuspendEngine());
   StartEngine();

@@ -94,6 +94,16 @@ TEST(StackShapes, GetSunSetTakesLatitudeThenLongitude) {
   EXPECT_LT(r.st0 - day, 0.95L);
 }
 
+TEST(Strings, ValGivesThePositionOfTheFirstBadCharacter) {
+  Args a;
+  long double* target = a.cell<long double>(-1);
+  int32_t* status = a.cell<int32_t>(-1);
+  for (auto [text, want] : {std::pair{"x", 1}, {"", 1}, {"12x", 3}, {" 1 ", 3}, {"-x", 2}, {"+", 2}, {" -x", 3}}) {
+    ASSERT_TRUE(Call("VAL", {A(a.str(text)), A(target), A(status)}).ok);
+    EXPECT_EQ(*status, want) << '"' << text << '"';
+  }
+}
+
 TEST(Raising, BuiltinsThatRaiseEndTheCallWithTheirText) {
   Args a;
   uint32_t* block = a.cell<uint32_t>(0);
