@@ -96,6 +96,7 @@ void sys_WRITELN(uint32_t* handle, CPStr str) { raiseIo(writeLine(*handle, str),
 bool sys_EOF(uint32_t* handle) {
   PlcTextFile* f = find(*handle);
   if (!f) RaiseRunError("I/O error 103");
+  if (!f->file.isOpenForReading()) RaiseRunError("I/O error 104");  // a file open for writing has no end to test
   return f->file.eof();
 }
 

@@ -22,6 +22,7 @@ class TextFile {
   bool append(const std::string& path);   // opens an existing file for writing at its end
   bool close();                           // false when writing the rest of the file failed
   bool isOpen() const { return file_ != nullptr; }
+  bool isOpenForReading() const { return file_ != nullptr && reading_; }
 
   // One line without its line end (CR LF or LF); false at the end of the file, on an error, or when
   // the file is not open for reading.

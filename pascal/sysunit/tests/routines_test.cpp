@@ -290,6 +290,9 @@ TEST(Routines, EveryRoutineOfTheTableThroughItsSlot) {
   uint32_t* handle = a.cell<uint32_t>(0);
   EXPECT_TRUE(Routine("FILETEXTAPPEND", {A(handle), A(a.str(file))}).ok);
   EXPECT_TRUE(Routine("WRITELN", {A(handle), A(a.str("first"))}).ok);
+  r = Routine("EOF", {A(handle)});  // a file open for writing has no end to test
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "I/O error 104");
   EXPECT_TRUE(Routine("FILETEXTCLOSE", {A(handle)}).ok);
   EXPECT_EQ(*handle, 0u);
   EXPECT_TRUE(Routine("FILETEXTOPEN", {A(handle), A(a.str(file))}).ok);
