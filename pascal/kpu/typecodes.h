@@ -36,6 +36,19 @@ enum : uint8_t {
 
 inline constexpr uint8_t Strip(uint8_t code) { return code & 0x7F; }
 
+// Bytes of one value of a simple type; `fallback` for the others (records, objects, arrays).
+inline constexpr int32_t SimpleSize(uint8_t code, int32_t fallback) {
+  switch (Strip(code)) {
+    case Boolean: case Char: case Byte: return 1;
+    case Word: return 2;
+    case Integer: case TColor: case Single: return 4;
+    case Double: return 8;
+    case Real: return 10;
+    case String: return 256;
+    default: return fallback;
+  }
+}
+
 inline constexpr bool IsNumeric(uint8_t code) {
   switch (Strip(code)) {
     case ConstReal: case ConstInt: case Integer: case Real: case Byte: case Word: case TColor: case Single:

@@ -1,5 +1,6 @@
 // PLC variables by name, unit load requests, link variables, tasks and the host window, through the
 // hooks the program installed (syshooks.h) and the link table.
+#include "pascal/kpu/typecodes.h"
 #include "pascal/sysunit/natives.h"
 #include "pascal/sysunit/syshooks.h"
 #include "unit32/link/xkalvln32.h"
@@ -7,18 +8,6 @@
 namespace {
 
 const SystemHooks& hooks() { return CurrentSystemHooks(); }
-
-// The storage size of a variable of the image by its type code.
-int32_t storageSize(int32_t type) {
-  switch (type & 0x7F) {
-    case 4: case 23: case 24: return 4;
-    case 5: return 10;
-    case 25: return 8;
-    case 9: return 256;
-    case 20: return 2;
-    default: return 1;
-  }
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ int32_t sys_GETVARLEN(int32_t* addrRequested, int32_t* retAddrStartVar, int32_t*
   } else {
     *retVarType = type;
   }
-  return storageSize(type);
+  return pt::SimpleSize(uint8_t(type), 1);
 }
 
 int32_t sys_KPUNLOAD(CPStr kpuName) {

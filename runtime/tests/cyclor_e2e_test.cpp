@@ -17,6 +17,7 @@
 #include "pascal/loader/tests/unitkit.h"
 #include "platform/process.h"
 #include "platform/shm.h"
+#include "platform/tests/waitfor.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/varkpu/varkpu.h"
 
@@ -24,14 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
-}
 
 std::vector<std::string> Loaded() {
   std::vector<std::string> units;

@@ -66,19 +66,6 @@ LoadedName ParseName(const std::string& name, bool withBit) {
   return n;
 }
 
-// Storage of one element by its type code.
-int32_t ElementSize(uint8_t type) {
-  switch (type) {
-    case pt::Boolean: case pt::Byte: case pt::Char: return 1;
-    case pt::Word: return 2;
-    case pt::Integer: case pt::TColor: case pt::Single: return 4;
-    case pt::Double: return 8;
-    case pt::Real: return 10;
-    case pt::String: return 256;
-    default: return 0;
-  }
-}
-
 // What a name designates: the address and type of the variable or of its element.
 struct Target {
   uint8_t* Address = nullptr;
@@ -105,7 +92,7 @@ bool Resolve(const LoadedName& n, bool cached, Target& t) {
   if (!n.Indexed) return true;
   if (t.Type != pt::Array || !n.IndexValid || n.Index < r->Low || n.Index > r->High) return false;
   t.Type = pt::Strip(r->ElemType);
-  t.Address += (int64_t(n.Index) - r->Low) * ElementSize(t.Type);
+  t.Address += (int64_t(n.Index) - r->Low) * pt::SimpleSize(t.Type, 0);
   return true;
 }
 

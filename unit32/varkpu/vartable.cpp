@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pascal/kpu/kpufile.h"
+#include "pascal/kpu/typecodes.h"
 #include "pascal/machine/sharedimage.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/varkpu/varkpu.h"
@@ -38,19 +39,6 @@ void Report(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-// Storage of one value of a simple type; `fallback` for the others (records, objects).
-int32_t StorageOf(uint8_t type, int32_t fallback) {
-  switch (type & 0x7F) {
-    case 3: case 6: case 7: return 1;
-    case 4: case 23: case 24: return 4;
-    case 5: return 10;
-    case 9: return 256;
-    case 20: return 2;
-    case 25: return 8;
-    default: return fallback;
-  }
-}
-
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -72,7 +60,7 @@ void Enter(const KpuVar& v, uint8_t* at) {
   if ((v.type & 0x7F) == 10) {
     e.array = true;
     e.type = v.elemType;
-    e.size = v.elemSize > 0 ? v.elemSize : StorageOf(v.elemType, 1);
+    e.size = v.elemSize > 0 ? v.elemSize : pt::SimpleSize(v.elemType, 1);
     e.low = v.low;
     e.high = v.high;
   }
@@ -187,12 +175,5 @@ int32_t FindVarByAddress(uint8_t*& address, int32_t& offset, uint8_t& type) {
   }
   address = start;
   offset = int32_t(start - (image + 1));
-  switch (type & 0x7F) {
-    case 4: case 23: case 24: return 4;
-    case 5: return 10;
-    case 25: return 8;
-    case 9: return 256;
-    case 20: return 2;
-    default: return 1;
-  }
+  return pt::SimpleSize(uint8_t(type), 1);
 }

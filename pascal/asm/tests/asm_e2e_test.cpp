@@ -11,6 +11,7 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/loader/tests/unitkit.h"
 #include "platform/process.h"
+#include "platform/tests/waitfor.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace {
@@ -77,15 +78,6 @@ BEGIN
   ROUT := Half(RIN);
 END.
 )";
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class AsmEndToEnd : public UnitTest {
  protected:

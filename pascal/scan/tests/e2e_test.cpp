@@ -11,20 +11,12 @@
 #include "pascal/loader/tests/unitkit.h"
 #include "pascal/scan/tests/compiledkit.h"
 #include "platform/process.h"
+#include "platform/tests/waitfor.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 // Reads counter over about a second: its increase and the milliseconds that passed.
 std::pair<int32_t, int32_t> Increase(const char* counter) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the end-to-end tests on the environment's side share: waiting for a condition, and the i386
-// scan host of the nested build (KPLC_SCANHOST, defined by the test target) loading and scanning
+// What the end-to-end tests on the environment's side share: waiting for a condition (WaitFor), and
+// the i386 scan host of the nested build (KPLC_SCANHOST, defined by the test target) loading and scanning
 // units of a project folder in a process of its own.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,17 +12,7 @@
 #include <vector>
 
 #include "platform/process.h"
-
-// Polls done every 5 ms until it holds or limit has passed; true when it held. Limits are generous:
-// the scan host may run under qemu on a loaded machine.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+#include "platform/tests/waitfor.h"
 
 // The scan host, stopped (each program's closing pass run) when the object goes.
 class ScanHost {

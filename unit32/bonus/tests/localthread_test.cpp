@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/waitfor.h"
 #include "unit32/bonus/localthread.h"
 
 namespace {
@@ -33,15 +34,6 @@ void Exclusive() {
 void Exclusive2() { Exclusive(); }
 
 void Never() { ADD_FAILURE() << "a thread never resumed must not run its procedure"; }
-
-template <class F>
-bool WaitFor(F done) {
-  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
-}
 
 TEST(LocalThread, RunsOnlyWhenResumedPausesWhenSuspendedAndFreeingJoinsAnEndlessLoop) {
   turns = 0;
