@@ -55,6 +55,19 @@ void SetOutputConnection(Cellule& cell) {
   }
 }
 
+// The output half of a version-1 block record: the cell right of its input takes the block's fields.
+void SetV1BlockOutput(const Cellule& input, Cellule& output, uint8_t kind) {
+  output.Kind = kind;
+  output.InputCount = input.InputCount;
+  output.OutputCount = input.OutputCount;
+  output.BlockType = input.BlockType;
+  output.BlockMember = input.BlockMember;
+  output.BlockLastRow = input.BlockLastRow;
+  output.OutputName = input.OutputName;
+  output.OutputType = input.OutputType;
+  SetOutputConnection(output);
+}
+
 // The twelve fields of a version-1 record that follow its kind code.
 void ReadV1Fields(Cellule& cell, ByteReader& in) {
   cell.VerticalLink = in.Bool();
@@ -376,31 +389,13 @@ void TCadreLad::ConvertV1Record(uint8_t code, Cellule* target, int row) {
     case lk::BlockEntry:
       target->Kind = lk::BlockEntry;
       if (right && !right->CoilColumn && !right->LastColumn) {
-        right->Kind = lk::BlockFirstOutput;
-        right->InputCount = target->InputCount;
-        right->OutputCount = target->OutputCount;
-        right->BlockType = target->BlockType;
-        right->BlockMember = target->BlockMember;
-        right->BlockLastRow = target->BlockLastRow;
-        right->OutputName = target->OutputName;
-        right->OutputType = target->OutputType;
+        SetV1BlockOutput(*target, *right, lk::BlockFirstOutput);
         right->Operand = target->Operand;
-        SetOutputConnection(*right);
       }
       break;
     case lk::BlockInput:
       target->Kind = lk::BlockInput;
-      if (right && !right->CoilColumn && !right->LastColumn) {
-        right->Kind = lk::BlockOutput;
-        right->InputCount = target->InputCount;
-        right->OutputCount = target->OutputCount;
-        right->BlockType = target->BlockType;
-        right->BlockMember = target->BlockMember;
-        right->BlockLastRow = target->BlockLastRow;
-        right->OutputName = target->OutputName;
-        right->OutputType = target->OutputType;
-        SetOutputConnection(*right);
-      }
+      if (right && !right->CoilColumn && !right->LastColumn) SetV1BlockOutput(*target, *right, lk::BlockOutput);
       if (left) {
         target->Operand = left->Operand;
         if (target->InputType != 3 && target->InputType != 17) left->Clear(true);

@@ -28,6 +28,19 @@ void PutText(std::string& out, const std::string& text) {
   out.append(text, 0, n);
 }
 
+// The fields of a local or member variable that both debug files carry.
+void PutDebugVar(std::string& out, const TVar& v) {
+  PutByte(out, v.type);
+  PutByte(out, v.byRef);
+  PutInt(out, v.offset);
+  PutText(out, v.name);
+  PutInt(out, v.offset2);
+  PutByte(out, v.objectMember);
+  PutByte(out, v.elemType);
+  PutInt(out, v.low);
+  PutInt(out, v.high);
+}
+
 std::string SiblingPath(const std::string& source, const char* extension) {
   return fs::path(source).replace_extension(extension).string();
 }
@@ -94,17 +107,7 @@ void Compiler::BeginStavioRoutine(const TFunc& f) {
   if (StavioInstruments()) {
     stavio_.records = int32_t(stavio_.deb.size());
     for (const TVar& v : vars) {
-      if (!v.local && !v.objectMember) continue;
-      std::string& out = stavio_.deb;
-      PutByte(out, v.type);
-      PutByte(out, v.byRef);
-      PutInt(out, v.offset);
-      PutText(out, v.name);
-      PutInt(out, v.offset2);
-      PutByte(out, v.objectMember);
-      PutByte(out, v.elemType);
-      PutInt(out, v.low);
-      PutInt(out, v.high);
+      if (v.local || v.objectMember) PutDebugVar(stavio_.deb, v);
     }
     PutInt(stavio_.deb, -1);
   }
@@ -114,15 +117,7 @@ void Compiler::BeginStavioRoutine(const TFunc& f) {
     for (const TVar& v : vars) {
       if (!v.local && !v.objectMember) continue;
       PutInt(out, -2);
-      PutByte(out, v.type);
-      PutByte(out, v.byRef);
-      PutInt(out, v.offset);
-      PutText(out, v.name);
-      PutInt(out, v.offset2);
-      PutByte(out, v.objectMember);
-      PutByte(out, v.elemType);
-      PutInt(out, v.low);
-      PutInt(out, v.high);
+      PutDebugVar(out, v);
       PutInt(out, v.elemSize);
       PutText(out, v.elemRecordType);
       PutText(out, v.recordType);
