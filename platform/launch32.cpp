@@ -10,7 +10,7 @@ namespace platform {
 std::vector<std::string> launchVector32(const std::string& program, const std::vector<std::string>& args,
                                         bool underQemu) {
   std::vector<std::string> v;
-  if (underQemu) v = {"qemu-i386", "-L", "/"};
+  if (underQemu) v = {"qemu-i386", "-L", "/", "-E", std::string(UnderQemuVariable) + "=1"};
   v.push_back(program);
   v.insert(v.end(), args.begin(), args.end());
   return v;

@@ -8,8 +8,11 @@
 
 namespace platform {
 
+// Set to 1 in the environment of a program started under qemu-i386, which then knows it is emulated.
+inline constexpr const char* UnderQemuVariable = "KPLC_UNDER_QEMU";
+
 // The argument vector that starts program with args: {program, args...} or
-// {"qemu-i386", "-L", "/", program, args...}.
+// {"qemu-i386", "-L", "/", "-E", "KPLC_UNDER_QEMU=1", program, args...}.
 std::vector<std::string> launchVector32(const std::string& program, const std::vector<std::string>& args,
                                         bool underQemu);
 

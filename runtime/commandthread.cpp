@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <optional>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
@@ -84,14 +85,16 @@ void MoveProjectFolder() {
   ProjectFolder = RuntimeProjectFolder;
 }
 
+// A list name that is no bare file name is refused before anything is unloaded.
 void LoadProgramList() {
-  UnloadAll();
   std::string list = Utf8(LinkText(LNOMKPU));
   std::vector<std::string> names;
-  if (!IsBareFileName(list))
+  if (!IsBareFileName(list)) {
     LastLoadError = "File Not Found " + list;
-  else if (ReadTaskList(ProjectFolder + "/" + list, names))
-    LoadTaskList(names);
+  } else {
+    UnloadAll();
+    if (ReadTaskList(ProjectFolder + "/" + list, names)) LoadTaskList(names);
+  }
   PublishLoadError();
   Changed();
 }
@@ -186,11 +189,23 @@ void CommandTurn() {
     ServePeriod(name, LinkInt(LFORCETICK));
 }
 
+namespace {
+
+std::optional<CyclorCommandLine> startupPrograms;
+
+}  // namespace
+
 void CommandLoop() {
+  if (startupPrograms) {
+    LoadStartupPrograms(*startupPrograms);
+    startupPrograms.reset();
+    RefreshStatusWindow();
+  }
   while (LocalThreadSleep(TurnMs)) CommandTurn();
 }
 
-void StartCommandThread() {
+void StartCommandThread(const CyclorCommandLine* startup) {
+  if (startup) startupPrograms = *startup;
   CreateLocalThread(CommandLoop, TimeCritical);
   ResumeLocalThread(CommandLoop);
 }

@@ -11,10 +11,13 @@
 // there alone, and a list file name with a folder part is refused with the loader's "File Not Found "
 // text. A load's error is published before the request is emptied, so the requester reads it as soon
 // as its wait ends.
+#include "runtime/startup.h"
 
 // Binds nothing: the link variables must be bound (BindRuntimeLinkVariables) before.
-// Creates the command thread at time-critical priority and lets it run.
-void StartCommandThread();
+// Creates the command thread at time-critical priority and lets it run. Given a command line, the
+// thread first loads its start-up programs (LoadStartupPrograms): it is the one thread that loads
+// units, and at its priority a start-up program stuck in a loop cannot keep it from serving the link.
+void StartCommandThread(const CyclorCommandLine* startup = nullptr);
 // Asks the command thread to stop and joins it (its current turn finishes first).
 void StopCommandThread();
 

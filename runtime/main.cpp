@@ -3,12 +3,11 @@
 // environment's commands through the link table, until SIGINT, SIGTERM or SIGHUP ends it.
 //
 //   cyclor [\Editor | TASKLIST]
-#include <pthread.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
@@ -18,6 +17,7 @@
 #include "pascal/sysunit/syshooks.h"
 #include "runtime/commandthread.h"
 #include "runtime/instance.h"
+#include "runtime/quitwatch.h"
 #include "runtime/startup.h"
 #include "runtime/statusview.h"
 #include "unit32/dictionary/traduit.h"
@@ -27,14 +27,13 @@
 
 namespace {
 
-// The signals that quit, blocked in every thread and taken by the main thread alone.
-sigset_t QuitSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  return set;
+platform::SharedBlock instanceMark;
+
+void ReleaseSharedMemory() {
+  CloseSharedVarImage();
+  CloseSharedImage();
+  CloseLinkTable();
+  instanceMark.close();
 }
 
 // The link variables as a freshly started run-time leaves them; LCYCLOR says that it is there.
@@ -52,12 +51,10 @@ void ResetLinkVariables() {
 
 int main(int argc, char** argv) {
   CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
-  const sigset_t quit = QuitSignals();
-  pthread_sigmask(SIG_BLOCK, &quit, nullptr);  // before any thread: they all inherit the mask
+  BlockQuitSignals();  // before any thread: they all inherit the mask
   std::signal(SIGPIPE, SIG_IGN);  // a reader of the status that went away must not end the run-time
 
   // A second run-time ends here, before it has touched anything of the first.
-  platform::SharedBlock instanceMark;
   InstanceClaim claim = ClaimRuntimeInstance(instanceMark);
   if (claim == InstanceClaim::OtherRuns) return 0;
   if (claim == InstanceClaim::Failed || !OpenLinkTable()) {
@@ -65,8 +62,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (RuntimeAnswering()) return 0;
-  if (!BindRuntimeLinkVariables()) {
-    std::fprintf(stderr, "cyclor: the link table has no room for the run-time's link variables\n");
+  std::string unbound;
+  if (!BindRuntimeLinkVariables(&unbound)) {
+    std::fprintf(stderr, "cyclor: the link variable %s cannot be bound: the link table is full or holds it "
+                 "with fewer bytes\n", unbound.c_str());
+    return 1;
+  }
+  if (!StartQuitWatch(ReleaseSharedMemory)) {
+    std::fprintf(stderr, "cyclor: no thread can be started\n");
     return 1;
   }
 
@@ -81,25 +84,13 @@ int main(int argc, char** argv) {
   ResetLinkVariables();
   SetStatusOutput(stdout);
 
-  LoadStartupPrograms(commandLine);
   RefreshStatusWindow();
-  StartCommandThread();
+  StartCommandThread(&commandLine);
 
-  int signal = 0;
-  sigwait(&quit, &signal);
-
+  WaitForQuitRequest();
   StopCommandThread();
   SetLinkText(LCYCLOR, "");
-  if (!StopScanTimer()) {
-    // A program stuck in a loop holds the engine's tick: its thread cannot be joined, so the shared
-    // memory is released by hand and the process ends without running the exit procedures.
-    CloseSharedVarImage();
-    CloseSharedImage();
-    CloseLinkTable();
-    instanceMark.close();
-    std::fflush(stdout);
-    _exit(0);
-  }
-  ClosePortDevice();
-  return 0;
+  // A program stuck in a loop holds the engine's tick: the timer thread is left as it is.
+  if (StopScanTimer()) ClosePortDevice();
+  EndRuntime(0);
 }

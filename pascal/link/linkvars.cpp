@@ -20,7 +20,7 @@ uint8_t* LAUX = nullptr;
 uint8_t* LERRORLOAD = nullptr;
 uint8_t* LREFRESH = nullptr;
 
-bool BindRuntimeLinkVariables() {
+bool BindRuntimeLinkVariables(std::string* unbound) {
   struct Binding {
     const char* name;
     uint8_t*& var;
@@ -36,6 +36,7 @@ bool BindRuntimeLinkVariables() {
     void* data = nullptr;
     BindLinkVariable(b.name, data, b.size);
     b.var = static_cast<uint8_t*>(data);
+    if (!data && all && unbound) *unbound = b.name;
     all = all && data;
   }
   LoadRequest = LCHARGEKPU;

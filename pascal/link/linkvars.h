@@ -44,8 +44,9 @@ extern uint8_t* LERRORLOAD;    // 256 short string: the run-time's last load err
 extern uint8_t* LREFRESH;      // 1 byte: the run-time's set of units changed
 
 // Binds the twelve in the run-time's order, LCHARGEKPU onto the system unit's LoadRequest and
-// LERASEKPU onto UnloadRequest (where KPLOAD and KPUNLOAD write). False when one could not be bound.
-bool BindRuntimeLinkVariables();
+// LERASEKPU onto UnloadRequest (where KPLOAD and KPUNLOAD write). False when one could not be bound
+// (the table is full, or holds the name with fewer bytes); unbound then names the first such one.
+bool BindRuntimeLinkVariables(std::string* unbound = nullptr);
 
 // Plain moves on link variables; a variable not bound reads as empty or 0 and ignores writes.
 // A text is written characters first and length last, so a reader never sees half of it.

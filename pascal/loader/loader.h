@@ -90,10 +90,16 @@ extern bool InitValuesFlag;
 // the program starts with InitVarKpu). Later calls do nothing.
 void InitLoader(BuiltinProgram program = BuiltinProgram::Cyclor);
 
+// The time the unit code that a load or an unload runs (init entry, a library's main block, closing
+// pass, final entry) has to return. Past it the call is ended as a fault with a "Time-out" text: a
+// load then fails with it, an unload still removes the unit and reports it as the run-time's error.
+inline constexpr uint32_t UnitEntryLimitMs = 1000;
+
 // Loads the unit file `name` (a file name with its extension, any letter case); true when
 // LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
-// unit that fails leaves nothing behind but the error text.
+// unit that fails leaves nothing behind but the error text. A name holding a control character is
+// refused ("File Not Found"): no file name holds one.
 bool LoadUnit(const std::string& name);
 // Unloads the unit and, first, every loaded unit that uses it; each non-library unit gets its closing
 // pass (END_PROG set) before its final entry. The unit's former index, -1 when it was not loaded.

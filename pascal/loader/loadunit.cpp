@@ -56,13 +56,25 @@ void SetError(std::string text) {
   LastLoadError = std::move(text);
 }
 
+// A NUL would end the path early (a file without the unit extension): no file name holds one.
+bool HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+}
+
+// The name as an error text shows it: control characters as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 // The unit file `name` from the project folder, else the Modules folder; each from the running
 // program's archive first. Only the file-name part counts: a name that comes from a link variable
 // or a program reaches no other folder.
 bool ReadUnitFile(const std::string& name, std::string& bytes) {
   size_t slash = name.find_last_of("\\/");
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (file.empty() || file == "." || file == "..") return false;
+  if (file.empty() || file == "." || file == ".." || HasControlCharacter(file)) return false;
   for (const std::string* folder : {&ProjectFolder, &ModulesFolder}) {
     auto in = OpenArchivedFile(folder->empty() ? file : *folder + "/" + file);
     if (!in) continue;
@@ -128,11 +140,12 @@ void FreeProgram(TProgRun* p) {
   delete p;
 }
 
-// Calls an entry of a unit; a fault stops the program and is recorded. False when it faulted.
+// Calls an entry of a unit, within UnitEntryLimitMs; a fault or a time-out stops the program and is
+// recorded. False when it faulted.
 bool CallProgramEntry(TProgRun& p, const void* entry) {
   if (!RunsUnitCode || !entry) return true;
   std::string error;
-  if (CallUnitEntry(entry, error)) return true;
+  if (CallUnitEntryWithin(entry, UnitEntryLimitMs, error)) return true;
   ReportProgramFault(p, error);
   return false;
 }
@@ -302,7 +315,7 @@ bool StartProgram(TProgRun* p, const KpuUnit& unit) {
 }  // namespace
 
 bool LoadUnit(const std::string& name) {
-  SetError("File Not Found " + name);
+  SetError("File Not Found " + Printable(name));
   std::string bytes;
   if (!ReadUnitFile(name, bytes)) return false;
   std::string u = ProgramKey(name);

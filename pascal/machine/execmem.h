@@ -5,7 +5,13 @@
 #include <cstddef>
 
 // A zero-filled block of size bytes that may be read, written and executed; nullptr when the system
-// refuses it or size is 0.
+// refuses it, size is 0 or MaxExecBlocks blocks are in use.
 void* AllocExecBlock(size_t size);
 // Releases a block returned by AllocExecBlock with the same size.
 void FreeExecBlock(void* block, size_t size);
+
+// True when address lies in a block in use: it is unit code or unit data, not the program's own.
+// Safe in a signal handler.
+bool InExecBlock(const void* address);
+
+inline constexpr size_t MaxExecBlocks = 4096;

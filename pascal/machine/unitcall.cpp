@@ -13,9 +13,17 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#include "pascal/machine/execmem.h"
 #include "pascal/machine/portspace.h"
+#include "pascal/machine/watchdog.h"
+#include "platform/clock.h"
+#include "platform/launch32.h"
 
 extern "C" void kplc_call_entry(const void* entry);
+extern "C" [[noreturn]] void kplc_resume_context(const greg_t* gregs);
+// The system unit's helpers (absent from programs without it).
+extern "C" [[gnu::weak]] const char kplc_helpers_begin[];
+extern "C" [[gnu::weak]] const char kplc_helpers_end[];
 
 namespace {
 
@@ -31,6 +39,17 @@ struct Guard {
 const int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 struct sigaction previousAction[NSIG];
 
+// Bounded calls: the watchdog thread signals a thread whose call is past its deadline.
+constexpr int WatchdogSignal = SIGUSR2;
+[[gnu::tls_model("initial-exec")]] thread_local int boundedDepth = 0;
+[[gnu::tls_model("initial-exec")]] thread_local uint32_t boundedLimitMs = 0;
+[[gnu::tls_model("initial-exec")]] thread_local uint32_t boundedDeadline = 0;
+// The time passed while a native ran: the call ends when the native returns to unit code.
+[[gnu::tls_model("initial-exec")]] thread_local bool timeOutPending = false;
+
+// A signal of an earlier call's watch may arrive late: only a call past its own deadline ends.
+bool PastDeadline() { return boundedDepth > 0 && int32_t(platform::monotonicMs() - boundedDeadline) >= 0; }
+
 // Texts are built by hand: the handler may use nothing that is not safe in a signal handler.
 void append(char*& p, const char* end, const char* s) {
   while (*s && p < end) *p++ = *s++;
@@ -38,6 +57,14 @@ void append(char*& p, const char* end, const char* s) {
 
 void appendHex(char*& p, const char* end, uint32_t v) {
   for (int shift = 28; shift >= 0 && p < end; shift -= 4) *p++ = "0123456789ABCDEF"[(v >> shift) & 15];
+}
+
+void appendDecimal(char*& p, const char* end, uint32_t v) {
+  char digits[10];
+  int n = 0;
+  do digits[n++] = char('0' + v % 10);
+  while ((v /= 10) != 0);
+  while (n > 0 && p < end) *p++ = digits[--n];
 }
 
 void describeFault(int sig, const siginfo_t* si, const ucontext_t* uc, char* text, size_t size) {
@@ -73,6 +100,21 @@ void describeFault(int sig, const siginfo_t* si, const ucontext_t* uc, char* tex
       appendHex(p, end, eip);
   }
   *p = 0;
+}
+
+// Under qemu-i386 a handler's return (rt_sigreturn) gives the thread the thread storage of another
+// thread; there a handler that lets the interrupted code go on resumes it itself.
+bool underQemu = false;
+
+// Lets the interrupted code go on with the context's registers (changed by the handler or not).
+// Returning from the handler does that natively; under qemu the registers are taken back by hand:
+// the signal mask, the x87 state (which the handler does not touch) and the general registers.
+void ResumeInterrupted(ucontext_t* uc) {
+  if (!underQemu) return;
+  greg_t gregs[NGREG];
+  std::memcpy(gregs, uc->uc_mcontext.gregs, sizeof gregs);  // below the frame that the resume overwrites
+  pthread_sigmask(SIG_SETMASK, &uc->uc_sigmask, nullptr);
+  kplc_resume_context(gregs);
 }
 
 enum class PortInsn { None, Done, Failed };
@@ -111,7 +153,7 @@ void onFault(int sig, siginfo_t* si, void* context) {
   PortInsn port = PortInsn::None;
   if (sig == SIGSEGV && si->si_code == SI_KERNEL) {
     port = emulatePortInstruction(uc);
-    if (port == PortInsn::Done) return;
+    if (port == PortInsn::Done) return ResumeInterrupted(uc);
   }
   Guard* g = current;
   if (!g) {
@@ -130,9 +172,42 @@ void onFault(int sig, siginfo_t* si, void* context) {
   siglongjmp(g->env, 1);
 }
 
+// Code a unit call may be ended in at any instruction: unit code and the helpers, which hold no state
+// of the program's own.
+bool Abortable(uint32_t eip) {
+  const char* at = reinterpret_cast<const char*>(uintptr_t(eip));
+  return InExecBlock(at) || (kplc_helpers_begin && at >= kplc_helpers_begin && at < kplc_helpers_end);
+}
+
+[[noreturn]] void EndTimedOutCall(Guard* g, uint32_t eip) {
+  char* p = g->text;
+  const char* end = g->text + sizeof g->text - 1;
+  append(p, end, "Time-out after ");
+  appendDecimal(p, end, boundedLimitMs);
+  append(p, end, " ms at address ");
+  appendHex(p, end, eip);
+  *p = 0;
+  siglongjmp(g->env, 1);
+}
+
+// A bounded call past its time: ended at once in abortable code; in a native (or the call's own
+// bookkeeping) it is ended when the native returns to unit code.
+void onWatchdog(int, siginfo_t*, void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+  Guard* g = current;
+  if (g && PastDeadline()) {
+    uint32_t eip = uint32_t(uc->uc_mcontext.gregs[REG_EIP]);
+    if (Abortable(eip)) EndTimedOutCall(g, eip);
+    timeOutPending = true;
+  }
+  ResumeInterrupted(uc);
+}
+
 void installFaultHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    const char* emulated = std::getenv(platform::UnderQemuVariable);
+    underQemu = emulated && emulated[0] == '1';
     struct sigaction sa {};
     sa.sa_sigaction = onFault;
     // SA_NODEFER: leaving the handler by siglongjmp must not leave the signal blocked, and sigsetjmp
@@ -140,6 +215,11 @@ void installFaultHandlers() {
     sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     for (int sig : faultSignals) sigaction(sig, &sa, &previousAction[sig]);
+    // The watchdog's signal is blocked while its handler runs, so that a late one cannot nest in it;
+    // a call ended from the handler unblocks it again (CallUnitEntryWithin).
+    sa.sa_sigaction = onWatchdog;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigaction(WatchdogSignal, &sa, nullptr);
   });
 }
 
@@ -194,6 +274,35 @@ bool CallUnitEntry(const void* entry, std::string& error) {
   return false;
 }
 
+bool CallUnitEntryWithin(const void* entry, uint32_t limitMs, std::string& error) {
+  installFaultHandlers();
+  const bool outermost = boundedDepth == 0;
+  int watch = -1;
+  if (outermost) {
+    boundedLimitMs = limitMs;
+    boundedDeadline = platform::monotonicMs() + limitMs;
+    timeOutPending = false;
+    watch = WatchCallingThread(boundedDeadline, WatchdogSignal);
+  }
+  ++boundedDepth;
+  bool ok = CallUnitEntry(entry, error);
+  --boundedDepth;
+  if (outermost) {
+    LiftWatch(watch);
+    sigset_t watchdogSignal;
+    sigemptyset(&watchdogSignal);
+    sigaddset(&watchdogSignal, WatchdogSignal);
+    pthread_sigmask(SIG_UNBLOCK, &watchdogSignal, nullptr);
+  }
+  return ok;
+}
+
+extern "C" void kplc_check_time_out(uint32_t returnAddress) {
+  if (!timeOutPending) return;
+  timeOutPending = false;
+  if (current && PastDeadline()) EndTimedOutCall(current, returnAddress);
+}
+
 void RaiseRunError(const char* text) {
   Guard* g = current;
   if (!g) {
@@ -213,6 +322,8 @@ bool CallUnitEntry(const void*, std::string& error) {
   error = "Unit code runs only in the i386 run-time";
   return false;
 }
+
+bool CallUnitEntryWithin(const void* entry, uint32_t, std::string& error) { return CallUnitEntry(entry, error); }
 
 void RaiseRunError(const char* text) {
   std::fprintf(stderr, "%s\n", text);

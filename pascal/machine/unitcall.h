@@ -6,12 +6,23 @@
 // the error text and the process goes on. IN and OUT instructions of unit code do not fault: they are
 // carried out on the port space (portspace.h). Unit code runs only in the i386 build; elsewhere every
 // call fails with an error text.
+#include <cstdint>
 #include <string>
 
 // Calls the code at entry (an init, cycle or final entry: no parameters, no result) with every
 // general register saved around it. True when it returned; false with the text of the fault in
 // error. Calls may nest (a program calling another's cycle entry); a fault ends the innermost one.
 bool CallUnitEntry(const void* entry, std::string& error);
+
+// CallUnitEntry for code that must return within limitMs: past that time the call is ended like a
+// fault, with the text "Time-out after <limitMs> ms at address <EIP>" -- at once in unit code or a
+// helper, and when a native routine runs, as it returns to unit code. A native that never returns
+// keeps its thread. Nested bounded calls keep the outer limit.
+bool CallUnitEntryWithin(const void* entry, uint32_t limitMs, std::string& error);
+
+// Called by the natives' thunks on their way back to unit code (returnAddress): ends the running
+// bounded call there when its time passed while the native ran.
+extern "C" void kplc_check_time_out(uint32_t returnAddress);
 
 // For built-ins: ends the running unit call with this error text, as a fault would. The built-in's
 // own frame must hold nothing that needs destroying. Outside a unit call the process stops.

@@ -7,6 +7,7 @@
 #include "pascal/scan/scanengine.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "pascal/loader/loader.h"
@@ -21,6 +22,8 @@ namespace {
 std::atomic<uint8_t> RunFlag{1};
 std::atomic<uint8_t> PauseFlag{0};
 std::atomic<uint8_t> BusyFlag{0};
+std::atomic<uint32_t> BusySince{0};  // when the running tick began (monotonic ms); set before BusyFlag
+constexpr uint32_t BusyWaitGraceMs = 20;
 std::atomic<uint8_t> ClosingPassDone{0};
 std::atomic<int> timerId{0};
 bool manualTicks = false;
@@ -32,13 +35,17 @@ int32_t carry = 0;
 std::string callError;
 thread_local bool inTick = false;
 
-// Waits until no tick walks the units, at most BusyWaitLimitMs. A tick cannot wait for itself.
+// Waits until no tick walks the units, until the running tick is BusyWaitLimitMs old at most: once a
+// tick is stuck, every later wait gives up after BusyWaitGraceMs (a tick that has just come free may
+// still be on its way out). A tick cannot wait for itself.
 bool WaitNotBusy() {
   if (inTick) return false;
   uint32_t start = platform::monotonicMs();
   while (BusyFlag) {
-    if (platform::monotonicMs() - start > BusyWaitLimitMs) return false;
-    std::this_thread::yield();
+    uint32_t now = platform::monotonicMs();
+    if (now - BusySince > BusyWaitLimitMs && now - start > BusyWaitGraceMs) return false;
+    // A sleep, not a yield: the waiter may run above the timer thread on the same processor.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
 }
@@ -101,6 +108,7 @@ bool LinkSuspend(bool& suspended) {
 }  // namespace
 
 void ScanTickAt(uint32_t t) {
+  BusySince = platform::monotonicMs();
   BusyFlag = 1;
   if (PauseFlag || ActiveList().empty()) {
     BusyFlag = 0;
@@ -158,10 +166,7 @@ void StartEngine() {
   PauseFlag = 0;
 }
 
-bool IsEngineRunning() {
-  WaitNotBusy();
-  return RunFlag != 0;
-}
+bool IsEngineRunning() { return RunFlag != 0; }
 
 void ArmFirstScan() {
   if (PauseFlag) return;

@@ -11,12 +11,14 @@
 //
 // Control operations run on any thread but the timer's. They hand over with the tick through single
 // flags: the controller raises PauseFlag (or clears RunFlag) and waits until the tick has left its
-// walk. That wait is bounded: when a tick does not finish within BusyWaitLimitMs (a program stuck in
-// a loop) the operation gives up and reports false, and nothing is changed behind the tick's back.
+// walk. That wait is bounded: when a tick has not finished BusyWaitLimitMs after it began (a program
+// stuck in a loop) the operation gives up and reports false, and nothing is changed behind the tick's
+// back. While that tick stays stuck, every control operation gives up almost at once, so the command
+// thread answers each request in time.
 #include <cstdint>
 #include <string>
 
-inline constexpr uint32_t BusyWaitLimitMs = 2000;
+inline constexpr uint32_t BusyWaitLimitMs = 500;
 
 // Start-up: installs the engine in the loader and the task built-ins in the system unit. The engine
 // starts in the started state without a timer; the loader starts the timer when it records the first
@@ -34,7 +36,7 @@ bool StopScanTimer();
 bool SuspendEngine();
 // Starts a stopped engine or resumes a suspended one.
 void StartEngine();
-// RunFlag, read once no tick is running.
+// RunFlag (started, not stopped); never waits for a tick.
 bool IsEngineRunning();
 // Sets FirstPass of every loaded unit, unless the engine is paused.
 void ArmFirstScan();

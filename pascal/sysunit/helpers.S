@@ -4,6 +4,10 @@
 // length byte followed by up to 255 characters.
         .intel_syntax noprefix
         .text
+// The helpers lie between these two marks: code that holds no state of the program's own, which a
+// unit call may be ended in like unit code.
+        .globl  kplc_helpers_begin
+kplc_helpers_begin:
 
 .macro HELPER name
         .globl  helper_\name
@@ -253,4 +257,6 @@ HELPER PSTRAFFECTX
         pop     esi
         ret
 
+        .globl  kplc_helpers_end
+kplc_helpers_end:
         .section .note.GNU-stack,"",@progbits

@@ -4,7 +4,8 @@
 // through a hidden last unit, and expects the callee to remove its stack cells. A thunk realigns the
 // stack, passes the units in declaration order to the C++ native sys_<name> as an ordinary call, and
 // returns its result where compiled code expects it (AL, EAX or ST(0)) with RET n. EBX, ESI, EDI and
-// EBP are kept, as C++ code keeps them.
+// EBP are kept, as C++ code keeps them. On the way back a bounded unit call whose time passed while the
+// native ran is ended (kplc_check_time_out, pascal/machine/unitcall.h).
 //
 // THUNK name, units: the units in declaration order, each one of eax, edx, ecx (a register unit) or
 // s4, s8, s12 (a stack cell of that size).
@@ -96,6 +97,15 @@ thunk_\name:
         .endif
         .endr
         call    sys_\name
+        // A bounded call whose time passed in the native ends here, on the way back to unit code.
+        pushl   %eax
+        pushl   %edx
+        pushl   $0
+        pushl   4(%ebp)
+        call    kplc_check_time_out
+        addl    $8, %esp
+        popl    %edx
+        popl    %eax
         leave
         .if     .Lstack
         ret     $.Lstack

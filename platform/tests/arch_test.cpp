@@ -13,7 +13,7 @@ TEST(Architecture, PointerWidthMatchesBuild) {
 
 TEST(Launch32, VectorUnderQemuUsesHostRoot) {
   auto v = platform::launchVector32("/bin/prog", {"a", "b"}, true);
-  std::vector<std::string> want{"qemu-i386", "-L", "/", "/bin/prog", "a", "b"};
+  std::vector<std::string> want{"qemu-i386", "-L", "/", "-E", "KPLC_UNDER_QEMU=1", "/bin/prog", "a", "b"};
   EXPECT_EQ(v, want);
   EXPECT_EQ(platform::launchVector32("/bin/prog", {}, false), std::vector<std::string>{"/bin/prog"});
 }

@@ -65,6 +65,33 @@ TEST_F(CyclorCommands, ANameWithAFolderPartReachesNothingOutsideTheProject) {
   EXPECT_EQ(LinkText(LERRORLOAD), "File Not Found ../Away.plc");
 }
 
+// A NUL or another control byte in a unit name would load a file without the unit extension.
+TEST_F(CyclorCommands, AUnitNameWithAControlByteIsRefused) {
+  Write(Globals());
+  Write(Program("PROG"));
+  std::filesystem::copy_file(folder_ / "PROG.KPU", folder_ / "PROG");
+  std::filesystem::copy_file(folder_ / "PROG.KPU", folder_ / "PROG\x01.Kpu");
+  for (const std::string& request : {std::string("PROG\0", 5), std::string("PROG\x01")}) {
+    SetLinkText(LCHARGEKPU, request);
+    CommandTurn();
+    EXPECT_EQ(FindProgram("PROG"), nullptr);
+    EXPECT_EQ(FindProgram(request), nullptr);
+    EXPECT_EQ(LinkText(LERRORLOAD), "File Not Found PROG?.Kpu");
+  }
+}
+
+// An invalid list name is refused before anything is unloaded.
+TEST_F(CyclorCommands, AnInvalidListNameUnloadsNothing) {
+  Write(Globals());
+  Write(Program("PROG"));
+  ASSERT_TRUE(LoadUnit("PROG.KPU"));
+  SetLinkText(LNOMKPU, "../Other.plc");
+  SetLinkInt(LKPUCOMMANDE, CmdLoadProgramList);
+  CommandTurn();
+  EXPECT_EQ(LinkText(LERRORLOAD), "File Not Found ../Other.plc");
+  EXPECT_NE(FindProgram("PROG"), nullptr);
+}
+
 TEST_F(CyclorCommands, UnloadAndListRequests) {
   Write(Globals());
   Write(Program("PROG"));

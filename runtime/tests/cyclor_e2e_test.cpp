@@ -37,7 +37,7 @@ class CyclorEndToEnd : public UnitTest {
   void SetUp() override {
     UnitTest::SetUp();
     for (const char* program : {KPLC_CYCLOR, KPLC_CYCLOR32})
-      if (access(program, X_OK) != 0) GTEST_SKIP() << "not built: " << program;
+      ASSERT_EQ(access(program, X_OK), 0) << "not built: " << program;
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas", "Prog.plc"})
       fs::copy_file(fs::path(KPLC_DEMO) / source, folder_ / source);
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas"}) {

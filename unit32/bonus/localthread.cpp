@@ -123,7 +123,9 @@ void LocalThread::ApplyPriority() {
   }
   if (priority_ == 6) {
     sched_param p{};
-    p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;  // below the scan timer's
+    // Above the periodic timers' (unit32/timer): a timer callback stuck in a loop must not take the
+    // processor from a time-critical thread, such as the run-time's command thread.
+    p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 15;
     if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0) return;
   }
   // Linux gives each thread its own nice value; raising it needs the privilege, lowering it does not.

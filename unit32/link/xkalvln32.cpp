@@ -96,12 +96,17 @@ bool FindLinkVariable(const std::string& name, void*& address) {
   return r == Lookup::Found;
 }
 
-void* RegisterLinkVariable(const std::string& name, uint16_t size) {
+namespace {
+
+// RegisterLinkVariable, with the size of the entry handed out.
+void* registerSized(const std::string& name, uint16_t size, uint16_t& entrySize) {
   if (name.find('\0') != std::string::npos || !ensureOpen()) return nullptr;
   std::lock_guard l(table);
   size_t at;
   switch (lookup(upper(name), at)) {
-    case Lookup::Found: return base() + at;
+    case Lookup::Found:
+      entrySize = get16(at - 2);
+      return base() + at;
     case Lookup::Damaged: return nullptr;
     case Lookup::NotFound: break;
   }
@@ -110,9 +115,21 @@ void* RegisterLinkVariable(const std::string& name, uint16_t size) {
   std::memcpy(base() + at, name.c_str(), name.size() + 1);
   put16(data - 2, size);
   put16(EntryCountAt, uint16_t(get16(EntryCountAt) + 1));
+  entrySize = size;
   return base() + data;
 }
 
+}  // namespace
+
+void* RegisterLinkVariable(const std::string& name, uint16_t size) {
+  uint16_t entrySize;
+  return registerSized(name, size, entrySize);
+}
+
 void BindLinkVariable(const std::string& name, void*& target, int size) {
-  target = size >= 0 && size <= 0xFFFF ? RegisterLinkVariable(name, uint16_t(size)) : nullptr;
+  target = nullptr;
+  uint16_t entrySize = 0;
+  if (size < 0 || size > 0xFFFF) return;
+  void* data = registerSized(name, uint16_t(size), entrySize);
+  if (data && entrySize >= size) target = data;
 }

@@ -30,5 +30,6 @@ bool FindLinkVariable(const std::string& name, void*& address);
 // byte, or the table is unusable.
 void* RegisterLinkVariable(const std::string& name, uint16_t size);
 
-// target = RegisterLinkVariable(name, size); nullptr when size is outside 0..65535.
+// target = RegisterLinkVariable(name, size); nullptr when size is outside 0..65535, or when the
+// variable exists with fewer than size bytes: the binder would write past it into the next entry.
 void BindLinkVariable(const std::string& name, void*& target, int size);

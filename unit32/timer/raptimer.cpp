@@ -67,7 +67,7 @@ class Timers {
       return 0;
     }
     sched_param p{};
-    p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+    p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;  // below time-critical LocalThreads
     pthread_setschedparam(t->thread.native_handle(), SCHED_FIFO, &p);  // refused without the privilege
     std::lock_guard g(mutex_);
     int id = ++lastId_;

@@ -20,7 +20,7 @@ class GrafcetEndToEnd : public GrafcetTest {
  protected:
   void SetUp() override {
     GrafcetTest::SetUp();
-    if (!ScanHost::Built()) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
+    ASSERT_TRUE(ScanHost::Built()) << "the i386 scan host is not built: " << KPLC_SCANHOST;
     WriteBytes(folder / "MVarGlob.pas",
                "Unit MVarglob;\r\nInterface\r\nVar\r\n  GoButton : Boolean;\r\n  NextButton : Boolean;\r\n"
                "  BackButton : Boolean;\r\n  Lamp : Boolean;\r\n  Motor : Boolean;\r\n  Cycles : Integer;\r\n"

@@ -19,7 +19,7 @@ class LadderEndToEnd : public LadderTest {
  protected:
   void SetUp() override {
     LadderTest::SetUp();
-    if (!ScanHost::Built()) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
+    ASSERT_TRUE(ScanHost::Built()) << "the i386 scan host is not built: " << KPLC_SCANHOST;
     WriteBytes(folder / "MVARGLOB.pas",
                "Unit MVARGLOB;\r\nInterface\r\nVar\r\n"
                "  A, B, Y, Start, Halt, Run, Pulse, C, D, E, Z, W, Count, Reached : Boolean;\r\n"

@@ -84,7 +84,7 @@ class AsmEndToEnd : public UnitTest {
   void SetUp() override {
     UnitTest::SetUp();
     for (const char* program : {KPLC_CYCLOR, KPLC_CYCLOR32})
-      if (access(program, X_OK) != 0) GTEST_SKIP() << "not built: " << program;
+      ASSERT_EQ(access(program, X_OK), 0) << "not built: " << program;
     std::filesystem::current_path(folder_);  // Cyclor's task list, and where the variable table is read
   }
   void TearDown() override {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/unitcall.h"
@@ -144,6 +146,49 @@ TEST(UnitCall, NestedCallFaultEndsOnlyTheInnerCall) {
   EXPECT_FALSE(innerResult);
   EXPECT_EQ(innerError.rfind("Invalid instruction", 0), 0u);
   EXPECT_EQ(cell, 5u);
+}
+
+namespace {
+
+// A built-in that keeps the thread outside unit code most of the time, and returns the way the
+// natives' thunks do.
+extern "C" void busyNative() {
+  for (int i = 0; i < 200000; ++i) asm volatile("");
+  kplc_check_time_out(uint32_t(reinterpret_cast<uintptr_t>(__builtin_return_address(0))));
+}
+
+}  // namespace
+
+// A bounded call that never returns is ended at its limit, in unit code, also when it spends most of
+// its time in a built-in; the thread then runs unit code as before, bounded or not.
+TEST(UnitCall, BoundedCallThatNeverReturnsEndsAtItsLimit) {
+  slot = busyNative;
+  CodeBuf tight, calling;
+  tight.bytes({0xEB, 0xFE});                                  // JMP $
+  calling.callSlot(&slot).bytes({0xEB, uint8_t(-8)});         // CALL [slot]; JMP back to the call
+  for (CodeBuf* loop : {&tight, &calling}) {
+    const void* entry = loop->finish();
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CallUnitEntryWithin(entry, 200, error));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(200));
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_EQ(error.rfind("Time-out after 200 ms at address ", 0), 0u) << error;
+    uint32_t at = uint32_t(std::stoul(error.substr(error.size() - 8), nullptr, 16));
+    EXPECT_GE(at, CodeBuf::addr(entry));
+    EXPECT_LT(at, CodeBuf::addr(entry) + loop->size());
+    EXPECT_FALSE(InUnitCall());
+  }
+  std::string next;
+  EXPECT_TRUE(entryRunsAfter(next)) << next;
+  CodeBuf quick;
+  writeCellEntry(quick);
+  cell = 0;
+  EXPECT_TRUE(CallUnitEntryWithin(quick.finish(), 50, next)) << next;
+  EXPECT_EQ(cell, 1234u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the limit: the watchdog is off
+  EXPECT_TRUE(entryRunsAfter(next)) << next;
 }
 
 // IN and OUT of unit code reach the port space instead of faulting.

@@ -72,7 +72,7 @@ class EndToEnd : public UnitTest {
  protected:
   void SetUp() override {
     UnitTest::SetUp();
-    if (access(KPLC_SCANHOST, X_OK) != 0) GTEST_SKIP() << "the i386 scan host is not built: " << KPLC_SCANHOST;
+    ASSERT_EQ(access(KPLC_SCANHOST, X_OK), 0) << "the i386 scan host is not built: " << KPLC_SCANHOST;
     std::filesystem::current_path(folder_);
   }
   void TearDown() override {

@@ -215,11 +215,17 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x74, uint8_t(loop - (stuck.code.pos() + 3))});
   stuck.code.movImm("SPINNING", 0).ret();  // CMP dword [GO],0; JE loop
   Load(stuck);
+  uint32_t start = platform::monotonicMs();
   StartEngine();
   while (Count("SPINNING") == 0) std::this_thread::yield();
-  uint32_t start = platform::monotonicMs();
   EXPECT_FALSE(SuspendEngine());
   EXPECT_GE(platform::monotonicMs() - start, BusyWaitLimitMs);
+  uint32_t again = platform::monotonicMs();
+  EXPECT_FALSE(SuspendEngine());
+  EXPECT_FALSE(StopScanTimer());
+  EXPECT_FALSE(IsEngineRunning());
+  EXPECT_LT(platform::monotonicMs() - again, BusyWaitLimitMs / 2) << "a stuck tick is not waited for again";
+  StartEngine();
   HandUnit other = Recorder("LATE");
   Write(other);
   StartEngine();
@@ -230,6 +236,7 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   EXPECT_EQ(FindProgram("STUCK")->Period, 1);
   EXPECT_FALSE(EnginePaused()) << "nor does a period change that could not wait for the tick";
   std::memcpy(FindRunVar("GO")->Address, "\1\0\0\0", 4);
+  while (Count("SPINNING") != 0) std::this_thread::yield();
   EXPECT_TRUE(SuspendEngine());
   StartEngine();
 }

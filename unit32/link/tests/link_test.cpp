@@ -110,6 +110,22 @@ TEST_F(LinkTable, RefusesNamesWithZeroBytesAndSizesOutOfRange) {
   EXPECT_EQ(offsetOf(target), 4u + 5 + 2);
 }
 
+// A binder writes as many bytes as it asked for: an existing entry with fewer is refused, so that the
+// next entry is never overwritten.
+TEST_F(LinkTable, BindingRefusesAnEntrySmallerThanAsked) {
+  auto* small = static_cast<uint8_t*>(RegisterLinkVariable("LCYCLOR", 2));
+  ASSERT_NE(RegisterLinkVariable("LSENTINEL", 8), nullptr);
+  void* target = at(0);
+  BindLinkVariable("lcyclor", target, 256);
+  EXPECT_EQ(target, nullptr);
+  EXPECT_EQ(std::memcmp(small + 2, "LSENTINEL", 10), 0);
+  for (int size : {2, 1, 0}) {
+    BindLinkVariable("LCYCLOR", target, size);
+    EXPECT_EQ(target, small) << size;
+  }
+  EXPECT_EQ(u16(2), 2);
+}
+
 TEST_F(LinkTable, DamagedEntryIsNeverWalkedPast) {
   std::memcpy(at(4), "X\0", 2);
   setU16(6, 60000);  // runs past the end of the table

@@ -1,0 +1,78 @@
+#include "runtime/quitwatch.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "platform/watchthread.h"
+
+namespace {
+
+void (*releaseShared)() = nullptr;
+std::mutex quitGuard;
+std::condition_variable quitChanged;
+bool quitRequested = false;
+std::mutex ending;
+
+sigset_t QuitSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// A thread that touches the shared memory after its release faults there: it waits for the end of
+// the process instead of ending it with a fault.
+void Park(int) {
+  for (;;) pause();
+}
+
+void* Watch(void*) {
+  const sigset_t quit = QuitSignals();
+  int signal = 0;
+  while (sigwait(&quit, &signal) != 0) {
+  }
+  {
+    std::lock_guard g(quitGuard);
+    quitRequested = true;
+  }
+  quitChanged.notify_all();
+  timespec limit{time_t(QuitLimitMs / 1000), long(QuitLimitMs % 1000) * 1000000L};
+  while (nanosleep(&limit, &limit) != 0 && errno == EINTR) {
+  }
+  EndRuntime(0);
+}
+
+}  // namespace
+
+void BlockQuitSignals() {
+  const sigset_t quit = QuitSignals();
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+}
+
+bool StartQuitWatch(void (*release)()) {
+  releaseShared = release;
+  return platform::startWatchThread(Watch);
+}
+
+void WaitForQuitRequest() {
+  std::unique_lock l(quitGuard);
+  quitChanged.wait(l, [] { return quitRequested; });
+}
+
+void EndRuntime(int status) {
+  ending.lock();  // never unlocked: the process ends here
+  for (int sig : {SIGSEGV, SIGBUS}) std::signal(sig, Park);
+  if (releaseShared) releaseShared();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
+}

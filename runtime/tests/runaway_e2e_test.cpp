@@ -1,0 +1,188 @@
+// Units that never return must not take the run-time with them: the i386 run-time started through its
+// launcher (natively or under qemu-i386, on every processor or pinned to one) with a library whose
+// main block loops, a program whose closing pass loops and a program whose cycle loops. It keeps its
+// heartbeat and answers the link, the other programs run on, and SIGTERM ends it in time, leaving no
+// shared memory.
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/machine/sharedimage.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const char* const Sources[][2] = {
+    {"LoopLib.pas",  // loops through a built-in: the time-out comes as it returns
+     "UNIT LoopLib;\nINTERFACE\nIMPLEMENTATION\nVAR N : INTEGER;\nBEGIN\n  WHILE TRUE DO N := STRTOINT(INTTOSTR(N));\nEND.\n"},
+    {"LoopEnd.pas", "PROGRAM LoopEnd;\nBEGIN\n  IF END_PROG THEN WHILE TRUE DO BEGIN END;\nEND.\n"},
+    {"LoopRun.pas", "PROGRAM LoopRun;\nBEGIN\n  WHILE TRUE DO BEGIN END;\nEND.\n"},
+};
+
+struct Launch {
+  bool qemu;
+  bool oneProcessor;
+};
+
+std::string Name(const testing::TestParamInfo<Launch>& info) {
+  return std::string(info.param.qemu ? "Qemu" : "Native") + (info.param.oneProcessor ? "OneProcessor" : "");
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+class RunawayUnits : public testing::TestWithParam<Launch> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
+    ASSERT_EQ(access(KPLC_CYCLOR32, X_OK), 0) << "not built: " << KPLC_CYCLOR32;
+    folder_ = fs::temp_directory_path() /
+              ("kplc-runaway-" + std::to_string(getpid()) + "-" + std::to_string(++serial_));
+    fs::create_directories(folder_);
+    for (const char* demo : {"MVarGlob.pas", "Counter.pas"}) fs::copy_file(fs::path(KPLC_DEMO) / demo, folder_ / demo);
+    for (const auto& [file, text] : Sources) std::ofstream(folder_ / file) << text;
+    ProjectFolder = folder_.string();
+    for (const char* source : {"MVarGlob.pas", "Counter.pas", "LoopLib.pas", "LoopEnd.pas", "LoopRun.pas"}) {
+      Compiler c;
+      ASSERT_TRUE(c.CompileFile((folder_ / source).string())) << source << ":" << c.errorLine << ": " << c.errorText;
+      ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+    }
+    ASSERT_TRUE(InitRuntimeLink());
+    InitVarKpu();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    if (cyclor_ > 0) platform::stopProcess(cyclor_);
+    fs::current_path("/");
+    fs::remove_all(folder_);
+  }
+
+  void StartCyclor(const std::string& argument) {
+    if (GetParam().qemu) setenv("KPLC_QEMU", "1", 1);
+    cpu_set_t all, first;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&first);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &all)) continue;
+      CPU_SET(cpu, &first);
+      break;
+    }
+    if (GetParam().oneProcessor) {
+      ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);  // the child inherits it
+    }
+    cyclor_ = platform::spawnProcess({KPLC_CYCLOR, argument});
+    sched_setaffinity(0, sizeof all, &all);
+    unsetenv("KPLC_QEMU");
+    ASSERT_GT(cyclor_, 0);
+    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
+  }
+
+  // The counter of the demo program Counter goes on.
+  static bool CounterRuns() {
+    int32_t tenths = GetVarLong("TENTHS");
+    return WaitFor([&] { return GetVarLong("TENTHS") > tenths + 2; });
+  }
+
+  // The counter has counted and stands still: LoopRun's cycle holds the engine.
+  static bool EngineHeld() {
+    return WaitFor([] {
+      int32_t tenths = GetVarLong("TENTHS");
+      std::this_thread::sleep_for(300ms);
+      return tenths > 0 && GetVarLong("TENTHS") == tenths;
+    });
+  }
+
+  // The run-time still answers in time with its engine held: a load fails with an error text.
+  static void AnswersWhileTheEngineIsHeld() {
+    ASSERT_TRUE(EngineHeld());
+    EXPECT_TRUE(RuntimeConnected());
+    ReloadAfterCompile("Counter.pas");
+    EXPECT_FALSE(LastCommandTimedOut());
+    EXPECT_EQ(GetLoadError(), "Scan Engine Busy Counter");
+    EXPECT_TRUE(CheckRuntimeAlive());
+    EXPECT_TRUE(IsProgramLoaded("LOOPRUN"));
+    EXPECT_FALSE(LastCommandTimedOut());
+  }
+
+  // SIGTERM ends the run-time within 3 s, and no shared memory of this test is left behind.
+  void QuitsInTimeLeavingNoSharedMemory() {
+    CloseSharedVarImage();
+    CloseSharedImage();
+    CloseLinkTable();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
+    EXPECT_EQ(platform::waitProcess(cyclor_), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    cyclor_ = -1;
+    std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
+    for (const auto& e : fs::directory_iterator("/dev/shm"))
+      EXPECT_EQ(e.path().filename().string().find(suffix), std::string::npos) << e.path();
+  }
+
+  fs::path folder_;
+  pid_t cyclor_ = -1;
+  static inline int serial_ = 0;
+};
+
+TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
+  StartCyclor("\\Editor");
+  SetRuntimeProjectFolder(folder_.string());
+  ReloadAfterCompile("Counter.pas");
+  ASSERT_EQ(GetLoadError(), "");
+  ASSERT_TRUE(CounterRuns());
+
+  ReloadAfterCompile("LoopLib.pas");
+  ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
+  EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
+  EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
+  EXPECT_TRUE(CounterRuns());
+
+  ReloadAfterCompile("LoopEnd.pas");
+  ASSERT_EQ(GetLoadError(), "");
+  RequestUnitErase("LoopEnd.pas");
+  ASSERT_TRUE(WaitFor([] { return LinkText(LERASEKPU).empty(); }));
+  EXPECT_TRUE(WaitFor([] { return StartsWith(GetLoadError(), "LOOPEND: Time-out after 1000 ms at address "); }))
+      << GetLoadError();
+  EXPECT_FALSE(IsProgramLoaded("LOOPEND"));
+  EXPECT_TRUE(CounterRuns());
+
+  ReloadAfterCompile("LoopRun.pas");
+  ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
+  AnswersWhileTheEngineIsHeld();
+  QuitsInTimeLeavingNoSharedMemory();
+}
+
+TEST_P(RunawayUnits, StartUpTaskListWithRunawayUnitsStillQuits) {
+  std::ofstream("Prog.plc") << "Counter\nLoopLib\nLoopEnd\nLoopRun\n";
+  StartCyclor("Prog");
+  ASSERT_TRUE(WaitFor([] { return IsProgramLoaded("LOOPRUN"); }));
+  EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
+  EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
+  AnswersWhileTheEngineIsHeld();
+  QuitsInTimeLeavingNoSharedMemory();
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, RunawayUnits,
+                         testing::Values(Launch{false, false}, Launch{false, true}, Launch{true, false},
+                                         Launch{true, true}),
+                         Name);
+
+}  // namespace
