@@ -7,6 +7,7 @@
 
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
+#include "pascal/kpu/kpufile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -249,9 +250,12 @@ void Compiler::ResetState() {
   lastCompileOk_ = false;
 }
 
+// Written whole or not at all, like the unit file; a failure is the compilation's error.
 void Compiler::SaveCrossReferences(const std::string& refPath) {
-  std::ofstream out(refPath, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : crossRefs) out << line << "\r\n";
+  std::string text;
+  for (const std::string& line : crossRefs) text += line + "\r\n";
+  std::string failure;
+  if (!SaveFileBytes(refPath, text, failure)) ReportErrorAt(failure, 0, 0);
 }
 
 bool Compiler::CompileFile(const std::string& path) {
@@ -293,11 +297,11 @@ bool Compiler::Compile(const std::string& path) {
   scanner.reset();
   FinishStavio();
 
+  if (errorText.empty()) SaveCrossReferences(refPath);
   if (!errorText.empty()) {
     equivalents.clear();
     return false;
   }
-  SaveCrossReferences(refPath);
   lastCompileOk_ = true;
   return true;
 }
@@ -340,11 +344,12 @@ void Compiler::CompileProgramHeading() {
   scanner->Expect(tk::Semicolon, 4);
 }
 
-// The unit's name is always its file name, whatever the source says after UNIT.
+// UNIT, then an optional name and an optional ";" (the environment writes its global-variable unit
+// with a bare UNIT line). The unit's name is always its file name, whatever the source says.
 void Compiler::CompileUnitHeading() {
   isLibrary = true;
   unitName = UpperCase(fs::path(sourcePath).stem().string());
   scanner->NextToken();
   if (scanner->Code() == tk::Ident) scanner->NextToken();
-  scanner->Expect(tk::Semicolon, 4);
+  if (scanner->Code() == tk::Semicolon) scanner->NextToken();
 }

@@ -29,7 +29,8 @@ class Compiler {
 
   // ---- Compile driver -------------------------------------------------------------------------------
   // Compiles the source at `path`; true when there was no error. Leaves the code and tables for
-  // WriteKpuFile, the error state, and the cross-reference file <source>.REF.
+  // WriteKpuFile, the error state, and the cross-reference file <source>.REF (replaced whole; a failure
+  // to write it is an error of the compilation).
   bool CompileFile(const std::string& path);
   // Writes <source folder>/<source name>.KPU from the last compilation, only when it succeeded; the file
   // is replaced whole or not at all. On failure returns false with the reason in writeError.

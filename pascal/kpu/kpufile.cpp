@@ -27,8 +27,7 @@ KpuError ReadKpuFile(const std::string& path, KpuUnit& unit, std::string* detail
   return ReadKpu(content.view(), unit, detail);
 }
 
-bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error) {
-  std::string bytes = EncodeKpu(unit);
+bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {
@@ -58,6 +57,10 @@ bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& erro
     error = path + ": " + std::strerror(savedErrno);
   }
   return ok;
+}
+
+bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error) {
+  return SaveFileBytes(path, EncodeKpu(unit), error);
 }
 
 double KpuTimeNow() {

@@ -111,8 +111,12 @@ int32_t DataSize(const KpuUnit& unit);
 // KpuMaxFixupName bytes long (the compiler refuses longer ones).
 std::string EncodeKpu(const KpuUnit& unit);
 
-// Writes the unit to `path` through a temporary file beside it, renamed over the target, so that a
-// failure never leaves a partial unit file. On failure returns false with a text in `error`.
+// Writes bytes to `path` through a temporary file beside it, renamed over the target, so that a
+// failure never leaves a partial file. On failure returns false with "<path>: <reason>" in `error`.
+// The compiler's files (the unit file, the cross-reference file) are written this way.
+bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error);
+
+// Writes the unit to `path` with SaveFileBytes.
 bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error);
 
 // Reads a unit file image. On failure `unit` is left partly filled and `detail` (when given) says what

@@ -167,7 +167,8 @@ END.
   EXPECT_EQ(text->type, pt::ConstStr);
   EXPECT_EQ(text->initial, "It's");
   EXPECT_EQ(std::count_if(u.vars.begin(), u.vars.end(), [](const KpuVar& v) { return v.name == "10"; }), 1);
-  EXPECT_EQ(u.dataSize, DataSize(u));
+  // i 4, r 10, s 256, the literal 10 counted as 4, 2.5 10, 'It's' 256; no routines.
+  EXPECT_EQ(u.dataSize, 540);
 }
 
 // The code buffer grows: a unit larger than the original's fixed 450000 bytes compiles whole.

@@ -1,5 +1,6 @@
 // What a compilation leaves beside the unit file: line marks and variable descriptions for a debugger,
 // the cross-reference file, and the debug files of Stavio's compiler.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +106,19 @@ END.
   // A failed compilation removes the previous file and writes none.
   EXPECT_FALSE(compiler_.CompileFile(Write("User.pas", "PROGRAM User;\nBEGIN\n  zz := 1;\nEND.\n")));
   EXPECT_FALSE(std::filesystem::exists(Path("User.REF")));
+}
+
+// The cross-reference file is replaced whole; when it cannot be written the compilation fails with the
+// reason, and no unit file can be written from it.
+TEST_F(CompileTest, CrossReferenceWriteFailureIsACompileError) {
+  std::filesystem::create_directories(Path("P.REF") + "/in_the_way");  // a folder no file can replace
+  EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", "PROGRAM P;\nBEGIN\nEND.\n")));
+  EXPECT_EQ(compiler_.errorText.rfind(Path("P.REF") + ": ", 0), 0u) << compiler_.errorText;
+  EXPECT_FALSE(compiler_.WriteKpuFile());
+  std::vector<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"P.REF", "P.pas"}));  // no unit file, no temporary
 }
 
 // Stavio's compiler: with its debug switch every statement calls CALLDEBUG after copying the source's

@@ -203,7 +203,35 @@ TEST_F(CompileTest, UnitWritesEveryTable) {
   EXPECT_EQ(b.equivalents[0].readName, "GETLEVEL");
   EXPECT_EQ(b.equivalents[0].writeName, "SETLEVEL");
 
-  EXPECT_EQ(b.dataSize, DataSize(b));
+  // Data size: integer constants TEN, THIRD, MASK count 4 each (12); HALF 10, 'Hello' 256, SCALED 10;
+  // COUNT 4, TITLE 256, RUNNING 1, ORIGIN 264, ROW 11, POINTS 11 x 264 = 2904, SPEED 10, TOTAL 2,
+  // TANK 4, HIDDEN 1 (3457); 7 routine slots of 4 (28). 12 + 276 + 3457 + 28 = 3773.
+  EXPECT_EQ(b.dataSize, 3773);
+}
+
+// UNIT takes an optional name and an optional ";": the environment writes its global-variable unit
+// with a bare UNIT line. Whatever the heading says, the unit is named after its file.
+TEST_F(CompileTest, UnitHeadingForms) {
+  for (const char* heading : {"UNIT", "UNIT;", "UNIT Other", "UNIT Other;"}) {
+    for (const char* eol : {"\r\n", "\n"}) {
+      std::string source;
+      for (const char* line : {heading, "Interface", "VAR", " Level : Integer = 3;", "BEGIN", "END."})
+        source += std::string(line) + eol;
+      SCOPED_TRACE(std::string(heading) + (eol[0] == '\r' ? " CRLF" : " LF"));
+      bool compiled = compiler_.CompileFile(Write("MVarglob.pas", source));
+      EXPECT_TRUE(compiled) << compiler_.errorLine << ":" << compiler_.errorColumn << ": " << compiler_.errorText;
+      if (!compiled) continue;
+      EXPECT_EQ(compiler_.unitName, "MVARGLOB");
+      EXPECT_EQ(compiler_.mainBeginLine, 5);
+      ASSERT_TRUE(compiler_.WriteKpuFile()) << compiler_.writeError;
+      KpuUnit u = Read("MVarglob.KPU");
+      EXPECT_TRUE(u.library);
+      ASSERT_EQ(u.vars.size(), 1u);
+      EXPECT_EQ(u.vars[0].name, "LEVEL");
+      EXPECT_TRUE(u.vars[0].exported);
+      EXPECT_EQ(u.vars[0].initial, "3");
+    }
+  }
 }
 
 TEST_F(CompileTest, UsingUnitSeesTheInterface) {

@@ -134,30 +134,28 @@ TEST_F(VarKpu, TypedAccessStaysInsideTheVariable) {
   EXPECT_EQ(GetVarSingle("GAIN"), 4.5f);
 }
 
+// Offsets in the data block, worked out from Globals(): each variable follows the one before it with
+// its storage size, integer constants take none, unexported ones take theirs. READY 0 (1), STATUS 1
+// (4), FLAGS 5 (1), SECRET 6 (4), RATE 10 (10), TITLE 20 (256), W 276 (2), GAIN 278 (4), SPEED 282
+// (8), AFTER 290 (4), PAINT 294 (4), B 298 (4 x 1), R 302 (3 x 10), LAST 332 (4); the data ends at 336.
 TEST_F(VarKpu, FindVarByAddressGivesTheVariableThatHoldsIt) {
   uint8_t* base = SharedImage() + 1;
-  struct { uint8_t* address; const char* start; uint8_t type; int32_t size; } cases[] = {
-      {static_cast<uint8_t*>(GetVarAddress("STATUS")) + 2, "STATUS", 4, 4},
-      {static_cast<uint8_t*>(GetVarAddress("R[2]")) + 3, "R[2]", 5, 10},
-      {static_cast<uint8_t*>(GetVarAddress("B[3]")), "B[3]", 7, 1},
-      {static_cast<uint8_t*>(GetVarAddress("TITLE")) + 100, "TITLE", 9, 256},
+  struct { int32_t inside, start; uint8_t type; int32_t size; } cases[] = {
+      {1 + 2, 1, 4, 4},            // STATUS
+      {302 + 10 + 3, 312, 5, 10},  // R[2]
+      {298 + 3, 301, 7, 1},        // B[3]
+      {20 + 100, 20, 9, 256},      // TITLE
+      {336 + 50, 336, 18, 1},      // past the data: the closing entry
   };
   for (auto& c : cases) {
-    uint8_t* a = c.address;
+    uint8_t* a = base + c.inside;
     int32_t offset = -1;
     uint8_t type = 0;
-    EXPECT_EQ(FindVarByAddress(a, offset, type), c.size) << c.start;
-    EXPECT_EQ(a, GetVarAddress(c.start)) << c.start;
-    EXPECT_EQ(offset, a - base) << c.start;
-    EXPECT_EQ(type, c.type) << c.start;
+    EXPECT_EQ(FindVarByAddress(a, offset, type), c.size) << c.inside;
+    EXPECT_EQ(a, base + c.start) << c.inside;
+    EXPECT_EQ(offset, c.start) << c.inside;
+    EXPECT_EQ(type, c.type) << c.inside;
   }
-  uint8_t* past = static_cast<uint8_t*>(GetVarAddress("LAST")) + 4;
-  uint8_t* a = past + 50;
-  int32_t offset;
-  uint8_t type;
-  EXPECT_EQ(FindVarByAddress(a, offset, type), 1);
-  EXPECT_EQ(a, past);
-  EXPECT_EQ(type, 18);
 }
 
 TEST_F(VarKpu, TheReloadFlagRebuildsTheTables) {
