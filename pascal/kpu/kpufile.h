@@ -111,8 +111,8 @@ int32_t DataSize(const KpuUnit& unit);
 // KpuMaxFixupName bytes long (the compiler refuses longer ones).
 std::string EncodeKpu(const KpuUnit& unit);
 
-// Writes the unit to `path` through a temporary file beside it, renamed over the target, so that a
-// failure never leaves a partial unit file. On failure returns false with a text in `error`.
+// Writes the unit to `path` through platform::replaceFile, so that a failure or a crash never leaves a
+// partial unit file. On failure returns false with a text in `error`.
 bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error);
 
 // Reads a unit file image. On failure `unit` is left partly filled and `detail` (when given) says what
