@@ -113,10 +113,9 @@ bool isCdRom(const std::string& path) {
     p = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   }
   constexpr long kIso9660 = 0x9660, kUdf = 0x15013346;
-  struct statvfs vfs;
   struct statfs fs;
-  if (statvfs(p.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return true;
-  return statfs(p.c_str(), &fs) == 0 && (fs.f_type == kIso9660 || fs.f_type == kUdf);
+  if (statfs(p.c_str(), &fs) != 0) return false;
+  return fs.f_type == kIso9660 || (fs.f_type == kUdf && (fs.f_flags & ST_RDONLY));
 }
 
 }  // namespace platform

@@ -18,7 +18,8 @@ std::string resolvePath(const std::string& anyPath);
 bool sameFile(const std::string& a, const std::string& b);
 
 // True when path (or, for a path that does not exist yet, the nearest folder above it that does) lies
-// on a CD-ROM: an ISO 9660 or UDF file system, or any file system mounted read-only.
+// on a CD-ROM: an ISO 9660 file system, or a UDF one mounted read-only. Any other read-only mount is
+// not one: writing there fails like any other write.
 bool isCdRom(const std::string& path);
 
 // A UTF-8 name as UTF-16 with the letters of Latin-1 and Windows-1252 in lower case: two names are the

@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -11,6 +10,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/replacefile.h"
 
 namespace platform {
 namespace {
@@ -128,7 +129,7 @@ Key* findKey(Store& store, const std::string& key) {
 }
 
 // Runs change on the stored keys with the file locked; when it returns true, the file is replaced by a
-// complete new copy (written beside it, then renamed over it).
+// complete new copy.
 bool update(const std::function<bool(Store&)>& change) {
   const std::string path = registryPath();
   if (!makeFolders(configFolder())) return false;
@@ -138,16 +139,7 @@ bool update(const std::function<bool(Store&)>& change) {
   }
   Store store = load();
   bool ok = change(store);
-  if (ok) {
-    const std::string temp = path + ".tmp";
-    const std::string text = format(store);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = fd >= 0 && fsync(fd) == 0 && ok;
-    if (fd >= 0) close(fd);
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-  }
+  if (ok) ok = replaceFile(path, format(store), 0600) == 0;
   close(lockFd);
   return ok;
 }

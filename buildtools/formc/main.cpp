@@ -6,6 +6,7 @@
 //   formc menu SOURCE OUTPUT       menu source -> menu template
 //   formc unmenu BINARY OUTPUT     menu template -> menu source
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "buildtools/formc/formtext.h"
 #include "buildtools/formc/menutext.h"
+#include "platform/replacefile.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +28,10 @@ std::string ReadAll(const fs::path& path) {
   return s.str();
 }
 
-// Writes beside the target and renames, so a failure never leaves half a file.
+// A failure leaves neither half a file nor a temporary one.
 void WriteAll(const fs::path& path, std::string_view data) {
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(data.data(), std::streamsize(data.size())) || !out.flush())
-      throw std::runtime_error("cannot write " + temp.string());
-  }
-  fs::rename(temp, path);
+  if (int error = platform::replaceFile(path.string(), data))
+    throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
 }
 
 std::span<const uint8_t> AsBytes(const std::string& s) {

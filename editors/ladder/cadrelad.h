@@ -126,8 +126,9 @@ class TCadreLad {
   // cleared only when the file was written.
   bool SaveLadder(const std::string& name);
   std::string SelectLadderSaveName(const std::string& proposed);
-  // Replaces the content by the file's; a damaged file offers its .Bak copy. True when a ladder was
-  // loaded.
+  // Replaces the content by the file's; a damaged record offers the .Bak copy. A header of another
+  // version, or with counts that the file cannot hold, is not recognised and leaves the content as it
+  // was. True when a ladder was loaded.
   bool LoadLadder(const std::string& fileName);
   bool LoadLadderV1(ByteReader& in);
   // The .Pas the user agreed to overwrite when choosing the ladder's name (empty when none).

@@ -15,8 +15,32 @@
 namespace {
 
 // Minimum sizes of a record: all strings empty.
-constexpr int64_t kMinRecordV2 = 47;
-constexpr int64_t kMinRecordV1 = 13;
+constexpr size_t kMinRecordV2 = 47;
+constexpr size_t kMinRecordV1 = 13;
+
+// The version-2 counts, when the bytes that remain can hold that many records (divisions only: no
+// product of two counts is formed before it is known to fit). Column roles need 12 columns.
+bool ReadV2Counts(ByteReader& in, int32_t& rows, int32_t& columns) {
+  rows = in.Int32();
+  columns = in.Int32();
+  size_t records = in.Remaining() / kMinRecordV2;
+  return in.Ok() && rows >= 1 && columns >= 12 && size_t(columns) <= records &&
+         size_t(rows) <= records / size_t(columns);
+}
+
+// The version-1 segment count, when the bytes that remain can hold that many segment heads.
+bool ReadV1Segments(ByteReader& in, int32_t& segments) {
+  segments = in.Int32();
+  return in.Ok() && segments >= 0 && size_t(segments) <= in.Remaining() / (1 + 8 + kMinRecordV1);
+}
+
+// A version this reader knows, with counts that the file can hold; the reader is a copy, so nothing is
+// consumed.
+bool RecognisedHeader(int32_t version, ByteReader in) {
+  int32_t rows, columns, segments;
+  if (version == 2) return ReadV2Counts(in, rows, columns);
+  return version == 1 && ReadV1Segments(in, segments);
+}
 
 bool FileExists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
 
@@ -179,19 +203,16 @@ void WriteLadderImage(const TCadreLad& grid, ByteWriter& out) {
 }
 
 bool ReadLadderImage(TCadreLad& grid, ByteReader& in) {
-  int32_t rows = in.Int32();
-  int32_t columns = in.Int32();
-  // Column roles need the grid's minimum width; the records must fit in what remains.
-  if (!in.Ok() || rows < 1 || columns < 12 ||
-      int64_t(rows) * columns * kMinRecordV2 > static_cast<int64_t>(in.Remaining())) {
+  int32_t rows, columns;
+  if (!ReadV2Counts(in, rows, columns)) {
     grid.LoadDamaged = true;
     return false;
   }
   grid.RowCount = rows;
   grid.ColumnCount = columns;
-  int64_t count = int64_t(rows) * columns;
-  grid.Cells.reserve(static_cast<size_t>(count));
-  for (int64_t i = 0; i < count; ++i) {
+  size_t count = size_t(rows) * size_t(columns);
+  grid.Cells.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
     auto cell = grid.NewCell();
     bool ok = ReadLadderCell(grid, *cell, in);
     grid.Cells.push_back(std::move(cell));
@@ -259,7 +280,7 @@ bool TCadreLad::LoadLadder(const std::string& name) {
   int32_t version = in.Int32();
   LoadDamaged = false;
   bool loaded = false;
-  if (version == 2 || version == 1) {
+  if (RecognisedHeader(version, in)) {
     ClearGrid();
     bool ok = version == 2 ? ReadLadderImage(*this, in) : LoadLadderV1(in);
     if (!ok || LoadDamaged) {
@@ -308,8 +329,8 @@ bool TCadreLad::OfferBackup(const std::string& name) {
 }
 
 bool TCadreLad::LoadLadderV1(ByteReader& in) {
-  int32_t segments = in.Int32();
-  if (!in.Ok() || segments < 0 || int64_t(segments) * (1 + 8 + kMinRecordV1) > int64_t(in.Remaining())) {
+  int32_t segments;
+  if (!ReadV1Segments(in, segments)) {
     LoadDamaged = true;
     return false;
   }
@@ -318,7 +339,7 @@ bool TCadreLad::LoadLadderV1(ByteReader& in) {
     std::string comment = in.ShortString();
     int32_t number = in.Int32();
     int32_t rows = in.Int32();
-    if (!in.Ok() || rows < 0 || (int64_t(rows) * 10 + 1) * kMinRecordV1 > int64_t(in.Remaining())) {
+    if (!in.Ok() || rows < 0 || uint64_t(rows) * 10 + 1 > in.Remaining() / kMinRecordV1) {
       LoadDamaged = true;
       return false;
     }

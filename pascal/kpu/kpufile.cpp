@@ -1,16 +1,12 @@
 // Unit files on disk: reading by any spelling of the path, and saving through a temporary file.
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "pascal/kpu/kpufile.h"
 #include "platform/paths.h"
+#include "platform/replacefile.h"
 
 KpuError ReadKpuFile(const std::string& path, KpuUnit& unit, std::string* detail) {
   std::ifstream in(platform::resolvePath(path), std::ios::binary);
@@ -28,35 +24,9 @@ KpuError ReadKpuFile(const std::string& path, KpuUnit& unit, std::string* detail
 }
 
 bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  int savedErrno = errno;
-  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  if (!ok) savedErrno = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = path + ": " + std::strerror(savedErrno);
-  }
-  return ok;
+  int failed = platform::replaceFile(path, bytes, 0644);
+  if (failed) error = path + ": " + std::strerror(failed);
+  return failed == 0;
 }
 
 bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error) {

@@ -111,9 +111,9 @@ int32_t DataSize(const KpuUnit& unit);
 // KpuMaxFixupName bytes long (the compiler refuses longer ones).
 std::string EncodeKpu(const KpuUnit& unit);
 
-// Writes bytes to `path` through a temporary file beside it, renamed over the target, so that a
-// failure never leaves a partial file. On failure returns false with "<path>: <reason>" in `error`.
-// The compiler's files (the unit file, the cross-reference file) are written this way.
+// Writes bytes to `path` through platform::replaceFile, so that a failure or a crash never leaves a
+// partial file. On failure returns false with "<path>: <reason>" in `error`. The compiler's files (the
+// unit file, the cross-reference file) are written this way.
 bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error);
 
 // Writes the unit to `path` with SaveFileBytes.

@@ -32,6 +32,11 @@ bool isRegularFile(const std::string& path) {
   return stat(platform::resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+uint64_t fileSize(const std::string& path) {
+  struct stat st;
+  return stat(platform::resolvePath(path).c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
 std::string inFolder(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
@@ -92,7 +97,8 @@ bool AddFileToExe(const std::string& exeName, const std::string& fileName) {
   if (std::find(b.addedNames.begin(), b.addedNames.end(), key) != b.addedNames.end()) return true;
 
   std::string data;
-  if (!ReadFileToString(source, data)) return false;
+  if (fileSize(source) > ArchiveMaxEntrySize || !ReadFileToString(source, data) || data.size() > ArchiveMaxEntrySize)
+    return false;
   uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
   std::string packed(packedSize, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(data.data()),

@@ -77,6 +77,7 @@ Walk walkArchive(std::FILE* f, uint32_t offset, const std::function<bool(const s
   return Walk::Finished;
 }
 
+// Inflates one entry; false when the stream is damaged or holds more than an entry may.
 bool inflateAll(const std::string& in, std::string& out) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
@@ -88,7 +89,12 @@ bool inflateAll(const std::string& in, std::string& out) {
     z.next_out = reinterpret_cast<Bytef*>(chunk);
     z.avail_out = sizeof chunk;
     r = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, sizeof chunk - z.avail_out);
+    size_t produced = sizeof chunk - z.avail_out;
+    if (produced > ArchiveMaxEntrySize - out.size()) {
+      r = Z_DATA_ERROR;
+      break;
+    }
+    out.append(chunk, produced);
   } while (r == Z_OK);
   inflateEnd(&z);
   return r == Z_STREAM_END && z.avail_in == 0;
@@ -106,6 +112,10 @@ Lookup readEntry(const std::string& fileName, std::string& data) {
   bool damaged = false;
   Walk w = walkArchive(f.get(), offset, [&](const std::string& name, uint32_t length) {
     if (name != key) return false;
+    if (length > compressBound(ArchiveMaxEntrySize)) {
+      damaged = true;
+      return true;
+    }
     std::string packed(length, '\0');
     damaged = std::fread(packed.data(), 1, length, f.get()) != length || !inflateAll(packed, data);
     return true;

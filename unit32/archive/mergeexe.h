@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// The largest file one entry may hold. The format records no inflated size, so this bounds the
+// memory a reader spends on an entry: one that inflates past it is damaged, and the builder refuses a
+// larger file.
+inline constexpr uint32_t ArchiveMaxEntrySize = 64u << 20;
+
 // ---- Reading (every program)
 
 // Takes programPath as the running program and finds its archive. Runs by itself on the first use of
@@ -23,7 +28,8 @@ uint32_t FindExeArchive(const std::string& fileName);
 // True when the running program's archive holds the file-name part of fileName (any folder, any case).
 bool IsArchivedFile(const std::string& fileName);
 // The archived entry of that name, else the disk file fileName itself, else nullptr. A damaged entry
-// gives nullptr with ArchiveErrorText set; it never reads as an empty file.
+// (one that does not inflate, or inflates past ArchiveMaxEntrySize) gives nullptr with
+// ArchiveErrorText set; it never reads as an empty file.
 std::unique_ptr<std::istream> OpenArchivedFile(const std::string& fileName);
 // Writes the archived file to destinationPath; false when it is not archived, is damaged, or cannot be
 // written.
@@ -45,7 +51,8 @@ void SetArchiveSearchFolders(const std::string& first, const std::string& second
 // Starts a build: forgets the names already added.
 void ClearAddedFileNames();
 // Appends one file to the executable, once per build (a name already added gives true and writes
-// nothing); false when the file is found nowhere or cannot be read, compressed or written.
+// nothing); false when the file is found nowhere, is larger than ArchiveMaxEntrySize, or cannot be
+// read, compressed or written.
 bool AddFileToExe(const std::string& exeName, const std::string& fileName);
 // Ends a build: closes the executable being written; false when its last writes failed.
 bool CloseExeBuild();

@@ -48,6 +48,7 @@ std::u16string TakeTabField(std::u16string& line);
 // be read.
 bool LoadDictionary(const std::string& path, TDictionary& dictionary);
 // Writes the entries sorted without regard to case; nothing is written on a CD-ROM (true is returned).
+// False when the file cannot be written, on a read-only mount as anywhere else.
 // The project dictionary keeps the encoding it was loaded from; every other dictionary is UTF-16LE.
 bool SaveDictionary(const std::string& path, const TDictionary& dictionary);
 // LanguageColumn from the locale (LC_ALL, LC_MESSAGES, LANG), overridden by a value 1..5 on the first

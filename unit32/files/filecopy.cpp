@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/paths.h"
+#include "platform/replacefile.h"
 #include "unit32/files/gestfile.h"
 
 namespace {
@@ -36,51 +37,23 @@ bool exists(const std::string& resolved) {
   return lstat(resolved.c_str(), &st) == 0;
 }
 
-bool writeAll(int fd, const char* data, size_t count) {
-  while (count > 0) {
-    ssize_t n = ::write(fd, data, count);
-    if (n <= 0) return false;
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A new temporary file beside path (hidden, so listings skip it); -1 when it cannot be created.
-int tempBeside(const std::string& path, std::string& temp) {
-  size_t slash = path.rfind('/');
-  temp = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
-  temp += ".XXXXXX";
-  return mkostemp(temp.data(), O_CLOEXEC);
-}
-
-// Closes the finished temporary file and renames it over path; removes it on any failure.
-bool finishTemp(int fd, const std::string& temp, const std::string& path, mode_t mode, bool ok) {
-  ok = fchmod(fd, mode) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-// Copies into a temporary file beside the target and renames it over the target, so a failed copy
-// never leaves a half-written target.
+// Copies through the one replacing write, so a failed copy never leaves a half-written target.
 bool copyOneFile(const std::string& source, const std::string& target) {
-  std::string from = platform::resolvePath(source), to = platform::resolvePath(target);
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
+  int in = open(platform::resolvePath(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  std::string temp;
-  int out = fstat(in, &st) == 0 && S_ISREG(st.st_mode) ? tempBeside(to, temp) : -1;
-  bool ok = out >= 0;
-  char buffer[65536];
-  while (ok) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    ok = n > 0 && writeAll(out, buffer, static_cast<size_t>(n));
-  }
+  struct stat st;
+  bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
+            platform::replaceFileWith(platform::resolvePath(target), int(st.st_mode & 07777), [&](int out) {
+              char buffer[65536];
+              for (;;) {
+                ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!platform::writeAll(out, std::string_view(buffer, size_t(n)))) return false;
+              }
+            }) == 0;
   close(in);
-  return out >= 0 && finishTemp(out, temp, to, st.st_mode & 07777, ok);
+  return ok;
 }
 
 bool isReservedDeviceName(const std::string& name) {
@@ -90,11 +63,7 @@ bool isReservedDeviceName(const std::string& name) {
 }  // namespace
 
 bool WriteWholeFile(const std::string& path, std::string_view data) {
-  std::string to = platform::resolvePath(path), temp;
-  struct stat st;
-  mode_t mode = stat(to.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644;
-  int fd = tempBeside(to, temp);
-  return fd >= 0 && finishTemp(fd, temp, to, mode, writeAll(fd, data.data(), data.size()));
+  return platform::replaceFile(platform::resolvePath(path), data) == 0;
 }
 
 bool CopyFiles(const std::string& source, const std::string& target) {

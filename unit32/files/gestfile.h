@@ -52,8 +52,8 @@ bool DeleteFiles(const std::string& path);
 // Moves one file (never over another existing file), or renames every extension of a name inside its
 // own folder ("A\Old.*" to "New.*").
 bool RenameFiles(const std::string& source, const std::string& target);
-// Replaces the file's content with data: written to a temporary file beside it, then renamed over
-// it, so a failure never leaves a half-written file.
+// Replaces the file's content with data through platform::replaceFile: a failure or a crash never
+// leaves a half-written file.
 bool WriteWholeFile(const std::string& path, std::string_view data);
 // Appends the whole source file to the target, created when missing; nothing is written when the
 // source is missing.

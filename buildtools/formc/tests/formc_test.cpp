@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,33 @@ TEST_F(Formc, ErrorsNameTheLineAndWriteNothing) {
     EXPECT_NE(Read(log).find(c.message), std::string::npos) << Read(log);
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// A write that fails (the file-size limit is below the 2540 bytes of a version-7 form) or a rename
+// that fails (a folder holds the output's name) leaves no file behind, the temporary included.
+TEST_F(Formc, AFailedWriteLeavesNoFileBehind) {
+  fs::path source = Write("v7.form", "version 7\n");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    const char* what;
+    std::string limit;
+    fs::path out;
+  } cases[] = {
+      {"write", "ulimit -f 1; ", dir_ / "v7.bin"},
+      {"rename", "", dir_ / "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string command = "trap '' XFSZ; " + c.limit + "exec " + FORMC_PROGRAM + " form " + source.string() + " " +
+                          c.out.string() + " 2>/dev/null";
+    EXPECT_EQ(platform::waitProcess(platform::spawnProcess({"/bin/sh", "-c", command})), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "v7.form"}));
+  }
+  EXPECT_EQ(RunFormc("form", source, dir_ / "v7.bin"), 0);
+  EXPECT_EQ(fs::file_size(dir_ / "v7.bin"), 2540u);
 }
 
 TEST_F(Formc, LongTextsOverTheChunkLimitAreRefused) {

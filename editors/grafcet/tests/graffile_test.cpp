@@ -192,6 +192,22 @@ TEST_F(GrafcetFile, CountsAndNumbersTheDataCannotHoldAreDamage) {
   stepNumber.Int32(0);
   files.push_back({"StepNumber", stepNumber.Bytes()});
   files.push_back({"Truncated", header(2, 16, 0).Bytes() + std::string(20, '\0')});
+  files.push_back({"OverflowingCounts", header(1 << 30, 1 << 28, 0).Bytes() + std::string(64, '\0')});
+  ByteWriter v1Count;
+  v1Count.Int32(1);
+  v1Count.Int32(0);            // no unit names
+  v1Count.Int32(0x7FFFFFFF);  // cells
+  v1Count.Bytes() += std::string(64, '\0');
+  files.push_back({"Version1Count", v1Count.Bytes()});
+  ByteWriter v1Lines;
+  v1Lines.Int32(1);
+  v1Lines.Int32(0);
+  v1Lines.Int32(1);
+  v1Lines.Byte(gkComment);
+  v1Lines.Int32(0);
+  v1Lines.Int32(0x7FFFFFFF);  // lines of the cell's text
+  v1Lines.Bytes() += std::string(8, '\0');
+  files.push_back({"Version1Lines", v1Lines.Bytes()});
   for (auto& [name, bytes] : files) {
     WriteBytes(Path(name + ".Gr7"), bytes);
     TCadreGraf g(&host);

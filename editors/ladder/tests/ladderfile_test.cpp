@@ -270,7 +270,9 @@ TEST_F(DamagedLadder, ADamagedBackupIsNotOfferedAgain) {
   EXPECT_EQ(host.informations.size(), 1u);
 }
 
-TEST_F(LadderFile, CountsAndLengthsAreBoundedByTheFile) {
+// A header whose counts the file cannot hold is no ladder file: refused before the grid changes. The
+// fixture's counts (2^30 rows of 2^28 columns) overflow a 64-bit product of counts and record size.
+TEST_F(LadderFile, CountsTheFileCannotHoldAreNotRecognised) {
   TCadreLad good(&host);
   good.NewLadder();
   good.FileName = Path("Good.Lad");
@@ -280,16 +282,57 @@ TEST_F(LadderFile, CountsAndLengthsAreBoundedByTheFile) {
     const char* what;
     std::string data;
   } cases[] = {
+      {"counts whose product overflows", ReadBytes(LADDER_FIXTURES "/HugeCounts.Lad")},
       {"truncated", bytes.substr(0, 600)},
       {"huge row count", std::string("\x02\0\0\0\xff\xff\xff\x7f\x0c\0\0\0", 12) + bytes.substr(12)},
+      {"negative row count", std::string("\x02\0\0\0\xfe\xff\xff\xff\x0c\0\0\0", 12) + bytes.substr(12)},
       {"too few columns", std::string("\x02\0\0\0\x02\0\0\0\x03\0\0\0", 12) + bytes.substr(12)},
+      {"no counts", std::string("\x02\0\0\0\x02\0", 6)},
+      {"version 1 segment count", std::string("\x01\0\0\0\xff\xff\xff\x7f", 8) + std::string(64, '\0')},
+  };
+  ASSERT_EQ(cases[0].data.size(), 76u);
+  for (const Case& c : cases) {
+    WriteBytes(Path("Bad.Lad"), c.data);
+    TCadreLad g(&host);
+    g.NewLadder();
+    Put(g, 1, 0, lk::OpenContact, "Kept");
+    host.informations.clear();
+    EXPECT_FALSE(g.LoadLadder(Path("Bad.Lad"))) << c.what;
+    EXPECT_EQ(host.informations, std::vector<std::string>{"Erreur|Fichier Ladder non Reconnu.."}) << c.what;
+    EXPECT_EQ(g.CellAt(1, 0)->Operand, "Kept") << c.what;
+  }
+  EXPECT_TRUE(host.questions.empty());
+}
+
+// Past a header that fits, a record that runs beyond the data is damage: without a backup the user is
+// told, and the grid is left as a new ladder.
+TEST_F(LadderFile, RecordsLongerThanTheFileAreDamage) {
+  TCadreLad good(&host);
+  good.NewLadder();
+  good.FileName = Path("Good.Lad");
+  ASSERT_TRUE(good.SaveLadder(good.FileName));
+  std::string bytes = ReadBytes(Path("Good.Lad"));
+  ByteWriter v1;
+  v1.Int32(1);
+  v1.Int32(1);           // one segment
+  v1.Byte(0);            // its comment
+  v1.Int32(1);           // its number
+  v1.Int32(0x7FFFFFFF);  // its rows
+  v1.Bytes() += std::string(13, '\0');
+  struct Case {
+    const char* what;
+    std::string data;
+  } cases[] = {
       {"string longer than the file", bytes.substr(0, 14) + std::string("\xff\xff\xff\x0f", 4) + bytes.substr(18)},
-      {"version 1 segment count", std::string("\x01\0\0\0\xff\xff\xff\x7f", 8)},
+      {"version 1 row count", v1.Bytes()},
   };
   for (const Case& c : cases) {
     WriteBytes(Path("Bad.Lad"), c.data);
     TCadreLad g(&host);
+    host.informations.clear();
     EXPECT_FALSE(g.LoadLadder(Path("Bad.Lad"))) << c.what;
+    EXPECT_EQ(host.informations, std::vector<std::string>{"Erreur Chargement Fichier|Impossible de Continuer !!"})
+        << c.what;
     EXPECT_EQ(g.RowCount, 2) << c.what;  // left as a new ladder
   }
 }

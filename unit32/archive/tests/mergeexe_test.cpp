@@ -3,7 +3,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -269,4 +272,62 @@ TEST_F(Archive, DamagedEntryIsAnErrorNotAnEmptyFile) {
   names.clear();
   EXPECT_FALSE(ListArchivedFiles(names));
   EXPECT_FALSE(ArchiveErrorText().empty());
+}
+
+namespace {
+
+// One zlib stream of size zero bytes, made a chunk at a time.
+std::string zerosStream(size_t size) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  std::string zeros(1 << 20, '\0'), packed;
+  char out[65536];
+  size_t left = size;
+  int flush;
+  do {
+    size_t n = std::min(left, zeros.size());
+    left -= n;
+    flush = left ? Z_NO_FLUSH : Z_FINISH;
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      packed.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&z);
+  return packed;
+}
+
+}  // namespace
+
+// An entry may inflate to ArchiveMaxEntrySize bytes and no more: a larger one is damaged, whatever its
+// compressed length, and the builder refuses a file it could not store.
+TEST_F(Archive, InflatedEntriesAreBounded) {
+  fs::path exe = root / "app.bin";
+  writeFile(exe, std::string(100, 'a'));
+  PrepareExeArchive(exe.string());
+  std::string image = readAll(exe);
+  for (auto [name, size] : {std::pair{"FULL.BIN", size_t(ArchiveMaxEntrySize)}, {"BOMB.BIN", ArchiveMaxEntrySize + 1u}}) {
+    std::string packed = zerosStream(size);
+    image += u32(static_cast<uint32_t>(packed.size())) + char(std::strlen(name)) + name + packed;
+  }
+  writeFile(exe, image);
+  InitExeArchive(exe.string());
+  auto full = OpenArchivedFile("Full.bin");
+  ASSERT_TRUE(full);
+  full->seekg(0, std::ios::end);
+  EXPECT_EQ(full->tellg(), std::streamoff(ArchiveMaxEntrySize));
+  full.reset();
+  EXPECT_TRUE(IsArchivedFile("Bomb.bin"));
+  EXPECT_FALSE(OpenArchivedFile("Bomb.bin"));
+  EXPECT_NE(ArchiveErrorText().find("BOMB.BIN"), std::string::npos);
+  EXPECT_FALSE(ExtractArchivedFile("Bomb.bin", (root / "Bomb.bin").string()));
+
+  fs::path large = root / "Large.bin";
+  writeFile(large, "");
+  fs::resize_file(large, ArchiveMaxEntrySize + 1u);
+  EXPECT_FALSE(AddFileToExe(exe.string(), large.string()));
 }

@@ -271,9 +271,9 @@ TEST_F(Dictionary, OurOwnDictionaryFileIsWellFormed) {
   }
 }
 
-// In a child with its own user and mount namespaces, a read-only file system is mounted over a fresh
-// folder; saving onto it writes nothing and reports no failure.
-TEST_F(Dictionary, NothingIsSavedOnACdRom) {
+// In a child with its own user and mount namespaces, a read-only file system that is no CD-ROM is
+// mounted over a fresh folder: saving onto it is a failure, not the CD-ROM's silent no-op.
+TEST_F(Dictionary, AReadOnlyMountIsNoCdRomAndSavingThereFails) {
   fs::path cd = root / "cd";
   fs::create_directories(cd);
   ProgramDictionary = {entry({u"Oui", u"Yes"})};
@@ -283,9 +283,9 @@ TEST_F(Dictionary, NothingIsSavedOnACdRom) {
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("none", cd.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
       _exit(77);
-    bool seen = platform::isCdRom((cd / "Sub" / "Dico.lng").string()) && platform::isCdRom(cd.string());
+    bool cdRom = platform::isCdRom((cd / "Sub" / "Dico.lng").string()) || platform::isCdRom(cd.string());
     bool saved = SaveDictionary((cd / "Dico.lng").string(), ProgramDictionary);
-    _exit(seen && saved && !fs::exists(cd / "Dico.lng") ? 0 : 1);
+    _exit(!cdRom && !saved && !fs::exists(cd / "Dico.lng") ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
