@@ -1,7 +1,9 @@
 #include "platform/shm.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -25,7 +27,43 @@ std::string SharedBlock::objectName(const std::string& name) {
   return object;
 }
 
-static std::string lockPathOf(const std::string& object) { return "/dev/shm" + object + ".lock"; }
+static void refuse(const std::string& why) { std::fprintf(stderr, "kplc: %s; refused\n", why.c_str()); }
+
+// Refuses a file that ownedByUs turned down, saying why.
+static void refuseFile(const std::string& what, const struct stat& st) {
+  if (st.st_uid != geteuid())
+    refuse(what + " belongs to uid " + std::to_string(st.st_uid) + ", not to this user (uid " +
+           std::to_string(geteuid()) + ")");
+  else
+    refuse(what + " is not a regular file");
+}
+
+// A folder no other user can enter: a directory itself (no symlink), ours, no permission for group or
+// others.
+static bool privateFolder(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Where the lock files live, so that no other user can create one first and block the start:
+// $XDG_RUNTIME_DIR when it is a private folder of the user, else ${TMPDIR:-/tmp}/kplc-<uid>, made private
+// here; "" when that one exists but is not private.
+static std::string lockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && privateFolder(runtime)) return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/kplc-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    refuse("cannot create the lock folder " + folder + ": " + std::strerror(errno));
+    return "";
+  }
+  if (!privateFolder(folder)) {
+    refuse("the lock folder " + folder + " is not a private folder of this user (a directory, no symlink, owned by uid " +
+           std::to_string(geteuid()) + ", no access for group or others)");
+    return "";
+  }
+  return folder;
+}
 
 static int flockRetry(int fd, int operation) {
   int r;
@@ -49,14 +87,20 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   close();
   const std::string object = objectName(name);
   if (object.empty() || size == 0) return false;
-  const std::string lockPath = lockPathOf(object);
+  const std::string folder = lockFolder();
+  if (folder.empty()) return false;
+  const std::string lockPath = folder + object + ".lock";
   struct stat st;
   int lockFd;
   bool alone;
   for (;;) {
     lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd < 0) return false;
+    if (lockFd < 0) {
+      refuse("cannot open the lock file " + lockPath + ": " + std::strerror(errno));
+      return false;
+    }
     if (!ownedByUs(lockFd, st)) {
+      refuseFile("the lock file " + lockPath, st);
       ::close(lockFd);
       return false;
     }
@@ -72,6 +116,16 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   // Alone: nobody else uses the block, so whatever is there was left by a crashed process.
   int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   const bool owned = fd >= 0 && ownedByUs(fd, st);
+  if (fd < 0) {
+    // Another user's object of mode 0600 cannot even be opened.
+    const int error = errno;
+    if (error == EACCES && stat(("/dev/shm" + object).c_str(), &st) == 0 && st.st_uid != geteuid())
+      refuseFile("the shared memory " + object, st);
+    else
+      refuse("cannot open the shared memory " + object + ": " + std::strerror(error));
+  } else if (!owned) {
+    refuseFile("the shared memory " + object, st);
+  }
   bool ok = owned;
   bool fresh = alone || (ok && st.st_size == 0);
   if (ok) ok = fresh ? ftruncate(fd, 0) == 0 && ftruncate(fd, off_t(size)) == 0 : size_t(st.st_size) >= size;
@@ -89,6 +143,7 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   if (alone) flockRetry(lockFd, LOCK_SH);
 
   objectName_ = object;
+  lockPath_ = lockPath;
   lockFd_ = lockFd;
   shmFd_ = fd;
   data_ = data;
@@ -103,10 +158,11 @@ void SharedBlock::close() {
   ::close(shmFd_);
   if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
     shm_unlink(objectName_.c_str());
-    unlink(lockPathOf(objectName_).c_str());
+    unlink(lockPath_.c_str());
   }
   ::close(lockFd_);
   objectName_.clear();
+  lockPath_.clear();
   lockFd_ = shmFd_ = -1;
   data_ = nullptr;
   size_ = 0;

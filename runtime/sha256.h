@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 of a byte string, as 64 lower-case hexadecimal digits.
+// SHA-256 of a byte string, as 64 lower-case hexadecimal digits (the quit passwords' older digests).
 #include <string>
 #include <string_view>
 

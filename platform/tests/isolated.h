@@ -1,9 +1,11 @@
 #pragma once
-// Gives a test process shared-memory names and a registry store of its own (KPLC_INSTANCE and
-// XDG_CONFIG_HOME), so tests run in parallel with each other and beside a user's programs.
+// Gives a test process shared-memory names, a folder for their lock files and a registry store of its
+// own (KPLC_INSTANCE, XDG_RUNTIME_DIR and XDG_CONFIG_HOME), so tests run in parallel with each other and
+// beside a user's programs.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@ class IsolatedEnvironment : public testing::Environment {
     ASSERT_NE(mkdtemp(folder), nullptr);
     configHome_ = folder;
     setenv("XDG_CONFIG_HOME", folder, 1);
+    std::string run = configHome_ + "/run";
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(configHome_); }
 

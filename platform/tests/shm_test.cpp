@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +21,48 @@ namespace {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 std::string objectPath(const char* name) { return "/dev/shm" + SharedBlock::objectName(name); }
+std::string lockPath(const std::string& folder, const char* name) {
+  return folder + SharedBlock::objectName(name) + ".lock";
+}
+
+constexpr uid_t Nobody = 65534;
+
+// Creates path as a file of another user.
+void plantForeignFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(fchown(fd, Nobody, Nobody), 0);
+  ::close(fd);
+}
+
+// Whether open fails with a message on stderr that holds every one of the words.
+::testing::AssertionResult RefusedSaying(const char* name, std::vector<std::string> words) {
+  testing::internal::CaptureStderr();
+  SharedBlock b;
+  bool opened = b.open(name, 64);
+  std::string said = testing::internal::GetCapturedStderr();
+  if (opened) return ::testing::AssertionFailure() << "opened";
+  for (const std::string& word : words)
+    if (said.find(word) == std::string::npos) return ::testing::AssertionFailure() << "no \"" << word << "\" in: " << said;
+  return ::testing::AssertionSuccess();
+}
+
+// Sets an environment variable for the life of the object (unset when value is null).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    if (old) old_ = old;
+    had_ = old != nullptr;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_;
+};
 
 int waitChild(pid_t pid) {
   int status;
@@ -70,7 +118,7 @@ TEST(SharedBlock, CreatesZeroFilledAttachesAndLastUserRemoves) {
   EXPECT_EQ(static_cast<unsigned char*>(b.data())[100], 42);
   b.close();
   EXPECT_FALSE(exists(objectPath("SHMBASIC")));
-  EXPECT_FALSE(exists(objectPath("SHMBASIC") + ".lock"));
+  EXPECT_FALSE(exists(lockPath(getenv("XDG_RUNTIME_DIR"), "SHMBASIC")));
 
   ASSERT_TRUE(a.open("SHMBASIC", 4096));
   EXPECT_TRUE(a.created());
@@ -159,4 +207,87 @@ TEST(SharedBlock, LockExcludesOtherProcesses) {
   count(b);
   EXPECT_EQ(waitChild(pid), 0);
   EXPECT_EQ(*static_cast<int*>(b.data()), 40000);
+}
+
+TEST(SharedBlock, LockFilesLiveInTheUsersRuntimeFolderNotInDevShm) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's file";
+  // Another user planting the companion lock beside the block no longer stops the start.
+  std::string planted = objectPath("SHMPLANT") + ".lock";
+  plantForeignFile(planted);
+  SharedBlock b;
+  EXPECT_TRUE(b.open("SHMPLANT", 64));
+  std::string lock = lockPath(getenv("XDG_RUNTIME_DIR"), "SHMPLANT");
+  EXPECT_TRUE(exists(lock));
+  b.close();
+  EXPECT_FALSE(exists(lock));
+  EXPECT_FALSE(exists(objectPath("SHMPLANT")));
+  unlink(planted.c_str());
+}
+
+TEST(SharedBlock, AnotherUsersBlockOrLockFileIsRefusedByName) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
+  std::string lock = lockPath(getenv("XDG_RUNTIME_DIR"), "SHMFOREIGN");
+  plantForeignFile(lock);
+  EXPECT_TRUE(RefusedSaying("SHMFOREIGN", {lock, "uid 65534"}));
+  EXPECT_TRUE(exists(lock)) << "not ours to remove";
+  unlink(lock.c_str());
+
+  std::string object = SharedBlock::objectName("SHMFOREIGN");
+  int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchown(fd, Nobody, Nobody), 0);
+  ::close(fd);
+  EXPECT_TRUE(RefusedSaying("SHMFOREIGN", {object, "uid 65534"}));
+  EXPECT_TRUE(exists(objectPath("SHMFOREIGN"))) << "not ours to remove";
+  EXPECT_FALSE(exists(lock));
+  shm_unlink(object.c_str());
+}
+
+// Without a private XDG_RUNTIME_DIR the lock files go to ${TMPDIR:-/tmp}/kplc-<uid>, made with mode 0700 and
+// used only while it stays private.
+TEST(SharedBlock, FallbackLockFolderIsMadePrivateAndRefusedWhenItIsNot) {
+  namespace fs = std::filesystem;
+  fs::path tmp = fs::path(getenv("XDG_CONFIG_HOME")) / "tmp";
+  fs::create_directory(tmp);
+  ScopedEnv tmpdir("TMPDIR", tmp.c_str());
+  std::string folder = (tmp / ("kplc-" + std::to_string(geteuid()))).string();
+
+  fs::path shared = fs::path(getenv("XDG_CONFIG_HOME")) / "shared";  // a runtime folder anyone may enter
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all);
+  for (const char* runtimeDir : {static_cast<const char*>(nullptr), "", "relative", shared.c_str()}) {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir);
+    SharedBlock b;
+    ASSERT_TRUE(b.open("SHMFALLBACK", 64)) << (runtimeDir ? runtimeDir : "unset");
+    EXPECT_TRUE(exists(lockPath(folder, "SHMFALLBACK")));
+    struct stat st;
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    b.close();
+    fs::remove(folder);
+  }
+
+  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  fs::path elsewhere = tmp / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::permissions(elsewhere, fs::perms::owner_all);
+  struct Unsafe {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Unsafe> cases = {
+      {"group may enter", [&] { mkdir(folder.c_str(), 0750); chmod(folder.c_str(), 0750); }},
+      {"others may write", [&] { mkdir(folder.c_str(), 0700); chmod(folder.c_str(), 0703); }},
+      {"a symlink to a private folder", [&] { fs::create_directory_symlink(elsewhere, folder); }},
+      {"a file", [&] { std::ofstream(folder) << "x"; }},
+  };
+  if (geteuid() == 0)
+    cases.push_back({"another user's", [&] { mkdir(folder.c_str(), 0700); (void)!chown(folder.c_str(), Nobody, Nobody); }});
+  for (const Unsafe& c : cases) {
+    c.make();
+    EXPECT_TRUE(RefusedSaying("SHMFALLBACK", {folder})) << c.what;
+    EXPECT_FALSE(exists(lockPath(folder, "SHMFALLBACK"))) << c.what;
+    EXPECT_FALSE(exists(objectPath("SHMFALLBACK"))) << c.what;
+    fs::remove(folder);
+  }
 }

@@ -153,14 +153,17 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
   EXPECT_FALSE(RuntimeConnected()) << "LCYCLOR is emptied at the quit";
 }
 
-// Whether any shared-memory object or lock of this user's instance is left in /dev/shm.
+// The shared-memory objects (in /dev/shm) and their lock files (in the user's runtime folder) of this
+// user's instance.
 std::vector<std::string> SharedMemoryOf(const std::string& instance) {
   std::vector<std::string> left;
   std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
-  for (const auto& e : fs::directory_iterator("/dev/shm")) {
-    std::string name = e.path().filename().string();
-    if (name.find(suffix) != std::string::npos) left.push_back(name);
-  }
+  const char* lockFolder = getenv("XDG_RUNTIME_DIR");
+  for (const char* folder : {"/dev/shm", lockFolder})
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::string name = e.path().filename().string();
+      if (name.find(suffix) != std::string::npos) left.push_back(name);
+    }
   return left;
 }
 
