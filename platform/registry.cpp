@@ -186,6 +186,19 @@ bool regWriteString(const std::string& key, const std::string& valueName, const 
   });
 }
 
+bool regCreateKey(const std::string& key) {
+  const std::string name = normalKey(key);
+  if (name.empty()) return true;
+  if (name.find_first_of("\r\n") != std::string::npos) return false;
+  bool existed = false;
+  bool written = update([&](Store& store) {
+    existed = findKey(store, name) != nullptr;
+    if (!existed) store.push_back(Key{name, {}});
+    return !existed;
+  });
+  return written || existed;
+}
+
 bool regDeleteValue(const std::string& key, const std::string& valueName) {
   const std::string name = normalKey(key);
   return update([&](Store& store) {

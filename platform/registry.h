@@ -16,6 +16,8 @@ namespace platform {
 bool regReadString(const std::string& key, const std::string& valueName, std::string& out);
 // Creates the key when needed. False when the file cannot be written or the key holds a line break.
 bool regWriteString(const std::string& key, const std::string& valueName, const std::string& value);
+// Creates the key, without values, when it does not exist. False when the file cannot be written.
+bool regCreateKey(const std::string& key);
 // True when the value existed and is gone.
 bool regDeleteValue(const std::string& key, const std::string& valueName);
 // The key's values (name, value) in the order they were first written.

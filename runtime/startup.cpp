@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -11,7 +12,9 @@
 #include "pascal/scan/scanengine.h"
 #include "platform/paths.h"
 #include "unit32/archive/mergeexe.h"
+#include "unit32/engine/runglob.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
 
 std::string RuntimeProjectFolder;
@@ -55,11 +58,17 @@ CyclorCommandLine ParseCyclorCommandLine(const std::string& argument) {
 void InitCyclorFolders() {
   InitProjectFolders();
   const char* folder = std::getenv("KPLC_PROGRAM_FOLDER");
-  if (!folder || !*folder) return;
-  bool projectIsProgramFolder = ProjectFolder == ProgramFolder;
-  ProgramFolder = folder;
-  ModulesFolder = ProgramFolder + "/Modules";
-  if (projectIsProgramFolder) ProjectFolder = ProgramFolder;
+  if (folder && *folder) {
+    bool projectIsProgramFolder = ProjectFolder == ProgramFolder;
+    ProgramFolder = folder;
+    ModulesFolder = ProgramFolder + "/Modules";
+    if (projectIsProgramFolder) ProjectFolder = ProgramFolder;
+  }
+  ReadPascalSystemKey();
+  InitProjectGlobals([](const std::string& caption, const std::string& text) {
+    std::printf("%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stdout);
+  });
 }
 
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {

@@ -19,9 +19,11 @@ struct CyclorCommandLine {
 // empty gives "Prog.plc"; anything else its file-name part cut before the first dot, plus ".plc".
 CyclorCommandLine ParseCyclorCommandLine(const std::string& argument);
 
-// The project globals' folders, with the program folder taken from KPLC_PROGRAM_FOLDER when set: the
-// i386 run-time lives in a sub-folder of the program folder, and its launcher names the program
-// folder there.
+// The common library's start-up globals: the project globals' folders, with the program folder taken
+// from KPLC_PROGRAM_FOLDER when set (the i386 run-time lives in a sub-folder of the program folder, and
+// its launcher names the program folder there); the Pascal system key, created when missing; then the
+// project globals: the current project (an empty default value of the project list creates the project
+// "Work", and the message that says so is printed on stdout), the product names and the mnemonics.
 void InitCyclorFolders();
 
 // The unit names of a task list file, one a line (blanks around them and line ends of any system

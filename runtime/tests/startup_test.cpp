@@ -1,12 +1,18 @@
-// The run-time's start-up: its command line, and the programs it loads from its task list or from
-// the archive appended to its executable.
+// The run-time's start-up: its command line, the common library's globals, and the programs it loads
+// from its task list or from the archive appended to its executable.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "pascal/scan/scanengine.h"
+#include "platform/registry.h"
 #include "runtime/tests/runtimekit.h"
 #include "runtime/filenames.h"
 #include "unit32/archive/mergeexe.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/engine/runglob.h"
+#include "unit32/project/ediglob.h"
+#include "unit32/project/mnemonics.h"
 
 namespace {
 
@@ -46,6 +52,77 @@ class CyclorStartup : public RuntimeTest {
     out << text;
   }
 };
+
+// The start-up globals of a program folder of the test's own (KPLC_PROGRAM_FOLDER); the registry
+// keys the test writes are emptied afterwards.
+class CyclorGlobals : public CyclorStartup {
+ protected:
+  void SetUp() override {
+    CyclorStartup::SetUp();
+    program_ = folder_ / "program";
+    std::filesystem::create_directories(program_ / "Modules");
+    setenv("KPLC_PROGRAM_FOLDER", program_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("KPLC_PROGRAM_FOLDER");
+    for (const char* key : {ProjectListKey, PascalSystemKey, "Software\\BREVANE\\KPLCNAME"})
+      for (const auto& [name, data] : platform::regEnumValues(key)) platform::regDeleteValue(key, name);
+    CyclorStartup::TearDown();
+  }
+  // Runs the start-up and returns what it printed.
+  std::string StartUp() {
+    testing::internal::CaptureStdout();
+    InitCyclorFolders();
+    return testing::internal::GetCapturedStdout();
+  }
+  std::filesystem::path program_;
+};
+
+TEST_F(CyclorGlobals, StartUpCreatesTheFirstProjectAndThePascalSystemKey) {
+  std::ofstream(program_ / "Modules" / "Custom.TXT") << "Unit MVarglob;";
+  ASSERT_TRUE(platform::regWriteString(ProjectListKey, "", ""));
+  ASSERT_TRUE(platform::regWriteString("Software\\BREVANE\\KPLCNAME", "KPLCNAME", "Ligne 2"));
+  ASSERT_FALSE(platform::regKeyExists(PascalSystemKey));
+
+  EXPECT_EQ(StartUp(), "Création Automatique du Premier Projet: Work sera votre Premier Projet ....\n");
+  std::string work = (program_ / "Work").string();
+  EXPECT_EQ(ProgramFolder, program_.string());
+  EXPECT_EQ(ProjectFolder, work);
+  EXPECT_EQ(ProjectName, "Work");
+  EXPECT_TRUE(std::filesystem::exists(program_ / "Work" / "MVarglob.pas")) << "filled from the Modules folder";
+  std::string registered;
+  ASSERT_TRUE(platform::regReadString(ProjectListKey, "Work", registered));
+  EXPECT_EQ(registered, work);
+  EXPECT_EQ(ProductName, "Ligne 2");
+  EXPECT_EQ(CompanyName, "Brevane International");
+  EXPECT_TRUE(platform::regKeyExists(PascalSystemKey)) << "created, empty";
+  EXPECT_EQ(PascalSystemFolder, "");
+  EXPECT_EQ(PascalSystemName, "");
+
+  EXPECT_EQ(StartUp(), "") << "the project exists now: nothing is created or said";
+  EXPECT_EQ(ProjectFolder, work);
+}
+
+TEST_F(CyclorGlobals, StartUpReadsTheRegisteredProjectItsMnemonicsAndThePascalSystem) {
+  std::filesystem::path project = folder_ / "Line2";
+  std::filesystem::create_directories(project);
+  std::ofstream(project / "MNEMOS") << "MOTOR1\tPompe\tPompe principale\n\nVALVE\tV\n";
+  ASSERT_TRUE(platform::regWriteString(ProjectListKey, "Line2", project.string()));
+  ASSERT_TRUE(platform::regWriteString(ProjectListKey, "", project.string()));
+  std::string syno = (folder_ / "Pascal").string();
+  ASSERT_TRUE(platform::regWriteString(PascalSystemKey, "Usine", syno));
+  ASSERT_TRUE(platform::regWriteString(PascalSystemKey, "", syno));
+
+  EXPECT_EQ(StartUp(), "");
+  EXPECT_EQ(ProjectFolder, project.string());
+  EXPECT_EQ(ProjectName, "Line2");
+  ASSERT_EQ(Mnemonics.Count(), 2);
+  EXPECT_EQ(Mnemonics.GetComment(0), "Pompe principale");
+  EXPECT_EQ(Mnemonics.GetMnemonic(1), "V");
+  EXPECT_EQ(ProductName, "Kalvero PLC");
+  EXPECT_EQ(PascalSystemFolder, syno);
+  EXPECT_EQ(PascalSystemName, "Usine");
+}
 
 TEST_F(CyclorStartup, LoadsTheTaskListOfTheCurrentFolderWhichBecomesTheProjectFolder) {
   Write(Globals());

@@ -9,6 +9,7 @@
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/screencursors.h"
 #include "unit32/prompt/messagebox.h"
 
 namespace {
@@ -91,6 +92,7 @@ void ObserveKey(QWidget* receiver, QKeyEvent* e) {
 
 HmiApplication::HmiApplication(int& argc, char** argv) : QApplication(argc, argv) {
   RefreshDateTime();
+  LoadScreenCursor(1, "1077");
   InstallFileErrorBox(FileErrorBoxStyle::Workbench);  // the configuration tools install their own style
 }
 

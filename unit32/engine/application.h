@@ -5,7 +5,8 @@
 
 class HmiForm;
 
-// Its construction refreshes the date and time values and shows file errors in message boxes.
+// Its construction refreshes the date and time values, loads cursor 1077 into the screen's cursor slot
+// 1 and shows file errors in message boxes.
 class HmiApplication : public QApplication {
 public:
   HmiApplication(int& argc, char** argv);

@@ -5,6 +5,7 @@
 
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/forms/formfile.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ void RegisterRunClass(const std::string& name, const std::string& alias, int32_t
   e.Kind = kind;
   e.Factory = factory;
   Registry().push_back(std::move(e));
+}
+
+void RegisterRunClassList(const std::vector<RunClass>& classes) {
+  for (const RunClass& c : classes) RegisterRunClass(c.Name, "", KindActiveX, c.Factory);
 }
 
 bool IsRunClassRegistered(const std::string& name) { return !name.empty() && Find(name); }

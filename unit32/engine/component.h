@@ -55,6 +55,14 @@ struct RunClassEntry {
 
 // Appends a class unless one of that name is registered.
 void RegisterRunClass(const std::string& name, const std::string& alias, int32_t kind, ComponentFactory factory);
+// A component class as the bulk registration takes it: the class name its components report, and
+// the factory that makes them.
+struct RunClass {
+  std::string Name;
+  ComponentFactory Factory = nullptr;
+};
+// Registers each class under its own name, with no alias and kind 107.
+void RegisterRunClassList(const std::vector<RunClass>& classes);
 bool IsRunClassRegistered(const std::string& name);
 void CountRunClassUse(const std::string& name, bool up);
 // The entry whose upper-case name, cut to 10 characters, equals the record's class name; nullptr when none.

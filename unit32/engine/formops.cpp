@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <sys/wait.h>
@@ -119,6 +120,20 @@ void WaitForProgram(pid_t pid) {
 
 std::vector<QPointer<HmiForm>> loweredForms;
 
+// Changing the flags of a shown window through the widget would hide and show it again, and hiding a
+// form runs its closing pass: a shown form changes its window's flags in place.
+void SetStayOnTop(HmiForm* form, bool on) {
+  Qt::WindowFlags flags = form->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  QWindow* window = form->windowHandle();
+  if (window && form->isVisible()) {
+    form->overrideWindowFlags(flags);
+    window->setFlags(flags);
+  } else {
+    form->setWindowFlags(flags);
+  }
+}
+
 void ClearLatchedKey() {
   LatchedInput.keyChar = 0;
   LatchedInput.keyCode = 0;
@@ -156,6 +171,7 @@ void ShowFormByName(const std::string& name) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
     form->raise();
     form->activateWindow();
+    MoveToMonitor(form, monitor);
   } else {
     ClearLatchedKey();
     HmiForm* caller = CurrentForm;
@@ -170,6 +186,7 @@ void ShowFormByName(const std::string& name) {
     SingleFormPass = false;
     CurrentForm = caller;
     CurrentObject = callerObject;
+    MoveToMonitor(form, monitor);
     form->setVisible(true);
     QApplication::processEvents();
     FirstPassFlag = caller && caller->OpeningFlag;
@@ -201,6 +218,7 @@ void ShowFormModal(const std::string& name) {
   CurrentForm = form;
   LastShownForm = form;
   form->Monitor = monitor;
+  MoveToMonitor(form, monitor);
   form->OpeningFlag = true;
   ShowModal(form);
 
@@ -257,19 +275,13 @@ void NormalizeTopMostForms() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* form = qobject_cast<HmiForm*>(w);
     if (!form || !(form->windowFlags() & Qt::WindowStaysOnTopHint)) continue;
-    bool shown = form->isVisible();
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (shown) form->show();
+    SetStayOnTop(form, false);
     loweredForms.push_back(form);
   }
 }
 
 void RestoreTopMostForms() {
-  for (QPointer<HmiForm>& form : loweredForms) {
-    if (!form) continue;
-    bool shown = form->isVisible();
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (shown) form->show();
-  }
+  for (QPointer<HmiForm>& form : loweredForms)
+    if (form) SetStayOnTop(form, true);
   loweredForms.clear();
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
+#include <algorithm>
 
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/engine.h"
@@ -119,4 +120,18 @@ int MonitorOf(HmiForm* form) {
   QScreen* screen = form && form->windowHandle() ? form->windowHandle()->screen() : form ? form->screen() : nullptr;
   int index = QGuiApplication::screens().indexOf(screen);
   return index + 1;
+}
+
+void MoveToMonitor(HmiForm* form, int monitor) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (!form || !form->isWindow() || monitor < 1 || monitor > screens.size()) return;
+  QScreen* target = screens[monitor - 1];
+  QScreen* current = form->screen();
+  if (current == target) return;
+  QRect frame = form->frameGeometry();
+  QPoint at = frame.topLeft() - (current ? current->geometry().topLeft() : QPoint()) + target->geometry().topLeft();
+  QRect area = target->availableGeometry();
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  form->move(at);
 }

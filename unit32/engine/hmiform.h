@@ -62,3 +62,7 @@ private:
 HmiForm* FormOf(QWidget* widget);
 // The 1-based number of the screen that holds the form's window, 0 when none.
 int MonitorOf(HmiForm* form);
+// Moves a form's window to the screen of that number, at the same place relative to the screen's
+// corner, kept inside the screen's available area. Nothing when it stands there already, when no
+// screen has that number, or for a form inside an MDI frame.
+void MoveToMonitor(HmiForm* form, int monitor);

@@ -8,6 +8,7 @@ std::string PascalSystemName;
 void ReadPascalSystemKey() {
   PascalSystemFolder.clear();
   PascalSystemName.clear();
+  platform::regCreateKey(PascalSystemKey);
   auto values = platform::regEnumValues(PascalSystemKey);
   for (const auto& [name, data] : values)
     if (name.empty()) PascalSystemFolder = data;

@@ -9,4 +9,5 @@ extern std::string PascalSystemName;
 
 inline constexpr const char* PascalSystemKey = "\\SOFTWARE\\BREVANE\\KALVEROPASCAL";
 
+// Creates the key when it is missing, then reads both values; an empty key leaves both empty.
 void ReadPascalSystemKey();

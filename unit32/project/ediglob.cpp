@@ -11,7 +11,6 @@
 std::string ProjectName;
 
 void InitProjectGlobals(const ProjectInformer& inform) {
-  InitProjectFolders();
   CreateFirstProject(inform);
   ReadProductNames();
   for (NameList* list : {&GlobalBoolNames, &GlobalIntNames, &GlobalRealNames, &GlobalStringNames, &GlobalVarNames})

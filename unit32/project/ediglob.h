@@ -10,8 +10,8 @@ extern std::string ProjectName;
 // Shows an information box (caption, text) through the program's prompt layer.
 using ProjectInformer = std::function<void(const std::string& caption, const std::string& text)>;
 
-// Program start: InitProjectFolders, CreateFirstProject, ReadProductNames, empty pick lists,
-// LoadMnemonics.
+// Program start, once the folders are set (InitProjectFolders): CreateFirstProject, ReadProductNames,
+// empty pick lists, LoadMnemonics.
 void InitProjectGlobals(const ProjectInformer& inform);
 
 // Reads the project list: ProjectFolder from the default value when there is one, ProjectName from the

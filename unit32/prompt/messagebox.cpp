@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formops.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/prompt/prompt.h"
 
@@ -16,7 +17,10 @@ QString Translated(const std::string& utf8) {
 }  // namespace
 
 int ShowMessageBox(const std::string& caption, const std::string& text, int flags) {
-  return PromptMessage(Translated(caption), Translated(text), flags);
+  NormalizeTopMostForms();  // no stay-on-top window may cover the box
+  int button = PromptMessage(Translated(caption), Translated(text), flags);
+  RestoreTopMostForms();
+  return button;
 }
 
 int AskYesNoCancel(const std::string& caption, const std::string& text) {

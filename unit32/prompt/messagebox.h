@@ -3,6 +3,7 @@
 // reports file errors. Captions and texts are UTF-8 and pass through the dictionary before display.
 #include <string>
 
+// The stay-on-top forms are lowered while the box is shown.
 int ShowMessageBox(const std::string& caption, const std::string& text, int flags);
 int AskYesNoCancel(const std::string& caption, const std::string& text);  // Yes, No, Cancel; question
 int AskYesNo(const std::string& caption, const std::string& text);        // Yes, No (default); question

@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <iterator>
 
@@ -22,7 +21,6 @@
 namespace {
 
 bool waitCursor = false;
-QPointer<HmiForm> batchedForm;
 
 bool SelectFile(bool open, std::string& fileName, const std::u16string& description, const std::string& pattern,
                 const std::u16string& title) {
@@ -110,17 +108,6 @@ void SetMenuItemBitmap(int id, const std::string& name) {
     picture.loadFromData(*resource);
   }
   if (!picture.isNull()) item->setIcon(QIcon(picture));
-}
-
-void BatchRepaint(bool paint) {
-  if (!paint) {
-    if (batchedForm || !CurrentForm) return;
-    batchedForm = CurrentForm;
-    batchedForm->setUpdatesEnabled(false);
-  } else if (batchedForm) {
-    batchedForm->setUpdatesEnabled(true);  // paints what changed meanwhile, once
-    batchedForm = nullptr;
-  }
 }
 
 int GetTextWidth(const std::u16string& text) {

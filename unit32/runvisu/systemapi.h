@@ -1,7 +1,7 @@
 #pragma once
 // The run-time API's system services: waiting, the input of the cycle, file and colour dialogs, the
-// wait cursor, menu items of the current form by command id, batched repainting and small text and
-// number routines. Dialogs go through the prompt layer.
+// wait cursor, menu items of the current form by command id and small text and number routines.
+// Dialogs go through the prompt layer.
 #include <QRect>
 #include <cstdint>
 #include <string>
@@ -30,9 +30,6 @@ void SetMenuItemEnabled(int id, bool enabled);
 // The item's picture: "<name without extension>.Bmp" from the program's archive, else from disk, else
 // the program's bitmap resource of that name; nothing when none exists.
 void SetMenuItemBitmap(int id, const std::string& name);
-
-// False: changes to CurrentForm are collected; true: they are painted once.
-void BatchRepaint(bool paint);
 
 // Width in pixels of the text in the current object's font.
 int GetTextWidth(const std::u16string& text);

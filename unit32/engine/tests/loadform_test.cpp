@@ -170,6 +170,32 @@ TEST_F(LoadFormTest, RunTimeComponentsLoadTheirDataAndActiveOnesRun) {
   EXPECT_TRUE(ActiveObjects().empty());
 }
 
+// Components of classes registered in bulk.
+class TestCurve : public Component {
+public:
+  TestCurve() : Component("TrendCurve") {}
+};
+
+TEST_F(LoadFormTest, ClassesRegisteredInBulkTakeTheirOwnNamesAndKind107) {
+  RegisterRunClass("Splitter", "CSplit", 145, nullptr);
+  ComponentFactory curve = [] { return std::unique_ptr<Component>(new TestCurve); };
+  RegisterRunClassList({{"TrendCurve", curve}, {"Splitter", curve}});
+  const RunClassEntry* entry = FindRunClassEntry("trendcurve");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->Name, "TRENDCURVE");
+  EXPECT_EQ(entry->Alias, "");
+  EXPECT_EQ(entry->Kind, 107);
+  EXPECT_EQ(entry->Factory, curve);
+  EXPECT_EQ(FindRunClassEntry("Splitter")->Kind, 145) << "a registered name keeps its entry";
+  EXPECT_EQ(FindRunClassEntry("Splitter")->Factory, nullptr);
+
+  std::unique_ptr<Component> made = entry->Factory();
+  EXPECT_EQ(entry->UseCount, 1);
+  EXPECT_EQ(entry->InUse, 1);
+  made.reset();
+  EXPECT_EQ(entry->UseCount, 0);
+}
+
 TEST_F(LoadFormTest, FormsWithoutIconTakeTheLastIconLoaded) {
   FormUnit& a = Unit("ICONA");
   FormUnit& b = Unit("ICONB");

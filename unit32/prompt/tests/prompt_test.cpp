@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include "unit32/engine/engine.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
@@ -83,6 +85,37 @@ TEST_F(Prompt, ButtonSetsAndFlagsOfTheFixedBoxes) {
   EXPECT_EQ(DefaultMessageBoxButton(292), AnswerNo);
   EXPECT_EQ(DefaultMessageBoxButton(35), AnswerYes);
   EXPECT_EQ(DefaultMessageBoxButton(MessageBoxYesNoCancel | MessageBoxDefault3), AnswerCancel);
+}
+
+bool StaysOnTop(HmiForm& form) {
+  return (form.windowFlags() & Qt::WindowStaysOnTopHint) && (form.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(Prompt, StayOnTopFormsAreLoweredWhileTheBoxIsShown) {
+  HmiForm form;  // like the wait window: on top, and the user cannot close it
+  form.SetName("TOPMOST");
+  form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  form.CloseAllowed = false;
+  form.show();
+  QApplication::processEvents();
+  ObjectList objects;
+  int passes = 0;
+  RegisterTask("TOPMOST", objects, [&] { ++passes; }, &form);
+  form.OpeningFlag = false;
+  ApplicationRunning = true;
+  bool onTopDuringBox = true, shownDuringBox = false;
+  SetPromptResponder([&](const PromptRequest&) {
+    onTopDuringBox = StaysOnTop(form);
+    shownDuringBox = form.isVisible();
+    return PromptAnswer{};
+  });
+  ShowWarning("Attention", "Fichier absent");
+  EXPECT_FALSE(onTopDuringBox);
+  EXPECT_TRUE(shownDuringBox);
+  EXPECT_TRUE(StaysOnTop(form));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(passes, 0) << "lowering is no hiding: the form's closing pass does not run";
+  ShutdownEngine();
 }
 
 TEST_F(Prompt, RealBoxAnswersEnterWithItsDefaultButton) {

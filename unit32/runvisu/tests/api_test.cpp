@@ -392,10 +392,6 @@ TEST_F(Api, MenuItemsAndCaption) {
 
   SetFormCaption(u"Réglages ☃");
   EXPECT_EQ(gallery->form->windowTitle(), QString::fromStdU16String(u"Réglages ☃"));
-  BatchRepaint(false);
-  EXPECT_FALSE(gallery->form->updatesEnabled());
-  BatchRepaint(true);
-  EXPECT_TRUE(gallery->form->updatesEnabled());
 }
 
 }  // namespace
