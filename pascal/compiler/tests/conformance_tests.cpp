@@ -302,7 +302,9 @@ END.
   ASSERT_EQ(openEntries.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(openEntries[i].tag, expected[i].second) << i;
-    if (expected[i].second != 3 && expected[i].second != 4) EXPECT_EQ(openEntries[i].value, expected[i].first) << i;
+    if (expected[i].second != 3 && expected[i].second != 4) {
+      EXPECT_EQ(openEntries[i].value, expected[i].first) << i;
+    }
   }
   EXPECT_EQ(openText, "text");
   EXPECT_EQ(openReal, 2.5L);
