@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -45,24 +46,46 @@ static bool privateFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
-// Where the lock files live, so that no other user can create one first and block the start:
-// $XDG_RUNTIME_DIR when it is a private folder of the user, else ${TMPDIR:-/tmp}/kplc-<uid>, made private
-// here; "" when that one exists but is not private.
-static std::string lockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && privateFolder(runtime)) return runtime;
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/kplc-" + std::to_string(geteuid());
+// Makes folder (mode 0700) when it is missing and checks that it is private; refuses it otherwise.
+static bool makePrivateFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     refuse("cannot create the lock folder " + folder + ": " + std::strerror(errno));
-    return "";
+    return false;
   }
-  if (!privateFolder(folder)) {
-    refuse("the lock folder " + folder + " is not a private folder of this user (a directory, no symlink, owned by uid " +
-           std::to_string(geteuid()) + ", no access for group or others)");
+  if (privateFolder(folder)) return true;
+  refuse("the lock folder " + folder + " is not a private folder of this user (a directory, no symlink, owned by uid " +
+         std::to_string(geteuid()) + ", no access for group or others)");
+  return false;
+}
+
+// The user's home folder from the password database, when it is the user's own.
+static std::string homeFolder() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? size_t(size) : 16384, '\0');
+  passwd entry, *found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || found->pw_dir[0] != '/')
     return "";
-  }
-  return folder;
+  struct stat st;
+  if (stat(found->pw_dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return "";
+  return found->pw_dir;
+}
+
+// Where the lock files live. Every program of the user must find the same folder whatever its
+// environment (a session's XDG_RUNTIME_DIR or TMPDIR, cron, a service), or two of them would each
+// take themselves for the only user and the second would wipe the block. And no other user may
+// create it first and block the start. So: KPLC_LOCK_FOLDER when set (tests and installations side by
+// side, like KPLC_INSTANCE), else <home>/.kplc, else /tmp/kplc-<uid>; made private here, "" when the
+// folder cannot be made or is not private.
+static std::string lockFolder() {
+  const char* chosen = std::getenv("KPLC_LOCK_FOLDER");
+  std::string folder;
+  if (chosen && chosen[0] == '/')
+    folder = chosen;
+  else if (std::string home = homeFolder(); !home.empty())
+    folder = home + "/.kplc";
+  else
+    folder = "/tmp/kplc-" + std::to_string(geteuid());
+  return makePrivateFolder(folder) ? folder : "";
 }
 
 static int flockRetry(int fd, int operation) {

@@ -3,8 +3,9 @@
 //
 // A block "NAME" is the POSIX shared-memory object "/NAME.<uid>" ("/NAME.<uid>.<KPLC_INSTANCE>" when that
 // variable is set), mode 0600. Every user of the block holds a shared flock on a companion lock file
-// "NAME.<uid>[.<KPLC_INSTANCE>].lock" in a folder only this user can write ($XDG_RUNTIME_DIR when it is
-// the user's private folder, else ${TMPDIR:-/tmp}/kplc-<uid>, mode 0700); a user that can take that lock
+// "NAME.<uid>[.<KPLC_INSTANCE>].lock" in a private folder of the user that every program of the user
+// finds whatever its environment (KPLC_LOCK_FOLDER when set, else <home>/.kplc, else /tmp/kplc-<uid>;
+// mode 0700); a user that can take that lock
 // exclusively is alone: on open this means the block is new or was left by a crashed process, and it is
 // made fresh (zero-filled); on close it means the last user, who removes the block and its lock file.
 // A block or lock file of another user, or a lock folder that is not private, is refused with a message

@@ -1,6 +1,6 @@
 #pragma once
 // Gives a test process shared-memory names, a folder for their lock files and a registry store of its
-// own (KPLC_INSTANCE, XDG_RUNTIME_DIR and XDG_CONFIG_HOME), so tests run in parallel with each other and
+// own (KPLC_INSTANCE, KPLC_LOCK_FOLDER and XDG_CONFIG_HOME), so tests run in parallel with each other and
 // beside a user's programs.
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@ class IsolatedEnvironment : public testing::Environment {
     setenv("XDG_CONFIG_HOME", folder, 1);
     std::string run = configHome_ + "/run";
     ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    setenv("KPLC_LOCK_FOLDER", run.c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(configHome_); }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -118,7 +119,7 @@ TEST(SharedBlock, CreatesZeroFilledAttachesAndLastUserRemoves) {
   EXPECT_EQ(static_cast<unsigned char*>(b.data())[100], 42);
   b.close();
   EXPECT_FALSE(exists(objectPath("SHMBASIC")));
-  EXPECT_FALSE(exists(lockPath(getenv("XDG_RUNTIME_DIR"), "SHMBASIC")));
+  EXPECT_FALSE(exists(lockPath(getenv("KPLC_LOCK_FOLDER"), "SHMBASIC")));
 
   ASSERT_TRUE(a.open("SHMBASIC", 4096));
   EXPECT_TRUE(a.created());
@@ -209,14 +210,14 @@ TEST(SharedBlock, LockExcludesOtherProcesses) {
   EXPECT_EQ(*static_cast<int*>(b.data()), 40000);
 }
 
-TEST(SharedBlock, LockFilesLiveInTheUsersRuntimeFolderNotInDevShm) {
+TEST(SharedBlock, LockFilesLiveInTheUsersLockFolderNotInDevShm) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's file";
   // Another user planting the companion lock beside the block no longer stops the start.
   std::string planted = objectPath("SHMPLANT") + ".lock";
   plantForeignFile(planted);
   SharedBlock b;
   EXPECT_TRUE(b.open("SHMPLANT", 64));
-  std::string lock = lockPath(getenv("XDG_RUNTIME_DIR"), "SHMPLANT");
+  std::string lock = lockPath(getenv("KPLC_LOCK_FOLDER"), "SHMPLANT");
   EXPECT_TRUE(exists(lock));
   b.close();
   EXPECT_FALSE(exists(lock));
@@ -226,7 +227,7 @@ TEST(SharedBlock, LockFilesLiveInTheUsersRuntimeFolderNotInDevShm) {
 
 TEST(SharedBlock, AnotherUsersBlockOrLockFileIsRefusedByName) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
-  std::string lock = lockPath(getenv("XDG_RUNTIME_DIR"), "SHMFOREIGN");
+  std::string lock = lockPath(getenv("KPLC_LOCK_FOLDER"), "SHMFOREIGN");
   plantForeignFile(lock);
   EXPECT_TRUE(RefusedSaying("SHMFOREIGN", {lock, "uid 65534"}));
   EXPECT_TRUE(exists(lock)) << "not ours to remove";
@@ -243,20 +244,18 @@ TEST(SharedBlock, AnotherUsersBlockOrLockFileIsRefusedByName) {
   shm_unlink(object.c_str());
 }
 
-// Without a private XDG_RUNTIME_DIR the lock files go to ${TMPDIR:-/tmp}/kplc-<uid>, made with mode 0700 and
-// used only while it stays private.
-TEST(SharedBlock, FallbackLockFolderIsMadePrivateAndRefusedWhenItIsNot) {
+// Every program of the user finds the same lock folder whatever its session's environment: a session's
+// runtime or temporary folder changes nothing. The folder is made with mode 0700 and used only while it
+// stays private.
+TEST(SharedBlock, LockFolderIsTheSameForEveryEnvironmentAndRefusedWhenNotPrivate) {
   namespace fs = std::filesystem;
   fs::path tmp = fs::path(getenv("XDG_CONFIG_HOME")) / "tmp";
   fs::create_directory(tmp);
-  ScopedEnv tmpdir("TMPDIR", tmp.c_str());
-  std::string folder = (tmp / ("kplc-" + std::to_string(geteuid()))).string();
-
-  fs::path shared = fs::path(getenv("XDG_CONFIG_HOME")) / "shared";  // a runtime folder anyone may enter
-  fs::create_directory(shared);
-  fs::permissions(shared, fs::perms::all);
-  for (const char* runtimeDir : {static_cast<const char*>(nullptr), "", "relative", shared.c_str()}) {
+  std::string folder = (tmp / "locks").string();
+  ScopedEnv chosen("KPLC_LOCK_FOLDER", folder.c_str());
+  for (const char* runtimeDir : {static_cast<const char*>(nullptr), tmp.c_str()}) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir);
+    ScopedEnv tmpdir("TMPDIR", runtimeDir);
     SharedBlock b;
     ASSERT_TRUE(b.open("SHMFALLBACK", 64)) << (runtimeDir ? runtimeDir : "unset");
     EXPECT_TRUE(exists(lockPath(folder, "SHMFALLBACK")));
@@ -266,8 +265,17 @@ TEST(SharedBlock, FallbackLockFolderIsMadePrivateAndRefusedWhenItIsNot) {
     b.close();
     fs::remove(folder);
   }
+  {
+    ScopedEnv unchosen("KPLC_LOCK_FOLDER", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", tmp.c_str());
+    std::string home = (fs::path(getpwuid(geteuid())->pw_dir) / ".kplc").string();
+    SharedBlock b;
+    ASSERT_TRUE(b.open("SHMFALLBACK", 64));
+    EXPECT_TRUE(exists(lockPath(home, "SHMFALLBACK"))) << "in the home folder, not in the session's";
+    b.close();
+    EXPECT_FALSE(exists(lockPath(home, "SHMFALLBACK")));
+  }
 
-  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
   fs::path elsewhere = tmp / "elsewhere";
   fs::create_directory(elsewhere);
   fs::permissions(elsewhere, fs::perms::owner_all);

@@ -158,7 +158,7 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
 std::vector<std::string> SharedMemoryOf(const std::string& instance) {
   std::vector<std::string> left;
   std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
-  const char* lockFolder = getenv("XDG_RUNTIME_DIR");
+  const char* lockFolder = getenv("KPLC_LOCK_FOLDER");
   for (const char* folder : {"/dev/shm", lockFolder})
     for (const auto& e : fs::directory_iterator(folder)) {
       std::string name = e.path().filename().string();

@@ -133,7 +133,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     cyclor_ = -1;
     std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
-    for (std::string folder : {std::string("/dev/shm"), std::string(getenv("XDG_RUNTIME_DIR"))})  // blocks, locks
+    for (std::string folder : {std::string("/dev/shm"), std::string(getenv("KPLC_LOCK_FOLDER"))})  // blocks, locks
       for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find(suffix), std::string::npos) << e.path();
   }
