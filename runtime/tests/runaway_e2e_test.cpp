@@ -95,6 +95,13 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
   }
 
+  // Asks the run-time to load the unit and waits until it has taken the request (a load may outlast
+  // the environment's own wait on a loaded machine).
+  static void Load(const char* file) {
+    ReloadAfterCompile(file);
+    ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); })) << file;
+  }
+
   // The counter of the demo program Counter goes on.
   static bool CounterRuns() {
     int32_t tenths = GetVarLong("TENTHS");
@@ -146,17 +153,17 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
 TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
   StartCyclor("\\Editor");
   SetRuntimeProjectFolder(folder_.string());
-  ReloadAfterCompile("Counter.pas");
+  ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == CmdNone; })) << "the folder is taken";
+  Load("Counter.pas");
   ASSERT_EQ(GetLoadError(), "");
   ASSERT_TRUE(CounterRuns());
 
-  ReloadAfterCompile("LoopLib.pas");
-  ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
+  Load("LoopLib.pas");
   EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
   EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
   EXPECT_TRUE(CounterRuns());
 
-  ReloadAfterCompile("LoopEnd.pas");
+  Load("LoopEnd.pas");
   ASSERT_EQ(GetLoadError(), "");
   RequestUnitErase("LoopEnd.pas");
   ASSERT_TRUE(WaitFor([] { return LinkText(LERASEKPU).empty(); }));
@@ -165,8 +172,7 @@ TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
   EXPECT_FALSE(IsProgramLoaded("LOOPEND"));
   EXPECT_TRUE(CounterRuns());
 
-  ReloadAfterCompile("LoopRun.pas");
-  ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
+  Load("LoopRun.pas");
   AnswersWhileTheEngineIsHeld();
   QuitsInTimeLeavingNoSharedMemory();
 }
