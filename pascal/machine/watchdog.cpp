@@ -2,8 +2,8 @@
 
 #include <signal.h>
 
-#include <ctime>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 
 #include "platform/clock.h"
@@ -29,10 +29,6 @@ struct State {
   bool started = false;
 };
 State& state = *new State;
-std::mutex& guard = state.guard;
-std::condition_variable& changed = state.changed;
-Watch (&watches)[MaxWatches] = state.watches;
-bool& started = state.started;
 
 bool Due(const Watch& w, uint32_t now) { return int32_t(now - w.deadline) >= 0; }
 
@@ -42,14 +38,14 @@ bool Due(const Watch& w, uint32_t now) { return int32_t(now - w.deadline) >= 0; 
   const timespec step{0, long(WatchdogRepeatMs) * 1000000L};
   for (;;) {
     {
-      std::unique_lock l(guard);
-      changed.wait(l, [] {
-        for (const Watch& w : watches)
+      std::unique_lock l(state.guard);
+      state.changed.wait(l, [] {
+        for (const Watch& w : state.watches)
           if (w.active) return true;
         return false;
       });
       uint32_t now = platform::monotonicMs();
-      for (Watch& w : watches)
+      for (Watch& w : state.watches)
         if (w.active && Due(w, now)) pthread_kill(w.thread, w.signal);
     }
     clock_nanosleep(CLOCK_MONOTONIC, 0, &step, nullptr);
@@ -59,16 +55,16 @@ bool Due(const Watch& w, uint32_t now) { return int32_t(now - w.deadline) >= 0; 
 }  // namespace
 
 int WatchCallingThread(uint32_t deadlineMs, int signal) {
-  std::lock_guard g(guard);
-  if (!started) {
+  std::lock_guard g(state.guard);
+  if (!state.started) {
     if (!platform::startWatchThread(Run)) return -1;
-    started = true;
+    state.started = true;
   }
   for (int slot = 0; slot < MaxWatches; ++slot) {
-    Watch& w = watches[slot];
+    Watch& w = state.watches[slot];
     if (w.active) continue;
     w = Watch{true, pthread_self(), deadlineMs, signal};
-    changed.notify_one();
+    state.changed.notify_one();
     return slot;
   }
   return -1;
@@ -76,6 +72,6 @@ int WatchCallingThread(uint32_t deadlineMs, int signal) {
 
 void LiftWatch(int slot) {
   if (slot < 0 || slot >= MaxWatches) return;
-  std::lock_guard g(guard);
-  watches[slot].active = false;
+  std::lock_guard g(state.guard);
+  state.watches[slot].active = false;
 }

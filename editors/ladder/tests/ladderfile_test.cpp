@@ -5,7 +5,17 @@
 
 namespace {
 
-using LadderFile = LadderTest;
+class LadderFile : public LadderTest {
+ protected:
+  // The bytes of a new ladder as saved, to take headers and records from.
+  std::string SavedNewLadder() {
+    TCadreLad good(&host);
+    good.NewLadder();
+    good.FileName = Path("Good.Lad");
+    EXPECT_TRUE(good.SaveLadder(good.FileName));
+    return ReadBytes(Path("Good.Lad"));
+  }
+};
 
 // A ladder with a coil from column 3, a branch, a block of three inputs and a paste.
 void EditSequence(TCadreLad& g) {
@@ -273,11 +283,7 @@ TEST_F(DamagedLadder, ADamagedBackupIsNotOfferedAgain) {
 // A header whose counts the file cannot hold is no ladder file: refused before the grid changes. The
 // fixture's counts (2^30 rows of 2^28 columns) overflow a 64-bit product of counts and record size.
 TEST_F(LadderFile, CountsTheFileCannotHoldAreNotRecognised) {
-  TCadreLad good(&host);
-  good.NewLadder();
-  good.FileName = Path("Good.Lad");
-  ASSERT_TRUE(good.SaveLadder(good.FileName));
-  std::string bytes = ReadBytes(Path("Good.Lad"));
+  std::string bytes = SavedNewLadder();
   struct Case {
     const char* what;
     std::string data;
@@ -307,11 +313,7 @@ TEST_F(LadderFile, CountsTheFileCannotHoldAreNotRecognised) {
 // Past a header that fits, a record that runs beyond the data is damage: without a backup the user is
 // told, and the grid is left as a new ladder.
 TEST_F(LadderFile, RecordsLongerThanTheFileAreDamage) {
-  TCadreLad good(&host);
-  good.NewLadder();
-  good.FileName = Path("Good.Lad");
-  ASSERT_TRUE(good.SaveLadder(good.FileName));
-  std::string bytes = ReadBytes(Path("Good.Lad"));
+  std::string bytes = SavedNewLadder();
   ByteWriter v1;
   v1.Int32(1);
   v1.Int32(1);           // one segment
