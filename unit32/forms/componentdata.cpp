@@ -15,10 +15,10 @@ std::string Upper(std::string_view s, size_t limit) {
 
 FieldValue DefaultValue(const FieldSpec& f) {
   switch (f.type) {
-    case FieldType::ShortString: return std::string();
-    case FieldType::Bytes: return std::string(f.size, '\0');
+    case FieldType::ShortString: return std::string(f.initialText);
+    case FieldType::Bytes: return std::string(f.size, char(f.initial));
     case FieldType::StringList: return std::vector<std::string>();
-    default: return int64_t(0);
+    default: return f.initial;
   }
 }
 

@@ -20,10 +20,14 @@ enum class FieldType {
   Bytes,        // `size` raw bytes
 };
 
+// `initial` and `initialText` are the value a component of the class starts with, which a form source
+// that leaves the field out gets.
 struct FieldSpec {
   std::string_view name;
   FieldType type;
   uint16_t size = 0;
+  int64_t initial = 0;
+  std::string_view initialText = {};
 };
 
 struct ComponentSchema {

@@ -4,25 +4,33 @@ namespace {
 
 using T = FieldType;
 
-constexpr FieldSpec kListView[] = {
-    {"ViewStyle", T::U8}, {"GridLines", T::U8}, {"Lines", T::StringList}, {"ColumnWidths", T::Bytes, 16}};
-constexpr FieldSpec kBmpBut[] = {
-    {"BitmapName", T::ShortString, 8}, {"Caption", T::ShortString, 255}, {"GlyphAlignment", T::ShortString, 6}};
-constexpr FieldSpec kAnimate[] = {{"CommonAvi", T::U8}, {"AnimationFile", T::ShortString, 255}};
+constexpr FieldSpec kListView[] = {{"ViewStyle", T::U8},
+                                   {"GridLines", T::U8},
+                                   {"Lines", T::StringList},
+                                   {"ColumnWidths", T::Bytes, 16, 50}};
+constexpr FieldSpec kBmpBut[] = {{"BitmapName", T::ShortString, 8},
+                                 {"Caption", T::ShortString, 255},
+                                 {"GlyphAlignment", T::ShortString, 6, 0, "Left"},
+                                 {"ButtonEnabled", T::U8, 0, 1}};
+constexpr FieldSpec kAnimate[] = {{"CommonAvi", T::U8, 0, 4}, {"AnimationFile", T::ShortString, 255}};
 constexpr FieldSpec kCoolBar[] = {{"AutoSizeBar", T::U8}};
-constexpr FieldSpec kSplitter[] = {{"MinSplit", T::I32}, {"Beveled", T::U8}};
+constexpr FieldSpec kSplitter[] = {{"MinSplit", T::I32, 0, 30}, {"Beveled", T::U8, 0, 1}};
 constexpr FieldSpec kRichEdit[] = {{"WithScrollBars", T::U8}};
-constexpr FieldSpec kUpDown[] = {{"UpDownOrientation", T::ShortString, 3}, {"UpDownMax", T::I16},
+constexpr FieldSpec kUpDown[] = {{"UpDownOrientation", T::ShortString, 3, 0, "Ver"},
+                                 {"UpDownMax", T::I16, 0, 100},
                                  {"UpDownMin", T::I16},
-                                 {"ButtonSide", T::ShortString, 5},
-                                 {"UpDownIncrement", T::I32}};
-constexpr FieldSpec kProgressBar[] = {{"BarMax", T::I16}, {"BarMin", T::I16}, {"BarStep", T::I32}};
-constexpr FieldSpec kTrackBar[] = {{"TrackOrientation", T::ShortString, 3}, {"TrackMax", T::I16},
+                                 {"ButtonSide", T::ShortString, 5, 0, "Right"},
+                                 {"UpDownIncrement", T::I32, 0, 1}};
+constexpr FieldSpec kProgressBar[] = {{"BarMax", T::I16, 0, 100}, {"BarMin", T::I16}, {"BarStep", T::I32, 0, 10}};
+constexpr FieldSpec kTrackBar[] = {{"TrackOrientation", T::ShortString, 3, 0, "Hor"},
+                                   {"TrackMax", T::I16, 0, 100},
                                    {"TrackMin", T::I16},
-                                   {"TickSide", T::ShortString, 4},
+                                   {"TickSide", T::ShortString, 4, 0, "Up"},
                                    {"TickFrequency", T::I32},
                                    {"TrackSelStart", T::I32},
                                    {"TrackSelEnd", T::I32}};
+// The run-time's bitmap push button.
+constexpr FieldSpec kSButton[] = {{"BitmapName", T::ShortString, 8, 0, "OKU"}};
 
 const ComponentSchema kSchemas[] = {
     {"ListView", kListView},
@@ -37,6 +45,7 @@ const ComponentSchema kSchemas[] = {
     {"SProgressB", kProgressBar},
     {"RADIOB", {}},
     {"STrackBar", kTrackBar},
+    {"SButton", kSButton},
 };
 
 }  // namespace

@@ -34,9 +34,22 @@ TEST(ComponentData, FixedStringsKeepTheirWidthAndCapacity) {
   data.set("BitmapName", std::string("ABCDEFGH"));
   FormWriter out;
   WriteComponentData(out, data);
-  EXPECT_EQ(out.size(), 9u + 256 + 7);
+  EXPECT_EQ(out.size(), 9u + 256 + 7 + 1);
   data.set("BitmapName", std::string("ABCDEFGHIJ"));
   EXPECT_THROW(WriteComponentData(out, data), FormStreamError);
+}
+
+TEST(ComponentData, FieldsLeftOutTakeTheComponentsInitialValues) {
+  ComponentData button(*FindComponentSchema("BMPBut"));
+  EXPECT_EQ(button.integer("ButtonEnabled"), 1);
+  EXPECT_EQ(button.text("GlyphAlignment"), "Left");
+  ComponentData list(*FindComponentSchema("ListView"));
+  EXPECT_EQ(list.text("ColumnWidths"), std::string(16, char(50)));
+  ComponentData quit(*FindComponentSchema("SButton"));
+  EXPECT_EQ(quit.text("BitmapName"), "OKU");
+  FormWriter out;
+  WriteComponentData(out, quit);
+  EXPECT_EQ(out.size(), 9u);
 }
 
 TEST(ComponentData, DamagedLengthsAreCheckedAgainstTheStream) {
