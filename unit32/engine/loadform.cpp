@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <functional>
 #include <iterator>
@@ -122,7 +123,11 @@ bool LoadObject(FormReader& in, FormHeader& header, const std::string& name, Hmi
       if (control->RunObject->Active) {
         AddActiveObject(control, form);
         SetStepText("RunObj " + name + ".syn " + record.name);
+        QPointer<QWidget> host = control->Widget();
         control->RunObject->Run();
+        // A component that built its control in place of the host left the control current: the
+        // control is chained into the radio groups instead.
+        if (!host) created.back() = CurrentObject;
       }
     }
     CurrentForm = form;
