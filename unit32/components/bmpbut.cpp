@@ -15,8 +15,6 @@
 #include "unit32/runvisu/objectinput.h"
 #include "unit32/runvisu/objecttext.h"
 
-bool DialogAccepted = false;
-std::string DialogResultText;
 bool BmpButSelfDrawn = false;
 
 namespace {

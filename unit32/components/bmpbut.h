@@ -6,9 +6,6 @@
 
 #include "unit32/engine/component.h"
 
-// The bitmap chooser sets these when the user confirms a choice.
-extern bool DialogAccepted;
-extern std::string DialogResultText;
 // Set by a program that draws its bitmap buttons itself (Stavio): the bitmap's resource before its file,
 // a square bitmap copied opaque, and GlyphAlignment naming the side of the caption.
 extern bool BmpButSelfDrawn;
