@@ -1,9 +1,11 @@
 #include "unit32/components/runcomponents.h"
 
+#include "unit32/components/animate.h"
 #include "unit32/components/bmpbut.h"
 #include "unit32/components/coolbar.h"
 #include "unit32/components/listview.h"
 #include "unit32/components/radiob.h"
+#include "unit32/components/richedit.h"
 #include "unit32/components/scyclique.h"
 #include "unit32/components/splitter.h"
 #include "unit32/components/sprogressb.h"
@@ -24,8 +26,10 @@ std::unique_ptr<Component> Make() {
 void RegisterRunComponents() {
   RegisterRunClass("ListView", "CListV", KindWindow, Make<ListView>);
   RegisterRunClass("BMPBut", "BITBUT", KindButton, Make<BmpBut>);
+  RegisterAnimate();
   RegisterRunClass("CoolBar", "CoolB", KindWindow, Make<CoolBar>);
   RegisterRunClass("Splitter", "CSplit", KindRectang, Make<Splitter>);
+  RegisterRichEdit();
   RegisterRunClass("StatusB", "CPanel", KindShade, Make<StatusB>);
   RegisterRunClass("SUpDown", "UpDown", KindWindow, Make<SUpDown>);
   RegisterRunClass("SCyclique", "Cyclique", KindRectang, Make<SCyclique>);

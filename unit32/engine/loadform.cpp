@@ -125,9 +125,11 @@ bool LoadObject(FormReader& in, FormHeader& header, const std::string& name, Hmi
         SetStepText("RunObj " + name + ".syn " + record.name);
         QPointer<QWidget> host = control->Widget();
         control->RunObject->Run();
-        // A component that built its control in place of the host left the control current: the
-        // control is chained into the radio groups instead.
-        if (!host) created.back() = CurrentObject;
+        // A component that builds its own control destroys the host and leaves that control current.
+        if (!host) {
+          if (CurrentObject) created.back() = CurrentObject;
+          else created.pop_back();
+        }
       }
     }
     CurrentForm = form;

@@ -1,8 +1,6 @@
 #pragma once
 // The form that carries every run-time component class, loaded as a program loads it (before the
 // application loop) and shown offscreen, with the bitmap button's glyph strip in the current folder.
-// Animation and rich edit take stand-ins that only read and write their stream data, unless their
-// own classes are registered.
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -13,18 +11,6 @@
 #include "unit32/engine/tests/harness.h"
 #include "unit32/forms/componentdata.h"
 #include "unit32/runvisu/runvisu.h"
-
-// Reads and writes its class's stream data and nothing else.
-class StandIn : public Component {
-public:
-  explicit StandIn(std::string name) : Component(name), data(*FindComponentSchema(name)) {}
-  void Load(FormReader& in) override {
-    Component::Load(in);
-    data = ReadComponentData(in, data.schema());
-  }
-  void Save(FormWriter& out) override { WriteComponentData(out, data); }
-  ComponentData data;
-};
 
 // The glyph strip: a blue square on magenta (normal), a grey one on magenta (disabled).
 inline QImage GlyphStrip(int width, int height) {
@@ -46,8 +32,6 @@ protected:
     QDir::setCurrent(folder.path());
     ASSERT_TRUE(GlyphStrip(64, 32).save(folder.filePath("GLYPH.Bmp"), "BMP"));
     RegisterRunComponents();
-    RegisterRunClass("Animate", "CAnimate", 145, [] { return std::unique_ptr<Component>(new StandIn("Animate")); });
-    RegisterRunClass("RichEdit", "Rich", 145, [] { return std::unique_ptr<Component>(new StandIn("RichEdit")); });
     ApplicationRunning = false;  // forms load before the application loop starts
     gallery = &Unit("COMPONENTGALLERY");
     ApplicationRunning = true;

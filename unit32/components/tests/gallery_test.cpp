@@ -4,6 +4,8 @@
 
 #include "componentgallery.h"
 #include "unit32/components/coolbar.h"
+#include "unit32/components/animate.h"
+#include "unit32/components/richedit.h"
 #include "unit32/components/listview.h"
 #include "unit32/components/splitter.h"
 #include "unit32/components/sprogressb.h"
@@ -33,6 +35,8 @@ TEST_F(Gallery, EachControlStandsInPlaceOfItsHost) {
       {"Tools", [](HmiObject* o) { return dynamic_cast<CoolBarControl*>(o); }, {0, 0, 0, 0}},
       {"Divider", [](HmiObject* o) { return dynamic_cast<SplitterControl*>(o); }, {80, 0, 6, 80}},
       {"Stepper", [](HmiObject* o) { return dynamic_cast<UpDownControl*>(o); }, {0, 0, 0, 0}},
+      {"Spinner", [](HmiObject* o) { return dynamic_cast<TSAnimate*>(o); }, {0, 0, 0, 0}},
+      {"Notes", [](HmiObject* o) { return dynamic_cast<TSRichEdit*>(o); }, {0, 0, 0, 0}},
       // The components that keep their host.
       {"Go", [](HmiObject* o) { return dynamic_cast<FBase*>(o) && o->Kind == KindButton; }, {370, 10, 100, 40}},
       {"Status", [](HmiObject* o) { return dynamic_cast<FBase*>(o) && o->Kind == KindShade; }, {0, 396, 640, 24}},
@@ -49,7 +53,6 @@ TEST_F(Gallery, EachControlStandsInPlaceOfItsHost) {
     EXPECT_EQ(gallery->form->findChildren<QWidget*>(QString::fromStdString(c.name).toUpper()).size(), 1)
         << "the host is gone";
   }
-  EXPECT_TRUE(Object("Spinner") && Object("Notes"));
   EXPECT_TRUE(Object("Opt3")) << "the objects after every component's data were read in step";
 
   auto* report = dynamic_cast<ListViewControl*>(Object("Report"));
