@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide texts that the environment and the editors read and change, with their initial values,
 // and the list of a folder's sub-folders.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@ extern std::string ProjectTitleText;  // "Project Title"
 extern std::string ChosenBlockType;   // the function-block type picked in the block chooser
 extern std::string StatusText;        // the environment's status line
 extern std::string SharedEditText;    // handed between a grafcet cell and the text editor form
+
+// Exchange with the variable-creation dialogs ("CreVar", "PossibleVar"): the caller sets the proposed
+// name and the type code; the dialog answers with the created flag, the final name and the element count.
+extern std::string NewVarName;
+extern uint8_t NewVarType;
+extern bool NewVarCreated;
+extern int32_t NewVarCount;
+
+// The ladder grids' background and live-highlight colours (0x00BBGGRR).
+extern uint32_t LadderBackColor;
+extern uint32_t LadderHighlightColor;
 
 // Adds the names of the folder's sub-folders, in lower case, in the order the file system gives them.
 void ListSubFolders(const std::string& folder, std::vector<std::u16string>& list);
