@@ -113,9 +113,12 @@ TEST_F(GrafcetInteraction, DragFromAnEmptyCellPansTheView) {
 
 TEST_F(GrafcetInteraction, EscEndsTheToolUntilTheToolBarHasTakenTheRequest) {
   g.SetCursor(18);  // the tool bar's step tool
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  EXPECT_FALSE(view.cursor().pixmap().isNull());
   QTest::keyClick(&view, Qt::Key_Escape);
   EXPECT_TRUE(g.ToolResetRequested);
   EXPECT_EQ(g.Cursor, gcDefault);
+  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
   g.SetCursor(18);  // chosen again before the tool bar took the request: the grid drops it
   Hover(Center(4, 1));
   EXPECT_EQ(g.Cursor, gcDefault);
@@ -191,6 +194,16 @@ TEST_F(GrafcetInteraction, CtrlVRenumbersWhileADragKeepsTheNumbers) {
   g.Undo();
   EXPECT_EQ(g.CellAt(2, 0)->StepNumberText, "1");
   EXPECT_EQ(g.CellAt(2, 2)->Kind, gkEmpty);
+
+  // With every step number taken, Ctrl+V says so and pastes nothing.
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, Center(2, 0));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, Center(1, 5));
+  g.UsedSteps.fill(1);
+  QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(g.CellAt(1, 5)->Kind, gkEmpty);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Coller");
 }
 
 TEST_F(GrafcetInteraction, KeysPlaceSymbolsAndMoveTheCurrentCell) {

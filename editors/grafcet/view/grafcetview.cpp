@@ -21,6 +21,16 @@
 namespace {
 
 QString Wide(const std::string& ansi) { return QString::fromStdU16String(platform::ansiToWide(ansi)); }
+// The grafcet tools' cursors in screen cursor slots 17 to 24, once for the program.
+void RegisterToolCursors() {
+  static const bool registered = [] {
+    const char* names[] = {"CURETBASE", "CURETAPE", "CURTRANSI", "CURDIVOU", "CURFERMEOU", "CURDIVET", "CURFERMEET", "CURSAUT"};
+    for (int i = 0; i < 8; ++i) LoadScreenCursor(gcFirstGrafcetTool + i, names[i]);
+    return true;
+  }();
+  (void)registered;
+}
+
 QString AlwaysTranslated(const std::string& utf8) {
   return QString::fromStdU16String(TranslateAlways(platform::utf8ToWide(utf8)));
 }
@@ -33,6 +43,7 @@ GrafcetView::GrafcetView(QWidget* parent)
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
       vertical_(new QScrollBar(Qt::Vertical, this)),
       grid_(this) {
+  RegisterToolCursors();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(QFont("Arial"));
   setFocusPolicy(Qt::StrongFocus);

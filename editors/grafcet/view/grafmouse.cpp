@@ -25,10 +25,10 @@ void GrafcetView::mousePressEvent(QMouseEvent* event) {
   TCadreGraf& g = grid_;
   if (event->button() == Qt::RightButton) {
     // A right press ends a tool; otherwise the parent's popup menu opens.
-    if (GrafToolKind(g.Cursor) >= 0) {
+    suppressMenu_ = GrafToolKind(g.Cursor) >= 0;
+    if (suppressMenu_) {
       g.SetCursor(gcDefault);
       g.ToolResetRequested = true;
-      suppressMenu_ = true;
     }
     return;
   }
