@@ -53,6 +53,38 @@ void TCadreGraf::SetCurrent(Cellule* cell) {
   if (Current) Current->IsCurrent = true;
 }
 
+GrafRect TCadreGraf::ClientRect(const Cellule& cell) const {
+  int left = cell.Left - ScrollX, top = cell.Top - ScrollY;
+  return {left, top, left + cell.Width, top + cell.Height};
+}
+
+TCadreGraf::Cellule* TCadreGraf::CellAtPoint(int x, int y) const {
+  GrafRect point{x, y, x + 1, y + 1};
+  // From the first painted cell on; from the start when the view scrolled back since the last paint.
+  size_t first = static_cast<size_t>(std::clamp(FirstVisible, 0, static_cast<int>(Cells.size())));
+  for (size_t from : {first, size_t{0}}) {
+    for (size_t i = from; i < Cells.size(); ++i)
+      if (ClientRect(*Cells[i]).Intersects(point)) return Cells[i].get();
+    if (from == 0) break;
+  }
+  return nullptr;
+}
+
+void TCadreGraf::SetCursor(int slot) {
+  if (Cursor == slot) return;
+  Cursor = slot;
+  host_->CursorChanged();
+}
+
+int GrafToolKind(int cursor) {
+  static const uint8_t kTools[] = {gkInitialStep, gkStep, gkTransition, gkOrDivergence,
+                                   gkOrConvergence, gkAndDivergence, gkAndConvergence, gkJump};
+  if (cursor >= gcFirstGrafcetTool && cursor <= gcLastGrafcetTool) return kTools[cursor - gcFirstGrafcetTool];
+  if (cursor == gcLinkTool) return gkLink;
+  if (cursor == gcCommentTool) return gkComment;
+  return -1;
+}
+
 std::unique_ptr<TCadreGraf::Cellule> TCadreGraf::NewCell() {
   auto cell = std::make_unique<Cellule>(this);
   cell->Left = cell->Top = 8;
@@ -75,8 +107,10 @@ void TCadreGraf::ClearCells() {
   UsesList.clear();
   RowCount = 0;
   Current = nullptr;
+  SearchCell = nullptr;
   ColCount = 16;
   HasSelection = false;
+  MovingSelection = SelectingRect = Panning = false;
   FileVersion = 2;
 }
 
@@ -127,6 +161,7 @@ bool TCadreGraf::DeleteRow(Cellule* cell) {
     int column = ColumnOf(Current);
     bool currentGoes = RowOf(Current) == row;
     if (currentGoes) Current = nullptr;
+    if (RowOf(SearchCell) == row) SearchCell = nullptr;
     auto first = Cells.begin() + static_cast<std::ptrdiff_t>(row) * ColCount;
     Cells.erase(first, first + ColCount);
     --RowCount;

@@ -24,6 +24,29 @@ struct GrafZoomEntry {
 
 inline constexpr int GrafPrintZoom = 4;
 
+// A pixel rectangle, right and bottom excluded.
+struct GrafRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  bool Intersects(const GrafRect& r) const { return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom; }
+  GrafRect Moved(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+};
+
+// Screen cursor slots the grid shows: the tool bar sets a tool's slot, the grid sets the others.
+enum GrafCursor : int {
+  gcDefault = 0,
+  gcLinkTool = 3,
+  gcFinger = 7,  // over a selection, and while it is moved
+  gcCommentTool = 9,
+  gcHand = 15,   // panning
+  gcFirstGrafcetTool = 17,
+  gcLastGrafcetTool = 24,
+};
+
+// The kind a tool cursor places (17 initial step, 18 step, 19 transition, 20 OR divergence, 21 OR
+// convergence, 22 AND divergence, 23 AND convergence, 24 jump, 3 link, 9 comment); -1 for no tool.
+int GrafToolKind(int cursor);
+
 class TCadreGraf {
  public:
   using Cellule = grafcet::Cellule;
@@ -59,6 +82,16 @@ class TCadreGraf {
   bool Damaged = false;
   // The unit source the user agreed to overwrite when naming the grafcet (empty when none).
   std::string PasOverwriteAllowed;
+  // The screen cursor slot shown over the grid (GrafCursor or a tool's slot).
+  int32_t Cursor = gcDefault;
+  // The current tool must end: the tool bar takes the request and sets its default tool.
+  bool ToolResetRequested = false;
+  // The mouse operation under way, its points (client coordinates) and the rectangle being moved.
+  bool MovingSelection = false, SelectingRect = false, Panning = false;
+  int32_t AnchorX = 0, AnchorY = 0, LastX = 0, LastY = 0;
+  GrafRect DragRect;
+  // Where the next search goes on (nullptr: from the first cell).
+  Cellule* SearchCell = nullptr;
   // Level 4 of the zoom table, recomputed by printing for the page.
   GrafZoomEntry PrintZoom{500, 500, 50, 10, 150, 10};
 
@@ -70,6 +103,11 @@ class TCadreGraf {
   int RowOf(const Cellule* cell) const { return cell ? cell->Index / ColCount : -1; }
   int ColumnOf(const Cellule* cell) const { return cell ? cell->Index % ColCount : -1; }
   void SetCurrent(Cellule* cell);
+  // The cell's rectangle in client coordinates (the grid's scrolled by the scroll position).
+  GrafRect ClientRect(const Cellule& cell) const;
+  // The cell under a client point, searched from FirstVisible on; nullptr when none.
+  Cellule* CellAtPoint(int x, int y) const;
+  void SetCursor(int slot);
   // A cell sized for the current zoom.
   std::unique_ptr<Cellule> NewCell();
   void ApplyZoom(Cellule& cell) const;
@@ -98,9 +136,34 @@ class TCadreGraf {
   static int DefaultJumpTarget(const Cellule* cell);
   void RenumberSteps();
   void SetShowGrid(bool on);
+  // ---- Selection and the cell clipboard (shared by every grid)
   // Every selected cell cleared (their step numbers stay taken); with confirm the user is asked first.
+  // No repaint: the callers repaint.
   bool DeleteSelection(bool confirm);
+  // Nothing selected; over a selection the finger cursor asks for the tool's end.
   void ClearSelection(bool repaint);
+  // Selects the cells (from FirstVisible on) that meet the band, in client coordinates; nothing while the
+  // band is at most 9 pixels wide. True when a cell's selection changed.
+  bool SelectInRect(const GrafRect& band);
+  // The rectangle of rows and columns that holds the selected cells into the clipboard.
+  void CopySelection();
+  // The clipboard's selected cells laid out from the current cell; Renumber gives steps new numbers.
+  // A renumbering paste without enough free numbers shows a message and changes nothing.
+  void PasteCells(bool withUndo, bool renumber);
+  // The selection moved to the cell at the rectangle's top-left corner (client coordinates), keeping
+  // its step numbers; the clipboard is emptied.
+  void DropSelection(const GrafRect& rect);
+  static void ClearClipboard();
+  static int ClipboardRows();
+  static int ClipboardColumns();
+
+  // ---- Online display of the running program's steps
+  // Switches the display; the loader's program of this grafcet runs while it is on.
+  void SetOnlineMode(bool on);
+  // Repaints the visible steps whose live state changed (while the window is shown).
+  void RefreshLiveSteps();
+  // The live state of a step cell read from the running program; true when it changed.
+  bool UpdateLiveState(Cellule& cell);
 
   // ---- Undo: at most three states of the grid, oldest first
   void PushUndo();

@@ -1,4 +1,4 @@
-// Editing the grid: the chart grammar of placed symbols, step numbers, renumbering and the selection.
+// Editing the grid: the chart grammar of placed symbols, step numbers and renumbering.
 #include "editors/grafcet/grafedit.h"
 
 #include "editors/grafcet/graftext.h"
@@ -179,22 +179,6 @@ void TCadreGraf::SetShowGrid(bool on) {
   if (ShowGrid == on) return;
   ShowGrid = on;
   host_->Repaint();
-}
-
-bool TCadreGraf::DeleteSelection(bool confirm) {
-  if (!HasSelection) return false;
-  if (confirm && !host_->AskYesNo("Effacer", "Confirmez l'effacement")) return false;
-  for (auto& c : Cells)
-    if (c->Selected) c->Clear();
-  HasSelection = false;
-  Modified = true;
-  return true;
-}
-
-void TCadreGraf::ClearSelection(bool repaint) {
-  for (auto& c : Cells) c->Selected = false;
-  HasSelection = false;
-  if (repaint) host_->Repaint();
 }
 
 // ---- Texts

@@ -13,6 +13,13 @@ class GrafcetHost {
  public:
   virtual ~GrafcetHost() = default;
   virtual void Repaint() {}
+  // Only the cell is drawn again.
+  virtual void RepaintCell(const grafcet::Cellule& cell) { Repaint(); }
+  // The grid's window is on the screen.
+  virtual bool IsShown() const { return false; }
+  // The grid's Cursor slot changed.
+  virtual void CursorChanged() {}
+  virtual void Beep() {}
   virtual void SetCaption(const std::string& fileName) {}
   // The scroll bars follow the grid's ranges and positions.
   virtual void UpdateScrollBars() {}

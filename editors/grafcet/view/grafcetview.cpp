@@ -4,13 +4,15 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmap>
+#include <QImage>
+#include <QPaintEvent>
 
 #include "editors/grafcet/view/grafpaint.h"
 #include "platform/codepage.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/screencursors.h"
 #include "unit32/engine/transfer.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
@@ -19,6 +21,16 @@
 namespace {
 
 QString Wide(const std::string& ansi) { return QString::fromStdU16String(platform::ansiToWide(ansi)); }
+// The grafcet tools' cursors in screen cursor slots 17 to 24, once for the program.
+void RegisterToolCursors() {
+  static const bool registered = [] {
+    const char* names[] = {"CURETBASE", "CURETAPE", "CURTRANSI", "CURDIVOU", "CURFERMEOU", "CURDIVET", "CURFERMEET", "CURSAUT"};
+    for (int i = 0; i < 8; ++i) LoadScreenCursor(gcFirstGrafcetTool + i, names[i]);
+    return true;
+  }();
+  (void)registered;
+}
+
 QString AlwaysTranslated(const std::string& utf8) {
   return QString::fromStdU16String(TranslateAlways(platform::utf8ToWide(utf8)));
 }
@@ -31,9 +43,14 @@ GrafcetView::GrafcetView(QWidget* parent)
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
       vertical_(new QScrollBar(Qt::Vertical, this)),
       grid_(this) {
+  RegisterToolCursors();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(QFont("Arial"));
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAcceptDrops(true);
+  liveTimer_.setInterval(LiveRefreshMs);
+  connect(&liveTimer_, &QTimer::timeout, this, [this] { grid_.RefreshLiveSteps(); });
   // A line is 10 pixels; the bars' ends are 1 and the range.
   for (QScrollBar* bar : {horizontal_, vertical_}) {
     bar->setSingleStep(10);
@@ -42,6 +59,24 @@ GrafcetView::GrafcetView(QWidget* parent)
     });
   }
 }
+
+void GrafcetView::Repaint() {
+  // The online display reads the steps while it is on.
+  if (grid_.Online != liveTimer_.isActive()) {
+    if (grid_.Online) liveTimer_.start();
+    else liveTimer_.stop();
+  }
+  update();
+}
+
+void GrafcetView::RepaintCell(const grafcet::Cellule& cell) {
+  GrafRect r = grid_.ClientRect(cell);
+  update(r.Left, r.Top, r.Width(), r.Bottom - r.Top);
+}
+
+void GrafcetView::CursorChanged() { setCursor(ScreenCursor(grid_.Cursor)); }
+
+void GrafcetView::Beep() { QApplication::beep(); }
 
 void GrafcetView::UpdateScrollBars() {
   updatingBars_ = true;
@@ -118,30 +153,41 @@ void GrafcetView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void GrafcetView::paintEvent(QPaintEvent*) {
-  QPixmap bitmap(std::max(1, grid_.ClientW), std::max(1, grid_.ClientH));
+void GrafcetView::paintEvent(QPaintEvent* event) {
+  // Only the damaged part is drawn, through a bitmap of its size (one cell when a live step changed).
+  QRect client(0, 0, std::max(1, grid_.ClientW), std::max(1, grid_.ClientH));
+  QRect damaged = event->rect() & client;
+  if (damaged.isEmpty()) return;
+  QImage bitmap(damaged.size(), QImage::Format_RGB32);
   bitmap.fill(ToQColor(BackColor));
   {
     QPainter p(&bitmap);
+    p.translate(-damaged.topLeft());
     const GrafZoomEntry& zoom = grid_.ZoomEntry();
     p.setFont(ZoomFont(zoom.FontSize));
     GrafPaintOptions options;
     options.PrintLayout = grid_.Zoom == GrafPrintZoom;
     options.ShowGrid = grid_.ShowGrid;
-    QRect visible = bitmap.rect();
     grid_.FirstVisible = -1;
     for (const auto& cell : grid_.Cells) {
       QRect at(cell->Left - grid_.ScrollX, cell->Top - grid_.ScrollY, cell->Width, cell->Height);
-      if (!at.intersects(visible)) continue;
+      if (!at.intersects(client)) continue;
       if (grid_.FirstVisible < 0) grid_.FirstVisible = cell->Index;
+      if (!at.intersects(damaged)) continue;
       options.Live = grid_.Online && cell->IsStep();
       p.save();
       p.translate(at.topLeft());
       PaintGrafcetCell(p, *cell, zoom, options);
       p.restore();
     }
+    // The rubber band and the rectangle of a moved selection invert the picture.
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    for (const GrafRect* r : {&band_, grid_.MovingSelection ? &grid_.DragRect : nullptr})
+      if (r && r->Width() > 0) p.drawRect(r->Left, r->Top, r->Width() - 1, r->Bottom - r->Top - 1);
   }
-  QPainter(this).drawPixmap(0, 0, bitmap);
+  QPainter(this).drawImage(damaged.topLeft(), bitmap);
 }
 
 GrafcetView* CreateGrafcetGrid() {

@@ -1,8 +1,11 @@
 #pragma once
 // The widget that shows a grafcet grid: it owns the grid, paints it through one off-screen bitmap per
 // paint, measures the grid font and answers the grid's questions through the prompt layer. It is an
-// object of its form, in place of the placeholder object it replaced.
+// object of its form, in place of the placeholder object it replaced. Mouse gestures, keys and drops
+// edit the grid; while the grid is online its steps follow the running program.
+#include <QPoint>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "editors/grafcet/cadregraf.h"
@@ -14,9 +17,15 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
  public:
   explicit GrafcetView(QWidget* parent = nullptr);
   TCadreGraf& Grid() { return grid_; }
+  // The rubber band being drawn (client coordinates; empty when none).
+  const GrafRect& Band() const { return band_; }
 
   // GrafcetHost
-  void Repaint() override { update(); }
+  void Repaint() override;
+  void RepaintCell(const grafcet::Cellule& cell) override;
+  bool IsShown() const override { return isVisible(); }
+  void CursorChanged() override;
+  void Beep() override;
   void SetCaption(const std::string& fileName) override;
   void UpdateScrollBars() override;
   int ScrollThumbSize() const override { return vertical_->sizeHint().width(); }
@@ -29,17 +38,41 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern, const std::string& folder) override;
 
+  // Interval of the online display's reads of the running program's steps.
+  static constexpr int LiveRefreshMs = 100;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is the grid's
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QFont ZoomFont(int pointSize) const;
+  // Grid keys; false for a key the grid leaves to typing.
+  bool GridKey(QKeyEvent* event);
+  void StartMove(const QPoint& at);
+  // Ends the mouse operation under way without completing it.
+  void CancelMouseOperation();
+  void HoverAt(const QPoint& at);
 
   QScrollBar* horizontal_;
   QScrollBar* vertical_;
   bool updatingBars_ = false;
   TCadreGraf grid_;
+  QTimer liveTimer_;
+  GrafRect band_;                // rubber band, inverted on the screen
+  GrafRect confinement_;         // the rubber band's end stays inside
+  bool suppressMenu_ = false;    // a right press ended a tool: no popup menu for it
+  std::string shownHint_;
 };
 
 // Replaces the current object of the current form by a grafcet view with its parent, bounds, colours
