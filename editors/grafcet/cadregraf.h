@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class TCadreGraf {
   std::string PasOverwriteAllowed;
   // Level 4 of the zoom table, recomputed by printing for the page.
   GrafZoomEntry PrintZoom{500, 500, 50, 10, 150, 10};
+  // Page number -> index of the page's first cell, from the last preview or print.
+  std::map<int, int> PageStarts;
 
   GrafcetHost& Host() const { return *host_; }
   const GrafZoomEntry& ZoomEntry() const;
