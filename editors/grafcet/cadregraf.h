@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ class TCadreGraf {
   Cellule* SearchCell = nullptr;
   // Level 4 of the zoom table, recomputed by printing for the page.
   GrafZoomEntry PrintZoom{500, 500, 50, 10, 150, 10};
+  // Page number -> index of the page's first cell, from the last preview or print.
+  std::map<int, int> PageStarts;
 
   GrafcetHost& Host() const { return *host_; }
   const GrafZoomEntry& ZoomEntry() const;

@@ -5,6 +5,7 @@
 // LadderFontMetrics).
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class TCadreLad {
   bool SelectionExists = false;
   bool LoadDamaged = false;
   Cellule* FindCursor = nullptr;
+  // Page number -> index of the page's first cell, from the last preview or print.
+  std::map<int, int> PageStarts;
 
   const ZoomGeometry& Geometry() const;
   // The print layout's geometry (level 4), set by printing before it switches to that level.

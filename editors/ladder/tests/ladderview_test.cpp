@@ -23,7 +23,7 @@ TEST_F(LadderViewTest, ATypedCharacterGoesBeforeTheOperandAndEnterOnAnEmptyEdito
   g().SetCurrent(c);
   g().ClearUndo();
   QTest::keyClicks(view.get(), "A");
-  TInplaceEdit* editor = view->Editor();
+  GrilleLadder::TInplaceEdit* editor = view->Editor();
   ASSERT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->text(), "AB");
   QTest::keyClick(editor, Qt::Key_Return);

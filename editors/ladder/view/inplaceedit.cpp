@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace GrilleLadder {
+
 TInplaceEdit::TInplaceEdit(QWidget* grid) : QLineEdit(grid) {
   setObjectName("InternalEdit");
   setFrame(false);
@@ -26,3 +28,5 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
   }
   QLineEdit::keyPressEvent(e);
 }
+
+}  // namespace GrilleLadder

@@ -6,6 +6,9 @@
 
 class Cellule;
 
+// The grid control of forms has an in-place editor of the same name; this one is the ladder grid's.
+namespace GrilleLadder {
+
 class TInplaceEdit : public QLineEdit {
  public:
   explicit TInplaceEdit(QWidget* grid);
@@ -16,3 +19,5 @@ class TInplaceEdit : public QLineEdit {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
+
+}  // namespace GrilleLadder

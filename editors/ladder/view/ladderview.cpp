@@ -47,7 +47,7 @@ LadderView::LadderView(QWidget* parent)
   setMouseTracking(true);
   setFont(ZoomFont());
   BackColor = LadderBackColor;
-  editor_ = new TInplaceEdit(this);
+  editor_ = new GrilleLadder::TInplaceEdit(this);
   editor_->OnEnter = [this] { EndEdit(editor_->Cell); };
   // A line is 10 pixels; a page half the client width across, the client height down.
   for (QScrollBar* bar : {horizontal_, vertical_}) {

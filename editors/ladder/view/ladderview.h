@@ -14,7 +14,9 @@
 
 class GestureOverlay;
 class LadderFindDialog;
+namespace GrilleLadder {
 class TInplaceEdit;
+}
 
 class LadderView : public QWidget, public HmiObject, public LadderHost, public LadderFontMetrics {
   Q_OBJECT
@@ -65,7 +67,7 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   void ReplaceVariable(LadderFindDialog& dialog, bool all);
   void BeginEdit(Cellule* cell);
   void EndEdit(Cellule* cell);
-  TInplaceEdit* Editor() const { return editor_; }
+  GrilleLadder::TInplaceEdit* Editor() const { return editor_; }
 
   // ---- LadderHost
   void Repaint() override;
@@ -117,7 +119,7 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   QScrollBar* vertical_;
   bool updatingBars_ = false;
   TCadreLad grid_;
-  TInplaceEdit* editor_;
+  GrilleLadder::TInplaceEdit* editor_;
   GestureOverlay* overlay_;
   QPixmap bitmap_;
   bool bitmapDirty_ = true;

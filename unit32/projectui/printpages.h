@@ -1,0 +1,81 @@
+#pragma once
+// The pages of a diagram's preview or print: the page's layout from the title-block settings, and
+// where each page goes (a bitmap saved as a JPEG image per preview page, or the printer's pages).
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <string>
+
+#include "unit32/projectui/printtarget.h"
+
+// Pixels of the target: the drawing area from (OriginX, OriginY), the title block's place and height.
+struct PrintArea {
+  int OriginX = 0, OriginY = 0;
+  int Width = 0, Height = 0;
+  int TitleHeight = 0, TitleY = 0;
+  int PageWidth = 0, PageHeight = 0;  // the whole page
+};
+
+// A preview at 1/scale of the page: margins and title block from the title-block settings.
+PrintArea PreviewArea(const PageMetrics& page, int scale);
+// A print: margins of 10 millimetres, the title block's height from the settings.
+PrintArea PrinterArea(const PageMetrics& page);
+
+// Where the pages are drawn.
+class DiagramPages {
+ public:
+  virtual ~DiagramPages() = default;
+  QPainter& Painter() { return painter_; }
+  // The title block's font, in points; without one the title block takes the painter's font.
+  void SetTitlePointSize(int points) { titlePoints_ = points; }
+  // The title block at TitleY and the line that closes it toward the drawing.
+  void DrawTitle(const PrintArea& area, int page, const std::string& fileName);
+  // A blank page to draw on.
+  virtual void StartPage() = 0;
+  // The page is done; a preview saves it as <Prints folder>/<imageName>. False when it could not be
+  // written (told to the user).
+  virtual bool FinishPage(const QString& imageName) = 0;
+
+ protected:
+  QPainter painter_;
+  int titlePoints_ = 0;
+};
+
+// Preview pages: one white bitmap of the area's full size, saved as JPEG (grey-scale when
+// monochrome); the first page saved is also copied to Apercu.jpg in the current folder.
+class PreviewPages : public DiagramPages {
+ public:
+  PreviewPages(const PrintArea& area, bool monochrome);
+  ~PreviewPages() override { painter_.end(); }
+  void StartPage() override;
+  bool FinishPage(const QString& imageName) override;
+
+ private:
+  QImage bitmap_;
+  bool monochrome_;
+  bool firstSaved_ = false;
+};
+
+// Printed pages: a new printer page before every page but the first.
+class PrinterPages : public DiagramPages {
+ public:
+  explicit PrinterPages(PrintJob& job) : job_(job) {}
+  // Opens the document; false when it cannot be written.
+  bool Open() { return job_.Begin(painter_); }
+  void Close() { job_.End(painter_); }
+  void StartPage() override;
+  bool FinishPage(const QString&) override { return true; }
+
+ private:
+  PrintJob& job_;
+  bool started_ = false;
+};
+
+// Pages of text after a diagram, numbered from page on: each with the title block and the lines that
+// fit (DrawTextPage, lines starting with marker in bold); preview pages are saved as
+// <imagePrefix><page>.jpg. False when a page could not be written.
+bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& text, const QString& marker,
+                   int& page, const QString& imagePrefix, const std::string& fileName);
+
+// Deletes <Prints folder>/*.jpg.
+void DeletePreviewImages();
