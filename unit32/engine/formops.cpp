@@ -194,6 +194,9 @@ void ShowFormByName(const std::string& name) {
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();
 }
 
+bool DialogAccepted = false;
+std::string DialogResultText;
+
 void ShowFormModal(const std::string& name) {
   std::string bare = Upper(name);
   if (size_t slash = bare.find_last_of("\\/"); slash != std::string::npos) bare = bare.substr(slash + 1);

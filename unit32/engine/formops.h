@@ -22,6 +22,9 @@ void ShowFormByName(const std::string& name);
 // folder and extension are dropped. A name that is no form is started as a program of the program folder
 // and waited for.
 void ShowFormModal(const std::string& name);
+// What a dialog form shown modally hands back: set when the user confirmed, with the chosen text.
+extern bool DialogAccepted;
+extern std::string DialogResultText;
 // The main form sets the quit request; another form hides (running its closing pass).
 void CloseCurrentForm();
 

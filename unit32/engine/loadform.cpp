@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <functional>
 #include <iterator>
@@ -122,7 +123,13 @@ bool LoadObject(FormReader& in, FormHeader& header, const std::string& name, Hmi
       if (control->RunObject->Active) {
         AddActiveObject(control, form);
         SetStepText("RunObj " + name + ".syn " + record.name);
+        QPointer<QWidget> host = control->Widget();
         control->RunObject->Run();
+        // A component that builds its own control destroys the host and leaves that control current.
+        if (!host) {
+          if (CurrentObject) created.back() = CurrentObject;
+          else created.pop_back();
+        }
       }
     }
     CurrentForm = form;

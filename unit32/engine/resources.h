@@ -1,7 +1,8 @@
 #pragma once
 // The program's own resources, embedded with Qt's resource system under upper-case names:
 // ":/forms/<NAME>" form descriptions, ":/forms/<NAME>MENU" menu templates, ":/forms/<NAME>ICO" icons,
-// ":/bitmaps/<NAME>" bitmaps (the name without extension), ":/cursors/<NAME>" cursors (XPM pictures).
+// ":/bitmaps/<NAME>" bitmaps (the name without extension), ":/cursors/<NAME>" cursors (XPM pictures),
+// ":/avi/<NAME>" AVI animations.
 #include <QByteArray>
 #include <optional>
 #include <string>

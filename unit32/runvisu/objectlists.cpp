@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "unit32/components/listview.h"
 #include "unit32/controls/tvcombobox.h"
 #include "unit32/controls/tvedit.h"
 #include "unit32/controls/tvlistbox.h"
@@ -22,6 +23,9 @@ template <typename T>
 T* As() {
   return dynamic_cast<T*>(CurrentObject);
 }
+
+// The list view component of the current object; nullptr when it has none.
+ListView* AsListView() { return CurrentObject ? dynamic_cast<ListView*>(CurrentObject->RunObject.get()) : nullptr; }
 
 // The names matching the mask: ordinary files, and folders or hidden files when the attribute asks.
 std::vector<std::u16string> MatchingFiles(const std::string& mask, int attribute) {
@@ -62,6 +66,10 @@ int PrefixIndex(List* list, int count, const QString& prefix, int start, auto te
 }  // namespace
 
 int AddObjectItem(const std::u16string& text) {
+  if (ListView* view = AsListView()) {
+    view->AddRow(text);
+    return -1;
+  }
   if (As<TVListBox>()) {
     AddListBoxItem(text);
     return 0;
@@ -78,11 +86,16 @@ int AddObjectItem(const std::u16string& text) {
 }
 
 void ClearObjectItems() {
+  if (ListView* view = AsListView()) view->ClearRows();
   ClearListBox();
   ClearCombo();
 }
 
 int DeleteObjectItem(int index) {
+  if (ListView* view = AsListView()) {
+    view->DeleteRow(index);
+    return 0;
+  }
   if (As<TVListBox>()) return DeleteListBoxItem(index);
   if (As<TVComboBox>()) return DeleteComboItem(index);
   if (As<TVMemo>() || As<TVEdit>()) return -1;
@@ -90,12 +103,14 @@ int DeleteObjectItem(int index) {
 }
 
 int GetObjectItemCount() {
+  if (ListView* view = AsListView()) return view->RowCount();
   if (As<TVListBox>()) return GetListBoxCount();
   if (As<TVComboBox>()) return GetComboCount();
   return GetEditLineCount();
 }
 
 std::u16string GetObjectItemText(int index) {
+  if (ListView* view = AsListView()) return view->GetRowText(index);
   if (As<TVListBox>()) return GetListBoxItem(index);
   if (As<TVComboBox>()) return GetComboItem(index);
   return GetEditLine(index);
@@ -108,13 +123,15 @@ std::u16string GetSelectedItemText() {
 }
 
 int GetObjectItemIndex() {
+  if (ListView* view = AsListView()) return view->GetSelectedRow();
   if (As<TVListBox>()) return GetListBoxIndex();
   if (As<TVComboBox>()) return GetComboIndex();
   return 0;
 }
 
 void SetObjectItemIndex(int index) {
-  if (auto* list = As<TVListBox>()) list->SetItemIndex(index);
+  if (ListView* view = AsListView()) view->SetSelectedRow(index);
+  else if (auto* list = As<TVListBox>()) list->SetItemIndex(index);
   else if (auto* combo = As<TVComboBox>()) combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The run-time API on the items of the current object: list boxes, combo boxes and the lines of edit
-// fields. Item texts are UTF-16.
+// The run-time API on the items of the current object: list boxes, combo boxes, the lines of edit
+// fields and the rows of list views (counted as the list view counts them: from 1 in report style).
+// Item texts are UTF-16.
 #include <string>
 
 // ListBox and Combo: adds the item (0); the first item of a Combo is also selected. Edit: adds a line
-// to a multi-line field (-1).
+// to a multi-line field (-1). List view: adds a row (-1).
 int AddObjectItem(const std::u16string& text);
 void ClearObjectItems();
-// ListBox and Combo: deletes a valid item and gives the new count; Edit: -1.
+// ListBox and Combo: deletes a valid item and gives the new count; Edit: -1; list view: deletes the
+// row (0).
 int DeleteObjectItem(int index);
 int GetObjectItemCount();                     // items, or an edit field's lines
 std::u16string GetObjectItemText(int index);  // empty out of range

@@ -1,6 +1,7 @@
 #include "unit32/runvisu/objecttext.h"
 
 #include "platform/codepage.h"
+#include "unit32/components/listview.h"
 #include "unit32/controls/tvcheckbox.h"
 #include "unit32/controls/tvcombobox.h"
 #include "unit32/controls/tvedit.h"
@@ -140,6 +141,8 @@ void ClearObjectChanged() {
 void SetObjectReadOnly(bool readOnly) {
   if (auto* edit = As<TVEdit>()) edit->setReadOnly(readOnly);
   else if (auto* memo = As<TVMemo>()) memo->setReadOnly(readOnly);
+  else if (auto* view = CurrentObject ? dynamic_cast<ListView*>(CurrentObject->RunObject.get()) : nullptr)
+    view->SetReadOnly(readOnly);
 }
 
 void CheckObject() {

@@ -26,7 +26,7 @@ bool SelectObjectText(int start, int end);
 // Edit: its modified flag; Combo and Switch: their changed flag. True clears the flag.
 bool ObjectChanged();
 void ClearObjectChanged();
-// Edit: read-only or not.
+// Edit and list view: read-only or not.
 void SetObjectReadOnly(bool readOnly);
 // Switch.
 void CheckObject();

@@ -1,0 +1,68 @@
+// The in-place editor: opened on the focused cell, committed into the cell when it closes.
+#include "unit32/engine/colors.h"
+#include "unit32/grid/inplaceedit.h"
+#include "unit32/grid/tqlgrid.h"
+
+QWidget* TQlGrid::Editor() const {
+  if (!editorShown) return nullptr;
+  return editingWide ? static_cast<QWidget*>(wideEditor) : ansiEditor;
+}
+
+void TQlGrid::OpenEditor(const QString& firstChar) {
+  if (editorShown) return;
+  editing = current;
+  const std::u16string text = CellText(current.x(), current.y());
+  const QRect place = CellRect(current.x(), current.y()).translated(1, 0).adjusted(1, 1, -1, -1);
+  editorShown = true;
+  editingWide = UseWideEditor;
+  if (UseWideEditor) {
+    if (!wideEditor) {
+      wideEditor = new TInplaceEditUni(this);
+      QFont f = wideEditor->font();
+      if (font().pixelSize() > 0) f.setPixelSize(font().pixelSize());
+      else f.setPointSizeF(font().pointSizeF());
+      wideEditor->setFont(f);
+      wideEditor->SetColor(ToQColor(BackColor));
+      wideEditor->FontColor = ToQColor(ForeColor);
+    }
+    wideEditor->SetText(text);
+    wideEditor->StartText = text;
+    wideEditor->setGeometry(place);
+    wideEditor->show();
+    wideEditor->setFocus();
+    if (!firstChar.isEmpty()) wideEditor->SetText(firstChar.toStdU16String());
+    wideEditor->ExecuteCommand(ecEditorBottom, 0, nullptr);
+    wideEditor->ExecuteCommand(ecLineEnd, 0, nullptr);
+  } else {
+    if (!ansiEditor) {
+      ansiEditor = new TInplaceEdit(this);
+      ansiEditor->setFont(font());
+      QPalette p = ansiEditor->palette();
+      p.setColor(QPalette::Base, ToQColor(BackColor));
+      p.setColor(QPalette::Text, ToQColor(ForeColor));
+      ansiEditor->setPalette(p);
+    }
+    ansiEditor->setText(QString::fromStdU16String(text));
+    ansiEditor->StartText = text;
+    ansiEditor->setGeometry(place);
+    ansiEditor->show();
+    ansiEditor->setFocus();
+    if (!firstChar.isEmpty()) {
+      ansiEditor->selectAll();
+      ansiEditor->insert(firstChar);
+    }
+  }
+}
+
+void TQlGrid::CloseEditor() {
+  if (!editorShown) return;
+  QWidget* editor = editingWide ? static_cast<QWidget*>(wideEditor) : ansiEditor;
+  const std::u16string text = editingWide ? wideEditor->GetText() : ansiEditor->text().toStdU16String();
+  const QPoint cell = editing;
+  editorShown = false;
+  if (text != CellText(cell.x(), cell.y())) SetCell(cell.x(), cell.y(), text);
+  editing = QPoint(-1, -1);
+  if (editor->hasFocus()) setFocus();
+  editor->hide();
+  viewport()->update(CellRect(cell.x(), cell.y()));
+}

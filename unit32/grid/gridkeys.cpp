@@ -1,0 +1,77 @@
+// The keyboard: moving the focus and the view, and typing into the in-place editor.
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "unit32/grid/tqlgrid.h"
+
+void TQlGrid::keyPressEvent(QKeyEvent* e) {
+  CloseDropDown();
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  QPoint view = topLeft, cell = current;
+  bool moves = true;
+  switch (e->key()) {
+    case Qt::Key_Left:
+      if (ctrl) view.rx() -= PageCols(), cell.rx() -= PageCols();
+      else cell.rx()--;
+      break;
+    case Qt::Key_Right:
+      if (ctrl) view.rx() += PageCols(), cell.rx() += PageCols();
+      else cell.rx()++;
+      break;
+    case Qt::Key_Up:
+      if (ctrl) view.ry()--;
+      else cell.ry()--;
+      break;
+    case Qt::Key_Down:
+      if (ctrl) view.ry()++;
+      else cell.ry()++;
+      break;
+    case Qt::Key_PageUp:
+      if (ctrl) cell.setY(topLeft.y());
+      else view.ry() -= PageRows(), cell.ry() -= PageRows();
+      break;
+    case Qt::Key_PageDown:
+      if (ctrl) cell.setY(topLeft.y() + PageRows() - 1);
+      else view.ry() += PageRows(), cell.ry() += PageRows();
+      break;
+    case Qt::Key_Home:
+      cell = ctrl ? QPoint(fixedCols, fixedRows) : QPoint(fixedCols, cell.y());
+      break;
+    case Qt::Key_End:
+      cell = ctrl ? QPoint(colCount - 1, rowCount - 1) : QPoint(colCount - 1, cell.y());
+      break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (!(options & goTabs)) return;
+      if (e->key() == Qt::Key_Backtab || shift) {
+        if (--cell.rx() < fixedCols) {
+          cell.setX(colCount - 1);
+          if (--cell.ry() < fixedRows) cell.setY(rowCount - 1);
+        }
+      } else if (++cell.rx() >= colCount) {
+        cell.setX(fixedCols);
+        if (++cell.ry() >= rowCount) cell.setY(fixedRows);
+      }
+      break;
+    default:
+      moves = false;
+  }
+  if (moves) {
+    ScrollTo(view);
+    cell = QPoint(std::clamp(cell.x(), fixedCols, colCount - 1), std::clamp(cell.y(), fixedRows, rowCount - 1));
+    if (cell != current) MoveCurrent(cell.x(), cell.y(), !(shift && (options & goRangeSelect)));
+    return;
+  }
+  if (options & goReadOnly) return;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      OpenEditor();
+      return;
+    default:
+      if (!e->text().isEmpty() && e->text().at(0) >= QChar(' ') && !ctrl) OpenEditor(e->text());
+      else QAbstractScrollArea::keyPressEvent(e);
+  }
+}

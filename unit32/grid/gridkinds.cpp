@@ -1,0 +1,91 @@
+// What double-clicks do on the cell kinds: the colour picker of a COLOR cell, the drop-down control of
+// a CONTROL cell, and the colour dialog on a cell with its own background.
+#include <QComboBox>
+
+#include "platform/codepage.h"
+#include "unit32/controls/tvcheckbox.h"
+#include "unit32/controls/tvcombobox.h"
+#include "unit32/controls/tvlistbox.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/systemapi.h"
+#include "unit32/grid/tqlgrid.h"
+
+namespace {
+
+std::u16string Decimal(uint32_t colour) { return QString::number(colour).toStdU16String(); }
+
+}  // namespace
+
+void TQlGrid::PickColour() {
+  const QPoint cell = current;
+  uint32_t colour = CellColourValue(CellText(cell.x(), cell.y()));
+  if (PromptColour(colour)) SetCell(cell.x(), cell.y(), Decimal(colour));
+  setFocus();
+  CellChanged(cell.x(), cell.y());
+  LastChangedCol = cell.x();
+  LastChangedRow = cell.y();
+}
+
+void TQlGrid::RightDoubleClick(QPoint at) {
+  const QPoint cell = CellAt(at);
+  if (cell != current || !HasOwnColor(cell.x(), cell.y())) return;
+  uint32_t colour = OwnColor(cell.x(), cell.y());
+  if (!SelectColor(colour)) return;
+  SetCell(cell.x(), cell.y(), Decimal(colour));
+  RepaintCell(cell.x(), cell.y());
+}
+
+void TQlGrid::ShowDropDown() {
+  const QPoint cell = current;
+  const QRect r = CellRect(cell.x(), cell.y());
+  HmiForm* form = FormOf(this);
+  // The control is looked up on the grid's form through the run-time API, whose current form and
+  // object are restored afterwards.
+  HmiForm* savedForm = CurrentForm;
+  HmiObject* savedObject = CurrentObject;
+  QWidget* control = nullptr;
+  CurrentForm = form;
+  if (form && SelectFormObject(platform::wideToAnsi(CellDataText(cell.x(), cell.y())))) control = CurrentObject->Widget();
+  CurrentForm = savedForm;
+  CurrentObject = savedObject;
+  auto* list = dynamic_cast<TVListBox*>(control);
+  auto* combo = dynamic_cast<TVComboBox*>(control);
+  if (!list && !combo && !dynamic_cast<TVCheckBox*>(control)) return;  // nothing to show: painting goes on
+
+  DropDownShown = true;
+  QWidget* host = control->parentWidget();
+  const QPoint corner = viewport()->mapTo(host, r.topLeft());
+  QRect place(corner, QSize(r.width(), control->height()));
+  const int items = list ? list->count() : combo ? combo->count() : 0;
+  if (items > 0) {
+    place = QRect(corner.x(), corner.y() + r.height(), r.width() + 2, control->height());
+    QWidget* client = form->Client();
+    if (host->mapTo(client, place.bottomLeft()).y() >= client->height()) place.moveTop(corner.y() - control->height());
+  }
+  control->setGeometry(place);
+  control->show();
+  control->raise();
+  const QString text = QString::fromStdU16String(CellText(cell.x(), cell.y()));
+  if (list) {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == text) list->SetItemIndex(i);
+  } else if (combo) {
+    int index = combo->findText(text, Qt::MatchExactly);
+    if (index >= 0) combo->setCurrentIndex(index);
+    combo->showPopup();
+  }
+  control->setFocus();
+  DroppedControl = control;
+}
+
+void TQlGrid::CloseDropDown() {
+  if (!DropDownShown && !DroppedControl) return;
+  if (auto* combo = qobject_cast<QComboBox*>(DroppedControl.data())) combo->hidePopup();
+  if (DroppedControl) DroppedControl->hide();
+  DroppedControl = nullptr;
+  DropDownShown = false;
+  viewport()->update();
+}

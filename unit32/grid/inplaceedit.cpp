@@ -1,0 +1,52 @@
+#include "unit32/grid/inplaceedit.h"
+
+#include <QKeyEvent>
+
+#include "unit32/grid/tqlgrid.h"
+
+namespace {
+
+// Enter, Up and Down close the editor through the grid; Esc restores the start text first. True when
+// the key was one of them.
+template <class Editor>
+bool GridKey(Editor* editor, TQlGrid* grid, QKeyEvent* event, void (*restore)(Editor*)) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      restore(editor);
+      [[fallthrough]];
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      grid->CloseEditor();
+      grid->setFocus();
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TInplaceEdit::TInplaceEdit(TQlGrid* grid) : QLineEdit(grid->viewport()), grid(grid) {
+  setObjectName("InternalEdit");
+  setFrame(false);
+  hide();
+}
+
+void TInplaceEdit::keyPressEvent(QKeyEvent* event) {
+  auto restore = [](TInplaceEdit* e) { e->setText(QString::fromStdU16String(e->StartText)); };
+  if (!GridKey<TInplaceEdit>(this, grid, event, restore)) QLineEdit::keyPressEvent(event);
+}
+
+TInplaceEditUni::TInplaceEditUni(TQlGrid* grid) : TUniEdit(grid->viewport()), grid(grid) {
+  setObjectName("InternalEdit");
+  SetBorderStyle(bsNone);
+  hide();
+}
+
+void TInplaceEditUni::keyPressEvent(QKeyEvent* event) {
+  auto restore = [](TInplaceEditUni* e) { e->SetText(e->StartText); };
+  if (!GridKey<TInplaceEditUni>(this, grid, event, restore)) TUniEdit::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The grid's in-place cell editors: a single-line edit and the wide-text edit control. Both keep the
+// text the cell had when editing began; Enter, Up and Down commit and close the editor, Esc first puts
+// the start text back. The grid takes the focus afterwards.
+#include <QLineEdit>
+
+#include "editors/uniedit/uniedit.h"
+
+class TQlGrid;
+
+class TInplaceEdit : public QLineEdit {
+public:
+  explicit TInplaceEdit(TQlGrid* grid);
+  std::u16string StartText;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  TQlGrid* grid;
+};
+
+class TInplaceEditUni : public TUniEdit {
+public:
+  explicit TInplaceEditUni(TQlGrid* grid);
+  std::u16string StartText;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  TQlGrid* grid;
+};
