@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <algorithm>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
@@ -17,6 +18,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/grid/qlgrids.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
@@ -24,6 +26,11 @@
 namespace {
 
 constexpr const char* FormName = "KCYCLOR";
+// The program grid: period, name and state of each program unit, from row 1 on.
+constexpr int GridCols = 4, GridRows = 10;
+constexpr int32_t GridOptions = 143;
+constexpr int ColumnWidths[GridCols] = {9, 90, 135, 38};
+constexpr int GridRowHeight = 14;
 
 HmiForm* form = nullptr;
 ObjectList objects;
@@ -48,11 +55,40 @@ void OnStatusForm(Code code) {
   CurrentObject = savedObject;
 }
 
+void SetGridTitles() {
+  SetCellText(1, 0, Tr("Appels (ms)"));
+  SetCellText(2, 0, Tr("Programme"));
+  SetCellText(3, 0, Tr("Statuts"));
+}
+
+// In the first pass, with Window1 current: the grid takes its place.
+void CreateProgramGrid() {
+  if (!CreateGrid(GridCols, GridRows, 1, 1)) return;
+  SetGridOptions(GridOptions);
+  for (int col = 0; col < GridCols; ++col) SetColWidth(col, ColumnWidths[col]);
+  for (int row = 0; row < GridRows; ++row) SetRowHeight(row, GridRowHeight);
+  SetGridTitles();
+  ForbidGridEditing();
+}
+
+// The program units in the grid, the library units in ListBox1.
 void RefreshProgramGrid() {
   OnStatusForm([] {
-    if (!SelectFormObject("ListBox1")) return;
-    ClearObjectItems();
-    for (const std::string& library : shown.libraries) AddObjectItem(Wide(library));
+    if (SelectFormObject("ListBox1")) {
+      ClearObjectItems();
+      for (const std::string& library : shown.libraries) AddObjectItem(Wide(library));
+    }
+    if (!SelectFormObject("Window1")) return;
+    ClearGrid();
+    SetGridTitles();
+    int row = 1;
+    for (const ProgramRow& program : shown.programs) {
+      SetCellText(1, row, Wide(std::to_string(program.period)));
+      SetCellText(2, row, Wide(program.name));
+      SetCellText(3, row, program.stopped ? u"Stop" : u"Run");
+      ++row;
+    }
+    SetRowCount(std::max(row, 2));
   });
 }
 
@@ -119,6 +155,7 @@ void TrayButton() {
 void FirstPass() {
   SetLinkText(LCHARGEKPU, "");
   SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  CreateProgramGrid();
 }
 
 void ClosingPass() {

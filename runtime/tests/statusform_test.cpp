@@ -1,10 +1,12 @@
 // The run-time's status window on the form engine, offscreen: its start-up (the task list loaded by
 // the command thread), the units it lists, the engine LED, the quit password and the closing pass.
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "runtime/commandthread.h"
 #include "runtime/statusform.h"
 #include "runtime/tests/runtimekit.h"
@@ -12,6 +14,8 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -80,6 +84,18 @@ protected:
     CurrentForm = form;
     return SelectFormObject(name) ? GetFigureText() : u"?";
   }
+  // The grid's rows below its titles: period, name and state of each program unit.
+  std::vector<std::vector<std::u16string>> ProgramRows() {
+    CurrentForm = form;
+    std::vector<std::vector<std::u16string>> rows;
+    if (!SelectFormObject("Window1")) return rows;
+    for (int row = 1; row < GridRowCount(); ++row)
+      rows.push_back({GetCellText(1, row), GetCellText(2, row), GetCellText(3, row)});
+    return rows;
+  }
+  static std::u16string PeriodOf(const char* program) {
+    return platform::utf8ToWide(std::to_string(FindProgram(program)->Period.load()));
+  }
   QColor LedColour() {
     QImage led = Object("Bmp2")->Widget()->grab().toImage();
     return led.pixelColor(9, 10);
@@ -122,6 +138,42 @@ TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
   QTest::mouseClick(Object("Button1")->Widget(), Qt::LeftButton);
   Steps(1);
   EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  TQlGrid* grid = CurrentGrid();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(CurrentObject->Widget(), grid) << "the grid took the placeholder's name";
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->FixedCols(), 1);
+  EXPECT_EQ(grid->FixedRows(), 1);
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(grid->ColWidth(col), (std::array{9, 90, 135, 38}[col])) << col;
+  for (int row = 0; row < 10; ++row) EXPECT_EQ(grid->RowHeight(row), 14) << row;
+  EXPECT_EQ(grid->Options(), 143 | 2048) << "the options, read-only";
+  EXPECT_EQ(GetCellText(1, 0), u"Appels (ms)");
+  EXPECT_EQ(GetCellText(2, 0), u"Programme");
+  EXPECT_EQ(GetCellText(3, 0), u"Statuts");
+
+  StartUp();
+  using Rows = std::vector<std::vector<std::u16string>>;
+  EXPECT_EQ(ProgramRows(), (Rows{{PeriodOf("ONE"), u"ONE", u"Run"}, {PeriodOf("TWO"), u"TWO", u"Run"}}));
+
+  // A program stopped through the link.
+  SetLinkText(LNOMKPU, "TWO");
+  SetLinkInt(LAUX, 1);
+  SetLinkInt(LKPUCOMMANDE, CmdSetProgramRunning);
+  ASSERT_TRUE(StepUntil([&] { return ProgramRows().size() == 2 && ProgramRows()[1][2] == u"Stop"; }));
+  EXPECT_EQ(ProgramRows()[0][2], u"Run");
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  EXPECT_EQ(GetCellText(2, 0), u"Programme") << "the titles stay";
+
+  // Everything unloaded: one empty row is left below the titles.
+  SetLinkInt(LKPUCOMMANDE, CmdUnloadAll);
+  ASSERT_TRUE(StepUntil([&] { return Items("ListBox1").empty(); }));
+  EXPECT_EQ(ProgramRows(), (Rows{{u"", u"", u""}}));
 }
 
 TEST_F(StatusFormTest, TheLedIsGreenWhileTheEngineRunsAndBlinksRedAndGreyWhileItIsStopped) {
