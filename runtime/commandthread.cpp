@@ -139,6 +139,7 @@ void ServeCommand(int32_t code) {
     case CmdSetProjectFolder:
       MoveProjectFolder();
       Acknowledge();
+      RefreshStatusWindow();
       break;
     case CmdGetCodeAddress: {
       TProgRun* p = NamedProgram();

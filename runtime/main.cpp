@@ -1,12 +1,14 @@
 // Cyclor, the PLC run-time: loads the programs of a task list, of its own appended archive, or (with
-// the argument \Editor) those the environment asks for, scans them on the 1 ms engine and answers the
-// environment's commands through the link table, until SIGINT, SIGTERM or SIGHUP ends it.
+// the argument \Editor) those the environment asks for, scans them on the 1 ms engine, answers the
+// environment's commands through the link table and shows its status window, until its quit button
+// (with a quit password) or SIGINT, SIGTERM or SIGHUP ends it.
 //
 //   cyclor [\Editor | TASKLIST]
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "pascal/link/linkvars.h"
@@ -19,8 +21,9 @@
 #include "runtime/instance.h"
 #include "runtime/quitwatch.h"
 #include "runtime/startup.h"
-#include "runtime/statusview.h"
+#include "runtime/statusform.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/application.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -36,15 +39,11 @@ void ReleaseSharedMemory() {
   instanceMark.close();
 }
 
-// The link variables as a freshly started run-time leaves them; LCYCLOR says that it is there.
-void ResetLinkVariables() {
-  SetLinkText(LNOMKPU, "");
-  SetLinkText(LERASEKPU, "");
-  SetLinkInt(LKPUCOMMANDE, CmdNone);
-  SetLinkInt(LKPUNUMBER, -1);
-  SetLinkByte(LSTOPMOTEUR, 0);
-  SetLinkText(LCHARGEKPU, "");
-  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+// Without a display (neither X11 nor Wayland, and no platform chosen) the window is drawn offscreen.
+void UseOffscreenWithoutDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* value = std::getenv(variable); value && *value) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ void ResetLinkVariables() {
 int main(int argc, char** argv) {
   CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
   BlockQuitSignals();  // before any thread: they all inherit the mask
-  std::signal(SIGPIPE, SIG_IGN);  // a reader of the status that went away must not end the run-time
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that went away must not end the run-time
 
   // A second run-time ends here, before it has touched anything of the first.
   InstanceClaim claim = ClaimRuntimeInstance(instanceMark);
@@ -68,28 +67,30 @@ int main(int argc, char** argv) {
                  "with fewer bytes\n", unbound.c_str());
     return 1;
   }
-  if (!StartQuitWatch(ReleaseSharedMemory)) {
-    std::fprintf(stderr, "cyclor: no thread can be started\n");
-    return 1;
-  }
 
   setpriority(PRIO_PROCESS, 0, -10);  // high priority where permitted; the threads inherit it
+  UseOffscreenWithoutDisplay();
+  HmiApplication app(argc, argv);
   InitCyclorFolders();
   InitDictionaries(ProgramFolder);
   InitSystemUnit();  // the port space of the port built-ins and of IN/OUT in unit code
   InitLoader();
   InitVarKpu();
   InitScanEngine();
-  ClearSharedVars();
-  ResetLinkVariables();
-  SetStatusOutput(stdout);
+  if (!InitStatusForm(commandLine)) {
+    std::fprintf(stderr, "cyclor: the status form cannot be built\n");
+    ReleaseSharedMemory();
+    return 1;
+  }
+  // Signals that came meanwhile wait, blocked, for the watch.
+  if (!StartQuitWatch(PostQuitRequest, ReleaseSharedMemory)) {
+    std::fprintf(stderr, "cyclor: no thread can be started\n");
+    ReleaseSharedMemory();
+    return 1;
+  }
 
-  RefreshStatusWindow();
-  StartCommandThread(&commandLine);
-
-  WaitForQuitRequest();
+  RunApplication();
   StopCommandThread();
-  SetLinkText(LCYCLOR, "");
   // A program stuck in a loop holds the engine's tick: the timer thread is left as it is.
   if (StopScanTimer()) ClosePortDevice();
   EndRuntime(0);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -14,10 +13,8 @@
 
 namespace {
 
+void (*quitRequest)() = nullptr;
 void (*releaseShared)() = nullptr;
-std::mutex quitGuard;
-std::condition_variable quitChanged;
-bool quitRequested = false;
 std::mutex ending;
 
 sigset_t QuitSignals() {
@@ -40,11 +37,7 @@ void* Watch(void*) {
   int signal = 0;
   while (sigwait(&quit, &signal) != 0) {
   }
-  {
-    std::lock_guard g(quitGuard);
-    quitRequested = true;
-  }
-  quitChanged.notify_all();
+  quitRequest();
   timespec limit{time_t(QuitLimitMs / 1000), long(QuitLimitMs % 1000) * 1000000L};
   while (nanosleep(&limit, &limit) != 0 && errno == EINTR) {
   }
@@ -58,14 +51,10 @@ void BlockQuitSignals() {
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);
 }
 
-bool StartQuitWatch(void (*release)()) {
+bool StartQuitWatch(void (*requestQuit)(), void (*release)()) {
+  quitRequest = requestQuit;
   releaseShared = release;
   return platform::startWatchThread(Watch);
-}
-
-void WaitForQuitRequest() {
-  std::unique_lock l(quitGuard);
-  quitChanged.wait(l, [] { return quitRequested; });
 }
 
 void EndRuntime(int status) {

@@ -2,10 +2,10 @@
 // The run-time's quit: SIGINT, SIGTERM and SIGHUP end it within QuitLimitMs whatever its unit code
 // does. The signals are blocked in every thread (BlockQuitSignals, before any thread starts) and taken
 // by a watch thread that sleeps at the highest priority the process may use, so that no unit stuck in
-// a loop keeps it from the processor. The watch wakes the main thread, which quits in order (command
-// thread freed, engine stopped). When that has not ended the process within QuitLimitMs -- a unit
-// holds a thread -- the watch ends it itself: EndRuntime with the shared memory released, so that no
-// block is left behind.
+// a loop keeps it from the processor. The watch asks the program to quit in order: its quit request
+// runs the status form's closing pass (command thread freed, engine stopped). When that has not ended
+// the process within QuitLimitMs -- a unit holds a thread, or a dialog holds the UI -- the watch ends
+// it itself: EndRuntime with the shared memory released, so that no block is left behind.
 #include <cstdint>
 
 inline constexpr uint32_t QuitLimitMs = 1000;
@@ -13,12 +13,10 @@ inline constexpr uint32_t QuitLimitMs = 1000;
 // Blocks the quit signals in the calling thread and in every thread it starts afterwards.
 void BlockQuitSignals();
 
-// Starts the watch thread; false when no thread can be started. release() gives up the process's
-// shared memory; it runs once, on the thread that ends the process.
-bool StartQuitWatch(void (*release)());
-
-// Waits until a quit signal has arrived.
-void WaitForQuitRequest();
+// Starts the watch thread; false when no thread can be started. requestQuit() runs on the watch thread
+// when the first quit signal arrives and must only hand the request on (post it to the UI thread).
+// release() gives up the process's shared memory; it runs once, on the thread that ends the process.
+bool StartQuitWatch(void (*requestQuit)(), void (*release)());
 
 // Ends the process with status: release() once, output flushed, then _exit. Of two threads that end
 // it at once, the second waits for the first.

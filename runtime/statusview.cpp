@@ -1,52 +1,47 @@
 #include "runtime/statusview.h"
 
+#include <atomic>
 #include <mutex>
-#include <string>
+#include <utility>
 
 #include "pascal/loader/loader.h"
-#include "pascal/scan/scanengine.h"
 #include "runtime/startup.h"
-#include "unit32/dictionary/traduit.h"
 
 namespace {
 
 std::mutex guard;
-std::FILE* output = nullptr;
-std::string lastShown;
-
-std::string Tr(const char* french) { return TranslateUtf8(french); }
-
-std::string StatusText() {
-  std::string text = std::string("Cyclor Version ") + CyclorVersion + "  " +
-                     (IsEngineRunning() ? "Engine Run" : "Engine Stop") + "  " + RuntimeProjectFolder + "\n";
-  text += "  " + Tr("Appels (ms)") + "\t" + Tr("Programme") + "\t" + Tr("Statuts") + "\n";
-  std::string libraries;
-  for (const TProgRun* p : ProgramTable()) {
-    if (p->IsLibrary) {
-      libraries += " " + p->Name;
-      continue;
-    }
-    text += "  " + std::to_string(p->Period.load()) + "\t" + p->Name + "\t" + (p->State == 1 ? "Stop" : "Run") + "\n";
-  }
-  if (!libraries.empty()) text += "  " + Tr("Unités") + ":" + libraries + "\n";
-  if (!LastLoadError.empty()) text += "  " + LastLoadError + "\n";
-  return text;
-}
+std::optional<StatusView> waiting;
+std::atomic<void (*)()> notifier{nullptr};
 
 }  // namespace
 
-void SetStatusOutput(std::FILE* out) {
-  std::lock_guard g(guard);
-  output = out;
-  lastShown.clear();
+StatusView CurrentStatus() {
+  StatusView view;
+  for (const TProgRun* p : ProgramTable()) {
+    if (p->IsLibrary)
+      view.libraries.push_back(p->Name);
+    else
+      view.programs.push_back({p->Period.load(), p->Name, p->State == 1});
+  }
+  view.loadError = LastLoadError;
+  view.projectFolder = RuntimeProjectFolder;
+  return view;
 }
 
+void SetStatusNotifier(void (*notify)()) { notifier = notify; }
+
 void RefreshStatusWindow() {
+  StatusView view = CurrentStatus();
+  bool news;
+  {
+    std::lock_guard g(guard);
+    news = !waiting.has_value();
+    waiting = std::move(view);
+  }
+  if (auto notify = notifier.load(); news && notify) notify();
+}
+
+std::optional<StatusView> TakeStatusView() {
   std::lock_guard g(guard);
-  if (!output) return;
-  std::string text = StatusText();
-  if (text == lastShown) return;
-  lastShown = text;
-  std::fputs(text.c_str(), output);
-  std::fflush(output);
+  return std::exchange(waiting, std::nullopt);
 }

@@ -1,12 +1,34 @@
 #pragma once
-// The run-time's status display: engine state, the program table (period, name, Run or Stop for each
-// program unit; library units listed apart), the last load error and the run-time project folder.
-// Until the status window exists it is written as text, translated, to a stream chosen by the program
-// (none by default), each time it has changed.
-#include <cstdio>
+// What the status window shows of the run-time: the program table (period, name and state of each
+// program unit; library units apart), the last load error and the run-time project folder. The thread
+// that changes them (the command thread) takes a copy after each change; the window, on its own thread,
+// picks up the latest copy when it is told that one is waiting. The copy never waits for the window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
-// Where the status goes; nullptr writes nothing.
-void SetStatusOutput(std::FILE* out);
-// Refreshes the status display after a change of the engine or the program table; called by the
-// start-up and the command thread.
+struct ProgramRow {
+  int32_t period = 0;  // ms between calls
+  std::string name;
+  bool stopped = false;
+};
+
+struct StatusView {
+  std::vector<ProgramRow> programs;    // program units, in table order
+  std::vector<std::string> libraries;  // library units, in table order
+  std::string loadError;
+  std::string projectFolder;
+};
+
+// The status as it is now; read on the thread that changes the program table.
+StatusView CurrentStatus();
+
+// Called, on the refreshing thread, when a new status waits and none was waiting before; it must only
+// hand the news on (for example post it to the window's thread). nullptr: nobody is told.
+void SetStatusNotifier(void (*notify)());
+// Keeps a copy of the current status for the window and tells the notifier. Called after every change
+// of the engine, the program table, the load error or the project folder.
 void RefreshStatusWindow();
+// The status kept by the last refresh, once: nothing when none waits.
+std::optional<StatusView> TakeStatusView();

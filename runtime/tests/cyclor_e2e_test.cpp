@@ -130,14 +130,15 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
   EXPECT_EQ(GetLoadError(), "");
   EXPECT_TRUE(IsProgramLoaded("TANK"));
 
-  // A second run-time ends at once and touches nothing of the first.
+  // A second run-time ends at once -- before its window, though its Qt libraries are loaded first, which
+  // under emulation on a busy machine takes seconds -- and touches nothing of the first.
   SetLinkByte(LSTOPMOTEUR, 7);
   SetLinkText(LNOMKPU, "marker");
   auto started = std::chrono::steady_clock::now();
   pid_t second = StartCyclor({"\\Editor"});
   EXPECT_EQ(platform::waitProcess(second), 0);
   runtimes.pop_back();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(LinkByte(LSTOPMOTEUR), 7);
   EXPECT_EQ(LinkText(LNOMKPU), "marker");
   EXPECT_TRUE(RuntimeConnected());
@@ -179,6 +180,29 @@ TEST_F(CyclorEndToEnd, CtrlCQuitsCleanlyLeavingNoSharedMemory) {
   EXPECT_EQ(platform::waitProcess(cyclor), 0);
   runtimes.clear();
   EXPECT_EQ(SharedMemoryOf(alone), std::vector<std::string>{});
+}
+
+// The status window takes a refresh after every change: many rounds of link requests go on without
+// the command thread ever waiting for it.
+TEST_F(CyclorEndToEnd, ServesManyLoadAndUnloadRoundsAndQuitsOnSigtermThroughTheClosingPass) {
+  pid_t cyclor = StartCyclor();
+  ASSERT_TRUE(WaitFor(RuntimeConnected));
+  ASSERT_TRUE(WaitFor([] { return IsProgramLoaded("TANK"); }));
+  for (int round = 0; round < 40; ++round) {
+    RequestUnitErase("Tank.pas");
+    ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("TANK"); })) << round;
+    ReloadAfterCompile("Tank.pas");
+    ASSERT_FALSE(LastCommandTimedOut()) << round;
+    ASSERT_TRUE(IsProgramLoaded("TANK")) << round;
+  }
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER", "BLINK", "SCALE", "TANK"}));
+
+  ASSERT_EQ(kill(cyclor, SIGTERM), 0);
+  EXPECT_EQ(platform::waitProcess(cyclor), 0);
+  runtimes.clear();
+  EXPECT_FALSE(RuntimeConnected()) << "the closing pass emptied LCYCLOR; a forced end leaves it";
+  std::string mark = platform::SharedBlock::objectName("CYCLOR");
+  EXPECT_FALSE(fs::exists("/dev/shm" + mark)) << "the run-time's instance mark is gone";
 }
 
 TEST_F(CyclorEndToEnd, ACopyWithUnitsAppendedRunsThemWithoutATaskList) {

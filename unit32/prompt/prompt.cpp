@@ -95,6 +95,20 @@ bool PromptFile(PromptKind kind, const QString& title, const QString& filter, QS
   return true;
 }
 
+bool PromptText(PromptKind kind, const QString& caption, const QString& label, QString& value) {
+  PromptRequest r{kind, caption, label, 0, value, {}, 0};
+  std::optional<PromptAnswer> a = Answer(r);
+  if (!a) {
+    bool ok = false;
+    QString text = QInputDialog::getText(Owner(), caption, label,
+                                         kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    a = PromptAnswer{ok ? AnswerOk : AnswerCancel, text, 0};
+  }
+  if (a->button != AnswerOk) return false;
+  value = a->value;
+  return true;
+}
+
 }  // namespace
 
 void SetPromptResponder(PromptResponder r) { responder = std::move(r); }
@@ -114,16 +128,11 @@ int PromptMessage(const QString& caption, const QString& text, int flags) {
 }
 
 bool PromptInput(const QString& caption, const QString& label, QString& value) {
-  PromptRequest r{PromptKind::Input, caption, label, 0, value, {}, 0};
-  std::optional<PromptAnswer> a = Answer(r);
-  if (!a) {
-    bool ok = false;
-    QString text = QInputDialog::getText(Owner(), caption, label, QLineEdit::Normal, value, &ok);
-    a = PromptAnswer{ok ? AnswerOk : AnswerCancel, text, 0};
-  }
-  if (a->button != AnswerOk) return false;
-  value = a->value;
-  return true;
+  return PromptText(PromptKind::Input, caption, label, value);
+}
+
+bool PromptPassword(const QString& caption, const QString& label, QString& value) {
+  return PromptText(PromptKind::Password, caption, label, value);
 }
 
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path) {

@@ -27,7 +27,7 @@ enum MessageBoxFlags {
 // The button that ended a message box; Ok and Cancel also end the other prompts.
 enum PromptButton { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
 
-enum class PromptKind { Message, Input, OpenFile, SaveFile, Folder, Colour };
+enum class PromptKind { Message, Input, Password, OpenFile, SaveFile, Folder, Colour };
 
 struct PromptRequest {
   PromptKind kind = PromptKind::Message;
@@ -61,6 +61,8 @@ int DefaultMessageBoxButton(int flags);
 // dialog was confirmed, with the answer in the variable.
 int PromptMessage(const QString& caption, const QString& text, int flags);
 bool PromptInput(const QString& caption, const QString& label, QString& value);
+// An input box whose text is masked as it is typed.
+bool PromptPassword(const QString& caption, const QString& label, QString& value);
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path);
 bool PromptSaveFile(const QString& title, const QString& filter, QString& path);
 bool PromptFolder(const QString& caption, QString& folder);

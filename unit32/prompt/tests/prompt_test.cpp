@@ -2,6 +2,7 @@
 // translated boxes, the file error box and the wait window.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +138,31 @@ TEST_F(Prompt, RealInputBoxKeepsTheValueWhenCancelled) {
   PressInNextDialog(Qt::Key_Return);
   EXPECT_TRUE(PromptInput("Saut", "Etape :", value));
   EXPECT_EQ(value, "12");
+}
+
+TEST_F(Prompt, PasswordBoxMasksWhatIsTypedAndIsAnsweredLikeTheOthers) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  QLineEdit::EchoMode echo = QLineEdit::Normal;
+  QTimer::singleShot(0, [&echo] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QLineEdit* field = dialog->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    echo = field->echoMode();
+    QTest::keyClicks(field, "quartz");
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  QString value;
+  EXPECT_TRUE(PromptPassword("Quitter", "Mot de Passe :", value));
+  EXPECT_EQ(echo, QLineEdit::Password);
+  EXPECT_EQ(value, "quartz");
+
+  QueuePromptAnswer({AnswerOk, "102938", 0});
+  EXPECT_TRUE(PromptPassword("Quitter", "Mot de Passe :", value));
+  EXPECT_EQ(value, "102938");
+  ASSERT_EQ(PromptLog().size(), 2u);
+  EXPECT_EQ(PromptLog()[1].kind, PromptKind::Password);
+  EXPECT_EQ(PromptLog()[1].text, "Mot de Passe :");
 }
 
 TEST_F(Prompt, OffscreenWithoutAnAnswerTakesTheDefault) {

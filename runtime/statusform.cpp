@@ -1,0 +1,236 @@
+#include "runtime/statusform.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <algorithm>
+
+#include "pascal/link/linkvars.h"
+#include "pascal/loader/loader.h"
+#include "pascal/scan/scanengine.h"
+#include "platform/codepage.h"
+#include "runtime/commandthread.h"
+#include "runtime/okbutton.h"
+#include "runtime/quitpassword.h"
+#include "runtime/statusview.h"
+#include "unit32/bonus/trayicon.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "KCYCLOR";
+// The program grid: period, name and state of each program unit, from row 1 on.
+constexpr int GridCols = 4, GridRows = 10;
+constexpr int32_t GridOptions = 143;
+constexpr int ColumnWidths[GridCols] = {9, 90, 135, 38};
+constexpr int GridRowHeight = 14;
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+CyclorCommandLine startup;
+bool started = false;   // the pass after the first has started the command thread
+bool quitting = false;
+bool blink = false;
+StatusView shown;       // the status the window shows
+
+std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
+std::u16string Tr(const char* french) { return Translate(Wide(french)); }
+
+// Runs code with the status form current, then restores the current form and object.
+template <class Code>
+void OnStatusForm(Code code) {
+  HmiForm* savedForm = CurrentForm;
+  HmiObject* savedObject = CurrentObject;
+  CurrentForm = form;
+  code();
+  CurrentForm = savedForm;
+  CurrentObject = savedObject;
+}
+
+void SetGridTitles() {
+  SetCellText(1, 0, Tr("Appels (ms)"));
+  SetCellText(2, 0, Tr("Programme"));
+  SetCellText(3, 0, Tr("Statuts"));
+}
+
+// In the first pass, with Window1 current: the grid takes its place.
+void CreateProgramGrid() {
+  if (!CreateGrid(GridCols, GridRows, 1, 1)) return;
+  SetGridOptions(GridOptions);
+  for (int col = 0; col < GridCols; ++col) SetColWidth(col, ColumnWidths[col]);
+  for (int row = 0; row < GridRows; ++row) SetRowHeight(row, GridRowHeight);
+  SetGridTitles();
+  ForbidGridEditing();
+}
+
+// The program units in the grid, the library units in ListBox1.
+void RefreshProgramGrid() {
+  OnStatusForm([] {
+    if (SelectFormObject("ListBox1")) {
+      ClearObjectItems();
+      for (const std::string& library : shown.libraries) AddObjectItem(Wide(library));
+    }
+    if (!SelectFormObject("Window1")) return;
+    ClearGrid();
+    SetGridTitles();
+    int row = 1;
+    for (const ProgramRow& program : shown.programs) {
+      SetCellText(1, row, Wide(std::to_string(program.period)));
+      SetCellText(2, row, Wide(program.name));
+      SetCellText(3, row, program.stopped ? u"Stop" : u"Run");
+      ++row;
+    }
+    SetRowCount(std::max(row, 2));
+  });
+}
+
+// The latest status the command thread refreshed; posted to the UI thread.
+void ApplyStatus() {
+  std::optional<StatusView> view = TakeStatusView();
+  if (!view || !form) return;
+  shown = std::move(*view);
+  form->update();
+  RefreshProgramGrid();
+}
+
+void NotifyStatus() { QMetaObject::invokeMethod(qApp, ApplyStatus, Qt::QueuedConnection); }
+
+// LCYCLOR emptied, the main form closed (a quit request: the engine runs the closing pass next) and
+// the engine stopped.
+void Quit() {
+  if (!form) return;
+  SetLinkText(LCYCLOR, "");
+  OnStatusForm(CloseCurrentForm);
+  StopScanTimer();
+}
+
+// With a tray the window goes there, with the tip "Runtime " and the product name; a click on the icon
+// shows it again. Without one it is minimised, so that it stays within reach.
+void HideToTray() {
+  if (!TrayIconAvailable()) {
+    form->showMinimized();
+    return;
+  }
+  form->CloseAllowed = true;
+  form->hide();
+  form->CloseAllowed = false;  // its close box must not end the run-time
+  SetTrayIcon("Runtime " + ProductName, true);
+}
+
+// Bmp1: the quit button.
+void QuitButton() {
+  SButton* button = CurrentOkButton();
+  if (!button || !button->Clicked()) return;
+  QString answer;
+  if (!PromptPassword(QString::fromStdU16String(Tr("Mot de Passe pour Quitter")),
+                      QString::fromStdU16String(Tr("Mot de Passe :")), answer))
+    return;
+  if (QuitPasswordAccepted(platform::wideToAnsi(answer.toStdU16String()))) Quit();
+}
+
+// Bmp2: the engine LED, green while the engine runs, blinking red and grey while it is stopped.
+void EngineLed() {
+  if (IsEngineRunning()) {
+    SetFigureText(u"LedVerte");
+    return;
+  }
+  blink = !blink;
+  SetFigureText(blink ? u"LedRouge" : u"LedGrise");
+}
+
+// Button1: sends the window to the tray.
+void TrayButton() {
+  if (FirstPassFlag) SetObjectHint(u"Envoie dans la barre de taches");
+  if (ObjectClicked()) HideToTray();
+}
+
+void FirstPass() {
+  SetLinkText(LCHARGEKPU, "");
+  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  CreateProgramGrid();
+}
+
+void ClosingPass() {
+  quitting = true;
+  StopCommandThread();
+  SetLinkText(LCYCLOR, "");
+  SetTrayIcon("", false);
+}
+
+// Window1: the run-time's life cycle.
+void LifeCycle() {
+  if (quitting) return;
+  if (FirstPassFlag) {
+    FirstPass();
+  } else if (ClosingPassFlag) {
+    // Hiding the window runs a closing pass of its own, with the form's closing flag raised: that is
+    // no quit.
+    if (!form->ClosingInProgress) ClosingPass();
+  } else if (!started) {
+    started = true;
+    StartCommandThread(&startup);
+    form->DialogFlag = true;  // from now on its displays follow only while it is the active window
+    HideToTray();
+  }
+}
+
+void Bind(const char* name, int mode, void (*handler)()) {
+  BindObjectEvent(objects, handlers, form, name, handler, mode);
+}
+
+}  // namespace
+
+bool InitStatusForm(const CyclorCommandLine& commandLine) {
+  startup = commandLine;
+  RegisterOkButton();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  // A tool window where the tray icon stands for it; without a tray the window keeps its task-bar
+  // entry, to be found again once minimised.
+  if (TrayIconAvailable()) form->setWindowFlag(Qt::Tool);
+  Bind("Bmp1", EventAlways, QuitButton);
+  Bind("Bmp2", EventTick500, EngineLed);
+  Bind("Button1", EventAlways, TrayButton);
+  Bind("Text3", EventAlways, [] { SetObjectText(Wide(shown.loadError)); });
+  Bind("Text4", EventAlways, [] { SetObjectText(Wide(std::string("Version ") + CyclorVersion)); });
+  Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
+  Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
+  Bind("Text7", EventAlways, [] { SetObjectText(Wide(CompanyName)); });
+  Bind("Window1", EventAlways, LifeCycle);
+
+  SetLinkText(LNOMKPU, "");
+  SetLinkText(LERASEKPU, "");
+  SetLinkInt(LKPUCOMMANDE, CmdNone);
+  ClearSharedVars();
+  SetLinkInt(LKPUNUMBER, -1);
+  SetLinkByte(LSTOPMOTEUR, 0);
+  SetStatusNotifier(NotifyStatus);
+
+  SingleFormPass = form == MainHMIForm;
+  RunTasks();
+  SingleFormPass = false;
+  return true;
+}
+
+HmiForm* StatusForm() { return form; }
+
+void PostQuitRequest() { QMetaObject::invokeMethod(qApp, Quit, Qt::QueuedConnection); }
+
+void FreeStatusForm() {
+  SetStatusNotifier(nullptr);
+  TakeStatusView();
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  started = quitting = blink = false;
+  shown = {};
+}

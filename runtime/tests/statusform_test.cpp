@@ -1,0 +1,234 @@
+// The run-time's status window on the form engine, offscreen: its start-up (the task list loaded by
+// the command thread), the units it lists, the engine LED, the quit password and the closing pass.
+#include <QTest>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "runtime/commandthread.h"
+#include "runtime/statusform.h"
+#include "runtime/tests/runtimekit.h"
+#include "unit32/bonus/localthread.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StatusFormTest : public RuntimeTest {
+protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    App();
+    SetEngineClock(&clock);
+    ClearPromptLog();
+    Write(Globals());
+    Write(Library("TOOLS"));
+    Write(Program("ONE"));
+    Write(Program("TWO"));
+    std::ofstream(folder_ / "Prog.plc") << "ONE\nTOOLS\nTWO\n";
+    ASSERT_TRUE(InitStatusForm(ParseCyclorCommandLine("")));
+    form = StatusForm();
+    ApplicationRunning = true;  // as RunApplication does: the form shows, and its passes go on
+    form->show();
+    form->activateWindow();
+  }
+  void TearDown() override {
+    SetPromptResponder(nullptr);
+    StopCommandThread();
+    ShutdownEngine();
+    FreeStatusForm();
+    SetEngineClock(nullptr);
+    RuntimeTest::TearDown();
+  }
+
+  // Idle steps of the engine (10 ms of its clock each) until the condition holds; false after 10 s.
+  template <class Condition>
+  bool StepUntil(Condition condition) {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      IdleStep();
+      if (condition()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) IdleStep();
+  }
+  // The start-up has loaded the task list and the window shows the units.
+  void StartUp() {
+    ASSERT_TRUE(StepUntil([this] { return Items("ListBox1").size() == 2; }));
+  }
+  // The window back from the tray, active: its displays follow again.
+  void Restore() {
+    form->showNormal();
+    form->activateWindow();
+    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }));
+  }
+  HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
+  std::vector<std::u16string> Items(const char* name) {
+    CurrentForm = form;
+    std::vector<std::u16string> items;
+    if (!SelectFormObject(name)) return items;
+    for (int i = 0; i < GetObjectItemCount(); ++i) items.push_back(GetObjectItemText(i));
+    return items;
+  }
+  std::u16string Text(const char* name) {
+    CurrentForm = form;
+    return SelectFormObject(name) ? GetFigureText() : u"?";
+  }
+  // The grid's rows below its titles: period, name and state of each program unit.
+  std::vector<std::vector<std::u16string>> ProgramRows() {
+    CurrentForm = form;
+    std::vector<std::vector<std::u16string>> rows;
+    if (!SelectFormObject("Window1")) return rows;
+    for (int row = 1; row < GridRowCount(); ++row)
+      rows.push_back({GetCellText(1, row), GetCellText(2, row), GetCellText(3, row)});
+    return rows;
+  }
+  static std::u16string PeriodOf(const char* program) {
+    return platform::utf8ToWide(std::to_string(FindProgram(program)->Period.load()));
+  }
+  QColor LedColour() {
+    QImage led = Object("Bmp2")->Widget()->grab().toImage();
+    return led.pixelColor(9, 10);
+  }
+  void ClickQuit() {
+    QTest::mouseClick(Object("Bmp1")->Widget(), Qt::LeftButton);
+    Steps(1);
+  }
+
+  FakeClock clock;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
+  EXPECT_EQ(LinkText(LCYCLOR), RuntimeLoadedStatus) << "the first pass marks the run-time present";
+  EXPECT_TRUE(Items("ListBox1").empty());
+  StartUp();
+  EXPECT_EQ(Items("ListBox1"), (std::vector<std::u16string>{u"MVARGLOB", u"TOOLS"}));
+  EXPECT_TRUE(FindLocalThread(CommandLoop)) << "the command thread serves the link";
+  EXPECT_TRUE(form->isVisible() && form->isMinimized()) << "without a tray the window is minimised, not hidden";
+
+  Restore();
+  Steps(50);
+  EXPECT_EQ(Text("Text4"), u"Version 7.04");
+  EXPECT_EQ(Text("Text6"), u"Engine Run");
+  EXPECT_EQ(Text("Text5"), folder_.u16string());
+  EXPECT_EQ(Text("Text3"), u"");
+
+  // A unit loaded through the link reaches the window once the UI thread takes the refresh.
+  Write(Library("EXTRA"));
+  SetLinkText(LCHARGEKPU, "EXTRA");
+  ASSERT_TRUE(StepUntil([] { return LinkText(LCHARGEKPU).empty(); }));
+  ASSERT_TRUE(StepUntil([this] { return Items("ListBox1").size() == 3; }));
+  EXPECT_EQ(Items("ListBox1").back(), u"EXTRA");
+  SetLinkText(LCHARGEKPU, "MISSING");
+  ASSERT_TRUE(StepUntil([this] { return !Text("Text3").empty(); }));
+  EXPECT_EQ(Text("Text3"), u"File Not Found MISSING.Kpu");
+
+  // The tray button sends the window away again.
+  QTest::mouseClick(Object("Button1")->Widget(), Qt::LeftButton);
+  Steps(1);
+  EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  TQlGrid* grid = CurrentGrid();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(CurrentObject->Widget(), grid) << "the grid took the placeholder's name";
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->FixedCols(), 1);
+  EXPECT_EQ(grid->FixedRows(), 1);
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(grid->ColWidth(col), (std::array{9, 90, 135, 38}[col])) << col;
+  for (int row = 0; row < 10; ++row) EXPECT_EQ(grid->RowHeight(row), 14) << row;
+  EXPECT_EQ(grid->Options(), 143 | 2048) << "the options, read-only";
+  EXPECT_EQ(GetCellText(1, 0), u"Appels (ms)");
+  EXPECT_EQ(GetCellText(2, 0), u"Programme");
+  EXPECT_EQ(GetCellText(3, 0), u"Statuts");
+
+  StartUp();
+  using Rows = std::vector<std::vector<std::u16string>>;
+  EXPECT_EQ(ProgramRows(), (Rows{{PeriodOf("ONE"), u"ONE", u"Run"}, {PeriodOf("TWO"), u"TWO", u"Run"}}));
+
+  // A program stopped through the link.
+  SetLinkText(LNOMKPU, "TWO");
+  SetLinkInt(LAUX, 1);
+  SetLinkInt(LKPUCOMMANDE, CmdSetProgramRunning);
+  ASSERT_TRUE(StepUntil([&] { return ProgramRows().size() == 2 && ProgramRows()[1][2] == u"Stop"; }));
+  EXPECT_EQ(ProgramRows()[0][2], u"Run");
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  EXPECT_EQ(GetCellText(2, 0), u"Programme") << "the titles stay";
+
+  // Everything unloaded: one empty row is left below the titles.
+  SetLinkInt(LKPUCOMMANDE, CmdUnloadAll);
+  ASSERT_TRUE(StepUntil([&] { return Items("ListBox1").empty(); }));
+  EXPECT_EQ(ProgramRows(), (Rows{{u"", u"", u""}}));
+}
+
+TEST_F(StatusFormTest, TheLedIsGreenWhileTheEngineRunsAndBlinksRedAndGreyWhileItIsStopped) {
+  StartUp();
+  Restore();
+  Steps(60);
+  EXPECT_EQ(LedColour(), QColor(0x00, 0xC0, 0x00));
+  StopScanTimer();
+  std::vector<QColor> seen;
+  for (int tick = 0; tick < 4; ++tick) {
+    Steps(50);
+    seen.push_back(LedColour());
+  }
+  QColor red(0xE0, 0x00, 0x00), grey(0x80, 0x80, 0x80);
+  ASSERT_TRUE(seen[0] == red || seen[0] == grey) << seen[0].name().toStdString();
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] == red ? grey : red) << i;
+  StartEngine();
+  Steps(50);
+  EXPECT_EQ(LedColour(), QColor(0x00, 0xC0, 0x00));
+}
+
+TEST_F(StatusFormTest, QuitAsksForAPasswordAndOnlyTheRightOneRunsTheClosingPass) {
+  StartUp();
+  Restore();
+  Steps(2);
+  QueuePromptAnswer({AnswerOk, "quartzz", 0});
+  ClickQuit();
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::Password);
+  EXPECT_EQ(PromptLog()[0].caption, "Mot de Passe pour Quitter");
+  EXPECT_EQ(PromptLog()[0].text, "Mot de Passe :");
+  QueuePromptAnswer({AnswerCancel, "quartz", 0});
+  ClickQuit();
+  Steps(5);
+  EXPECT_FALSE(ApplicationTerminated) << "a wrong or cancelled answer is ignored";
+  EXPECT_TRUE(IsEngineRunning());
+  EXPECT_TRUE(FindLocalThread(CommandLoop));
+
+  QueuePromptAnswer({AnswerOk, " \tquartz  ", 0});
+  ClickQuit();
+  EXPECT_FALSE(IsEngineRunning());
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));
+  EXPECT_EQ(PromptLog().size(), 3u);
+  EXPECT_FALSE(FindLocalThread(CommandLoop)) << "the closing pass freed the command thread";
+  EXPECT_EQ(LinkText(LCYCLOR), "");
+}
+
+TEST_F(StatusFormTest, AQuitRequestFromAnotherThreadRunsTheSameClosingPass) {
+  StartUp();
+  std::thread([] { PostQuitRequest(); }).join();
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));
+  EXPECT_FALSE(FindLocalThread(CommandLoop));
+  EXPECT_EQ(LinkText(LCYCLOR), "");
+  EXPECT_FALSE(IsEngineRunning());
+  EXPECT_TRUE(PromptLog().empty());
+}
+
+}  // namespace
