@@ -214,8 +214,8 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   int32_t loop = stuck.code.pos();
   stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x74, uint8_t(loop - (stuck.code.pos() + 3))});
   stuck.code.movImm("SPINNING", 0).ret();  // CMP dword [GO],0; JE loop
+  uint32_t start = platform::monotonicMs();  // before any tick can call the program
   Load(stuck);
-  uint32_t start = platform::monotonicMs();
   StartEngine();
   while (Count("SPINNING") == 0) std::this_thread::yield();
   EXPECT_FALSE(SuspendEngine());
