@@ -56,7 +56,8 @@ class TColMemo : public QsciScintilla, public HmiObject {
   bool LoadFile(const std::string& path);
   bool SaveFile(const std::string& path);
 
-  // ---- Debug marks, by 1-based line number.
+  // ---- Debug marks, by 1-based line number; other numbers are ignored and read as 0 or false.
+  // A query or a mark switches DebugMarks on; ClearLineMarks switches it off and drops the callback.
   bool LineHasBreakpoint(int line);
   void ClearLineMarks();
   void MarkExecLine(int line);
@@ -67,7 +68,7 @@ class TColMemo : public QsciScintilla, public HmiObject {
   int32_t GetLineCodeOffset(int line) const;
   void SetLineSavedByte(int line, int32_t value);
   int32_t GetLineSavedByte(int line) const;
-  uint32_t LineFlags(int line) const;
+  uint32_t LineFlags(int line) const;  // the LineFlag bits
 
   // ---- Queries of completion and hints.
   QChar CaretChar() const;  // at the caret column of the caret line; a space past the end

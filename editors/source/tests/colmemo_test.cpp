@@ -120,11 +120,18 @@ TEST_F(ColMemoTest, MarksMoveWithTheirLineAsLinesAreInsertedAndDeleted) {
   EXPECT_EQ(InkIn(shot, GutterCell(2)), Ink::Blue);
 }
 
-TEST_F(ColMemoTest, ClearLineMarksDropsFlagsAndCallback) {
+TEST_F(ColMemoTest, ExecutionPointIsHighlightedAndClearLineMarksDropsEverything) {
   SetLines({"a", "b"});
   bool called = false;
   editor->BreakpointCallback = [&](int, bool) { called = true; };
   editor->MarkCodeLine(2);
+  editor->MarkExecLine(2);
+  const QRect band = LineBand(1);
+  const QPoint pastText(band.right() - 5, band.center().y());
+  EXPECT_EQ(Shot().pixelColor(pastText), QColor(255, 255, 128));  // the execution point's highlight
+  editor->ClearExecLine();
+  EXPECT_EQ(Shot().pixelColor(pastText), QColor(Qt::white));
+  EXPECT_TRUE(editor->IsCodeLine(2));
   editor->MarkExecLine(2);
   editor->ClearLineMarks();
   EXPECT_FALSE(editor->DebugMarks);
