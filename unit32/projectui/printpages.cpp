@@ -68,9 +68,10 @@ void DiagramPages::DrawTitle(const PrintArea& area, int page, const std::string&
   painter_.restore();
 }
 
-PreviewPages::PreviewPages(const PrintArea& area, bool monochrome)
+PreviewPages::PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage)
     : bitmap_(area.PageWidth, area.PageHeight, QImage::Format_RGB32),
-      monochrome_(monochrome) {
+      monochrome_(monochrome),
+      firstSaved_(!copyFirstPage) {
   bitmap_.fill(Qt::white);
   painter_.begin(&bitmap_);
 }

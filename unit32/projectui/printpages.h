@@ -42,10 +42,11 @@ class DiagramPages {
 };
 
 // Preview pages: one white bitmap of the area's full size, saved as JPEG (grey-scale when
-// monochrome); the first page saved is also copied to Apercu.jpg in the current folder.
+// monochrome); with copyFirstPage the first page saved is also copied to Apercu.jpg in the current
+// folder.
 class PreviewPages : public DiagramPages {
  public:
-  PreviewPages(const PrintArea& area, bool monochrome);
+  PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage = true);
   ~PreviewPages() override { painter_.end(); }
   void StartPage() override;
   bool FinishPage(const QString& imageName) override;
@@ -53,7 +54,7 @@ class PreviewPages : public DiagramPages {
  private:
   QImage bitmap_;
   bool monochrome_;
-  bool firstSaved_ = false;
+  bool firstSaved_;
 };
 
 // Printed pages: a new printer page before every page but the first.

@@ -1,0 +1,104 @@
+#pragma once
+// TColMemo: the Pascal source editor of the program windows, on QScintilla, in place of a placeholder
+// object of its form. Beside the editing it keeps per-line debug marks (breakpoint, execution stopped
+// here, the line has code) with each line's code offset and the code byte a breakpoint replaced, all
+// moving with their line as lines are inserted and deleted; it draws them in its marker margin, where
+// a click on a line with code toggles the breakpoint. Column blocks also travel on the clipboard
+// under the format "BREVANE Control Block Type". Debug marks are addressed by the compiler's 1-based
+// line numbers, valid from 1 to the line count.
+#include <Qsci/qsciscintilla.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editors/source/keywordscan.h"
+#include "unit32/engine/hmiobject.h"
+
+// Clipboard format that tells the selection mode of copied text: one byte, 0 normal, 2 column block.
+inline constexpr char ColumnBlockFormat[] = "BREVANE Control Block Type";
+
+class TColMemo : public QsciScintilla, public HmiObject {
+  Q_OBJECT
+
+ public:
+  // Line flags.
+  enum LineFlag : uint32_t { Breakpoint = 1, ExecutionPoint = 2, HasCode = 4 };
+  // Marker margin and markers.
+  enum { MarkerMargin = 0, BreakpointMarker = 0, CodeMarker = 1, ExecMarker = 2 };
+
+  // An 8-bit editor (the configuration tools') holds each character as one byte, taken unchanged;
+  // otherwise lines are wide text.
+  explicit TColMemo(QWidget* parent = nullptr, bool eightBit = false);
+  ~TColMemo() override;
+
+  bool EightBit() const { return eightBit_; }
+
+  std::string ObjectName;                // the form object it replaced, at most 15 characters
+  std::string SourceName;                // the source file, named in the print's title block
+  KeywordTable KeywordColours;           // the print's keyword colours, copied by the window
+  int32_t CodeBase = 0;                  // the unit's code address in the run-time
+  bool ListOpen = false;                 // a completion list is open: Enter, Home, End, Up and Down are left to it
+  std::function<void(int line, bool set)> BreakpointCallback;  // a gutter click toggled a breakpoint
+  bool DebugMarks = false;               // the marks are drawn
+
+  // ---- Lines: an empty editor has none.
+  int LineCount() const;
+  QString Line(int index) const;  // empty outside 0..count-1
+  void SetLine(int index, const QString& text);
+  void AddLine(const QString& text);
+  void ClearLines();
+
+  // ---- Files: sources load as UTF-8, else as Windows-1252; saves are UTF-8 and replace the file
+  // through a temporary one. Both clear the modified flag; false when the file could not be read or
+  // written.
+  bool LoadFile(const std::string& path);
+  bool SaveFile(const std::string& path);
+
+  // ---- Debug marks, by 1-based line number; other numbers are ignored and read as 0 or false.
+  // A query or a mark switches DebugMarks on; ClearLineMarks switches it off and drops the callback.
+  bool LineHasBreakpoint(int line);
+  void ClearLineMarks();
+  void MarkExecLine(int line);
+  void ClearExecLine();
+  void MarkCodeLine(int line);
+  bool IsCodeLine(int line) const;
+  void SetLineCodeOffset(int line, int32_t offset);
+  int32_t GetLineCodeOffset(int line) const;
+  void SetLineSavedByte(int line, int32_t value);
+  int32_t GetLineSavedByte(int line) const;
+  uint32_t LineFlags(int line) const;  // the LineFlag bits
+
+  // ---- Queries of completion and hints.
+  QChar CaretChar() const;  // at the caret column of the caret line; a space past the end
+  bool CaretInComment() const;
+  bool CaretInReservedWord() const;
+  bool CaretInAssembler() const;
+  QString WordAtCaret() const;
+  void ReplaceWordAtCaret(const QString& text);
+  QPoint CaretPixelPosition() const;  // the caret's top left in the editor's viewport
+  QString WordUnderMouse() const;
+
+  static bool ClipboardHasText();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+
+ private:
+  struct LineMark {
+    uint32_t Flags = 0;
+    int32_t CodeOffset = 0;
+    int32_t SavedByte = 0;
+  };
+  bool Valid(int line) const { return line >= 1 && line <= static_cast<int>(marks_.size()) && LineCount() > 0; }
+  void TextModified(int position, int type, int linesAdded);
+  void MarginClicked(int margin, int line, Qt::KeyboardModifiers state);
+  void RefreshMarkers();
+  int CaretStyle() const;
+
+  bool eightBit_;
+  std::vector<LineMark> marks_;  // one per document line
+};
