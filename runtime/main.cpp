@@ -16,6 +16,7 @@
 #include "pascal/scan/scanengine.h"
 #include "pascal/sysunit/syshooks.h"
 #include "runtime/commandthread.h"
+#include "runtime/debugstub.h"
 #include "runtime/instance.h"
 #include "runtime/quitwatch.h"
 #include "runtime/startup.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   InitLoader();
   InitVarKpu();
   InitScanEngine();
+  StartDebugStub();
   ClearSharedVars();
   ResetLinkVariables();
   SetStatusOutput(stdout);
