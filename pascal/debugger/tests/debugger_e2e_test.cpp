@@ -139,6 +139,45 @@ class TestEditor {
   size_t taken_ = 0;
 };
 
+// Stands in for the user-interface thread: runs the work handed to it and lets the caller go on when
+// it has run.
+class UiThread {
+ public:
+  UiThread() : thread_([this] { Run(); }) {}
+  ~UiThread() {
+    {
+      std::lock_guard g(lock_);
+      done_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+  void HandOff(const std::function<void()>& work) {
+    std::unique_lock g(lock_);
+    work_ = &work;
+    changed_.notify_all();
+    changed_.wait(g, [&] { return work_ == nullptr; });
+  }
+  std::thread::id Id() const { return thread_.get_id(); }
+
+ private:
+  void Run() {
+    std::unique_lock g(lock_);
+    for (;;) {
+      changed_.wait(g, [&] { return work_ || done_; });
+      if (done_) return;
+      (*work_)();
+      work_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+  std::mutex lock_;
+  std::condition_variable changed_;
+  const std::function<void()>* work_ = nullptr;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 enum Key { F7, F8, F9 };
 
 void Press(Key key) {
@@ -161,7 +200,7 @@ class DebuggerEndToEnd : public UnitTest {
     Compile("Dbg.pas", Dbg, true);
     SetDebugMessageBox([this](const std::string& caption, const std::string& text) {
       std::lock_guard g(messagesLock_);
-      messages_.push_back(caption + ": " + text);
+      messages_.push_back(caption + ": " + text + (std::this_thread::get_id() == ui_.Id() ? "" : " (off the UI thread)"));
     });
   }
   void TearDown() override {
@@ -169,6 +208,7 @@ class DebuggerEndToEnd : public UnitTest {
     EXPECT_TRUE(WaitFor([] { return !Debugging; }));
     SetBreakCallback({});
     SetDebugMessageBox({});
+    SetUiHandOff({});
     if (cyclor_ > 0) platform::stopProcess(cyclor_);
     fs::current_path("/");
     UnitTest::TearDown();
@@ -254,6 +294,7 @@ class DebuggerEndToEnd : public UnitTest {
   RecordTypes types_;
   uint32_t codeBase_ = 0;
   TestEditor editor_;
+  UiThread ui_;
   std::mutex messagesLock_;
   std::vector<std::string> messages_;
 };
@@ -528,8 +569,16 @@ END.
   EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("TRAP: Breakpoint at address", 0) == 0; })) << GetLoadError();
   EXPECT_TRUE(IsProgramRunning("DBG"));
 
+  // The callback and the message run on the user-interface thread.
+  SetUiHandOff([this](const std::function<void()>& work) { ui_.HandOff(work); });
   AttachToDbg();
   ASSERT_NO_FATAL_FAILURE();
+  std::atomic<int> asked{0}, offUi{0};
+  SetBreakCallback([&, editor = editor_.Callback()](uint32_t a, uint8_t& s, bool& k, bool& u, bool show) {
+    ++asked;
+    if (std::this_thread::get_id() != ui_.Id()) ++offUi;
+    return editor(a, s, k, u, show);
+  });
   Load("DivZero.pas");
   ASSERT_TRUE(WaitFor([] { return !IsProgramRunning("DIVZERO"); }));
   EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("DIVZERO: Division by zero", 0) == 0; })) << GetLoadError();
@@ -540,9 +589,12 @@ END.
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("error: Access violation in process at ", 0), 0u) << Messages()[0];
   EXPECT_NE(Messages()[0].find(". Read of address 00000010."), std::string::npos) << Messages()[0];
+  EXPECT_EQ(Messages()[0].find("off the UI thread"), std::string::npos) << Messages()[0];
   EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("CRASH: Access violation at address", 0) == 0; })) << GetLoadError();
   EXPECT_TRUE(IsProgramRunning("DBG"));
   EXPECT_TRUE(Debugging);
+  EXPECT_EQ(asked, 1) << "the editors are asked for the line of the access violation";
+  EXPECT_EQ(offUi, 0);
 }
 
 }  // namespace

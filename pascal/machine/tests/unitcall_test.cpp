@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InvalidInstruction", {0x0F, 0x0B}, "Invalid instruction at address "},
         // HLT
         FaultCase{"PrivilegedInstruction", {0xF4}, "Privileged instruction at address "},
+        // INT3 with no debugger: the program's call ends, not the process
+        FaultCase{"Breakpoint", {0xCC}, "Breakpoint at address "},
         // MOV EAX,80000000h; MOV ECX,-1; CDQ; IDIV ECX
         FaultCase{"DivideOverflow", {0xB8, 0, 0, 0, 0x80, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF, 0x99, 0xF7, 0xF9},
                   "Division by zero at address "}),
