@@ -33,6 +33,7 @@ constexpr uint8_t BreakpointByte = 0xCC;
 constexpr greg_t TrapFlag = 0x100;
 
 int listenFd = -1;
+std::string socketPath;
 int clientFd = -1;            // channel thread only
 std::atomic<bool> attached{false};
 int wakePipe[2];              // held thread -> channel thread: a stop is waiting
@@ -303,6 +304,7 @@ bool StartDebugStub() {
     std::fprintf(stderr, "cyclor: no debug channel: %s\n", error.c_str());
     return false;
   }
+  socketPath = debugSocketPath();
   if (pipe2(wakePipe, O_CLOEXEC) != 0 || pipe2(resumePipe, O_CLOEXEC) != 0 ||
       pipe2(copyPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::fprintf(stderr, "cyclor: no debug channel: %s\n", std::strerror(errno));
@@ -312,4 +314,8 @@ bool StartDebugStub() {
   SetDebugStopHook(OnStop);
   std::thread(ChannelLoop).detach();
   return true;
+}
+
+void EndDebugStub() {
+  if (!socketPath.empty()) unlink(socketPath.c_str());
 }

@@ -13,3 +13,6 @@
 // Starts the channel's thread; false with the reason on stderr when the socket cannot be made (the
 // run-time then runs without it).
 bool StartDebugStub();
+
+// Removes the channel's socket from its folder as the run-time ends.
+void EndDebugStub();

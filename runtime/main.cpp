@@ -35,6 +35,7 @@ void ReleaseSharedMemory() {
   CloseSharedImage();
   CloseLinkTable();
   instanceMark.close();
+  EndDebugStub();
 }
 
 // The link variables as a freshly started run-time leaves them; LCYCLOR says that it is there.

@@ -348,6 +348,12 @@ TEST_F(DebuggerEndToEnd, ChannelIsPrivateAndServesOneDebuggerOfThisUser) {
   EXPECT_FALSE(platform::receiveDebugMessage(raw, type, payload)) << "the run-time closed the channel";
   close(raw);
   EXPECT_TRUE(WaitFor([] { return AttachDebugger(); })) << "the next debugger is served";
+
+  // The socket goes with the run-time.
+  EXPECT_TRUE(platform::stopProcess(cyclor_));
+  cyclor_ = -1;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(platform::debugSocketPath())));
+  EXPECT_EQ(FindRuntimeProcess(), 0u);
 }
 
 TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
@@ -414,6 +420,8 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   EXPECT_EQ(LocalValue("L"), std::to_string(2 * (hits + 2)));
   Press(F8);  // the routine's end is marked after its code: the step goes on in the caller
   ASSERT_EQ(editor_.NextStop(), 13) << "back in the caller, at its next line";
+  Press(F8);
+  ASSERT_EQ(editor_.NextStop(), 14) << "F8 over the other unit's call too";
 
   // F8 on a call whose routine's line carries a breakpoint enters it.
   editor_.SetBreak(4);
