@@ -253,8 +253,8 @@ bool Serve() {
     case DmLift:
       return Lift(word);
     case DmDataAddress: {
-      TProgRun* p = FindProgram(std::string(in.begin(), in.end()));
-      return p ? Reply(0, uint32_t(uintptr_t(p->DataBlock))) : Reply(ENOENT);
+      uint8_t* data = FindDataBlock(std::string(in.begin(), in.end()));
+      return data ? Reply(0, uint32_t(uintptr_t(data))) : Reply(ENOENT);
     }
     default:
       return false;
