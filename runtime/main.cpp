@@ -18,6 +18,7 @@
 #include "pascal/scan/scanengine.h"
 #include "pascal/sysunit/syshooks.h"
 #include "runtime/commandthread.h"
+#include "runtime/debugstub.h"
 #include "runtime/instance.h"
 #include "runtime/quitwatch.h"
 #include "runtime/startup.h"
@@ -37,6 +38,7 @@ void ReleaseSharedMemory() {
   CloseSharedImage();
   CloseLinkTable();
   instanceMark.close();
+  EndDebugStub();
 }
 
 // Without a display (neither X11 nor Wayland, and no platform chosen) the window is drawn offscreen.
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
   InitLoader();
   InitVarKpu();
   InitScanEngine();
+  StartDebugStub();
   if (!InitStatusForm(commandLine)) {
     std::fprintf(stderr, "cyclor: the status form cannot be built\n");
     ReleaseSharedMemory();

@@ -112,6 +112,9 @@ void ReloadUnits(const std::string& name);
 // The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.
 TProgRun* FindProgram(const std::string& name);
 int IndexOfProgram(const std::string& name);
+// The data block of the loaded unit of that name, or nullptr; unlike FindProgram, safe on any thread
+// while units load and unload (the debugger's stub asks from its own).
+uint8_t* FindDataBlock(const std::string& name);
 bool IsLoadedWithStamp(const std::string& name, double stamp);
 // The compile time in the header of <name>.kpu, looked for as LoadUnit looks; 0 when missing.
 double ReadKpuStamp(const std::string& name);

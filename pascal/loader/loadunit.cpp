@@ -30,6 +30,7 @@ constexpr bool RunsUnitCode = false;  // the environment places data and runs no
 constexpr size_t PageSize = 4096;
 
 std::vector<TProgRun*> table;
+std::mutex tableLock;  // guards table's changes against FindDataBlock on other threads
 std::vector<TProgRun*> active;
 uint32_t generation = 0;  // changes with every unit added to or freed from the table
 std::vector<std::string> loading;  // units whose load is in progress, outermost first
@@ -132,7 +133,10 @@ bool CheckRoutineEntries(const KpuUnit& unit, const std::string& name) {
 
 void FreeProgram(TProgRun* p) {
   ++generation;
-  table.erase(std::remove(table.begin(), table.end(), p), table.end());
+  {
+    std::lock_guard g(tableLock);
+    table.erase(std::remove(table.begin(), table.end(), p), table.end());
+  }
   active.erase(std::remove(active.begin(), active.end(), p), active.end());
   DropUnitVars(p->Name);
   DropUnitRoutines(p->Name);
@@ -274,7 +278,10 @@ class UnitLinker {
 
 void AddProgram(TProgRun* p) {
   ++generation;
-  table.push_back(p);
+  {
+    std::lock_guard g(tableLock);
+    table.push_back(p);
+  }
   if (!p->IsLibrary && std::find(active.begin(), active.end(), p) == active.end()) {
     active.push_back(p);
     if (engine.unitRecorded) engine.unitRecorded();
@@ -426,6 +433,14 @@ void ReloadUnits(const std::string& name) {
 TProgRun* FindProgram(const std::string& name) {
   int i = IndexOfProgram(name);
   return i < 0 ? nullptr : table[size_t(i)];
+}
+
+uint8_t* FindDataBlock(const std::string& name) {
+  std::string key = ProgramKey(name);
+  std::lock_guard g(tableLock);
+  for (TProgRun* p : table)
+    if (p->Name == key) return p->DataBlock;
+  return nullptr;
 }
 
 int IndexOfProgram(const std::string& name) {

@@ -12,6 +12,7 @@ namespace {
 // the signal-safe reader reads the atomics alone (an end is set before its start and cleared after it).
 std::atomic<uintptr_t> starts[MaxExecBlocks], ends[MaxExecBlocks];
 std::mutex writers;
+std::atomic<ExecBlockFreeHook> freeHook{nullptr};
 
 bool Record(void* block, size_t size) {
   std::lock_guard g(writers);
@@ -51,9 +52,12 @@ void* AllocExecBlock(size_t size) {
 
 void FreeExecBlock(void* block, size_t size) {
   if (!block) return;
+  if (ExecBlockFreeHook hook = freeHook) hook(block, size);
   Forget(block);
   munmap(block, size);
 }
+
+void SetExecBlockFreeHook(ExecBlockFreeHook hook) { freeHook = hook; }
 
 bool InExecBlock(const void* address) {
   uintptr_t a = uintptr_t(address);

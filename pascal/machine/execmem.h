@@ -15,3 +15,8 @@ void FreeExecBlock(void* block, size_t size);
 bool InExecBlock(const void* address);
 
 inline constexpr size_t MaxExecBlocks = 4096;
+
+// Called by FreeExecBlock before a block goes (the debugger's stub forgets what it wrote there);
+// nullptr for none.
+using ExecBlockFreeHook = void (*)(const void* block, size_t size);
+void SetExecBlockFreeHook(ExecBlockFreeHook hook);

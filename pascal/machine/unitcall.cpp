@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <asm/ldt.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "pascal/machine/execmem.h"
 #include "pascal/machine/portspace.h"
@@ -36,7 +41,8 @@ struct Guard {
 
 [[gnu::tls_model("initial-exec")]] thread_local Guard* current = nullptr;
 
-const int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
+const int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP};
+std::atomic<DebugStopHook> debugHook{nullptr};
 struct sigaction previousAction[NSIG];
 
 // Bounded calls: the watchdog thread signals a thread whose call is past its deadline.
@@ -91,6 +97,10 @@ void describeFault(int sig, const siginfo_t* si, const ucontext_t* uc, char* tex
         appendHex(p, end, uint32_t(uintptr_t(si->si_addr)));
       }
       break;
+    case SIGTRAP:
+      append(p, end, "Breakpoint at address ");
+      appendHex(p, end, eip - 1);
+      break;
     case SIGBUS:
       append(p, end, "Bus error at address ");
       appendHex(p, end, eip);
@@ -115,6 +125,25 @@ void ResumeInterrupted(ucontext_t* uc) {
   std::memcpy(gregs, uc->uc_mcontext.gregs, sizeof gregs);  // below the frame that the resume overwrites
   pthread_sigmask(SIG_SETMASK, &uc->uc_sigmask, nullptr);
   kplc_resume_context(gregs);
+}
+
+// A trap the debugger's stub lets go on: the handler returns, because only the kernel's return sets
+// the trap flag so that the next instruction runs before the trap (a POPF traps one instruction too
+// early). Under qemu-i386 that return reloads %gs from the one descriptor that the last thread started
+// wrote; this thread's own base is written there first, so the return gives it its own storage.
+void ResumeAfterTrap() {
+  if (!underQemu) return;
+  uint32_t base, selector;
+  asm volatile("movl %%gs:0, %0" : "=r"(base));
+  asm volatile("movl %%gs, %0" : "=r"(selector));
+  user_desc d{};
+  d.entry_number = selector >> 3;
+  d.base_addr = base;
+  d.limit = 0xfffff;
+  d.seg_32bit = 1;
+  d.limit_in_pages = 1;
+  d.useable = 1;
+  syscall(SYS_set_thread_area, &d);
 }
 
 enum class PortInsn { None, Done, Failed };
@@ -156,11 +185,22 @@ void onFault(int sig, siginfo_t* si, void* context) {
     if (port == PortInsn::Done) return ResumeInterrupted(uc);
   }
   Guard* g = current;
+  DebugStopHook hook = debugHook;
+  if (sig == SIGTRAP) {
+    if (hook && hook(sig, si, uc, g != nullptr)) return ResumeAfterTrap();
+    if (!g) {
+      // A trap outside unit code: its default action.
+      sigaction(sig, &previousAction[sig], nullptr);
+      raise(sig);
+      return;
+    }
+  }
   if (!g) {
     // Not unit code: the fault happens again under the previous handling.
     sigaction(sig, &previousAction[sig], nullptr);
     return;
   }
+  if (hook && sig == SIGSEGV && si->si_code != SI_KERNEL) hook(sig, si, uc, true);  // an access violation
   if (port == PortInsn::Failed) {
     char* p = g->text;
     append(p, g->text + sizeof g->text - 1, "Port request failed at address ");
@@ -316,6 +356,11 @@ void RaiseRunError(const char* text) {
 
 bool InUnitCall() { return current != nullptr; }
 
+void SetDebugStopHook(DebugStopHook hook) {
+  installFaultHandlers();
+  debugHook = hook;
+}
+
 #else
 
 bool CallUnitEntry(const void*, std::string& error) {
@@ -331,5 +376,7 @@ void RaiseRunError(const char* text) {
 }
 
 bool InUnitCall() { return false; }
+
+void SetDebugStopHook(DebugStopHook) {}
 
 #endif

@@ -6,6 +6,7 @@
 // the error text and the process goes on. IN and OUT instructions of unit code do not fault: they are
 // carried out on the port space (portspace.h). Unit code runs only in the i386 build; elsewhere every
 // call fails with an error text.
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -30,3 +31,12 @@ extern "C" void kplc_check_time_out(uint32_t returnAddress);
 
 // True on a thread that is inside CallUnitEntry.
 bool InUnitCall();
+
+// A debugger's stub sees every SIGTRAP (a breakpoint byte, a trap-flag step) and every access
+// violation in unit code before the fault handling does; it runs in the signal handler (async-signal-
+// safe calls only) and may hold the thread there. For a trap it answers true when the thread goes on
+// with the context as the hook left it, false when the trap ends the unit call as a fault
+// ("Breakpoint at address ..."; outside a unit call SIGTRAP's default action ends the process). An
+// access violation ends the unit call whatever the answer. Without a hook a trap is such a fault.
+using DebugStopHook = bool (*)(int signal, siginfo_t* info, void* context, bool inUnitCall);
+void SetDebugStopHook(DebugStopHook hook);

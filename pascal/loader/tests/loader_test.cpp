@@ -194,6 +194,8 @@ TEST_F(Loader, ANewStampUnloadsTheUnitAndItsUsersThenLoadsItAlone) {
   ASSERT_TRUE(LoadUnit("LIB.KPU")) << LastLoadError;
   EXPECT_EQ(FindProgram("PROG"), nullptr);
   ASSERT_NE(FindProgram("LIB"), nullptr);
+  EXPECT_EQ(FindDataBlock("PROG"), nullptr);
+  EXPECT_EQ(FindDataBlock("lib.kpu"), FindProgram("LIB")->DataBlock);
   EXPECT_TRUE(IsLoadedWithStamp("LIB", stamp));
   EXPECT_TRUE(ActiveList().empty());
   EXPECT_EQ(FindRunFunc("TWICE")->UnitName, "LIB");

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InvalidInstruction", {0x0F, 0x0B}, "Invalid instruction at address "},
         // HLT
         FaultCase{"PrivilegedInstruction", {0xF4}, "Privileged instruction at address "},
+        // INT3 with no debugger: the program's call ends, not the process
+        FaultCase{"Breakpoint", {0xCC}, "Breakpoint at address "},
         // MOV EAX,80000000h; MOV ECX,-1; CDQ; IDIV ECX
         FaultCase{"DivideOverflow", {0xB8, 0, 0, 0, 0x80, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF, 0x99, 0xF7, 0xF9},
                   "Division by zero at address "}),
@@ -172,7 +174,7 @@ TEST(UnitCall, BoundedCallThatNeverReturnsEndsAtItsLimit) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CallUnitEntryWithin(entry, 200, error));
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(200));
+    EXPECT_GE(took, std::chrono::milliseconds(199)) << "the limit counts whole milliseconds";
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_EQ(error.rfind("Time-out after 200 ms at address ", 0), 0u) << error;
     uint32_t at = uint32_t(std::stoul(error.substr(error.size() - 8), nullptr, 16));
