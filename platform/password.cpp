@@ -34,6 +34,10 @@ std::string hashPassword(const std::string& password) {
   return hashed && hashed[0] == '$' ? hashed : "";
 }
 
+bool isPasswordHash(const std::string& text) {
+  return !hasNul(text) && text[0] == '$' && crypt_checksalt(text.c_str()) == CRYPT_SALT_OK;
+}
+
 bool checkPassword(const std::string& answer, const std::string& stored) {
   if (hasNul(answer) || hasNul(stored) || crypt_checksalt(stored.c_str()) != CRYPT_SALT_OK) return false;
   WorkArea work;

@@ -10,6 +10,10 @@ namespace platform {
 // password holds a NUL byte.
 std::string hashPassword(const std::string& password);
 
+// True when text is a hash of a strong method as hashPassword makes them (a crypt(3) setting that
+// checkPassword takes).
+bool isPasswordHash(const std::string& text);
+
 // True when answer is the password that stored (a text of hashPassword) was made from. The hashes are
 // compared in constant time; a stored text that is no hash of a strong method never matches.
 bool checkPassword(const std::string& answer, const std::string& stored);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/sysmacros.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -190,6 +193,28 @@ void SharedBlock::close() {
   data_ = nullptr;
   size_ = 0;
   created_ = false;
+}
+
+// A holder keeps a flock on the lock file; the kernel lists each held flock in /proc/locks as
+// "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers in hexadecimal), and a
+// waiter's line carries "->" before the kind.
+bool SharedBlock::held(const std::string& name) {
+  const std::string object = objectName(name);
+  if (object.empty()) return false;
+  const std::string folder = lockFolder();
+  struct stat st;
+  if (folder.empty() || lstat((folder + object + ".lock").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
+  const std::string wanted = device + std::to_string(st.st_ino);
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind >> mode >> access >> pid >> file;
+    if (kind == "FLOCK" && file == wanted) return true;
+  }
+  return false;
 }
 
 // The object's own descriptor carries the exclusive section; the lock file's flock counts the users.

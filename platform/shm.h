@@ -39,6 +39,9 @@ class SharedBlock {
 
   // The shared-memory object name of block name: "/NAME.<uid>[.<KPLC_INSTANCE>]"; "" when unusable.
   static std::string objectName(const std::string& name);
+  // True when some process holds block name open. Looks at the kernel's lock table only: creates,
+  // opens and locks nothing, so it never disturbs a program that opens or closes the block meanwhile.
+  static bool held(const std::string& name);
 
  private:
   std::string objectName_;

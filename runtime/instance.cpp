@@ -3,12 +3,20 @@
 #include "pascal/link/linkvars.h"
 #include "unit32/link/xkalvln32.h"
 
+namespace {
+
+constexpr const char* InstanceMarkName = "CYCLOR";
+
+}  // namespace
+
 InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark) {
-  if (!mark.open("CYCLOR", 1)) return InstanceClaim::Failed;
+  if (!mark.open(InstanceMarkName, 1)) return InstanceClaim::Failed;
   if (mark.created()) return InstanceClaim::Taken;
   mark.close();
   return InstanceClaim::OtherRuns;
 }
+
+bool RuntimeInstanceHeld() { return platform::SharedBlock::held(InstanceMarkName); }
 
 bool RuntimeAnswering() {
   void* status = nullptr;

@@ -10,6 +10,10 @@ enum class InstanceClaim { Taken, OtherRuns, Failed };
 // block -- closed by hand or at process end, also a crash -- and the last holder removes it.
 InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark);
 
+// True when a run-time holds the instance mark; probes without creating or taking it (the
+// environment's presence test).
+bool RuntimeInstanceHeld();
+
 // True when the link table's LCYCLOR reads "Chargé" or "Remote": a run-time answers there already.
 // Looks the variable up without adding it.
 bool RuntimeAnswering();

@@ -32,8 +32,12 @@ TEST(Password, TextsThatAreNoStrongHashNeverMatch) {
   std::string good = hashPassword("ab");
   EXPECT_FALSE(checkPassword(nul, good)) << "no match on the text before the NUL";
   std::string sha256 = "34abf9bac01e8ac6699b8968c1767041ea36380131a53a2f3491e46ff27c93f3";
-  for (const std::string& stored : {std::string(""), std::string("QUARTZ"), std::string("*0"), sha256, std::string("$y$")})
+  for (const std::string& stored : {std::string(""), std::string("QUARTZ"), std::string("*0"), sha256, std::string("$y$")}) {
     EXPECT_FALSE(checkPassword(stored, stored)) << stored;
+    EXPECT_FALSE(platform::isPasswordHash(stored)) << stored;
+  }
+  EXPECT_TRUE(platform::isPasswordHash(good));
+  EXPECT_FALSE(platform::isPasswordHash("343JeO2EghLZw"));
   EXPECT_FALSE(checkPassword("x", "343JeO2EghLZw")) << "a DES hash of x: too weak to trust";
   EXPECT_FALSE(checkPassword("ab", good.substr(0, good.size() - 1))) << "a cut hash";
 }

@@ -151,6 +151,33 @@ TEST(SharedBlock, SharedWithAnotherProcessWhoeverLeavesLast) {
   EXPECT_FALSE(exists(objectPath("SHMPROC")));
 }
 
+TEST(SharedBlock, HeldWhileAnyProcessHoldsItAndProbingCreatesNothing) {
+  EXPECT_FALSE(SharedBlock::held("SHMHELD"));
+  EXPECT_FALSE(exists(objectPath("SHMHELD")));
+  EXPECT_FALSE(exists(lockPath(getenv("KPLC_LOCK_FOLDER"), "SHMHELD")));
+
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  pid_t pid = child("SHMHELD", 64, [&](SharedBlock&) {
+    char c = 1;
+    (void)!write(fromChild[1], &c, 1);
+    (void)!read(toChild[0], &c, 1);
+    return 0;
+  });
+  char c;
+  ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+  EXPECT_TRUE(SharedBlock::held("SHMHELD"));
+  SharedBlock own;
+  ASSERT_TRUE(own.open("SHMHELD", 64));
+  EXPECT_FALSE(own.created()) << "the probe left the holder alone";
+  (void)!write(toChild[1], &c, 1);
+  EXPECT_EQ(waitChild(pid), 0);
+  EXPECT_TRUE(SharedBlock::held("SHMHELD")) << "this process holds it still";
+  own.close();
+  EXPECT_FALSE(SharedBlock::held("SHMHELD"));
+}
+
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {
   for (int how : {0, SIGKILL}) {
     pid_t pid = child("SHMCRASH", 256, [&](SharedBlock& b) {
@@ -161,6 +188,7 @@ TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {
     });
     waitChild(pid);
     ASSERT_TRUE(exists(objectPath("SHMCRASH")));
+    EXPECT_FALSE(SharedBlock::held("SHMCRASH")) << "a block left behind is held by nobody";
     SharedBlock b;
     ASSERT_TRUE(b.open("SHMCRASH", 256));
     EXPECT_TRUE(b.created());

@@ -1,0 +1,40 @@
+// Kalbench, the development environment: its main window finds the PLC run-time of this user (and
+// KPLC_INSTANCE) or starts <program folder>/cyclor \Editor in the current project's folder, asks the
+// editor password when the program folder holds MP, and on quit offers to stop the run-time it started.
+#include <cstdio>
+
+#include "ide/main/aboutform.h"
+#include "ide/main/mainform.h"
+#include "ide/main/passwordform.h"
+#include "ide/main/quitsignals.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/application.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/projectfolder.h"
+
+int main(int argc, char** argv) {
+  HmiApplication app(argc, argv);
+  InitProjectFolders();
+  InitDictionaries(ProgramFolder);
+  if (!OpenLinkTable() || !InitRuntimeLink()) {
+    std::fprintf(stderr, "kalbench: the link table cannot be opened\n");
+    return 1;
+  }
+  InitLoader(BuiltinProgram::Kalbench);
+  // The form units, in link order.
+  if (!InitMainForm()) {
+    std::fprintf(stderr, "kalbench: the main window cannot be built\n");
+    return 1;
+  }
+  InitAboutForm();
+  InitPasswordForm(ProgramFolder);
+  if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
+
+  RunApplication();
+  FreePasswordForm();
+  FreeAboutForm();
+  FreeMainForm();
+  return 0;
+}

@@ -1,0 +1,229 @@
+#include "ide/main/mainform.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <sys/stat.h>
+
+#include "ide/main/ownruntime.h"
+#include "ide/main/passwordform.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "pascal/scan/scanengine.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/cartouche.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+bool PendingQuitRequest = false;
+bool LadderWindowActive = false;
+bool GrafcetWindowActive = false;
+bool ProgramWindowActive = false;
+bool GlobalsEditorActive = false;
+
+namespace {
+
+constexpr const char* FormName = "KALBENCH";
+constexpr int QuitMenuCommand = 15;
+constexpr int KeyQ = 81;
+// How long a run-time started here may take to come up (under emulation on a busy machine: seconds).
+constexpr auto RuntimeStartLimit = std::chrono::seconds(15);
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+OwnRuntime runtime;
+bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
+bool closingSeen = false;
+void* ediApi = nullptr;
+void* ediRun = nullptr;
+
+// The close box asks through PendingQuitRequest; the form itself never closes on it.
+class CloseBoxFilter : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) PendingQuitRequest = true;
+    return false;
+  }
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Colors.Cfg of the program folder: the ladder background and highlight colours, 4 bytes each.
+void ReadLadderColours() {
+  std::ifstream in(platform::resolvePath(ProgramFolder + "/Colors.Cfg"), std::ios::binary);
+  uint8_t bytes[8];
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return;
+  auto colour = [&](int at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  LadderBackColor = colour(0);
+  LadderHighlightColor = colour(4);
+}
+
+void FirstPass() {
+  SetObjectHint(u"Nouveau");
+  ReadLadderColours();
+  RebuildGlobalVarLists();
+  LoadCartoucheSettings();
+  LoadDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);
+}
+
+// Attaches to a present run-time (MVARGLOB loaded keeping the live values) or zeroes the variable
+// image, starts the run-time here and loads MVARGLOB with its initial values.
+void AttachOrStartRuntime() {
+  if (RuntimePresent()) {
+    InitValuesFlag = false;
+    LoadUnit("MVarglob.Kpu");
+    SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+    return;
+  }
+  ClearSharedVars();
+  std::string program = RuntimeProgram(ProgramFolder);
+  if (program.empty()) {
+    ShowErrorMessage("Erreur", "CYCLOR.EXE non trouvé");
+  } else if (!runtime.Start(program, ProjectFolder)) {
+    ShowErrorMessage("Erreur", "Error RunProgram " + program + " \\Editor");
+  } else {
+    // The run-time zeroes the image as it starts: the initial values go in once it has taken the link.
+    const auto limit = std::chrono::steady_clock::now() + RuntimeStartLimit;
+    while (!RuntimeConnected() && runtime.Running() && std::chrono::steady_clock::now() < limit) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  InitValuesFlag = true;
+  LoadUnit("MVarglob.Kpu");
+}
+
+// Once, on the pass after the opening pass: the editor password when MP exists (a refusal ends the
+// program before anything is started or zeroed), then the run-time.
+bool PasswordAndRuntime() {
+  if (EditorPasswordRequired() && !AskEditorPassword()) {
+    CloseCurrentForm();
+    return false;
+  }
+  AttachOrStartRuntime();
+  QCoreApplication::processEvents();
+  return true;
+}
+
+// The kind of the active editor window picks the tool-bar band; the title band shows while none is.
+void ShowToolBands() {
+  BatchRepaint(false);
+  const bool textEditor = GlobalsEditorActive || ProgramWindowActive;
+  auto show = [](const char* name, bool visible) {
+    if (!SelectFormObject(name)) return;
+    visible ? ShowObject() : HideObject();
+  };
+  show("Window8", !(LadderWindowActive || GrafcetWindowActive || textEditor));
+  show("Window4", LadderWindowActive);
+  show("Window5", GrafcetWindowActive);
+  show("Window6", textEditor);
+  BatchRepaint(true);
+}
+
+void ClosingPass() {
+  StopScanTimer();
+  if (runtime.Running() &&
+      AskYesNo("Stop CYCLOR", "Voulez vous arrêter le Moteur Temps Réel") == AnswerYes)
+    runtime.Stop();
+}
+
+// Button2: the dispatcher of the window's start-up, quit and closing.
+void Dispatcher() {
+  if (FirstPassFlag) {
+    FirstPass();
+    return;
+  }
+  if (ClosingPassFlag) {
+    if (!closingSeen) ClosingPass();
+    closingSeen = true;
+    return;
+  }
+  if (Tick500 && !IsFolder(ProjectFolder) && FindFormByName("EPROJET")) ShowFormByName("EPROJET");
+  if (MenuCommandId == QuitMenuCommand || (LatchedInput.alt && LatchedInput.keyCode == KeyQ)) {
+    MenuCommandId = 0;
+    PendingQuitRequest = true;  // the editor windows see it in this pass
+  } else if (PendingQuitRequest) {
+    PendingQuitRequest = false;
+    CloseCurrentForm();
+  }
+}
+
+// Window8: the tool-bar bands, and once the password and the run-time.
+void ActiveEditorTracking() {
+  if (ClosingPassFlag || closingSeen) {
+    closingSeen = true;
+    LadderWindowActive = GrafcetWindowActive = false;
+    return;
+  }
+  ShowToolBands();
+  if (FirstPassFlag || !startupPending) return;
+  startupPending = false;
+  PasswordAndRuntime();
+}
+
+void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
+
+}  // namespace
+
+bool InitMainForm() {
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Button2", Dispatcher);
+  Bind("Window8", ActiveEditorTracking);
+  Bind("Text1", [] { SetFigureText(platform::utf8ToWide(StatusText)); });
+  Bind("Text4", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
+  Bind("Text5", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
+  Bind("Window7", HideObject);
+  Bind("Value2", HideObject);
+  form->CloseAllowed = false;
+  form->installEventFilter(new CloseBoxFilter(form));
+  CurrentForm = form;
+
+  BindLinkVariable("LEDIAPI", ediApi, 256);
+  BindLinkVariable("LEDIRUN", ediRun, 256);
+  SetLinkText(static_cast<uint8_t*>(ediRun), "EDIRUN");
+
+  SingleFormPass = form == MainHMIForm;
+  RunTasks();
+  SingleFormPass = false;
+  return true;
+}
+
+void FreeMainForm() {
+  SetLinkText(static_cast<uint8_t*>(ediRun), "");
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  runtime = OwnRuntime();
+  startupPending = true;
+  closingSeen = PendingQuitRequest = false;
+  LadderWindowActive = GrafcetWindowActive = ProgramWindowActive = GlobalsEditorActive = false;
+  ediApi = ediRun = nullptr;
+}
+
+HmiForm* MainForm() { return form; }
+
+pid_t StartedRuntimePid() { return runtime.Running() ? runtime.Pid() : -1; }
