@@ -34,8 +34,12 @@ std::string hashPassword(const std::string& password) {
   return hashed && hashed[0] == '$' ? hashed : "";
 }
 
+// A whole hash gives a hash of its own length for any phrase; a bare setting gives a longer one or none.
 bool isPasswordHash(const std::string& text) {
-  return !hasNul(text) && text[0] == '$' && crypt_checksalt(text.c_str()) == CRYPT_SALT_OK;
+  if (hasNul(text) || text[0] != '$' || crypt_checksalt(text.c_str()) != CRYPT_SALT_OK) return false;
+  WorkArea work;
+  const char* hashed = work.hash("", text.c_str());
+  return hashed && hashed[0] == '$' && std::strlen(hashed) == text.size();
 }
 
 bool checkPassword(const std::string& answer, const std::string& stored) {

@@ -38,6 +38,7 @@ TEST(Password, TextsThatAreNoStrongHashNeverMatch) {
   }
   EXPECT_TRUE(platform::isPasswordHash(good));
   EXPECT_FALSE(platform::isPasswordHash("343JeO2EghLZw"));
+  EXPECT_FALSE(platform::isPasswordHash(good.substr(0, good.size() - 1)));
   EXPECT_FALSE(checkPassword("x", "343JeO2EghLZw")) << "a DES hash of x: too weak to trust";
   EXPECT_FALSE(checkPassword("ab", good.substr(0, good.size() - 1))) << "a cut hash";
 }
