@@ -49,6 +49,7 @@ HandlerList handlers;
 OwnRuntime runtime;
 bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
 bool closingSeen = false;
+bool quitAnnounced = false;  // PendingQuitRequest was set in the previous pass
 void* ediApi = nullptr;
 void* ediRun = nullptr;
 
@@ -163,9 +164,15 @@ void Dispatcher() {
   if (Tick500 && !IsFolder(ProjectFolder) && FindFormByName("EPROJET")) ShowFormByName("EPROJET");
   if (MenuCommandId == QuitMenuCommand || (LatchedInput.alt && LatchedInput.keyCode == KeyQ)) {
     MenuCommandId = 0;
-    PendingQuitRequest = true;  // the editor windows see it in this pass
-  } else if (PendingQuitRequest) {
-    PendingQuitRequest = false;
+    PendingQuitRequest = true;
+  }
+  // The editor windows see the request in the pass that announces it; still set on the next, it closes.
+  if (!PendingQuitRequest) {
+    quitAnnounced = false;
+  } else if (!quitAnnounced) {
+    quitAnnounced = true;
+  } else {
+    PendingQuitRequest = quitAnnounced = false;
     CloseCurrentForm();
   }
 }
@@ -219,7 +226,7 @@ void FreeMainForm() {
   handlers.clear();
   runtime = OwnRuntime();
   startupPending = true;
-  closingSeen = PendingQuitRequest = false;
+  closingSeen = quitAnnounced = PendingQuitRequest = false;
   LadderWindowActive = GrafcetWindowActive = ProgramWindowActive = GlobalsEditorActive = false;
   ediApi = ediRun = nullptr;
 }

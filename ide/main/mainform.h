@@ -9,9 +9,9 @@
 
 class HmiForm;
 
-// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT. Editor windows see it in the
-// pass in which it is set and may clear it to refuse; still set on the main window's next pass, the
-// program closes.
+// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT. The main window's pass
+// announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
+// the main window's next pass, the program closes.
 extern bool PendingQuitRequest;
 
 // Which kind of editor window is active; set by those windows while they are, read every pass.
