@@ -45,6 +45,10 @@ public:
   virtual QWidget* ChildArea() { return self_; }
 
   // Toolkit operations the engine and the run-time API call; figures and controls refine them.
+  // The designer's drag feedback: an inverted outline of the object moved by (dX, dY) at each call;
+  // the end applies the outline's bounds to the object when asked and ends the drag.
+  virtual void MoveOutline(int dX, int dY) {}
+  virtual void EndMoveOutline(bool apply) {}
   virtual void SetForeColor(uint32_t colour);
   virtual void SetBackColor(uint32_t colour);
   virtual void SetKind(uint8_t kind) { Kind = kind; }

@@ -29,6 +29,13 @@ constexpr FieldSpec kTrackBar[] = {{"TrackOrientation", T::ShortString, 3, 0, "H
                                    {"TickFrequency", T::I32},
                                    {"TrackSelStart", T::I32},
                                    {"TrackSelEnd", T::I32}};
+// The tools' outline (tab-indented node entries, each ending with CR LF), page control (a zero after
+// the orientation marks the layout with the tab style) and popup menu (tab-indented item lines).
+constexpr FieldSpec kSout[] = {{"Nodes", T::StringList}, {"ShowButtons", T::U8, 0, 1}};
+constexpr FieldSpec kPageControl[] = {{"Orientation", T::U8, 0, 1},     {"StyleMark", T::I16},
+                                      {"TabStyle", T::U8},              {"Captions", T::StringList},
+                                      {"MultiLine", T::U8},             {"ScrollOpposite", T::U8}};
+constexpr FieldSpec kMPopup[] = {{"StripName", T::ShortString, 255}, {"Lines", T::StringList}};
 // The run-time's bitmap push button.
 constexpr FieldSpec kSButton[] = {{"BitmapName", T::ShortString, 8, 0, "OKU"}};
 
@@ -46,6 +53,10 @@ const ComponentSchema kSchemas[] = {
     {"RADIOB", {}},
     {"STrackBar", kTrackBar},
     {"SButton", kSButton},
+    {"Sout", kSout},
+    {"PageControl", kPageControl},
+    {"MPopUp", kMPopup},
+    {"DirList", {}},
 };
 
 }  // namespace
