@@ -1,0 +1,197 @@
+// The projects window EPROJET driven through its widgets: the list with its pictures, creating,
+// selecting, renaming and deleting projects, the description editor and the OK button's check.
+#include <QListWidget>
+#include <QTextEdit>
+
+#include "ide/projects/projectforms.h"
+#include "ide/projects/tests/formkit.h"
+#include "unit32/components/tsrichedit.h"
+#include "unit32/controls/owneritems.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ProjectsWindow : public FormTest {
+protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    alpha = Folder("alpha", {"Main.pas", "Prints/page.pdf"});
+    beta = Folder("beta");
+    Register("Alpha", alpha);
+    Register("Beta", beta);
+    Register("", alpha);
+    ASSERT_TRUE(InitProjectsForm());
+  }
+  void TearDown() override {
+    FreeProjectsForm();
+    FormTest::TearDown();
+  }
+  void Open() { FormTest::Open(ProjectsForm(), "EPROJET"); }
+  QListWidget* List() { return qobject_cast<QListWidget*>(Widget("ListBox1")); }
+  // The list's items; the current project's is marked with "*".
+  Strings Items() {
+    Strings items;
+    for (int i = 0; i < List()->count(); ++i) {
+      QListWidgetItem* item = List()->item(i);
+      EXPECT_FALSE(item->data(OwnerPictureRole).value<QImage>().isNull()) << "every item shows a folder";
+      items.push_back(item->text().toStdString());
+    }
+    int selected = List()->currentRow();
+    if (selected >= 0) items[selected] += "*";
+    return items;
+  }
+  void Select(int row) {
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(row)).center());
+    Steps(1);
+  }
+  QTextEdit* Editor() { return qobject_cast<QTextEdit*>(Widget("Window1")); }
+
+  std::string alpha, beta;
+};
+
+TEST_F(ProjectsWindow, OpeningDropsVanishedProjectsAndMarksTheCurrentOne) {
+  Register("Gone", (root / "gone").string());
+  Open();
+  EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta"}));
+  EXPECT_EQ(Registry(), (Strings{"Alpha=" + alpha, "Beta=" + beta, "=" + alpha}));
+  EXPECT_EQ(Edit("Edit2")->text(), "Alpha");
+  EXPECT_EQ(Edit("Edit4")->text().toStdString(), alpha);
+  EXPECT_TRUE(Edit("Edit4")->isReadOnly() && Edit("Edit3")->isReadOnly());
+  QImage current = List()->item(0)->data(OwnerPictureRole).value<QImage>();
+  QImage closed = List()->item(1)->data(OwnerPictureRole).value<QImage>();
+  EXPECT_NE(current, closed);
+  Picture("EPROJET.png");
+}
+
+TEST_F(ProjectsWindow, DoubleClickMakesAProjectCurrent) {
+  Open();
+  QRect beta = List()->visualItemRect(List()->item(1));
+  QTest::mouseMove(List()->viewport(), beta.center());
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, beta.center());
+  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, beta.center());
+  Steps(2);
+  EXPECT_EQ(Items(), (Strings{"Alpha", "Beta*"}));
+  EXPECT_EQ(ProjectFolder, this->beta);
+  EXPECT_EQ(Edit("Edit2")->text(), "Beta");
+  EXPECT_EQ(Edit("Edit4")->text().toStdString(), this->beta);
+}
+
+TEST_F(ProjectsWindow, CreatesNewProjOnTheChosenFolderAndRefusesAnAssignedOne) {
+  Open();
+  std::string fresh = (root / "fresh").string();
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(fresh), 0});
+  Click("Button1");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::Folder);
+  EXPECT_EQ(PromptLog()[0].caption, "Selection Répertoire");
+  EXPECT_EQ(Edit("Edit3")->text().toStdString(), fresh);
+  Click("Button3");
+  Steps(1);
+  EXPECT_EQ(Edit("Edit1")->text(), "NewProj");
+  EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta", "NewProj"})) << "created, not made current";
+  EXPECT_TRUE(fs::is_directory(fresh));
+
+  ClearPromptLog();
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(beta), 0});
+  Click("Button1");
+  Type("Edit1", "Copy");
+  Click("Button3");
+  EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Selection Répertoire", "Directorie déjà assignée à un Projet"}));
+  EXPECT_EQ(PromptLog()[1].text.toStdString(), "Un nom de projet est déjà assigné à la Directorie : " + beta);
+  EXPECT_EQ(Registry().size(), 4u);
+}
+
+TEST_F(ProjectsWindow, OnlyYesDeletesTheSelectedProject) {
+  Open();
+  for (int answer : {AnswerNo, AnswerCancel, AnswerOk}) {
+    QueuePromptAnswer({answer, {}, 0});
+    Key(List(), Qt::Key_Delete);
+    ASSERT_EQ(PromptCaptions().size(), 1u) << answer;
+    EXPECT_EQ(PromptLog()[0].text, "Confirmez l'effacement !");
+    EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta"})) << answer;
+    ClearPromptLog();
+  }
+  EXPECT_TRUE(fs::exists(fs::path(alpha) / "Main.pas"));
+
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Key(List(), Qt::Key_Delete);
+  EXPECT_EQ(Items(), (Strings{"Beta"}));
+  EXPECT_FALSE(fs::exists(alpha));
+  // The unnamed value keeps the deleted folder: OK refuses, the window stays.
+  EXPECT_EQ(ProjectFolder, alpha);
+  ClearPromptLog();
+  Click("Button2");
+  EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Projet en Cours Non Valide"}));
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ProjectsWindow, DeletingAGuardedFolderIsRefused) {
+  Register("Program", ProgramFolder);
+  fs::create_directories(ProgramFolder);
+  Write(fs::path(ProgramFolder) / "cyclor", "exe");
+  Open();
+  Select(2);
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Key(List(), Qt::Key_Delete);
+  EXPECT_EQ(PromptCaptions().size(), 2u) << "the question, then the refusal";
+  EXPECT_EQ(Read(fs::path(ProgramFolder) / "cyclor"), "exe");
+  EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta", "Program"}));
+}
+
+TEST_F(ProjectsWindow, RenamesTheCurrentProjectUnlessTheNameIsListed) {
+  Open();
+  Type("Edit2", "Omega");
+  QTest::keyClick(Edit("Edit2"), Qt::Key_Return);
+  Steps(2);
+  EXPECT_EQ(Registry(), (Strings{"Beta=" + beta, "=" + alpha, "Omega=" + alpha}));
+  EXPECT_EQ(Items(), (Strings{"Beta", "Omega*"}));
+
+  Type("Edit2", "beta");
+  List()->setFocus();  // leaving the field renames too
+  Steps(2);
+  EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Projet En Cours"}));
+  EXPECT_EQ(Registry(), (Strings{"Beta=" + beta, "=" + alpha, "Omega=" + alpha}));
+  EXPECT_EQ(Edit("Edit2")->text(), "Omega") << "the field shows the name the project kept";
+}
+
+TEST_F(ProjectsWindow, DescriptionFollowsTheSelectionAndATypedOneIsSaved) {
+  Write(fs::path(beta) / "Description.rtf", "{\\rtf1\\ansi Station de pompage\\par}");
+  Write(fs::path(alpha) / "Description.rtf", "{\\rtf1\\ansi ignored\\par}");
+  Write(fs::path(alpha) / "Description.txt", "Texte alpha");
+  Open();
+  EXPECT_EQ(Editor()->toPlainText(), "Texte alpha") << "Description.txt comes first";
+  Select(1);
+  EXPECT_EQ(Editor()->toPlainText().trimmed(), "Station de pompage");
+
+  fs::remove(fs::path(beta) / "Description.rtf");
+  Select(0);
+  Select(1);
+  EXPECT_EQ(Editor()->toPlainText(), "");
+  Editor()->setFocus();
+  QTest::keyClicks(Editor(), "Notes de Beta");
+  Select(0);
+  EXPECT_EQ(Editor()->toPlainText(), "Texte alpha");
+  ASSERT_TRUE(fs::exists(fs::path(beta) / "Description.rtf"));
+  Select(1);
+  EXPECT_EQ(Editor()->toPlainText().trimmed(), "Notes de Beta");
+  EXPECT_EQ(Read(fs::path(alpha) / "Description.txt"), "Texte alpha") << "unmodified: not rewritten";
+}
+
+TEST_F(ProjectsWindow, OkChecksTheCurrentProjectAndEscapeCloses) {
+  Open();
+  Click("Button2");
+  EXPECT_TRUE(PromptLog().empty());
+  EXPECT_FALSE(form->isVisible());
+
+  fs::remove_all(root / "config");  // no project list at all
+  Open();
+  EXPECT_TRUE(Items().empty());
+  Click("Button2");
+  EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Projet en Cours Non Valide"}));
+  EXPECT_TRUE(form->isVisible());
+  Key(List(), Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
