@@ -128,9 +128,14 @@ TEST_F(Startup, ToolBandFollowsTheActiveEditor) {
     for (const char* band : {"Window4", "Window5", "Window6", "Window8"})
       EXPECT_EQ(Shown(MainForm(), band), std::string(band) == c.shown) << band;
   }
-  LadderWindowActive = false;
+  GlobalsEditorActive = false;  // no editor active: the title band
   Steps(1);
-  MainForm()->grab().save(KALBENCH_SHOTS "/kalbench.png");
+  QImage shot = MainForm()->grab().toImage();
+  shot.save(KALBENCH_SHOTS "/kalbench.png");
+  bool title = false;  // the product title, navy on the band
+  for (int x = 262; x < 700 && !title; ++x)
+    for (int y = 20; y < 54 && !title; ++y) title = shot.pixelColor(x, y) == QColor(0, 0, 0x80);
+  EXPECT_TRUE(title);
 }
 
 }  // namespace
