@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <vector>
 
@@ -213,7 +215,8 @@ TEST_F(LadderPrintTest, ProgramCodeIsPrintedAfterTheDiagram) {
 }
 
 TEST_F(LadderPrintTest, WithoutAPrinterThePrintIsAPdfInPrints) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   Build(grid, {2});
   ASSERT_TRUE(PrintLadder(grid, -1, 255, FillCell));
   EXPECT_TRUE(QFile::exists(Prints("Conveyor.pdf")));

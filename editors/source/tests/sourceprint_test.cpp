@@ -74,7 +74,8 @@ TEST_F(SourcePrintTest, PreviewWritesOneImagePerPage) {
 }
 
 TEST_F(SourcePrintTest, WithoutAPrinterThePrintIsAPdfInPrints) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   SetLines({"unit Prog1;", "end."});
   editor->SourceName = "Prog1.pas";
   ASSERT_TRUE(PrintSource(*editor));

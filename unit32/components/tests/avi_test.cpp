@@ -41,8 +41,8 @@ std::vector<std::string> Rows(const QImage& image) {
 
 // Frame 0: a run, an absolute run (odd, padded), end of line, a move, end of picture; frame 1 moves to
 // the top row and changes two pixels over frame 0.
-AviSpec RleSpec() {
-  AviSpec s;
+AviLayout RleLayout() {
+  AviLayout s;
   s.palette = kPalette;
   s.frames = {Codes({6, 1, 0, 0,                      // bottom row: six red
                      0, 3, 2, 3, 2, 0, 3, 4, 0, 0,    // green blue green (padded), three yellow
@@ -59,9 +59,9 @@ const std::vector<std::string> kRleFrame1 = {"....GG", "..BB..", "GBGYYY", "RRRR
 
 TEST(AviReader, Rle8FramesDrawOverThePreviousPicture) {
   for (int depth : {0, 1}) {
-    AviSpec spec = RleSpec();
-    spec.recordDepth = depth;
-    std::optional<AviVideo> video = ReadAvi(MakeAvi(spec));
+    AviLayout layout = RleLayout();
+    layout.recordDepth = depth;
+    std::optional<AviVideo> video = ReadAvi(MakeAvi(layout));
     ASSERT_TRUE(video) << depth;
     EXPECT_EQ(video->frames.size(), 2u);
     EXPECT_EQ(video->microsPerFrame, 20000u);
@@ -78,14 +78,14 @@ TEST(AviReader, UncompressedDepthsAndRowOrders) {
   const std::vector<std::string> picture = {"RGB", "YWK"};
   for (int bits : {8, 24, 32}) {
     for (bool topDown : {false, true}) {
-      AviSpec spec;
-      spec.width = 3;
-      spec.height = topDown ? -2 : 2;
-      spec.bitCount = bits;
-      spec.compression = 0;
+      AviLayout layout;
+      layout.width = 3;
+      layout.height = topDown ? -2 : 2;
+      layout.bitCount = bits;
+      layout.compression = 0;
       std::vector<QRgb> palette = {kColours.at('R'), kColours.at('G'), kColours.at('B'), kColours.at('Y'),
                                    kColours.at('W'), kColours.at('K')};
-      if (bits == 8) spec.palette = palette;
+      if (bits == 8) layout.palette = palette;
       QByteArray frame;
       for (int r = 0; r < 2; ++r) {
         const std::string& row = picture[size_t(topDown ? r : 1 - r)];
@@ -98,8 +98,8 @@ TEST(AviReader, UncompressedDepthsAndRowOrders) {
         while (line.size() % 4) line += '\xEE';
         frame += line;
       }
-      spec.frames = {frame};
-      std::optional<AviVideo> video = ReadAvi(MakeAvi(spec));
+      layout.frames = {frame};
+      std::optional<AviVideo> video = ReadAvi(MakeAvi(layout));
       ASSERT_TRUE(video) << bits << " " << topDown;
       QImage canvas(3, 2, QImage::Format_RGB32);
       ASSERT_TRUE(DecodeAviFrame(*video, 0, canvas));
@@ -110,7 +110,7 @@ TEST(AviReader, UncompressedDepthsAndRowOrders) {
 
 // Sizes that the file cannot back are refused, and so is every cut of a good file.
 TEST(AviReader, DamagedFilesAreRefused) {
-  QByteArray good = MakeAvi(RleSpec());
+  QByteArray good = MakeAvi(RleLayout());
   ASSERT_TRUE(ReadAvi(good));
   for (qsizetype n = 0; n < good.size(); ++n) EXPECT_FALSE(ReadAvi(good.left(n))) << "cut at " << n;
 
@@ -119,19 +119,19 @@ TEST(AviReader, DamagedFilesAreRefused) {
     qToLittleEndian(value, avi.data() + at + offset);
     return avi;
   };
-  AviSpec huge = RleSpec();
+  AviLayout huge = RleLayout();
   huge.width = huge.height = 20000;
-  AviSpec shortFrame;
+  AviLayout shortFrame;
   shortFrame.width = 3, shortFrame.height = 2, shortFrame.bitCount = 24, shortFrame.compression = 0;
   shortFrame.frames = {QByteArray(23, 0)};  // two rows of 12 bytes
-  AviSpec rle4 = RleSpec();
+  AviLayout rle4 = RleLayout();
   rle4.compression = 2;
-  AviSpec sixteen = shortFrame;
+  AviLayout sixteen = shortFrame;
   sixteen.bitCount = 16;
   sixteen.frames = {QByteArray(16, 0)};
-  AviSpec emptyFrames = RleSpec();
+  AviLayout emptyFrames = RleLayout();
   emptyFrames.frames = {QByteArray(), QByteArray()};
-  AviSpec nested = RleSpec();
+  AviLayout nested = RleLayout();
   nested.recordDepth = 2;
 
   std::vector<std::pair<const char*, QByteArray>> refused = {
@@ -150,10 +150,10 @@ TEST(AviReader, DamagedFilesAreRefused) {
 }
 
 TEST(AviReader, PaletteTakesOnlyTheEntriesItsChunkHolds) {
-  AviSpec spec = RleSpec();
-  spec.palette = {kColours.at('R'), kColours.at('G')};
-  spec.colorsUsed = 0xFFFFFFFF;
-  std::optional<AviVideo> video = ReadAvi(MakeAvi(spec));
+  AviLayout layout = RleLayout();
+  layout.palette = {kColours.at('R'), kColours.at('G')};
+  layout.colorsUsed = 0xFFFFFFFF;
+  std::optional<AviVideo> video = ReadAvi(MakeAvi(layout));
   ASSERT_TRUE(video);
   EXPECT_EQ(video->palette.size(), 2u);
   QImage canvas(6, 4, QImage::Format_RGB32);
@@ -164,9 +164,9 @@ TEST(AviReader, PaletteTakesOnlyTheEntriesItsChunkHolds) {
 
 TEST(AviReader, CutRleCodesFailTheFrame) {
   for (QByteArray codes : {Codes({0, 5, 1, 2}), Codes({0, 2, 1}), Codes({3})}) {
-    AviSpec spec = RleSpec();
-    spec.frames = {Codes({2, 1}) + codes};
-    std::optional<AviVideo> video = ReadAvi(MakeAvi(spec));
+    AviLayout layout = RleLayout();
+    layout.frames = {Codes({2, 1}) + codes};
+    std::optional<AviVideo> video = ReadAvi(MakeAvi(layout));
     ASSERT_TRUE(video);
     QImage canvas(6, 4, QImage::Format_RGB32);
     canvas.fill(kBackground);
@@ -184,7 +184,7 @@ TEST_F(AnimationControl, PlaysTheVideoInALoopOnItsTimer) {
   TSAnimate control(nullptr);
   control.resize(6, 4);  // the frame fills the control
   control.SetColor(kBackground);
-  ASSERT_TRUE(control.OpenData(MakeAvi(RleSpec())));
+  ASSERT_TRUE(control.OpenData(MakeAvi(RleLayout())));
   EXPECT_EQ(control.FrameCount(), 2);
   EXPECT_FALSE(control.IsActive());
   EXPECT_EQ(Rows(control.grab().toImage()), kRleFrame0);
@@ -201,14 +201,14 @@ TEST_F(AnimationControl, DamagedVideoIsRefusedOrStopsWhereItBreaks) {
   TSAnimate control(nullptr);
   control.SetColor(kBackground);
   control.SetCommonAvi(3);
-  AviSpec badFirst = RleSpec();
+  AviLayout badFirst = RleLayout();
   badFirst.frames[0] = Codes({0, 9, 1});
   EXPECT_FALSE(control.OpenData(MakeAvi(badFirst)));
-  EXPECT_FALSE(control.OpenData(MakeAvi(RleSpec()).left(100)));
+  EXPECT_FALSE(control.OpenData(MakeAvi(RleLayout()).left(100)));
   EXPECT_FALSE(control.OpenFile("/nonexistent/file.avi"));
   EXPECT_EQ(control.FrameCount(), 12) << "the built-in animation stays";
 
-  AviSpec badSecond = RleSpec();
+  AviLayout badSecond = RleLayout();
   badSecond.frames[1] = Codes({0, 9, 1});
   ASSERT_TRUE(control.OpenData(MakeAvi(badSecond)));
   control.SetActive(true);

@@ -5,7 +5,7 @@
 #include <QtEndian>
 #include <vector>
 
-struct AviSpec {
+struct AviLayout {
   int width = 6;
   int height = 4;
   int bitCount = 8;
@@ -31,7 +31,7 @@ inline QByteArray RiffChunk(const char* id, const QByteArray& body) {
 
 inline QByteArray RiffList(const char* type, const QByteArray& body) { return RiffChunk("LIST", QByteArray(type, 4) + body); }
 
-inline QByteArray MakeAvi(const AviSpec& s) {
+inline QByteArray MakeAvi(const AviLayout& s) {
   QByteArray avih = Le32(s.microsPerFrame) + QByteArray(12, 0) + Le32(uint32_t(s.frames.size())) + QByteArray(12, 0) +
                     Le32(uint32_t(s.width)) + Le32(uint32_t(s.height)) + QByteArray(16, 0);
   QByteArray strh = QByteArray("vids") + QByteArray(s.compression ? "mrle" : "DIB ", 4) + QByteArray(12, 0) +

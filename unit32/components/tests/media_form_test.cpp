@@ -135,12 +135,12 @@ TEST_F(MediaForm, AnimationPropertiesAndFiles) {
   EXPECT_FALSE(anim->IsActive());
 
   QTemporaryDir dir;
-  AviSpec spec;
-  spec.palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)};
-  spec.frames = {QByteArray("\x06\x01\x00\x01", 4), QByteArray("\x03\x00\x00\x01", 4), QByteArray()};
+  AviLayout layout;
+  layout.palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)};
+  layout.frames = {QByteArray("\x06\x01\x00\x01", 4), QByteArray("\x03\x00\x00\x01", 4), QByteArray()};
   QFile file(dir.filePath("clip.avi"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(MakeAvi(spec));
+  file.write(MakeAvi(layout));
   file.close();
   std::string path = dir.filePath("clip.avi").toStdString();
   animate->SetProperty(3, path);

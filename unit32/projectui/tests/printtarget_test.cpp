@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "unit32/project/cartouche.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printpages.h"
@@ -25,7 +27,8 @@ class PrintTargetTest : public ::testing::Test {
 };
 
 TEST_F(PrintTargetTest, WithoutAPrinterAPdfIsWrittenInPrintsAndItsNameTold) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   PrintJob job("Ladder1");
   QPainter painter;
   ASSERT_TRUE(job.Begin(painter));
@@ -44,7 +47,8 @@ TEST_F(PrintTargetTest, WithoutAPrinterAPdfIsWrittenInPrintsAndItsNameTold) {
 }
 
 TEST_F(PrintTargetTest, APdfThatCannotBeWrittenIsReported) {
-  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   // Prints is a file: neither the folder nor the document can be made.
   QFile blocker(project.filePath("Prints"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
