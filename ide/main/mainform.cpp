@@ -23,17 +23,12 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/cartouche.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
-
-bool PendingQuitRequest = false;
-bool LadderWindowActive = false;
-bool GrafcetWindowActive = false;
-bool ProgramWindowActive = false;
-bool GlobalsEditorActive = false;
 
 namespace {
 
@@ -226,8 +221,8 @@ void FreeMainForm() {
   handlers.clear();
   runtime = OwnRuntime();
   startupPending = true;
-  closingSeen = quitAnnounced = PendingQuitRequest = false;
-  LadderWindowActive = GrafcetWindowActive = ProgramWindowActive = GlobalsEditorActive = false;
+  closingSeen = quitAnnounced = false;
+  ResetEditorState();
   ediApi = ediRun = nullptr;
 }
 

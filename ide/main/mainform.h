@@ -9,17 +9,6 @@
 
 class HmiForm;
 
-// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT. The main window's pass
-// announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
-// the main window's next pass, the program closes.
-extern bool PendingQuitRequest;
-
-// Which kind of editor window is active; set by those windows while they are, read every pass.
-extern bool LadderWindowActive;
-extern bool GrafcetWindowActive;
-extern bool ProgramWindowActive;
-extern bool GlobalsEditorActive;
-
 // The main window unit's start-up, after the link table, the loader and the project folders are set
 // up: loads the form (false when that fails), binds its handlers, marks the environment present in
 // LEDIRUN and runs the opening pass. The password and the run-time follow on the next pass.

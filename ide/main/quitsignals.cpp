@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ide/main/mainform.h"
+#include "unit32/project/editorstate.h"
 
 namespace {
 

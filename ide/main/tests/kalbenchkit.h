@@ -13,6 +13,7 @@
 
 #include "ide/main/aboutform.h"
 #include "ide/main/mainform.h"
+#include "unit32/project/editorstate.h"
 #include "ide/main/passwordform.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/linkvars.h"

@@ -1,0 +1,45 @@
+#include "unit32/project/editorstate.h"
+
+LadderView* LadderGrids[GridSlotCount] = {};
+GrafcetView* GrafcetGrids[GridSlotCount] = {};
+LadderView* CurrentLadder = nullptr;
+GrafcetView* CurrentGrafcet = nullptr;
+uint8_t ProgramSlotInUse[ProgramSlotCount] = {};
+std::string ProgramToOpen;
+std::string CurrentProgramName;
+bool LadderWindowActive = false;
+bool GrafcetWindowActive = false;
+bool ProgramWindowActive = false;
+bool GlobalsEditorActive = false;
+bool ModuleEditorActive = false;
+bool CrossReferenceActive = false;
+bool PendingQuitRequest = false;
+bool NewRequest = false, OpenRequest = false, SaveRequest = false, SaveAsRequest = false;
+bool CompileRequest = false, CompileLoadRequest = false;
+bool CutRequest = false, CopyRequest = false, PasteRequest = false, UndoRequest = false;
+bool FindRequest = false, ReplaceRequest = false;
+bool CanCut = false, CanCopy = false, CanPaste = false, CanUndo = false;
+bool ProjectTreeChanged = false;
+bool Printing = false;
+std::string ChosenModuleName;
+
+void ResetEditorState() {
+  for (auto& grid : LadderGrids) grid = nullptr;
+  for (auto& grid : GrafcetGrids) grid = nullptr;
+  CurrentLadder = nullptr;
+  CurrentGrafcet = nullptr;
+  for (auto& slot : ProgramSlotInUse) slot = 0;
+  ProgramToOpen.clear();
+  CurrentProgramName.clear();
+  LadderWindowActive = GrafcetWindowActive = ProgramWindowActive = false;
+  GlobalsEditorActive = ModuleEditorActive = CrossReferenceActive = false;
+  PendingQuitRequest = false;
+  NewRequest = OpenRequest = SaveRequest = SaveAsRequest = false;
+  CompileRequest = CompileLoadRequest = false;
+  CutRequest = CopyRequest = PasteRequest = UndoRequest = false;
+  FindRequest = ReplaceRequest = false;
+  CanCut = CanCopy = CanPaste = CanUndo = false;
+  ProjectTreeChanged = false;
+  Printing = false;
+  ChosenModuleName.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The state the environment's main window shares with its editor windows: the grid slots and the
+// active grids, the program window slots, which kind of window is active, the one-pass requests that
+// the main window's commands publish for the active editor, and the edit-state flags the editors
+// publish back.
+#include <cstdint>
+#include <string>
+
+class LadderView;
+class GrafcetView;
+
+constexpr int GridSlotCount = 5;
+constexpr int ProgramSlotCount = 4;
+
+// Slot n (1 to 5) is index n - 1; empty until the window of that slot creates its grid.
+extern LadderView* LadderGrids[GridSlotCount];
+extern GrafcetView* GrafcetGrids[GridSlotCount];
+// The grid of the active ladder / grafcet window, the target of the tools; nullptr when none.
+extern LadderView* CurrentLadder;
+extern GrafcetView* CurrentGrafcet;
+
+// Program windows "Prog1" to "Prog4": a slot in use holds a program; the one to open is handed over.
+extern uint8_t ProgramSlotInUse[ProgramSlotCount];
+extern std::string ProgramToOpen;
+// The program of the active program window, without extension.
+extern std::string CurrentProgramName;
+
+// Which kind of window is active; recomputed or set every pass.
+extern bool LadderWindowActive;
+extern bool GrafcetWindowActive;
+extern bool ProgramWindowActive;
+extern bool GlobalsEditorActive;
+extern bool ModuleEditorActive;
+extern bool CrossReferenceActive;
+
+// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT. The main window's pass
+// announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
+// the main window's next pass, the program closes.
+extern bool PendingQuitRequest;
+
+// One-pass requests: set by the main window's commands, consumed by the active editor in the same pass.
+extern bool NewRequest, OpenRequest, SaveRequest, SaveAsRequest;
+extern bool CompileRequest, CompileLoadRequest;
+extern bool CutRequest, CopyRequest, PasteRequest, UndoRequest;
+extern bool FindRequest, ReplaceRequest;
+
+// What the edit commands may do now, published by the active editor (the main window computes them
+// for ladder and grafcet windows).
+extern bool CanCut, CanCopy, CanPaste, CanUndo;
+
+// Set after a save that created a file, a rename or an import: the project tree is rebuilt.
+extern bool ProjectTreeChanged;
+// Set while printing or preparing a print preview.
+extern bool Printing;
+// The function module picked for the ladder's block tool.
+extern std::string ChosenModuleName;
+
+// Every flag and slot back to its initial state (tests, and the program's end).
+void ResetEditorState();
