@@ -1,0 +1,91 @@
+#include "ide/tree/editorslots.h"
+
+#include "editors/grafcet/graffile.h"
+#include "editors/grafcet/view/grafcetview.h"
+#include "editors/ladder/view/ladderview.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/projecttext.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return AnsiUpperCase(a) == AnsiUpperCase(b);
+}
+
+// The slot a file goes to: the first whose grid is free or holds the file; -1 when none does.
+template <typename Grid>
+int ChooseSlot(Grid* const (&grids)[GridSlotCount], const std::string& path) {
+  for (int i = 0; i < GridSlotCount; ++i) {
+    if (!grids[i]) continue;
+    auto& grid = grids[i]->Grid();
+    if ((grid.FileName.empty() && !grid.Modified) || SameFile(grid.FileName, path)) return i;
+  }
+  return -1;
+}
+
+// Places the file in the chosen grid; Save and Load are the grid kind's own file operations.
+template <typename Grid, typename Save, typename Load>
+void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char* formPrefix,
+                const char* caption, const std::string& path, Save save, Load load) {
+  int slot = ChooseSlot(grids, path);
+  if (slot >= 0) {
+    ShowFormByName(formPrefix + std::to_string(slot + 1));
+  } else {
+    slot = GridSlotCount - 1;
+    if (!grids[slot]) return;
+  }
+  current = grids[slot];
+  auto& grid = current->Grid();
+  if (!grid.Modified) {
+    load(grid, path);
+    return;
+  }
+  grid.Modified = false;
+  switch (AskYesNoCancel(caption, "Voulez vous sauvegarder ?")) {
+    case AnswerYes: save(grid, grid.FileName); break;
+    case AnswerNo: load(grid, path); break;
+    default: grid.Modified = true; break;
+  }
+}
+
+}  // namespace
+
+void OpenLadderFile(const std::string& path) {
+  OpenInSlot(LadderGrids, CurrentLadder, "LAD", "Ladder Modifié", path,
+             [](TCadreLad& grid, const std::string& name) { grid.SaveLadder(name); },
+             [](TCadreLad& grid, const std::string& file) {
+               if (file.empty()) grid.NewLadder();
+               else grid.LoadLadder(file);
+             });
+}
+
+void OpenGrafcetFile(const std::string& path) {
+  OpenInSlot(GrafcetGrids, CurrentGrafcet, "GRAF", "Grafcet Modifié", path,
+             [](TCadreGraf& grid, const std::string& name) { SaveGrafcet(grid, name); },
+             [](TCadreGraf& grid, const std::string& file) {
+               if (file.empty()) grid.NewGrafcet();
+               else LoadGrafcet(grid, file);
+             });
+}
+
+void OpenProgramWindow(const std::string& name) {
+  ProgramToOpen = name;
+  for (int i = 0; i < ProgramSlotCount; ++i) {
+    if (ProgramSlotInUse[i] == 0) {
+      ShowFormByName("Prog" + std::to_string(i + 1));
+      return;
+    }
+  }
+  if (HmiForm* last = FindFormByName("Prog4")) {
+    HmiForm* before = CurrentForm;
+    CurrentForm = last;
+    CloseCurrentForm();
+    CurrentForm = before;
+  }
+  ShowFormByName("Prog4");
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The editor window slots that the project tree and the main window's commands open files in: five
+// ladder windows "LAD1" to "LAD5", five grafcet windows "GRAF1" to "GRAF5" and four program windows
+// "Prog1" to "Prog4".
+#include <string>
+
+// Loads a ladder file (empty: a new diagram) into a slot: the first grid that is free (no file name, not
+// modified) or already holds that file, shown and made CurrentLadder; with none, the fifth grid, left
+// where it is. A modified grid asks first: Yes saves it (and loads nothing), No loads, Cancel keeps it.
+void OpenLadderFile(const std::string& path);
+void OpenGrafcetFile(const std::string& path);
+// Hands the program over in ProgramToOpen and shows the first free program window; with all four in
+// use, "Prog4" closes and shows again, taking the new program.
+void OpenProgramWindow(const std::string& name);
