@@ -22,6 +22,7 @@ bool CanCut = false, CanCopy = false, CanPaste = false, CanUndo = false;
 bool ProjectTreeChanged = false;
 bool Printing = false;
 std::string ChosenModuleName;
+std::string CurrentModuleName;
 
 void ResetEditorState() {
   for (auto& grid : LadderGrids) grid = nullptr;
@@ -42,4 +43,5 @@ void ResetEditorState() {
   ProjectTreeChanged = false;
   Printing = false;
   ChosenModuleName.clear();
+  CurrentModuleName.clear();
 }

@@ -54,6 +54,8 @@ extern bool ProjectTreeChanged;
 extern bool Printing;
 // The function module picked for the ladder's block tool.
 extern std::string ChosenModuleName;
+// The module the module editor "EMF" edits; set before showing it.
+extern std::string CurrentModuleName;
 
 // Every flag and slot back to its initial state (tests, and the program's end).
 void ResetEditorState();
