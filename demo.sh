@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Builds the system and runs it on the demo project (build/bin/demo): the run-time Cyclor loads and
-# scans the demo's programs while a watcher prints their variables every second. Ctrl+C stops both;
-# the run-time leaves no shared memory behind.
+# Builds the system and runs it on the demo project (build/bin/demo). With a display, the run-time
+# Cyclor runs the demo's programs and the environment Kalbench opens the demo project beside it, both
+# in the demo's own instance; closing Kalbench ends the demo. Headless (no display, or --headless), a
+# watcher prints the programs' variables every second beside the run-time until Ctrl+C. Either way the
+# run-time is stopped at the end and leaves no shared memory behind.
 set -euo pipefail
 cd "$(dirname "$0")"
+headless=0
+[ "${1:-}" = "--headless" ] && headless=1
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && headless=1
 ./bootstrap.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target demo
 
 cd build/bin/demo
+# The demo's own run-time, shared memory and project list, apart from any other of this user.
+[ $headless = 0 ] && export KPLC_INSTANCE="${KPLC_INSTANCE:-kplc-demo}"
+suffix=".$(id -u)${KPLC_INSTANCE:+.$KPLC_INSTANCE}"
 ../cyclor &
 cyclor=$!
 stop_runtime() {
   kill -TERM "$cyclor" 2>/dev/null || true
   wait "$cyclor" 2>/dev/null || true
-  local suffix=".$(id -u)${KPLC_INSTANCE:+.$KPLC_INSTANCE}" left="" block
+  local left="" block
   for block in KPLINK32 KALVEROPLC32 CYCLOR; do
     [ -e "/dev/shm/$block$suffix" ] && left="$left $block$suffix"
   done
   echo "demo: run-time stopped; shared memory left:${left:- none}"
 }
 trap stop_runtime EXIT
-../demowatch
+if [ $headless = 1 ]; then
+  ../demowatch
+else
+  ../demoproject --register "$PWD"
+  # Kalbench attaches to a run-time that holds its instance mark (a lock listed in /proc/locks), so
+  # it waits for the mark to be held.
+  for _ in $(seq 150); do
+    inode=$(stat -c %i "/dev/shm/CYCLOR$suffix.lock" 2>/dev/null || true)
+    [ -n "$inode" ] && grep -q ":$inode " /proc/locks && break
+    sleep 0.1
+  done
+  ../kalbench
+fi

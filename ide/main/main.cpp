@@ -12,12 +12,15 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/link/xkalvln32.h"
+#include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
 
 int main(int argc, char** argv) {
   HmiApplication app(argc, argv);
   InitProjectFolders();
   InitDictionaries(ProgramFolder);
+  InitProjectGlobals([](const std::string& caption, const std::string& text) { ShowInformation(caption, text); });
   if (!OpenLinkTable() || !InitRuntimeLink()) {
     std::fprintf(stderr, "kalbench: the link table cannot be opened\n");
     return 1;

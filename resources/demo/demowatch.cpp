@@ -42,7 +42,7 @@ int main() {
   }
   InitVarKpu();
   Units();
-  const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL", "PERCENT", "FILLING", "MODE"};
+  const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL", "PERCENT", "FILLING", "PUMP", "MODE"};
   while (!stop) {
     if (TakeRefreshFlag()) Units();
     std::string line;
