@@ -115,6 +115,7 @@ void FocusedCommands(const TreeNode& node) {
 
 // Window2: the outline.
 void TreeHandler() {
+  if (ClosingPassFlag) return;
   OutlineView* tree = TreeView();
   if (!tree) return;
   if (ProjectTreeChanged) {

@@ -1,5 +1,7 @@
 // The tree's content and the kinds of its nodes, the popup menu and the edit state that follow the
 // selection, and the rebuilds.
+#include <QContextMenuEvent>
+
 #include "ide/tree/tests/treekit.h"
 
 namespace {
@@ -95,6 +97,17 @@ TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedPosition) {
   EXPECT_NE(Shape().find("ZZZ"), std::string::npos);
   EXPECT_EQ(ProjectTitleText, "Station");
   EXPECT_EQ(NewProjectText, "Pompage");
+
+  // Another project folder shows once the mouse passes over the tree.
+  fs::path other = root / "autre";
+  Write(other / "Vanne.Lad", "");
+  ProjectFolder = other.string();
+  Steps(2);
+  EXPECT_EQ(Shape().find("VANNE"), std::string::npos);
+  QTest::mouseMove(Tree()->viewport(), QPoint(5, 5));
+  Steps(1);
+  EXPECT_NE(Shape().find("Ladders(VANNE)"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(other / "Prints"));
 }
 
 TEST_F(TreeContent, Pictures) {
@@ -103,8 +116,12 @@ TEST_F(TreeContent, Pictures) {
   Select("MAIN");
   EXPECT_TRUE(Tree()->grab().save(QStringLiteral(SCREENSHOT_DIR "/tree.png")));
   EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/mainwindow_tree.png")));
-  Popup()->popup(Tree()->mapToGlobal(QPoint(60, 60)));
+  // A right click on the tree opens the popup menu.
+  QPoint at = Tree()->visualItemRect(Tree()->currentItem()).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(Tree()->viewport(), &event);
   QApplication::processEvents();
+  EXPECT_TRUE(Popup()->isVisible());
   EXPECT_TRUE(Popup()->grab().save(QStringLiteral(SCREENSHOT_DIR "/tree_popup.png")));
   Popup()->close();
 }
