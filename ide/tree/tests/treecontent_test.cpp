@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 
 #include "ide/tree/tests/treekit.h"
+#include "unit32/engine/resources.h"
 
 namespace {
 
@@ -112,6 +113,9 @@ TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedPosition) {
 
 TEST_F(TreeContent, Pictures) {
   Open();
+  // Every node shows its picture once the program carries the outline's pictures.
+  if (ProgramResource("bitmaps", "OutLad"))
+    for (QTreeWidgetItemIterator it(Tree()); *it; ++it) EXPECT_FALSE((*it)->icon(0).isNull()) << Shape(*it);
   Tree()->expandAll();
   Select("MAIN");
   EXPECT_TRUE(Tree()->grab().save(QStringLiteral(SCREENSHOT_DIR "/tree.png")));
