@@ -10,12 +10,14 @@
 
 #include "ide/main/ownruntime.h"
 #include "ide/main/passwordform.h"
+#include "ide/tree/treehandler.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/scan/scanengine.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "tools/shared/toolcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -190,6 +192,7 @@ void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handle
 }  // namespace
 
 bool InitMainForm() {
+  RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Button2", Dispatcher);
@@ -199,6 +202,7 @@ bool InitMainForm() {
   Bind("Text5", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
   Bind("Window7", HideObject);
   Bind("Value2", HideObject);
+  BindProjectTree(form, objects, handlers);
   form->CloseAllowed = false;
   form->installEventFilter(new CloseBoxFilter(form));
   CurrentForm = form;

@@ -18,6 +18,8 @@ void ClearFormMenu(HmiForm* form);
 void BuildMenuFromScript(const std::string& fileName, const std::vector<std::string>* script, HmiForm* form);
 // The command id of a menu item built from a script.
 int MenuItemId(const QAction* item);
+// Gives an item built elsewhere (a popup menu's) its command id, so it is found by that id.
+void SetMenuItemId(QAction* item, int id);
 
 // The height of one band of a bitmap strip: the height of a menu bar.
 int MenuBarHeight();

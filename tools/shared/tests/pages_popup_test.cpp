@@ -130,6 +130,17 @@ TEST_F(PopupTest, CommandNumbers) {
   }
 }
 
+TEST_F(PopupTest, ItemsAreFoundByCommandId) {
+  MPopup* popup = Run<MPopup>("Menu");
+  ASSERT_TRUE(popup && popup->Menu());
+  QAction* quit = popup->Menu()->actions()[0]->menu()->actions()[2];
+  CurrentForm = gallery->form;
+  SetMenuItemEnabled(12, false);
+  EXPECT_FALSE(quit->isEnabled());
+  SetMenuItemEnabled(12, true);
+  EXPECT_TRUE(quit->isEnabled());
+}
+
 TEST_F(PopupTest, NoMenuWithoutLinesNorInTheDesigner) {
   QMenu* before = FormPopupMenu(gallery->form);
   MPopup empty;
