@@ -14,6 +14,7 @@ std::u16string Tr(const char* french) { return Translate(platform::utf8ToWide(fr
 std::u16string Ansi(const std::string& text) { return platform::ansiToWide(text); }
 std::u16string Number(int64_t n) { return platform::utf8ToWide(std::to_string(n)); }
 std::u16string Name(uint8_t code) { return platform::utf8ToWide(BrowserTypeName(code)); }
+bool HasTypeName(uint8_t code) { return *BrowserTypeName(code) && pt::Strip(code) != pt::Unknown; }
 
 class Report {
 public:
@@ -71,7 +72,8 @@ void Variables(Report& r, const KpuUnit& u, bool whole) {
   if (whole) r.Line(Tr("Nombre de Variables : ") + Number(int64_t(u.vars.size())));
   for (const KpuVar& v : u.vars) {
     r.Line(Tr("Nom de Variable : ") + Ansi(v.name) + u"  : " + Name(v.type), Red);
-    if (*BrowserTypeName(v.elemType)) {
+    // Only arrays carry an element type: the other variables hold Unknown there.
+    if (HasTypeName(v.elemType)) {
       r.Line(Tr("Type Array : ") + u' ' + Name(v.elemType));
       r.Line(Tr("Taille élément : ") + Number(v.elemSize));
       r.Line(Tr("Dimension Départ : ") + Number(v.low));
@@ -91,8 +93,7 @@ std::u16string RoutineText(const KpuRoutine& f) {
     text.back() = u')';
     text += u' ';
   }
-  std::string result = BrowserTypeName(f.result);
-  text += !result.empty() && result != "Unknown" ? u": " + platform::utf8ToWide(result) + u';' : u";";
+  text += HasTypeName(f.result) ? u": " + Name(f.result) + u';' : u";";
   if (f.external) text += u" StdCall " + Ansi(f.dllName);
   return text;
 }
