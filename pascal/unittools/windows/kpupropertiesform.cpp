@@ -27,8 +27,8 @@ namespace {
 constexpr const char* FormName = "PROPKPU";
 constexpr int16_t KeyEscape = 27;
 // The objects of the page "Général", placed in the page's coordinates.
-constexpr const char* PageObjects[] = {"Bmp1",   "Text1", "Line1",  "Text2", "Text3", "Value1", "Text4",
-                                       "Value2", "Text5", "Value3", "Line2", "Text6", "Text7"};
+constexpr const char* PageObjects[] = {"Bmp1",   "Text1", "Shade1",  "Text2", "Text3", "Value1", "Text4",
+                                       "Value2", "Text5", "Value3", "Shade2", "Text6", "Text7"};
 
 HmiForm* form = nullptr;
 ObjectList objects;
