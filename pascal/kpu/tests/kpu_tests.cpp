@@ -128,16 +128,25 @@ TEST(KpuFile, TruncationKeepsWhatWasReadWhole) {
     EXPECT_GE(part, previous) << "length " << n;
     EXPECT_NE(part, KpuPart::Whole) << "length " << n;
     previous = part;
-    if (part > KpuPart::Header) EXPECT_EQ(out.headerCodeSize, int32_t(sample.code.size())) << n;
-    if (part > KpuPart::Types) EXPECT_EQ(names(out.types), names(sample.types)) << n;
-    if (part == KpuPart::Types) EXPECT_TRUE(prefix(out.types, sample.types)) << n;
-    if (part == KpuPart::Types && !out.types.empty()) EXPECT_EQ(out.types[0].members.size(), 2u) << n;
-    if (part > KpuPart::Variables) EXPECT_EQ(names(out.vars), names(sample.vars)) << n;
-    if (part == KpuPart::Variables) EXPECT_TRUE(prefix(out.vars, sample.vars)) << n;
-    if (part > KpuPart::Routines) EXPECT_EQ(names(out.routines), names(sample.routines)) << n;
-    if (part == KpuPart::Routines) EXPECT_TRUE(prefix(out.routines, sample.routines)) << n;
-    if (part == KpuPart::Routines && !out.routines.empty()) EXPECT_EQ(out.routines[0].params.size(), 2u) << n;
-    if (part <= KpuPart::Variables) EXPECT_TRUE(out.routines.empty()) << n;
+    if (part > KpuPart::Header) {
+      EXPECT_EQ(out.headerCodeSize, int32_t(sample.code.size())) << n;
+    }
+    // Tables before the part stopped in are whole, its own table a prefix, the later ones empty.
+    EXPECT_TRUE(part > KpuPart::Types ? names(out.types) == names(sample.types) : prefix(out.types, sample.types)) << n;
+    EXPECT_TRUE(part > KpuPart::Variables ? names(out.vars) == names(sample.vars) : prefix(out.vars, sample.vars)) << n;
+    EXPECT_TRUE(part > KpuPart::Routines ? names(out.routines) == names(sample.routines)
+                                         : prefix(out.routines, sample.routines)) << n;
+    if (part <= KpuPart::Types) {
+      EXPECT_TRUE(out.vars.empty()) << n;
+    }
+    if (part <= KpuPart::Variables) {
+      EXPECT_TRUE(out.routines.empty()) << n;
+    }
+    // A record cut in its members or parameters is not kept.
+    for (const KpuType& t : out.types) EXPECT_EQ(t.members.size(), 2u) << n;
+    if (!out.routines.empty()) {
+      EXPECT_EQ(out.routines[0].params.size(), 2u) << n;
+    }
   }
   EXPECT_EQ(previous, KpuPart::Rest);
   KpuUnit whole;
