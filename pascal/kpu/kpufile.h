@@ -81,6 +81,11 @@ struct KpuRoutineFixup {
   int32_t codeOffset = 0;
 };
 
+enum class KpuError { None, Signature, Truncated, Damaged, Io };
+
+// The parts of a unit file in read order; the reader records the one it stopped in.
+enum class KpuPart : uint8_t { Header, Types, Variables, Routines, Equivalents, Rest, Whole };
+
 struct KpuUnit {
   double compileTime = 0;  // days since 30 December 1899, local time; the unit's stamp
   uint8_t debugInfo = 0;   // 1: compiled with debug information (loaders refuse such a file)
@@ -99,9 +104,12 @@ struct KpuUnit {
   std::vector<KpuDataFixup> dataFixups;
   std::vector<KpuRoutineFixup> routineFixups;
   size_t trailerOffset = 0;  // set by the reader: file offset of the initial-state byte
+  int32_t headerCodeSize = 0;  // set by the reader: the code size the header gives (the writer uses code)
+  // Set by the reader: Whole when the file was read without error, else the part it stopped in. The
+  // parts before it were read whole; the table of that part keeps only the records read whole.
+  KpuPart readUpTo = KpuPart::Header;
 };
 
-enum class KpuError { None, Signature, Truncated, Damaged, Io };
 
 // Data size of a unit: the storage of every variable (integer constants count 4) and a 4-byte routine
 // slot per routine.
@@ -119,8 +127,8 @@ bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string&
 // Writes the unit to `path` with SaveFileBytes.
 bool SaveKpuFile(const std::string& path, const KpuUnit& unit, std::string& error);
 
-// Reads a unit file image. On failure `unit` is left partly filled and `detail` (when given) says what
-// was wrong and where.
+// Reads a unit file image. On failure `unit` holds what was read before the error (see readUpTo) and
+// `detail` (when given) says what was wrong and where.
 KpuError ReadKpu(std::string_view bytes, KpuUnit& unit, std::string* detail = nullptr);
 
 // Reads only the header (signature, compile time, flags, sizes).

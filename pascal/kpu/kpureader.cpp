@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "pascal/kpu/kpufile.h"
 
@@ -130,13 +131,15 @@ bool ReadHeader(Reader& r, std::string_view bytes, KpuUnit& u, size_t& codeSize)
   int32_t size = r.Int("the header");
   if (u.dataSize < 0 || size < 0) return r.Fail(KpuError::Damaged, "negative data or code size");
   codeSize = size_t(size);
+  u.headerCodeSize = size;
   return true;
 }
 
 void ReadTypes(Reader& r, KpuUnit& u) {
   size_t count = r.Count("the type table", MinType);
   u.types.resize(count);
-  for (KpuType& t : u.types) {
+  for (size_t i = 0; i < count; ++i) {
+    KpuType& t = u.types[i];
     t.name = r.Str("the type table");
     t.size = r.Int("the type table");
     t.members.resize(r.Count("a record type", MinMember, KpuMaxMembers));
@@ -149,13 +152,15 @@ void ReadTypes(Reader& r, KpuUnit& u) {
       m.low = r.Int("a record type");
       m.high = r.Int("a record type");
     }
-    if (!r.ok()) return;
+    if (!r.ok()) return u.types.resize(i);
   }
 }
 
 void ReadVars(Reader& r, KpuUnit& u) {
-  u.vars.resize(r.Count("the variable table", MinVar));
-  for (KpuVar& v : u.vars) {
+  size_t count = r.Count("the variable table", MinVar);
+  u.vars.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    KpuVar& v = u.vars[i];
     const char* where = "the variable table";
     v.name = r.Str(where);
     v.offset = r.Int(where);
@@ -169,17 +174,16 @@ void ReadVars(Reader& r, KpuUnit& u) {
     v.objectType = r.Str(where);
     v.initial = r.Str(where);
     v.recordType = r.Str(where);
-    if (!r.ok()) return;
-    if (v.size < 0) {
-      r.Fail(KpuError::Damaged, "negative size of variable " + v.name);
-      return;
-    }
+    if (r.ok() && v.size < 0) r.Fail(KpuError::Damaged, "negative size of variable " + v.name);
+    if (!r.ok()) return u.vars.resize(i);
   }
 }
 
 void ReadRoutines(Reader& r, KpuUnit& u) {
-  u.routines.resize(r.Count("the routine table", MinRoutine));
-  for (KpuRoutine& f : u.routines) {
+  size_t count = r.Count("the routine table", MinRoutine);
+  u.routines.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    KpuRoutine& f = u.routines[i];
     const char* where = "the routine table";
     f.name = r.Str(where);
     f.entry = r.Int(where);
@@ -198,18 +202,20 @@ void ReadRoutines(Reader& r, KpuUnit& u) {
       p.type = r.Byte("a parameter list");
       p.name = r.Str("a parameter list");
     }
-    if (!r.ok()) return;
+    if (!r.ok()) return u.routines.resize(i);
   }
 }
 
 void ReadEquivalents(Reader& r, KpuUnit& u) {
-  u.equivalents.resize(r.Count("the equivalence table", MinEquivalent));
-  for (KpuEquivalent& e : u.equivalents) {
+  size_t count = r.Count("the equivalence table", MinEquivalent);
+  u.equivalents.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    KpuEquivalent& e = u.equivalents[i];
     e.name = r.Str("the equivalence table");
     e.readName = r.Str("the equivalence table");
     e.writeName = r.Str("the equivalence table");
     e.exported = r.Flag("the equivalence table");
-    if (!r.ok()) return;
+    if (!r.ok()) return u.equivalents.resize(i);
   }
 }
 
@@ -277,15 +283,25 @@ KpuError ReadKpuHeader(std::string_view bytes, KpuUnit& unit, std::string* detai
 KpuError ReadKpu(std::string_view bytes, KpuUnit& unit, std::string* detail) {
   Reader r(bytes, detail);
   size_t codeSize = 0;
+  unit.readUpTo = KpuPart::Header;
   if (!ReadHeader(r, bytes, unit, codeSize)) return r.error();
   if (codeSize > bytes.size()) {
     r.Fail(KpuError::Truncated, "code size larger than the file");
     return r.error();
   }
-  ReadTypes(r, unit);
-  ReadVars(r, unit);
-  ReadRoutines(r, unit);
-  ReadEquivalents(r, unit);
+  // Each table in turn; the part reached is the one the reader stops in when it fails.
+  const std::pair<KpuPart, void (*)(Reader&, KpuUnit&)> tables[] = {
+      {KpuPart::Types, ReadTypes},
+      {KpuPart::Variables, ReadVars},
+      {KpuPart::Routines, ReadRoutines},
+      {KpuPart::Equivalents, ReadEquivalents},
+  };
+  for (const auto& [part, read] : tables) {
+    unit.readUpTo = part;
+    read(r, unit);
+    if (!r.ok()) return r.error();
+  }
+  unit.readUpTo = KpuPart::Rest;
   ReadTrailer(r, unit);
   unit.initEntry = r.Int("the entries");
   unit.cycleEntry = r.Int("the entries");
@@ -296,5 +312,6 @@ KpuError ReadKpu(std::string_view bytes, KpuUnit& unit, std::string* detail) {
       !CheckEntry(r, unit.finalEntry, codeSize, "final") || !CheckLayout(r, unit))
     return r.error();
   ReadFixups(r, unit);
+  if (r.ok()) unit.readUpTo = KpuPart::Whole;
   return r.error();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,54 @@ TEST(KpuFile, EveryTruncationIsAnError) {
     EXPECT_TRUE(e == KpuError::Truncated || e == KpuError::Damaged) << "length " << n;
     EXPECT_FALSE(detail.empty()) << "length " << n;
   }
+}
+
+// A cut file keeps what lies before the cut: the parts read whole, and the whole records of the part
+// the reader stopped in, never a record read only in part.
+TEST(KpuFile, TruncationKeepsWhatWasReadWhole) {
+  const KpuUnit sample = SampleKpu();
+  std::string bytes = EncodeKpu(sample);
+  auto names = [](const auto& table) {
+    std::vector<std::string> list;
+    for (const auto& record : table) list.push_back(record.name);
+    return list;
+  };
+  auto prefix = [&](const auto& part, const auto& whole) {
+    std::vector<std::string> p = names(part), w = names(whole);
+    return p.size() <= w.size() && std::equal(p.begin(), p.end(), w.begin());
+  };
+  KpuPart previous = KpuPart::Header;
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    KpuUnit out;
+    ReadKpu(std::string_view(bytes).substr(0, n), out);
+    KpuPart part = out.readUpTo;
+    EXPECT_GE(part, previous) << "length " << n;
+    EXPECT_NE(part, KpuPart::Whole) << "length " << n;
+    previous = part;
+    if (part > KpuPart::Header) {
+      EXPECT_EQ(out.headerCodeSize, int32_t(sample.code.size())) << n;
+    }
+    // Tables before the part stopped in are whole, its own table a prefix, the later ones empty.
+    EXPECT_TRUE(part > KpuPart::Types ? names(out.types) == names(sample.types) : prefix(out.types, sample.types)) << n;
+    EXPECT_TRUE(part > KpuPart::Variables ? names(out.vars) == names(sample.vars) : prefix(out.vars, sample.vars)) << n;
+    EXPECT_TRUE(part > KpuPart::Routines ? names(out.routines) == names(sample.routines)
+                                         : prefix(out.routines, sample.routines)) << n;
+    if (part <= KpuPart::Types) {
+      EXPECT_TRUE(out.vars.empty()) << n;
+    }
+    if (part <= KpuPart::Variables) {
+      EXPECT_TRUE(out.routines.empty()) << n;
+    }
+    // A record cut in its members or parameters is not kept.
+    for (const KpuType& t : out.types) EXPECT_EQ(t.members.size(), 2u) << n;
+    if (!out.routines.empty()) {
+      EXPECT_EQ(out.routines[0].params.size(), 2u) << n;
+    }
+  }
+  EXPECT_EQ(previous, KpuPart::Rest);
+  KpuUnit whole;
+  ASSERT_EQ(ReadKpu(bytes, whole), KpuError::None);
+  EXPECT_EQ(whole.readUpTo, KpuPart::Whole);
 }
 
 TEST(KpuFile, DamagedFilesAreRefused) {
