@@ -7,8 +7,10 @@
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
+#include "ide/projects/projectforms.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
+#include "tools/shared/toolcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/link/xkalvln32.h"
@@ -23,11 +25,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   InitLoader(BuiltinProgram::Kalbench);
+  RegisterToolComponents();
   // The form units, in link order.
   if (!InitMainForm()) {
     std::fprintf(stderr, "kalbench: the main window cannot be built\n");
     return 1;
   }
+  InitProjectsForm();
+  InitNewProgramForm();
+  InitDescriptionForm();
   InitAboutForm();
   InitPasswordForm(ProgramFolder);
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
@@ -35,6 +41,9 @@ int main(int argc, char** argv) {
   RunApplication();
   FreePasswordForm();
   FreeAboutForm();
+  FreeDescriptionForm();
+  FreeNewProgramForm();
+  FreeProjectsForm();
   FreeMainForm();
   return 0;
 }
