@@ -65,7 +65,8 @@ TEST_F(Commands, WithNoEditorTheEditorCommandsAreDisabled) {
 TEST_F(Commands, UserToolsAndFolderProgramsRunByTheirPath) {
   const std::string folder = programFolder(), mark = project + "/mark";
   std::ofstream(folder + "/My Tool.ext") << "\nsecond line\n";
-  Executable(folder + "/My Tool", "echo \"$0\" > '" + mark + "'");
+  // The mark appears whole: written aside, then renamed.
+  Executable(folder + "/My Tool", "echo \"$0\" > '" + mark + ".new' && mv '" + mark + ".new' '" + mark + "'");
   std::ofstream(folder + "/beta.EXT") << "Beta tool\n";
   Executable(folder + "/BETA.exe", "touch '" + project + "/beta'");
   std::ofstream(folder + "/empty.ext");
