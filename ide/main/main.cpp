@@ -7,6 +7,7 @@
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
+#include "ide/projects/projectforms.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kalbench: the main window cannot be built\n");
     return 1;
   }
+  InitProjectsForm();
+  InitNewProgramForm();
+  InitDescriptionForm();
   InitAboutForm();
   InitPasswordForm(ProgramFolder);
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
   RunApplication();
   FreePasswordForm();
   FreeAboutForm();
+  FreeDescriptionForm();
+  FreeNewProgramForm();
+  FreeProjectsForm();
   FreeMainForm();
   return 0;
 }

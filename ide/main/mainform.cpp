@@ -8,7 +8,9 @@
 #include <thread>
 #include <sys/stat.h>
 
+#include "ide/main/maincommands.h"
 #include "ide/main/ownruntime.h"
+#include "ide/main/toolbars.h"
 #include "ide/main/passwordform.h"
 #include "ide/tree/treehandler.h"
 #include "pascal/link/linkvars.h"
@@ -24,6 +26,8 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/link/xkalvln32.h"
+#include "unit32/components/animate.h"
+#include "unit32/components/runcomponents.h"
 #include "unit32/project/cartouche.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
@@ -79,11 +83,12 @@ void ReadLadderColours() {
 }
 
 void FirstPass() {
-  SetObjectHint(u"Nouveau");
   ReadLadderColours();
   RebuildGlobalVarLists();
+  SetObjectHint(u"Nouveau");
   LoadCartoucheSettings();
   LoadDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);
+  CommandsFirstPass();
 }
 
 // Attaches to a present run-time (MVARGLOB loaded keeping the live values) or zeroes the variable
@@ -125,21 +130,6 @@ bool PasswordAndRuntime() {
   return true;
 }
 
-// The kind of the active editor window picks the tool-bar band; the title band shows while none is.
-void ShowToolBands() {
-  BatchRepaint(false);
-  const bool textEditor = GlobalsEditorActive || ProgramWindowActive;
-  auto show = [](const char* name, bool visible) {
-    if (!SelectFormObject(name)) return;
-    visible ? ShowObject() : HideObject();
-  };
-  show("Window8", !(LadderWindowActive || GrafcetWindowActive || textEditor));
-  show("Window4", LadderWindowActive);
-  show("Window5", GrafcetWindowActive);
-  show("Window6", textEditor);
-  BatchRepaint(true);
-}
-
 void ClosingPass() {
   StopScanTimer();
   if (runtime.Running() &&
@@ -147,7 +137,7 @@ void ClosingPass() {
     runtime.Stop();
 }
 
-// Button2: the dispatcher of the window's start-up, quit and closing.
+// Button2: the dispatcher of the window's start-up, quit, closing and commands.
 void Dispatcher() {
   if (FirstPassFlag) {
     FirstPass();
@@ -171,27 +161,38 @@ void Dispatcher() {
   } else {
     PendingQuitRequest = quitAnnounced = false;
     CloseCurrentForm();
+    return;
   }
+  CommandsPass();
 }
 
 // Window8: the tool-bar bands, and once the password and the run-time.
 void ActiveEditorTracking() {
+  TrackActiveEditor();
   if (ClosingPassFlag || closingSeen) {
     closingSeen = true;
-    LadderWindowActive = GrafcetWindowActive = false;
     return;
   }
-  ShowToolBands();
   if (FirstPassFlag || !startupPending) return;
   startupPending = false;
   PasswordAndRuntime();
 }
 
-void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
+// Window7 and Value2: the print progress, shown exactly while printing.
+void PrintProgress() {
+  if (FirstPassFlag)
+    if (auto* animation = dynamic_cast<Animate*>(GetRunObject())) animation->SetActive(true);
+  Printing ? ShowObject() : HideObject();
+}
+
+void Bind(const char* name, std::function<void()> handler) {
+  BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
+}
 
 }  // namespace
 
 bool InitMainForm() {
+  RegisterRunComponents();
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
@@ -200,8 +201,10 @@ bool InitMainForm() {
   Bind("Text1", [] { SetFigureText(platform::utf8ToWide(StatusText)); });
   Bind("Text4", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
   Bind("Text5", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
-  Bind("Window7", HideObject);
-  Bind("Value2", HideObject);
+  Bind("Window7", PrintProgress);
+  Bind("Value2", PrintProgress);
+  BindToolBars(Bind);
+  BindCommands(Bind);
   BindProjectTree(form, objects, handlers);
   form->CloseAllowed = false;
   form->installEventFilter(new CloseBoxFilter(form));
@@ -224,6 +227,7 @@ void FreeMainForm() {
   objects.clear();
   handlers.clear();
   runtime = OwnRuntime();
+  ResetToolBars();
   startupPending = true;
   closingSeen = quitAnnounced = false;
   ResetEditorState();

@@ -47,7 +47,11 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
   }
   grid.Modified = false;
   switch (AskYesNoCancel(caption, "Voulez vous sauvegarder ?")) {
-    case AnswerYes: save(grid, grid.FileName); break;
+    case AnswerYes:
+      // A failed save keeps the diagram, still modified; a good one makes way for the file.
+      grid.Modified = true;
+      if (save(grid, grid.FileName)) load(grid, path);
+      break;
     case AnswerNo: load(grid, path); break;
     default: grid.Modified = true; break;
   }
@@ -57,7 +61,7 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
 
 void OpenLadderFile(const std::string& path) {
   OpenInSlot(LadderGrids, CurrentLadder, "LAD", "Ladder Modifié", path,
-             [](TCadreLad& grid, const std::string& name) { grid.SaveLadder(name); },
+             [](TCadreLad& grid, const std::string& name) { return grid.SaveLadder(name); },
              [](TCadreLad& grid, const std::string& file) {
                if (file.empty()) grid.NewLadder();
                else grid.LoadLadder(file);
@@ -66,7 +70,7 @@ void OpenLadderFile(const std::string& path) {
 
 void OpenGrafcetFile(const std::string& path) {
   OpenInSlot(GrafcetGrids, CurrentGrafcet, "GRAF", "Grafcet Modifié", path,
-             [](TCadreGraf& grid, const std::string& name) { SaveGrafcet(grid, name); },
+             [](TCadreGraf& grid, const std::string& name) { return SaveGrafcet(grid, name); },
              [](TCadreGraf& grid, const std::string& file) {
                if (file.empty()) grid.NewGrafcet();
                else LoadGrafcet(grid, file);

@@ -30,15 +30,6 @@ QString TranslatedCaption(const std::string& ansi) {
   return QString::fromStdU16String(Translate(platform::ansiToWide(ansi)));
 }
 
-QAction* MakeItem(QObject* owner, const QString& caption, int id) {
-  auto* action = new QAction(caption, owner);
-  action->setProperty(IdProperty, id);
-  QObject::connect(action, &QAction::triggered, [action] {
-    RecordMenuCommand(action->text().toStdString(), uint16_t(MenuItemId(action)));
-  });
-  return action;
-}
-
 std::vector<std::string> ReadScriptFile(const std::string& fileName) {
   std::vector<std::string> lines;
   std::unique_ptr<std::istream> in = OpenArchivedFile(fileName);
@@ -48,6 +39,15 @@ std::vector<std::string> ReadScriptFile(const std::string& fileName) {
 }
 
 }  // namespace
+
+QAction* MakeMenuItem(QObject* owner, const QString& caption, int id) {
+  auto* action = new QAction(caption, owner);
+  action->setProperty(IdProperty, id);
+  QObject::connect(action, &QAction::triggered, [action] {
+    RecordMenuCommand(action->text().toStdString(), uint16_t(MenuItemId(action)));
+  });
+  return action;
+}
 
 std::vector<std::string> MenuResourceToScript(const std::string& name) {
   std::optional<QByteArray> resource = ProgramResource("forms", name);
@@ -100,7 +100,7 @@ void BuildMenuFromScript(const std::string& fileName, const std::vector<std::str
       QString text = TranslatedCaption(caption);
       text.replace('\\', '\t');
       int id = comma == std::string::npos ? 0 : std::atoi(line.c_str() + comma + 1);
-      open.back()->addAction(MakeItem(open.back(), text, id));
+      open.back()->addAction(MakeMenuItem(open.back(), text, id));
     }
   }
   for (QMenu* menu : open) bar->addMenu(menu);  // a script without its last END

@@ -8,6 +8,8 @@
 class HmiForm;
 class QAction;
 class QMenu;
+class QObject;
+class QString;
 
 // The menu script of the program's menu resource of that name; nothing when there is none.
 std::vector<std::string> MenuResourceToScript(const std::string& name);
@@ -16,6 +18,8 @@ void ClearFormMenu(HmiForm* form);
 // Builds the form's main menu from a menu script, or, when script is nullptr, from the script file
 // (archive, then disk).
 void BuildMenuFromScript(const std::string& fileName, const std::vector<std::string>* script, HmiForm* form);
+// A menu item whose click hands the command id to form code.
+QAction* MakeMenuItem(QObject* owner, const QString& caption, int id);
 // The command id of a menu item built from a script.
 int MenuItemId(const QAction* item);
 // Gives an item built elsewhere (a popup menu's) its command id, so it is found by that id.

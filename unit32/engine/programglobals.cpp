@@ -13,6 +13,7 @@ std::string NewProjectText = "New Project";
 std::string ProjectTitleText = "Project Title";
 std::string ChosenBlockType;
 std::string StatusText;
+std::string HelpPath;
 std::string SharedEditText;
 std::string NewVarName;
 uint8_t NewVarType = 0;

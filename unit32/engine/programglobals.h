@@ -13,6 +13,7 @@ extern std::string NewProjectText;    // "New Project": the project's second tit
 extern std::string ProjectTitleText;  // "Project Title"
 extern std::string ChosenBlockType;   // the function-block type picked in the block chooser
 extern std::string StatusText;        // the environment's status line
+extern std::string HelpPath;          // the help folder for the user's language, set by the environment's main window
 extern std::string SharedEditText;    // handed between a grafcet cell and the text editor form
 
 // Exchange with the variable-creation dialogs ("CreVar", "PossibleVar"): the caller sets the proposed

@@ -21,6 +21,7 @@ bool FindRequest = false, ReplaceRequest = false;
 bool CanCut = false, CanCopy = false, CanPaste = false, CanUndo = false;
 bool ProjectTreeChanged = false;
 bool Printing = false;
+bool GlobalsLiveValues = false;
 std::string ChosenModuleName;
 std::string CurrentModuleName;
 
@@ -41,7 +42,7 @@ void ResetEditorState() {
   FindRequest = ReplaceRequest = false;
   CanCut = CanCopy = CanPaste = CanUndo = false;
   ProjectTreeChanged = false;
-  Printing = false;
+  Printing = GlobalsLiveValues = false;
   ChosenModuleName.clear();
   CurrentModuleName.clear();
 }

@@ -52,6 +52,8 @@ extern bool CanCut, CanCopy, CanPaste, CanUndo;
 extern bool ProjectTreeChanged;
 // Set while printing or preparing a print preview.
 extern bool Printing;
+// The main window's "VisuDyn" switch: the global-variable editor shows live values.
+extern bool GlobalsLiveValues;
 // The function module picked for the ladder's block tool.
 extern std::string ChosenModuleName;
 // The module the module editor "EMF" edits; set before showing it.

@@ -93,3 +93,5 @@ void PrintJob::End(QPainter& painter) {
     PromptMessage(Translated("Impression"), Translated("Document enregistré dans le fichier") + "\n" + pdfPath_,
                   MessageBoxOk | MessageBoxInformation);
 }
+
+bool PrinterInstalled() { return true; }

@@ -52,3 +52,6 @@ class PrintJob {
   QPagedPaintDevice* device_;
   QString pdfPath_;
 };
+
+// Printing always has a target: a printer that Qt lists, else the PDF file of the Prints folder.
+bool PrinterInstalled();

@@ -15,6 +15,7 @@
 #include "ide/main/mainform.h"
 #include "unit32/project/editorstate.h"
 #include "ide/main/passwordform.h"
+#include "ide/projects/projectforms.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
@@ -53,9 +54,7 @@ class KalbenchTest : public EngineTest {
   void TearDown() override {
     if (pid_t own = StartedRuntimePid(); own > 0) platform::stopProcess(own);
     for (pid_t pid : runtimes) platform::stopProcess(pid);
-    FreePasswordForm();
-    FreeAboutForm();
-    FreeMainForm();
+    FreeForms();
     UnloadAll();
     std::filesystem::current_path("/");
     EngineTest::TearDown();
@@ -63,12 +62,24 @@ class KalbenchTest : public EngineTest {
 
   // The program's form units in link order, then the first cycles of the application loop.
   void Start(const std::string& programFolder = KPLC_BIN) {
+    ProgramFolder = programFolder;
     ASSERT_TRUE(InitMainForm());
+    ASSERT_TRUE(InitProjectsForm());
+    ASSERT_TRUE(InitNewProgramForm());
+    ASSERT_TRUE(InitDescriptionForm());
     ASSERT_TRUE(InitAboutForm());
     ASSERT_TRUE(InitPasswordForm(programFolder));
-    ProgramFolder = programFolder;
     MainForm()->show();  // as the application loop does first
     Steps(3);
+  }
+
+  static void FreeForms() {
+    FreePasswordForm();
+    FreeAboutForm();
+    FreeDescriptionForm();
+    FreeNewProgramForm();
+    FreeProjectsForm();
+    FreeMainForm();
   }
 
   // Quit as the close box asks, answering the question to stop the run-time (when it comes) with answer.

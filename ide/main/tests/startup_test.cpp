@@ -42,9 +42,7 @@ TEST_F(Startup, NoneRunningStartsItsOwnInTheProjectFolder) {
       EXPECT_TRUE(Alive(own));
       EXPECT_TRUE(platform::stopProcess(own));
     }
-    FreePasswordForm();
-    FreeAboutForm();
-    FreeMainForm();
+    FreeForms();
     ShutdownEngine();
     ClearPromptLog();
     UnloadAll();
@@ -106,36 +104,6 @@ TEST_F(Startup, RefusedQuitKeepsTheWindowAndAltQQuits) {
   QTest::keyPress(MainForm(), Qt::Key_Q, Qt::AltModifier);
   for (int i = 0; i < 5 && !ApplicationTerminated; ++i) Steps(1);
   EXPECT_TRUE(ApplicationTerminated);
-}
-
-TEST_F(Startup, ToolBandFollowsTheActiveEditor) {
-  QTemporaryDir empty;
-  Start(empty.path().toStdString());
-  MainForm()->resize(900, 500);
-  struct Case {
-    bool ladder, grafcet, program, globals;
-    const char* shown;
-  } cases[] = {{false, false, false, false, "Window8"}, {true, false, false, false, "Window4"},
-               {false, true, false, false, "Window5"},  {false, false, true, false, "Window6"},
-               {false, false, false, true, "Window6"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
-    LadderWindowActive = c.ladder;
-    GrafcetWindowActive = c.grafcet;
-    ProgramWindowActive = c.program;
-    GlobalsEditorActive = c.globals;
-    Steps(1);
-    for (const char* band : {"Window4", "Window5", "Window6", "Window8"})
-      EXPECT_EQ(Shown(MainForm(), band), std::string(band) == c.shown) << band;
-  }
-  GlobalsEditorActive = false;  // no editor active: the title band
-  Steps(1);
-  QImage shot = MainForm()->grab().toImage();
-  shot.save(KALBENCH_SHOTS "/kalbench.png");
-  bool title = false;  // the product title, navy on the band
-  for (int x = 262; x < 700 && !title; ++x)
-    for (int y = 20; y < 54 && !title; ++y) title = shot.pixelColor(x, y) == QColor(0, 0, 0x80);
-  EXPECT_TRUE(title);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/shared/mpopup.h"
 #include "tools/shared/outlineview.h"
 #include "tools/shared/toolcomponents.h"
+#include "unit32/components/runcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/programglobals.h"
@@ -61,6 +62,7 @@ protected:
 
   // Loads and shows the form as the program does: its first pass fills the tree.
   void Open() {
+    RegisterRunComponents();
     RegisterToolComponents();
     ApplicationRunning = false;
     FormUnit& unit = Unit("KALBENCH");
