@@ -8,6 +8,7 @@
 #include "editors/grafcet/graflive.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/gridwindow/gridwindow.h"
+#include "tools/shared/toolcomponents.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
@@ -16,7 +17,6 @@
 #include "unit32/project/globalvars.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
-#include "tools/shared/toolcomponents.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {

@@ -58,10 +58,11 @@ class GridWindowTest : public EngineTest {
   // dialogs are cancelled.
   void Answer(std::map<std::string, int> answers) {
     SetPromptResponder([answers](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      PromptAnswer answer;
       auto it = answers.find(r.caption.toStdString());
-      if (r.kind == PromptKind::Message && it != answers.end()) return PromptAnswer{it->second};
-      if (r.kind == PromptKind::Message) return PromptAnswer{DefaultMessageBoxButton(r.flags)};
-      return PromptAnswer{AnswerCancel};
+      if (r.kind != PromptKind::Message) answer.button = AnswerCancel;
+      else answer.button = it != answers.end() ? it->second : DefaultMessageBoxButton(r.flags);
+      return answer;
     });
   }
   std::vector<std::string> Captions() const {

@@ -5,15 +5,14 @@
 #include <array>
 
 #include "editors/gridwindow/gridwindow.h"
+#include "tools/shared/toolcomponents.h"
 #include "editors/ladder/view/ladderview.h"
-#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
-#include "tools/shared/toolcomponents.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {

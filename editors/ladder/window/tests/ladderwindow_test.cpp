@@ -83,9 +83,9 @@ TEST_F(LadderWindowTest, BackupEveryFiveMinutesLeavesTheDiagramAlone) {
   Steps(1);
 
   TCadreLad reloaded;
-  ASSERT_TRUE(reloaded.LoadLadder(project + "/Motor.Bak"));
+  ASSERT_TRUE(reloaded.LoadLadder(project + "/Motor.BAK"));
   EXPECT_EQ(reloaded.StateBytes(), Grid(1).StateBytes());
-  EXPECT_EQ(Files(), (std::vector<std::string>{"Motor.Bak", "Motor.Lad"})) << "one backup file";
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Motor.Bak", "Motor.Lad"})) << "one backup file, .BAK and .Bak alike";
   EXPECT_EQ(Read(project + "/Motor.Lad"), original);
   EXPECT_EQ(Grid(1).FileName, project + "/Motor.Lad");
   EXPECT_TRUE(Grid(1).Modified) << "a backup is no save";
