@@ -8,6 +8,10 @@
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
 #include "ide/projects/projectforms.h"
+#include "editors/grafcet/window/grafcetwindow.h"
+#include "editors/ladder/colours/laddercolourswindow.h"
+#include "editors/ladder/window/ladderwindow.h"
+#include "pascal/unittools/windows/unittoolforms.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
@@ -32,19 +36,34 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kalbench: the main window cannot be built\n");
     return 1;
   }
+  // The editor windows are children of the main window's area.
+  InitLadderWindows();
+  InitGrafcetWindows();
   InitProjectsForm();
   InitNewProgramForm();
   InitDescriptionForm();
   InitAboutForm();
   InitPasswordForm(ProgramFolder);
+  InitLadderColoursWindow();
+  InitBuilderForm();
+  InitKpuBrowserForm();
+  InitKpuPropertiesForm();
+  InitKpuInUseForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
+  FreeKpuInUseForm();
+  FreeKpuPropertiesForm();
+  FreeKpuBrowserForm();
+  FreeBuilderForm();
+  FreeLadderColoursWindow();
   FreePasswordForm();
   FreeAboutForm();
   FreeDescriptionForm();
   FreeNewProgramForm();
   FreeProjectsForm();
+  FreeGrafcetWindows();
+  FreeLadderWindows();
   FreeMainForm();
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QObject>
 #include <chrono>
-#include <fstream>
 #include <thread>
 #include <sys/stat.h>
 
@@ -23,6 +22,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/laddercolours.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/link/xkalvln32.h"
@@ -69,21 +69,8 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Colors.Cfg of the program folder: the ladder background and highlight colours, 4 bytes each.
-void ReadLadderColours() {
-  std::ifstream in(platform::resolvePath(ProgramFolder + "/Colors.Cfg"), std::ios::binary);
-  uint8_t bytes[8];
-  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return;
-  auto colour = [&](int at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-  };
-  LadderBackColor = colour(0);
-  LadderHighlightColor = colour(4);
-}
-
 void FirstPass() {
-  ReadLadderColours();
+  ReadLadderColours(ProgramFolder);
   RebuildGlobalVarLists();
   SetObjectHint(u"Nouveau");
   LoadCartoucheSettings();

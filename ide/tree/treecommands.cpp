@@ -10,6 +10,7 @@
 #include "ide/tree/projecttree.h"
 #include "ide/tree/treenames.h"
 #include "ide/tree/treeselection.h"
+#include "pascal/unittools/windows/unittoolforms.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tools/shared/outlineview.h"
@@ -25,7 +26,6 @@
 #include "unit32/runvisu/systemapi.h"
 
 TreeClipboard CopiedProgram;
-std::string PropertiesUnitPath;
 
 namespace {
 
@@ -189,7 +189,7 @@ void ImportFiles(const TreeNode& node) {
 }
 
 void ShowNodeProperties(const TreeNode& node) {
-  if (node.kind == NodeVariables) PropertiesUnitPath = "MVarglob";
-  else PropertiesUnitPath = KindFolder(node.kind) + "/" + node.name;
+  if (node.kind == NodeVariables) KpuPropertiesPath = ProjectFolder + "/MVarglob";
+  else KpuPropertiesPath = KindFolder(node.kind) + "/" + node.name;
   ShowWindow("PropKpu", true);
 }

@@ -23,9 +23,6 @@ struct TreeClipboard {
 };
 extern TreeClipboard CopiedProgram;
 
-// The compiled unit that the properties window "PropKpu" shows, set before it is shown.
-extern std::string PropertiesUnitPath;
-
 void OpenNode(const TreeNode& node);
 // The project's "<name>.Bak" as a ladder (ladder node) or a grafcet (grafcet node).
 void OpenBackup(const TreeNode& node);

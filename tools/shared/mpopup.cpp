@@ -75,7 +75,7 @@ void MPopup::Build() {
     } else if (comma != std::string::npos) {
       auto* item = new QAction(Translated(line.substr(0, comma)), parent);
       uint16_t id = uint16_t(CommandNumber(line.substr(comma + 1)));
-      SetMenuItemId(item, id);
+      SetMenuItemId(item, id);  // form code finds the item by its command (SetMenuItemEnabled ...)
       QObject::connect(item, &QAction::triggered, [item, id] { RecordMenuCommand(item->text().toStdString(), id); });
       AddStripItem(parent, item);
     } else {

@@ -68,6 +68,7 @@ void HmiForm::MakeMdiChild(HmiForm* frame) {
   if (!frame || !frame->mdiArea_) return;
   QRect bounds = geometry();
   QMdiSubWindow* sub = frame->mdiArea_->addSubWindow(this);
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);  // closing a child only hides it, as any form
   sub->setGeometry(bounds);
   sub->hide();
 }
@@ -88,6 +89,13 @@ void HmiForm::setVisible(bool visible) {
 void HmiForm::closeEvent(QCloseEvent* event) {
   if (!CloseAllowed || this == MainHMIForm) {
     if (CloseAllowed) QuitRequest = true;  // the engine runs the closing pass, then ends the program
+    event->ignore();
+    return;
+  }
+  // The form hides through its closing pass, which may refuse: then it stays, and so does the MDI
+  // child window around it.
+  hide();
+  if (isVisible()) {
     event->ignore();
     return;
   }

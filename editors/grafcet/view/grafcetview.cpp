@@ -12,6 +12,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/engine/screencursors.h"
 #include "unit32/engine/transfer.h"
 #include "unit32/prompt/messagebox.h"
@@ -96,7 +97,8 @@ QFont GrafcetView::ZoomFont(int pointSize) const {
 }
 
 void GrafcetView::SetCaption(const std::string& fileName) {
-  if (QWidget* w = window(); w && w != this) w->setWindowTitle(QString::fromStdString(fileName));
+  // The form that holds the grid: an MDI child is no window of its own.
+  if (QWidget* w = FormOf(this); w && w != this) w->setWindowTitle(QString::fromStdString(fileName));
 }
 
 int GrafcetView::TextWidth(const std::string& ansiText, int pointSize) const {

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/engine/screencursors.h"
 #include "unit32/engine/transfer.h"
@@ -86,7 +87,8 @@ void LadderView::Repaint() {
 }
 
 void LadderView::SetCaption(const std::string& fileName) {
-  if (QWidget* w = window(); w && w != this) w->setWindowTitle(QString::fromStdString(fileName));
+  // The form that holds the grid: an MDI child is no window of its own.
+  if (QWidget* w = FormOf(this); w && w != this) w->setWindowTitle(QString::fromStdString(fileName));
 }
 
 void LadderView::ResetTool() {

@@ -1,6 +1,7 @@
 // The tree's commands on files: copy and paste, delete, rename, move to the library, import and
 // properties, through the popup menu's items and the tree's keys.
 #include "ide/tree/tests/treekit.h"
+#include "pascal/unittools/windows/unittoolforms.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(TreeCommands, PropertiesHandTheUnitOver) {
     const char* node;
     std::string path;
   } cases[] = {
-      {"Variables", "MVarglob"},
+      {"Variables", project.string() + "/MVarglob"},
       {"TEMPO", modules.string() + "/TEMPO"},
       {"SERIAL", modules.string() + "/SERIAL"},
       {"CALCUL", project.string() + "/CALCUL"},
@@ -160,7 +161,7 @@ TEST_F(TreeCommands, PropertiesHandTheUnitOver) {
   for (const auto& c : cases) {
     Select(c.node);
     Command(407);
-    EXPECT_EQ(PropertiesUnitPath, c.path);
+    EXPECT_EQ(KpuPropertiesPath, c.path);
   }
   EXPECT_TRUE(PromptLog().empty()) << "no window \"PropKpu\" yet: nothing shows";
 }

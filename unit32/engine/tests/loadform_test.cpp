@@ -371,6 +371,16 @@ TEST_F(LoadFormTest, MdiChildrenLiveInTheFramesArea) {
   CurrentForm = child.form;
   CloseCurrentForm();
   EXPECT_FALSE(sub->isVisible());
+
+  // Closed by its frame's close box, the child hides and can show again.
+  ShowFormByName("MDICHILD");
+  QPointer<HmiForm> kept = child.form;
+  sub->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(kept) << "the form lives on";
+  EXPECT_FALSE(kept->isVisible());
+  ShowFormByName("MDICHILD");
+  EXPECT_TRUE(sub->isVisible() && kept->isVisible());
 }
 
 TEST_F(LoadFormTest, AlignedObjectsDockAndFollowTheirParent) {

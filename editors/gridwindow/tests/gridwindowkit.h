@@ -1,0 +1,94 @@
+#pragma once
+// The editor windows under test: an MDI frame of their own as the first form (the program's main
+// window), a project folder of the test's own, prompts answered by caption, and the way a window is
+// shown and made the active child.
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/tests/isolated.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/prompt.h"
+
+class GridWindowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ResetEditorState();
+    project = folder_.path().toStdString();
+    ProjectFolder = project;
+    std::filesystem::current_path(project);
+    ApplicationRunning = false;  // forms load before the application loop starts
+    Answer({});
+    host = Unit("GRIDHOST").form;
+    ASSERT_TRUE(host && host->MdiArea());
+  }
+  void TearDown() override {
+    std::filesystem::current_path("/");
+    ResetEditorState();
+    ApplicationRunning = false;
+    EngineTest::TearDown();
+  }
+
+  // The loop is running and the frame on the screen.
+  void Run() {
+    ApplicationRunning = true;
+    host->show();
+    Steps(2);
+  }
+
+  // Shows the window as the main window opens a file in it, and makes it the active child.
+  HmiForm* Show(const std::string& name) {
+    ShowFormByName(name);
+    HmiForm* form = FindFormByName(name);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) host->MdiArea()->setActiveSubWindow(sub);
+    Steps(1);
+    return form;
+  }
+
+  static QMdiSubWindow* Frame(HmiForm* form) { return qobject_cast<QMdiSubWindow*>(form->parentWidget()); }
+
+  // Message boxes answered by caption (Yes, No ...); other boxes take their default button, other
+  // dialogs are cancelled.
+  void Answer(std::map<std::string, int> answers) {
+    SetPromptResponder([answers](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      PromptAnswer answer;
+      auto it = answers.find(r.caption.toStdString());
+      if (r.kind != PromptKind::Message) answer.button = AnswerCancel;
+      else answer.button = it != answers.end() ? it->second : DefaultMessageBoxButton(r.flags);
+      return answer;
+    });
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> list;
+    for (const PromptRequest& r : PromptLog()) list.push_back(r.caption.toStdString());
+    return list;
+  }
+
+  // A popup command as a click on its item hands it to form code.
+  void Command(int id) {
+    RecordMenuCommand("", uint16_t(id));
+    Steps(4);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(project)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  QTemporaryDir folder_;
+  std::string project;
+  HmiForm* host = nullptr;
+};
