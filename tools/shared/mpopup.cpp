@@ -75,6 +75,7 @@ void MPopup::Build() {
     } else if (comma != std::string::npos) {
       auto* item = new QAction(Translated(line.substr(0, comma)), parent);
       uint16_t id = uint16_t(CommandNumber(line.substr(comma + 1)));
+      SetMenuItemId(item, id);  // found by id, like the items of a form's menu
       QObject::connect(item, &QAction::triggered, [item, id] { RecordMenuCommand(item->text().toStdString(), id); });
       AddStripItem(parent, item);
     } else {

@@ -109,6 +109,8 @@ void BuildMenuFromScript(const std::string& fileName, const std::vector<std::str
 
 int MenuItemId(const QAction* item) { return item->property(IdProperty).toInt(); }
 
+void SetMenuItemId(QAction* item, int id) { item->setProperty(IdProperty, id); }
+
 int MenuBarHeight() { return QFontMetrics(QApplication::font("QMenuBar")).height() + 6; }
 
 void LoadBitmapStrip(QMenu* menu, const std::string& name) {

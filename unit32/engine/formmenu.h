@@ -16,8 +16,9 @@ void ClearFormMenu(HmiForm* form);
 // Builds the form's main menu from a menu script, or, when script is nullptr, from the script file
 // (archive, then disk).
 void BuildMenuFromScript(const std::string& fileName, const std::vector<std::string>* script, HmiForm* form);
-// The command id of a menu item built from a script.
+// The command id of a menu item built from a script or by a popup component.
 int MenuItemId(const QAction* item);
+void SetMenuItemId(QAction* item, int id);
 
 // The height of one band of a bitmap strip: the height of a menu bar.
 int MenuBarHeight();

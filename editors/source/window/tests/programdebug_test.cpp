@@ -112,6 +112,7 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   ASSERT_TRUE(StopsAt(editor, 8));
   EXPECT_TRUE(panel.form->isVisible()) << "the key panel after the first stop";
   SaveShot(frame->grab().toImage(), "program_stopped.png");
+  SaveShot(panel.form->grab().toImage(), "program_panel.png");
 
   // Hints: a global of the project, a unit variable, a register in window 1, a word that is no variable.
   Hover(editor, 9, 2);

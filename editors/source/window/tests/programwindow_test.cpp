@@ -273,6 +273,23 @@ TEST_F(ProgramWindowOffline, WindowAndPopupAsShown) {
   for (QAction* item : menu->actions()) items << (item->isSeparator() ? "-" : item->text());
   EXPECT_EQ(items, (QStringList{"&Annuler", "-", "&Couper", "Co&pier", "C&oller", "&Supprimer", "-",
                                 "Sélectionner &Tout"}));
+  // The items follow the edit state and carry their pictures.
+  auto item = [&](const char* text) {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << text;
+    return menu->actions().front();
+  };
+  EXPECT_TRUE(item("&Couper")->isEnabled());
+  EXPECT_TRUE(item("&Supprimer")->isEnabled());
+  for (const char* text : {"&Annuler", "&Couper", "Co&pier", "C&oller", "&Supprimer"})
+    EXPECT_FALSE(item(text)->icon().isNull()) << text;
+  editor->setCursorPosition(0, 0);
+  Steps(1);
+  EXPECT_FALSE(item("&Couper")->isEnabled());
+  EXPECT_FALSE(item("Co&pier")->isEnabled());
+  editor->setSelection(6, 2, 6, 7);
+  Steps(1);
   menu->popup(editor->mapToGlobal(QPoint(40, 40)));
   QApplication::processEvents();
   SaveShot(menu->grab().toImage(), "program_popup.png");
