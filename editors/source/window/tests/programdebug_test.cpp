@@ -123,6 +123,8 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   ASSERT_GT(hits, 0);
   Hover(editor, 8, 7);
   EXPECT_EQ(ProgramWindowDebug(1)->Hint(), QString("Hits = %1").arg(hits));
+  Hover(editor, 8, 2);  // U is still the last scan's, which COUNT holds in the shared image
+  EXPECT_EQ(ProgramWindowDebug(1)->Hint(), QString("U = %1").arg(Global("COUNT")));
   Hover(editor, 9, 13);
   EXPECT_TRUE(ProgramWindowDebug(1)->Hint().startsWith("EAX=")) << ProgramWindowDebug(1)->Hint().toStdString();
   Hover(editor, 6, 0);
@@ -156,7 +158,9 @@ TEST_F(ProgramDebugging, RecompilingLiftsBreakpointsAndACompileWithoutLoadPlants
   EXPECT_EQ(GetLoadError(), "");
   for (int line = 1; line <= editor->LineCount(); ++line) {
     EXPECT_FALSE(editor->LineHasBreakpoint(line)) << line;
-    if (editor->IsCodeLine(line)) EXPECT_NE(CodeByte(Address(editor, line)), BreakpointOpcode) << "line " << line;
+    if (editor->IsCodeLine(line)) {
+      EXPECT_NE(CodeByte(Address(editor, line)), BreakpointOpcode) << "line " << line;
+    }
   }
   EXPECT_TRUE(StepUntil([&] { return !Stopped; })) << "the held program ran on";
   const int hits = Hits();

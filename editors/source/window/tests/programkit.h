@@ -119,7 +119,9 @@ class ProgramWindowTest : public EngineTest {
   void Answer(const QString& captionStart, int button) {
     SetPromptResponder([captionStart, button](const PromptRequest& r) -> std::optional<PromptAnswer> {
       if (r.kind != PromptKind::Message) return std::nullopt;
-      return PromptAnswer{r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags)};
+      PromptAnswer answer;
+      answer.button = r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags);
+      return answer;
     });
   }
   int Asked(const QString& captionStart) {
