@@ -120,7 +120,7 @@ void TColMemo::MarginClicked(int margin, int line, Qt::KeyboardModifiers) {
   if (margin != MarkerMargin || !Valid(line + 1) || !(marks_[line].Flags & HasCode)) return;
   marks_[line].Flags ^= Breakpoint;
   const bool set = marks_[line].Flags & Breakpoint;
-  if (BreakpointCallback) BreakpointCallback(line + 1, set);
+  if (BreakpointCallback && !BreakpointCallback(line + 1, set)) marks_[line].Flags ^= Breakpoint;
   RefreshMarkers();
 }
 

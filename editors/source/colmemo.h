@@ -40,7 +40,9 @@ class TColMemo : public QsciScintilla, public HmiObject {
   KeywordTable KeywordColours;           // the print's keyword colours, copied by the window
   int32_t CodeBase = 0;                  // the unit's code address in the run-time
   bool ListOpen = false;                 // a completion list is open: Enter, Home, End, Up and Down are left to it
-  std::function<void(int line, bool set)> BreakpointCallback;  // a gutter click toggled a breakpoint
+  // A gutter click toggles a breakpoint: the callback answers whether the new state stands (false: the
+  // breakpoint could not be planted and the line keeps no mark).
+  std::function<bool(int line, bool set)> BreakpointCallback;
   bool DebugMarks = false;               // the marks are drawn
 
   // ---- Lines: an empty editor has none.

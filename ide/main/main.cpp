@@ -11,7 +11,9 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
 #include "editors/ladder/window/ladderwindow.h"
+#include "editors/source/window/programwindow.h"
 #include "pascal/unittools/windows/unittoolforms.h"
+#include "pascal/debugger/debugger.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   // The editor windows are children of the main window's area.
   InitLadderWindows();
   InitGrafcetWindows();
+  InitProgramWindows();
   InitProjectsForm();
   InitNewProgramForm();
   InitDescriptionForm();
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
   FreeDescriptionForm();
   FreeNewProgramForm();
   FreeProjectsForm();
+  DetachDebugger();
+  FreeProgramWindows();
   FreeGrafcetWindows();
   FreeLadderWindows();
   FreeMainForm();

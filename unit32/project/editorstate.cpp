@@ -7,6 +7,8 @@ GrafcetView* CurrentGrafcet = nullptr;
 uint8_t ProgramSlotInUse[ProgramSlotCount] = {};
 std::string ProgramToOpen;
 std::string CurrentProgramName;
+TColMemo* ActiveCodeEditor = nullptr;
+TColMemo* StoppedEditor = nullptr;
 bool LadderWindowActive = false;
 bool GrafcetWindowActive = false;
 bool ProgramWindowActive = false;
@@ -33,6 +35,7 @@ void ResetEditorState() {
   for (auto& slot : ProgramSlotInUse) slot = 0;
   ProgramToOpen.clear();
   CurrentProgramName.clear();
+  ActiveCodeEditor = StoppedEditor = nullptr;
   LadderWindowActive = GrafcetWindowActive = ProgramWindowActive = false;
   GlobalsEditorActive = ModuleEditorActive = CrossReferenceActive = false;
   PendingQuitRequest = false;

@@ -8,6 +8,7 @@
 
 class LadderView;
 class GrafcetView;
+class TColMemo;
 
 constexpr int GridSlotCount = 5;
 constexpr int ProgramSlotCount = 4;
@@ -22,8 +23,11 @@ extern GrafcetView* CurrentGrafcet;
 // Program windows "Prog1" to "Prog4": a slot in use holds a program; the one to open is handed over.
 extern uint8_t ProgramSlotInUse[ProgramSlotCount];
 extern std::string ProgramToOpen;
-// The program of the active program window, without extension.
+// The program of the active program window, without extension, and its source editor.
 extern std::string CurrentProgramName;
+extern TColMemo* ActiveCodeEditor;
+// The source editor whose program the debugger holds at a line; nullptr when none.
+extern TColMemo* StoppedEditor;
 
 // Which kind of window is active; recomputed or set every pass.
 extern bool LadderWindowActive;

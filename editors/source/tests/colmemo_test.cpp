@@ -44,7 +44,11 @@ class ColMemoTest : public SourceEditorTest {
 TEST_F(ColMemoTest, GutterClickOnACodeLineTogglesItsBreakpointAndCallsBack) {
   SetLines({"unit U;", "begin", "  x := 1;", "end."});
   std::vector<std::pair<int, bool>> calls;
-  editor->BreakpointCallback = [&](int line, bool set) { calls.emplace_back(line, set); };
+  bool plants = true;
+  editor->BreakpointCallback = [&](int line, bool set) {
+    calls.emplace_back(line, set);
+    return plants;
+  };
   editor->MarkCodeLine(3);
   EXPECT_EQ(InkIn(Shot(), GutterCell(2)), Ink::Blue);
 
@@ -62,6 +66,13 @@ TEST_F(ColMemoTest, GutterClickOnACodeLineTogglesItsBreakpointAndCallsBack) {
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(editor->LineFlags(2), 0u);
   EXPECT_EQ(InkIn(Shot(), GutterCell(1)), Ink::None);
+
+  // A breakpoint that could not be planted leaves no mark.
+  plants = false;
+  ClickGutter(2);
+  EXPECT_EQ(calls.back(), std::make_pair(3, true));
+  EXPECT_FALSE(editor->LineHasBreakpoint(3));
+  EXPECT_EQ(InkIn(Shot(), GutterCell(2)), Ink::Blue);
 }
 
 TEST_F(ColMemoTest, MarksAreAddressedByLineNumbersFromOneToTheCount) {
@@ -123,7 +134,7 @@ TEST_F(ColMemoTest, MarksMoveWithTheirLineAsLinesAreInsertedAndDeleted) {
 TEST_F(ColMemoTest, ExecutionPointIsHighlightedAndClearLineMarksDropsEverything) {
   SetLines({"a", "b"});
   bool called = false;
-  editor->BreakpointCallback = [&](int, bool) { called = true; };
+  editor->BreakpointCallback = [&](int, bool) { return called = true; };
   editor->MarkCodeLine(2);
   editor->MarkExecLine(2);
   const QRect band = LineBand(1);

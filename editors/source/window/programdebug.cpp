@@ -1,0 +1,376 @@
+#include "editors/source/window/programdebug.h"
+
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolTip>
+#include <system_error>
+#include <vector>
+
+#include "editors/source/debugpanel.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/kpu/typecodes.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "platform/debugchannel.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/project/editorstate.h"
+
+namespace {
+
+constexpr int16_t KeyF7 = 118, KeyF8 = 119, KeyF9 = 120;
+const char* const ObjectBaseName = "__BASEADRVARSOBJET";
+
+// Bytes a variable occupies; 0 when its type tells none.
+int64_t VarSize(const TVarDeb& deb, const RecordTypes& types) {
+  auto recordSize = [&](const std::string& name) -> int64_t {
+    auto found = types.find(name);
+    return found == types.end() ? 0 : found->second.size;
+  };
+  switch (pt::Strip(deb.type)) {
+    case pt::Array: {
+      const int64_t count = int64_t(deb.high) - deb.low + 1;
+      int64_t element = deb.elemSize;
+      if (element <= 0)
+        element = deb.elemRecordType.empty() ? StorageSize(pt::Strip(deb.elemType)) : recordSize(deb.elemRecordType);
+      return count > 0 ? count * element : 0;
+    }
+    case pt::OtherType:
+      return recordSize(deb.recordType.empty() ? deb.elemRecordType : deb.recordType);
+    default:
+      return StorageSize(pt::Strip(deb.type));
+  }
+}
+
+bool Read32(uint32_t address, uint32_t& value) {
+  uint64_t cursor = address;
+  return ReadDebuggeeMemory(cursor, 4, &value);
+}
+
+}  // namespace
+
+void ProgramDebug::Install(TColMemo* editor, HmiForm* form) {
+  editor_ = editor;
+  form_ = form;
+  if (installed_) return;
+  installed_ = true;
+  std::lock_guard g(lock_);  // the debugger's thread reads previous_ under the lock
+  previous_ = SetBreakCallback([this](uint32_t address, uint8_t& savedByte, bool& keep, bool& inUnit, bool show) {
+    return BreakCallback(address, savedByte, keep, inUnit, show);
+  });
+}
+
+void ProgramDebug::Uninstall() {
+  std::lock_guard g(lock_);
+  installed_ = false;
+  previous_ = nullptr;
+  armed_ = false;
+  lines_.clear();
+  ++generation_;
+}
+
+bool ProgramDebug::Armed() {
+  std::lock_guard g(lock_);
+  return armed_;
+}
+
+bool ProgramDebug::BreakCallback(uint32_t address, uint8_t& savedByte, bool& keep, bool& inUnit, bool show) {
+  BreakCallbackFn previous;
+  {
+    std::lock_guard g(lock_);
+    keep = false;
+    inUnit = armed_ && address >= codeBase_ + uint32_t(lowest_) && address < codeBase_ + uint32_t(highest_);
+    if (inUnit) {
+      auto found = lines_.find(int32_t(address - codeBase_));
+      if (found != lines_.end()) {
+        const CodeLine& line = found->second;
+        keep = line.planted;
+        if (keep) savedByte = line.savedByte;
+        if (show) {
+          stopLine_ = line.line;
+          const int32_t offset = found->first;
+          const uint64_t generation = generation_;
+          QMetaObject::invokeMethod(
+              editor_.data(), [this, offset, generation] { ShowStop(offset, generation); }, Qt::QueuedConnection);
+        }
+        return true;
+      }
+    }
+    previous = previous_;
+  }
+  if (!inUnit && previous) return previous(address, savedByte, keep, inUnit, show);
+  return false;
+}
+
+// On the user-interface thread: the line of the stop gets the execution mark and the caret, the window
+// comes to the front and, once after attaching, the key panel shows above the editor.
+void ProgramDebug::ShowStop(int32_t offset, uint64_t generation) {
+  {
+    std::lock_guard g(lock_);
+    if (generation != generation_) return;
+  }
+  TColMemo* editor = editor_;
+  if (!editor) return;
+  editor->ClearExecLine();
+  if (form_ && form_->isVisible()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+    form_->raise();
+  }
+  for (int line = editor->LineCount(); line >= 1; --line) {
+    if (!editor->IsCodeLine(line) || editor->GetLineCodeOffset(line) != offset) continue;
+    editor->MarkExecLine(line);
+    editor->setCursorPosition(line - 1, 0);
+    break;
+  }
+  StoppedEditor = editor;
+  ShowDebugPanel(*editor);
+}
+
+bool ProgramDebug::Toggle(int line, bool set) {
+  TColMemo* editor = editor_;
+  if (!editor) return false;
+  const int32_t offset = editor->GetLineCodeOffset(line);
+  if (!set) {
+    uint32_t address = 0;
+    uint8_t saved = 0;
+    bool planted = false;
+    {
+      std::lock_guard g(lock_);
+      auto found = lines_.find(offset);
+      if (found != lines_.end() && found->second.planted) {
+        planted = true;
+        found->second.planted = false;
+        address = codeBase_ + uint32_t(offset);
+        saved = found->second.savedByte;
+      }
+    }
+    uint8_t now = 0;
+    uint64_t cursor = address;
+    if (planted && Debugging && GetProgramCodeAddress(unitName_) == address - uint32_t(offset) &&
+        ReadDebuggeeMemory(cursor, 1, &now) && now == BreakpointOpcode) {
+      try {
+        ClearBreakpoint(address, saved);
+      } catch (const std::system_error&) {
+        // The run-time went away: its code went with it.
+      }
+    }
+    return true;
+  }
+
+  uint32_t base;
+  {
+    std::lock_guard g(lock_);
+    if (!armed_ || !lines_.count(offset)) return false;
+    base = codeBase_;
+  }
+  // AttachDebugger's wait for the run-time's answer is bounded.
+  if (!Debugging && !AttachDebugger()) return false;
+  if (GetProgramCodeAddress(unitName_) != base) return false;  // the run-time holds other code now
+  uint8_t saved;
+  try {
+    saved = SetBreakpoint(base + uint32_t(offset));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  {
+    std::lock_guard g(lock_);
+    CodeLine& code = lines_[offset];
+    code.planted = true;
+    code.savedByte = saved;
+  }
+  editor->SetLineSavedByte(line, saved);
+  return true;
+}
+
+void ProgramDebug::LiftPlanted() {
+  std::vector<std::pair<uint32_t, uint8_t>> planted;
+  uint32_t base;
+  {
+    std::lock_guard g(lock_);
+    base = codeBase_;
+    for (auto& [offset, line] : lines_) {
+      if (!line.planted) continue;
+      planted.emplace_back(codeBase_ + uint32_t(offset), line.savedByte);
+      line.planted = false;
+    }
+  }
+  if (planted.empty() || !Debugging || GetProgramCodeAddress(unitName_) != base) return;
+  for (auto [address, saved] : planted) {
+    uint8_t now = 0;
+    uint64_t cursor = address;
+    if (!ReadDebuggeeMemory(cursor, 1, &now) || now != BreakpointOpcode) continue;
+    try {
+      ClearBreakpoint(address, saved);
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
+}
+
+void ProgramDebug::Disarm(const std::string& unitName) {
+  unitName_ = unitName;
+  LiftPlanted();
+  {
+    std::lock_guard g(lock_);
+    armed_ = false;
+    codeBase_ = 0;
+    lowest_ = highest_ = 0;
+    lines_.clear();
+    ++generation_;
+  }
+  if (editor_) {
+    editor_->ClearLineMarks();
+    editor_->CodeBase = 0;
+  }
+  // The run-time cannot load new code while its thread is held in this program.
+  if (StoppedEditor && StoppedEditor == editor_.data()) {
+    StoppedEditor = nullptr;
+    if (Stopped) {
+      TraceMode = StepOverMode = false;
+      RunMode = true;
+      ResumeEvent.Set();
+    }
+  }
+}
+
+void ProgramDebug::Refresh(const Compiler& compilation, const std::string& unitName, bool loaded) {
+  unitName_ = unitName;
+  FreeDebugVars(vars_);
+  vars_ = compilation.debugVarTable;
+  types_ = RecordTypesOf(compilation);
+  TColMemo* editor = editor_;
+  if (!editor) return;
+  editor->ClearLineMarks();
+  const uint32_t base = loaded && RuntimeConnected() && IsProgramLoaded(unitName) ? GetProgramCodeAddress(unitName) : 0;
+  std::map<int32_t, CodeLine> lines;
+  for (const DebugLine& entry : compilation.debugLineTable) {
+    editor->SetLineCodeOffset(entry.line, entry.offset);
+    editor->MarkCodeLine(entry.line);
+    editor->SetLineSavedByte(entry.line, 0);
+    lines[entry.offset].line = entry.line;
+  }
+  editor->CodeBase = int32_t(base);
+  editor->BreakpointCallback = [this](int line, bool set) { return Toggle(line, set); };
+  std::lock_guard g(lock_);
+  armed_ = base != 0 && !lines.empty();
+  codeBase_ = base;
+  lowest_ = lines.empty() ? 0 : compilation.debugLineTable.front().offset;
+  highest_ = int32_t(compilation.code.size());
+  lines_ = std::move(lines);
+  ++generation_;
+}
+
+void ProgramDebug::Release() {
+  if (!Debugging) return;
+  RunMode = true;
+  TraceMode = StepOverMode = false;
+  LiftPlanted();
+  {
+    std::lock_guard g(lock_);
+    armed_ = false;
+    lowest_ = highest_ = 0;
+    lines_.clear();
+    ++generation_;
+  }
+  if (editor_) editor_->ClearLineMarks();
+  if (StoppedEditor && StoppedEditor == editor_.data()) StoppedEditor = nullptr;
+  ResumeEvent.Set();
+}
+
+void ProgramDebug::KeysAndHint() {
+  if (!Debugging) return;
+  const int16_t key = LatchedInput.keyCode;
+  if (key == KeyF7 || key == KeyF8 || key == KeyF9) {
+    TraceMode = key == KeyF7;
+    RunMode = key == KeyF9;
+    StepOverMode = key == KeyF8;
+    if (editor_) editor_->ClearExecLine();
+    ResumeEvent.Set();
+    if (HmiForm* panel = FindFormByName("AIDEBP"); panel && panel->isVisible()) {
+      HmiForm* saved = CurrentForm;
+      CurrentForm = panel;
+      CloseCurrentForm();
+      CurrentForm = saved;
+    }
+    LatchedInput.keyCode = 0;
+  }
+
+  TColMemo* editor = editor_;
+  if (!Stopped || !editor) return;
+  const QPoint at = editor->viewport()->mapFromGlobal(QCursor::pos());
+  if (!editor->viewport()->rect().contains(at)) return;
+  const QString word = editor->WordUnderMouse();
+  if (word.isEmpty()) return;
+  const std::string upper = word.toUpper().toStdString();
+  std::string text = upper;
+  if (!showsRegisters_ || !FormatRegister(text)) text = word.toStdString() + " = " + ValueText(upper);
+  const QString hint = QString::fromStdString(text);
+  if (hint == hint_) return;
+  hint_ = hint;
+  QToolTip::showText(QCursor::pos(), hint_, editor);
+}
+
+std::string ProgramDebug::ValueText(const std::string& upperName) {
+  int32_t stopLine;
+  {
+    std::lock_guard g(lock_);
+    stopLine = stopLine_;
+  }
+  int scope = int(vars_.size()) - 1;
+  while (scope >= 0 && vars_[size_t(scope)].first > stopLine) --scope;
+  if (scope < 0) return GlobalValue(upperName);
+  const int32_t key = vars_[size_t(scope)].first;
+  for (int i = scope; i >= 0; --i) {
+    if (vars_[size_t(i)].first != key || vars_[size_t(i)].second->name != upperName) continue;
+    const TVarDeb& deb = *vars_[size_t(i)].second;
+    uint32_t address;
+    if (deb.local) {
+      address = StoppedEbp + uint32_t(deb.offset);
+      if (deb.byRef && !Read32(address, address)) return "";
+    } else if (deb.objectMember) {
+      const TVarDeb* base = nullptr;
+      for (int j = scope; j >= 0 && !base; --j)
+        if (vars_[size_t(j)].second->name == ObjectBaseName) base = vars_[size_t(j)].second.get();
+      uint32_t objectBase;
+      if (!base || !Read32(StoppedEbp + uint32_t(base->offset), objectBase)) return "";
+      address = objectBase + uint32_t(deb.offset);
+    } else {
+      // The unit's data block, where the run-time placed it.
+      const uint32_t data = UnitDataAddress(unitName_);
+      if (data == 0) return "";
+      address = data + uint32_t(deb.offset);
+    }
+    if (pt::Strip(deb.type) == pt::IntBool) {
+      uint64_t cursor = address;
+      return FormatDebugVar(cursor, deb.type, deb, true, types_);
+    }
+    return ReadValue(address, deb);
+  }
+  return GlobalValue(upperName);
+}
+
+std::string ProgramDebug::ReadValue(uint32_t address, const TVarDeb& deb) {
+  const int64_t size = VarSize(deb, types_);
+  if (size <= 0 || size > int64_t(platform::MaxDebugTransfer)) return "";
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  uint64_t cursor = address;
+  if (!ReadDebuggeeMemory(cursor, uint32_t(size), bytes.data())) return "";
+  uint64_t own = uintptr_t(bytes.data());
+  return FormatDebugVar(own, deb.type, deb, false, types_);
+}
+
+// A global of the project, read in this process's own mapping of the shared variable image.
+std::string ProgramDebug::GlobalValue(const std::string& upperName) {
+  const TVarRun* var = FindRunVar(upperName);
+  if (!var || !var->Address) return "";
+  TVarDeb deb;
+  deb.type = var->VarType;
+  deb.low = var->Low;
+  deb.high = var->High;
+  deb.elemType = var->ElemType;
+  deb.elemSize = var->ElemSize;
+  uint64_t cursor = uintptr_t(var->Address);
+  return FormatDebugVar(cursor, deb.type, deb, false, {});
+}

@@ -1,0 +1,99 @@
+#include "editors/source/window/programsave.h"
+
+#include <QApplication>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "editors/source/colmemo.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/kpu/kpufile.h"
+#include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/prompt/messagebox.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A message whose text is shown as it is: the caption is translated here.
+void ShowUntranslated(const std::string& caption, const std::string& text) {
+  const std::string shown = TranslateUtf8(caption);
+  const bool saved = TranslationOn;
+  TranslationOn = false;
+  ShowInformation(shown, text);
+  TranslationOn = saved;
+}
+
+void ShowCompileError(TColMemo& editor, const Compiler& compiler) {
+  QApplication::beep();
+  const int line = std::max(compiler.errorLine, 1) - 1;
+  const int column = std::max(compiler.errorColumn, 1) - 1;
+  editor.setCursorPosition(line, column);
+  editor.setSelection(line, column, line, std::max(column, std::min(255, int(editor.Line(line).size()))));
+  ShowUntranslated("Erreur", compiler.errorText);
+}
+
+}  // namespace
+
+std::string ProgramFile(const std::string& base, const char* extension) {
+  return platform::resolvePath(base + extension);
+}
+
+int64_t FileAge(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool WriteProgramSource(TColMemo& editor, const std::string& base) {
+  const std::string source = ProgramFile(base, ".Pas");
+  if (Exists(source) && !CopyFiles(source, ProgramFile(base, ".Bak"))) {
+    ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Bak");
+    return false;
+  }
+  if (!editor.SaveFile(source)) {
+    ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Pas");
+    return false;
+  }
+  return true;
+}
+
+bool CompileProgram(TColMemo& editor, const std::string& base, Compiler& compiler) {
+  const std::string unitFile = ProgramFile(base, ".Kpu");
+  int32_t period = -1;
+  KpuUnit former;
+  if (Exists(unitFile) && ReadKpuFile(unitFile, former) == KpuError::None) period = former.period;
+  if (Exists(unitFile)) DeleteFiles(unitFile);
+
+  compiler.collectDebugInfo = true;
+  bool ok = compiler.CompileFile(ProgramFile(base, ".Pas"));
+  if (ok && !compiler.WriteKpuFile()) {
+    ShowUntranslated("Erreur", compiler.writeError);
+    StatusText = compiler.writeError;
+    return false;
+  }
+  if (!ok) {
+    ShowCompileError(editor, compiler);
+    StatusText = compiler.errorText;
+    return false;
+  }
+  if (period != -1) WriteKpuPeriod(ProgramFile(base, ".Kpu"), period, 0);
+  StatusText = "Compilation Ok";
+  return true;
+}
+
+std::string NextNonameBase(const std::string& folder) {
+  const std::string first = folder + "/Noname";
+  if (!Exists(ProgramFile(first, ".Pas"))) return first;
+  for (int i = 1;; ++i) {
+    std::string name = first + std::to_string(i);
+    if (!Exists(ProgramFile(name, ".Pas"))) return name;
+  }
+}

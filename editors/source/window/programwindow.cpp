@@ -1,0 +1,385 @@
+#include "editors/source/window/programwindow.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "editors/source/codeeditors.h"
+#include "editors/source/colmemo.h"
+#include "editors/source/sourcefind.h"
+#include "editors/source/window/programdebug.h"
+#include "editors/source/window/programsave.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/debugger/debugger.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/codepage.h"
+#include "tools/shared/mpopup.h"
+#include "tools/shared/toolcomponents.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/keywordcolours.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+// The family: the form each slot loads its one form source as, and whether a register name under the
+// mouse shows the register while stopped.
+struct FamilyMember {
+  const char* formName;
+  bool showsRegisters;
+};
+constexpr FamilyMember Family[ProgramSlotCount] = {
+    {"PROG1", true}, {"PROG2", false}, {"PROG3", false}, {"PROG4", false}};
+constexpr const char* FormSource = "PROG";
+
+enum MenuIds { MenuCopy = 510, MenuPaste = 511, MenuCut = 513, MenuUndo = 514, MenuDelete = 515, MenuSelectAll = 516 };
+
+struct ProgramWindow {
+  explicit ProgramWindow(int index) : slot(index), debug(Family[index].showsRegisters) {}
+  const int slot;  // 0 to 3
+  HmiForm* form = nullptr;
+  ObjectList objects;
+  HandlerList handlers;
+  TColMemo* editor = nullptr;
+  std::string name;  // the program: a name in the project folder, or a path, without extension
+  bool modified = false;
+  int64_t sourceAge = 0;
+  ProgramDebug debug;
+};
+
+std::array<std::unique_ptr<ProgramWindow>, ProgramSlotCount> windows;
+int activeSlot = -1;  // the window that set ProgramWindowActive
+
+std::string Tr(const char* french) { return TranslateUtf8(french); }
+
+// The program's files without extension: a bare name lies in the project folder.
+std::string Base(const ProgramWindow& w) {
+  return w.name.find_first_of("/\\") == std::string::npos ? ProjectFolder + "/" + w.name : w.name;
+}
+std::string FilePart(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+// The unit's name in the run-time.
+std::string UnitName(const ProgramWindow& w) { return AnsiUpperCase(FileNameNoExt(FilePart(w.name))); }
+
+bool SourceExists(const ProgramWindow& w) { return FileAge(ProgramFile(Base(w), ".Pas")) != 0; }
+
+// Runs code with translation off: the text holds a file name.
+template <typename Code>
+auto Untranslated(Code code) {
+  const bool saved = TranslationOn;
+  TranslationOn = false;
+  auto result = code();
+  TranslationOn = saved;
+  return result;
+}
+
+void SetCaption(ProgramWindow& w) {
+  HmiForm* saved = CurrentForm;
+  CurrentForm = w.form;
+  Untranslated([&] {
+    SetFormCaption(platform::utf8ToWide(FilePart(w.name) + ".Pas"));
+    return 0;
+  });
+  CurrentForm = saved;
+}
+
+bool IsActive(const ProgramWindow& w) {
+  if (!w.form->isVisible()) return false;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w.form->parentWidget()))
+    return sub->mdiArea()->activeSubWindow() == sub;
+  return w.form->isActiveWindow();
+}
+
+bool EditorHasFocus(const ProgramWindow& w) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == w.editor || w.editor->isAncestorOf(focus));
+}
+
+void LoadSource(ProgramWindow& w) {
+  const std::string source = ProgramFile(Base(w), ".Pas");
+  if (!w.editor->LoadFile(source)) return;
+  w.sourceAge = FileAge(source);
+  w.editor->setModified(false);
+  w.modified = false;
+}
+
+// Writes the text and compiles it; false when nothing could be written (the text stays modified).
+// The line table of a successful compilation goes to the debugging; loaded: the run-time loads it.
+bool SaveAndCompile(ProgramWindow& w, bool load) {
+  if (!SourceExists(w)) ProjectTreeChanged = true;
+  if (!WriteProgramSource(*w.editor, Base(w))) {
+    w.modified = true;
+    return false;
+  }
+  w.modified = false;
+  w.sourceAge = FileAge(ProgramFile(Base(w), ".Pas"));
+  w.debug.Disarm(UnitName(w));
+  Compiler compiler;
+  if (!CompileProgram(*w.editor, Base(w), compiler)) return true;
+  if (load) {
+    ReloadAfterCompile(FilePart(w.name));
+    NotifyFileSaved(FilePart(w.name) + ".Pas");
+  }
+  w.debug.Refresh(compiler, UnitName(w), load);
+  return true;
+}
+
+// Before the text is dropped: a modified text is saved on Yes. True when the work may go: saved, or
+// No; false after a failed save or no answer.
+bool SaveBeforeDropping(ProgramWindow& w, const std::string& caption) {
+  if (!w.modified) return true;
+  const int answer = Untranslated([&] { return AskYesNo(caption, Tr("Voulez vous sauvegarder ?")); });
+  if (answer == AnswerYes) return SaveAndCompile(w, false) && !w.modified;
+  return answer == AnswerNo;
+}
+
+std::string ModifiedCaption(const ProgramWindow& w) {
+  return Tr("Programme") + " " + FilePart(w.name) + " " + Tr("Modifié");
+}
+
+void FirstPass(ProgramWindow& w) {
+  w.editor = CreateCodeEditor();
+  if (!w.editor) return;
+  PrepareKeywordColours();
+  w.editor->KeywordColours = KeywordColours;
+  w.editor->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(w.editor, &QWidget::customContextMenuRequested, w.editor, [&w](const QPoint& at) {
+    if (QMenu* menu = FormPopupMenu(w.form)) menu->popup(w.editor->mapToGlobal(at));
+  });
+  if (HmiObject* carrier = FindFormComponent(w.form, "Bmp1"); carrier && carrier->RunObject) carrier->RunObject->Run();
+  static const std::pair<int, const char*> bitmaps[] = {
+      {MenuCopy, "MenuCopier"}, {MenuPaste, "MenuColler"}, {MenuCut, "MenuCouper"}, {MenuUndo, "MenuUndo"},
+      {MenuDelete, "MenuSup"}};
+  for (auto [id, bitmap] : bitmaps) SetMenuItemBitmap(id, bitmap);
+  if (HmiObject* list = FindFormComponent(w.form, "ListBox1")) list->Widget()->hide();
+  w.debug.Install(w.editor, w.form);
+}
+
+void WhileActive(ProgramWindow& w) {
+  activeSlot = w.slot;
+  ActiveCodeEditor = w.editor;
+  w.editor->SourceName = FilePart(w.name) + ".Pas";
+  CurrentProgramName = w.name;
+  ProgramWindowActive = true;
+  ProgramSlotInUse[w.slot] = 1;
+  if (GlobalsSourceChanged()) RebuildGlobalVarLists();
+}
+
+void Shown(ProgramWindow& w) {
+  ProgramSlotInUse[w.slot] = 1;
+  w.name = ProgramToOpen;
+  if (w.name.empty()) return;
+  SetCaption(w);
+  w.debug.Disarm(UnitName(w));
+  if (SourceExists(w)) LoadSource(w);
+}
+
+void AppendDeclarationEnding(ProgramWindow& w) {
+  static const std::pair<char, const char*> endings[] = {{'A', " : Array [1..10] Of Integer;"},
+                                                         {'B', " : Boolean;"}, {'I', " : Integer;"},
+                                                         {'R', " : Real;"},    {'W', " : Word;"}};
+  if (!LatchedInput.ctrl || w.editor->hasSelectedText()) return;
+  const char key = char(LatchedInput.keyCode & 0xFF);
+  for (auto [letter, ending] : endings) {
+    if (key != letter && key != letter + ('a' - 'A')) continue;
+    int line, column;
+    w.editor->getCursorPosition(&line, &column);
+    const QString text = w.editor->Line(line) + ending;
+    w.editor->SetLine(line, text);
+    w.editor->setCursorPosition(line, int(text.size()));
+    return;
+  }
+}
+
+// Every 500 ms while the editor has the focus: a source changed on disk may be reloaded, asked once per
+// change.
+void CheckSourceOnDisk(ProgramWindow& w) {
+  const std::string source = ProgramFile(Base(w), ".Pas");
+  const int64_t age = FileAge(source);
+  if (age == 0 || age == w.sourceAge) return;
+  w.sourceAge = age;
+  if (AskYesNo("Fichier Programme a changé", "Voulez vous le Recharger dans l'Editeur ?") == AnswerYes)
+    LoadSource(w);
+}
+
+void OfferSaveBeforeReplacing(ProgramWindow& w) {
+  if (w.modified && AskYesNo("Programme Modifié", "Voulez vous sauvegarder ?") == AnswerYes) SaveAndCompile(w, false);
+}
+
+void SaveAs(ProgramWindow& w) {
+  std::string file = ProjectFolder + "/" + FilePart(w.name);
+  if (!SelectSaveFile(file, platform::utf8ToWide(Tr("Fichiers Pascal")), "*.Pas",
+                      platform::utf8ToWide(Tr("Sauvegarde Programme"))))
+    return;
+  const std::string name = FileNameNoExt(FilePart(file));
+  if (name.empty()) return;
+  w.name = name;
+  SetCaption(w);
+  SaveAndCompile(w, false);
+}
+
+void NewProgram(ProgramWindow& w) {
+  OfferSaveBeforeReplacing(w);
+  w.name = NextNonameBase(ProjectFolder);
+  w.debug.Disarm(UnitName(w));
+  w.editor->ClearLines();
+  const std::string unit = FileNameNoExt(FilePart(w.name));
+  for (std::string line : {"Unit " + unit + ";", std::string("Interface"), std::string("Uses MVarGlob;"),
+                           std::string("Implementation"), std::string("Begin"), std::string("End.")})
+    w.editor->AddLine(QString::fromStdString(line));
+  w.editor->setCursorPosition(0, 0);
+  w.editor->setModified(false);
+  w.modified = false;
+  SetCaption(w);
+}
+
+void EditCommands(ProgramWindow& w) {
+  if (std::exchange(CopyRequest, false)) w.editor->copy();
+  if (std::exchange(PasteRequest, false)) w.editor->paste();
+  if (std::exchange(CutRequest, false)) w.editor->cut();  // on the clipboard, then deleted
+  if (std::exchange(FindRequest, false)) ShowSourceFind(*w.editor, false);
+  if (std::exchange(ReplaceRequest, false)) ShowSourceFind(*w.editor, true);
+  if (std::exchange(UndoRequest, false)) w.editor->undo();
+}
+
+void PublishEditState(ProgramWindow& w) {
+  CanCut = CanCopy = w.editor->hasSelectedText();
+  if (Tick100) CanPaste = TColMemo::ClipboardHasText();
+  CanUndo = !w.editor->isReadOnly() && w.editor->isUndoAvailable();
+  const std::pair<int, bool> states[] = {
+      {MenuPaste, CanPaste}, {MenuCopy, CanCopy}, {MenuCut, CanCut}, {MenuUndo, CanUndo}, {MenuDelete, CanCut}};
+  for (auto [id, enabled] : states) SetMenuItemEnabled(id, enabled);
+}
+
+// Window3, the source editor, every cycle.
+void EditorPass(ProgramWindow& w) {
+  if (FirstPassFlag && !w.editor) FirstPass(w);
+  if (!w.editor) return;
+  const bool closing = w.form->ClosingInProgress;
+  if (!closing) w.form->CloseAllowed = true;
+
+  if (!closing && !ClosingPassFlag && IsActive(w)) {
+    WhileActive(w);
+  } else if (activeSlot == w.slot) {
+    activeSlot = -1;
+    ProgramWindowActive = false;
+    if (ActiveCodeEditor == w.editor) ActiveCodeEditor = nullptr;
+  }
+  if (FirstPassFlag) Shown(w);
+
+  if (closing || ClosingPassFlag || PendingQuitRequest) {
+    if (!SaveBeforeDropping(w, ModifiedCaption(w))) {
+      // The work stays: the window keeps open and the quit is abandoned.
+      w.modified = true;
+      w.form->CloseAllowed = !closing;
+      PendingQuitRequest = false;
+      if (closing || ClosingPassFlag) return;
+    } else {
+      w.modified = false;
+      if (closing || ClosingPassFlag) {
+        w.debug.Release();
+        if (closing) ProgramSlotInUse[w.slot] = 0;
+        return;
+      }
+    }
+  }
+
+  if (ObjectDropped()) {
+    int line, column;
+    w.editor->getCursorPosition(&line, &column);
+    w.editor->insertAt(QString::fromStdU16String(GetDragData()), line, column);
+    w.form->activateWindow();
+  }
+  if (!EditorHasFocus(w)) return;
+
+  switch (MenuCommandId) {
+    case MenuCopy: CopyRequest = true; break;
+    case MenuPaste: PasteRequest = true; break;
+    case MenuCut: case MenuDelete: CutRequest = true; break;
+    case MenuUndo: UndoRequest = true; break;
+    case MenuSelectAll: w.editor->selectAll(); break;
+    default: break;
+  }
+  if (MenuCommandId >= MenuCopy && MenuCommandId <= MenuSelectAll) MenuCommandId = 0;
+
+  if (w.editor->isModified()) {
+    w.editor->setModified(false);
+    w.modified = true;
+  }
+  AppendDeclarationEnding(w);
+  if (Tick500) CheckSourceOnDisk(w);
+
+  if (std::exchange(OpenRequest, false)) {
+    OfferSaveBeforeReplacing(w);
+    LoadSource(w);
+    w.editor->setCursorPosition(0, 0);
+  }
+  if (SaveRequest || CompileRequest) {
+    SaveRequest = CompileRequest = false;
+    SaveAndCompile(w, false);
+  }
+  if (std::exchange(SaveAsRequest, false)) SaveAs(w);
+  if (std::exchange(NewRequest, false)) NewProgram(w);
+  EditCommands(w);
+  if (std::exchange(CompileLoadRequest, false)) SaveAndCompile(w, true);
+  PublishEditState(w);
+  w.debug.KeysAndHint();
+}
+
+}  // namespace
+
+bool InitProgramWindows() {
+  RegisterToolComponents();
+  for (int i = 0; i < ProgramSlotCount; ++i) {
+    auto w = std::make_unique<ProgramWindow>(i);
+    if (!LoadForm(FormSource, 0, w->form)) return false;
+    w->form->SetName(Family[i].formName);
+    ProgramWindow* window = w.get();
+    RegisterTask(Family[i].formName, w->objects, [window] { FormTaskPass(window->form, window->objects); }, w->form);
+    BindObjectEvent(w->objects, w->handlers, w->form, "Window3", [window] { EditorPass(*window); }, EventAlways);
+    windows[size_t(i)] = std::move(w);
+  }
+  return true;
+}
+
+void FreeProgramWindows() {
+  for (auto& w : windows) {
+    if (!w) continue;
+    w->debug.Uninstall();
+    delete w->form;
+  }
+  SetBreakCallback({});
+  for (auto& w : windows) w.reset();
+  activeSlot = -1;
+}
+
+HmiForm* ProgramWindowForm(int n) { return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] ? windows[size_t(n - 1)]->form : nullptr; }
+
+TColMemo* ProgramWindowEditor(int n) {
+  return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] ? windows[size_t(n - 1)]->editor : nullptr;
+}
+
+ProgramDebug* ProgramWindowDebug(int n) {
+  return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] ? &windows[size_t(n - 1)]->debug : nullptr;
+}
+
+std::string ProgramWindowName(int n) {
+  return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] ? windows[size_t(n - 1)]->name : std::string();
+}
+
+bool ProgramWindowModified(int n) {
+  return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] && windows[size_t(n - 1)]->modified;
+}

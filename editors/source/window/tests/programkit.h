@@ -1,0 +1,156 @@
+#pragma once
+// The program windows under test: the engine harness's clock, a project folder of the test's own with
+// its global-variable unit (G, COUNT), an MDI frame standing for the main window, the four windows
+// loaded as the program does, and the run-time started when a test asks for it.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editors/source/colmemo.h"
+#include "editors/source/window/programdebug.h"
+#include "editors/source/window/programwindow.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/debugger/debugger.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
+
+class ProgramWindowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(project_.isValid());
+    project = project_.path().toStdString();
+    ProjectFolder = project;
+    ProgramFolder = KPLC_BIN;
+    ModulesFolder = ProgramFolder + "/Modules";
+    ResetEditorState();
+    Write("MVarGlob.pas", "UNIT MVarGlob;\nINTERFACE\nVAR\n  G : INTEGER;\n  COUNT : INTEGER = 42;\nIMPLEMENTATION\n");
+    Compiler globals;
+    ASSERT_TRUE(globals.CompileFile(project + "/MVarGlob.pas")) << globals.errorText;
+    ASSERT_TRUE(globals.WriteKpuFile()) << globals.writeError;
+    ASSERT_TRUE(OpenLinkTable());
+    ASSERT_TRUE(InitRuntimeLink());
+    SetLinkText(LCYCLOR, "");
+    InitLoader(BuiltinProgram::Kalbench);
+    InitValuesFlag = true;
+    ASSERT_TRUE(LoadUnit(project + "/MVARGLOB.KPU")) << LastLoadError;
+
+    frame = new HmiForm;  // the first form: the toolkit's main form, hosting the windows
+    frame->MakeMdiFrame();
+    frame->resize(900, 640);
+    MainHMIForm = frame;
+    frame->show();
+    ApplicationRunning = true;
+    ASSERT_TRUE(InitProgramWindows());
+    Steps(2);
+  }
+  void TearDown() override {
+    SetPromptResponder(nullptr);
+    DetachDebugger();
+    WaitFor([] { return !Debugging; });
+    if (cyclor > 0) platform::stopProcess(cyclor);
+    FreeProgramWindows();
+    UnloadAll();
+    ResetEditorState();
+    ResumeEvent.Reset();
+    EngineTest::TearDown();
+  }
+
+  void Write(const std::string& file, const std::string& text) {
+    std::ofstream(project + "/" + file, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& file) {
+    std::ifstream in(project + "/" + file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& file) { return std::filesystem::exists(project + "/" + file); }
+
+  // Opens a program as the main window does: the first free window, else window 4 closed and shown.
+  void Open(const std::string& name) {
+    ProgramToOpen = name;
+    for (int i = 0; i < ProgramSlotCount; ++i)
+      if (!ProgramSlotInUse[i]) {
+        ShowFormByName("Prog" + std::to_string(i + 1));
+        Steps(1);
+        return;
+      }
+    CurrentForm = ProgramWindowForm(4);
+    CloseCurrentForm();
+    ShowFormByName("Prog4");
+    Steps(1);
+  }
+  // Window n becomes the active child and its editor takes the focus.
+  TColMemo* Focus(int n) {
+    HmiForm* form = ProgramWindowForm(n);
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    EXPECT_TRUE(sub) << "an MDI child";
+    frame->activateWindow();
+    if (sub) frame->MdiArea()->setActiveSubWindow(sub);
+    TColMemo* editor = ProgramWindowEditor(n);
+    editor->setFocus();
+    QApplication::processEvents();
+    return editor;
+  }
+  // Sets a one-pass request and runs the pass that consumes it.
+  void Request(bool& request) {
+    request = true;
+    Steps(1);
+  }
+  // Answers every message box whose caption starts with that text, the others with their default.
+  void Answer(const QString& captionStart, int button) {
+    SetPromptResponder([captionStart, button](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return std::nullopt;
+      PromptAnswer answer;
+      answer.button = r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags);
+      return answer;
+    });
+  }
+  int Asked(const QString& captionStart) {
+    int n = 0;
+    for (const PromptRequest& r : PromptLog())
+      if (r.caption.startsWith(captionStart)) ++n;
+    return n;
+  }
+
+  void StartRuntime() {
+    cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    ASSERT_GT(cyclor, 0);
+    ASSERT_TRUE(WaitFor(RuntimeConnected));
+    SetRuntimeProjectFolder(project);
+    ASSERT_TRUE(WaitFor([] { return FindRuntimeProcess() != 0; })) << "the debug channel answers";
+  }
+
+  // Runs engine passes until done holds (the run-time and the debugger work meanwhile).
+  bool StepUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    return WaitFor([&] {
+      Steps(1);
+      return done();
+    }, std::chrono::milliseconds(limitMs));
+  }
+
+  void SaveShot(const QImage& image, const std::string& name) { image.save(QString(PROGRAM_SHOTS "/") + name.c_str()); }
+
+  QTemporaryDir project_;
+  std::string project;
+  HmiForm* frame = nullptr;
+  pid_t cyclor = -1;
+};
