@@ -1,0 +1,117 @@
+// Printing a text file: nothing for a missing file; otherwise a modal preview whose Print writes the
+// pages, with their header and footer, to a PDF in the project's Prints folder when no printer exists.
+#include <QApplication>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printtextfile.h"
+#include "unit32/prompt/prompt.h"
+
+namespace {
+
+class PrintTextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(project.isValid());
+    ProjectFolder = project.path().toStdString();
+    ClearPromptLog();
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+  }
+  // Runs the preview's work once it shows; a preview that never shows leaves preview null.
+  void WhenShown(std::function<void(TextPrintPreview&)> work) {
+    QTimer::singleShot(0, [this, work] {
+      preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+      if (preview) work(*preview);
+    });
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(project.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  QTemporaryDir project;
+  TextPrintPreview* preview = nullptr;
+};
+
+TEST_F(PrintTextFileTest, AMissingFileShowsNoPreview) {
+  bool shown = false;
+  WhenShown([&](TextPrintPreview& p) { shown = true, p.reject(); });
+  PrintTextFile(project.filePath("none.txt").toStdString(), "Rien", false);
+  QApplication::processEvents();
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(PromptLog().empty());
+}
+
+TEST_F(PrintTextFileTest, PrintFromThePreviewWritesEveryPageToAPdf) {
+  QByteArray text;
+  for (int i = 1; i <= 150; ++i) text += "ligne\t" + QByteArray::number(i) + "\r\n";
+  const QString file = Write("Long.txt", text);
+  int pages = 0;
+  WhenShown([&](TextPrintPreview& p) {
+    pages = p.PageCount();
+    p.grab().save(QStringLiteral(SCREENSHOT_DIR "/textpreview.png"));
+    EXPECT_TRUE(p.Print());
+  });
+  PrintTextFile(file.toStdString(), "Liste", false);
+  ASSERT_TRUE(preview) << "no preview was shown";
+  EXPECT_GT(pages, 1);  // 150 lines do not fit on one page
+  QFile pdf(project.filePath("Prints/Liste.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), pages);
+  ASSERT_EQ(PromptLog().size(), 1u);  // the PDF's name is told
+  EXPECT_TRUE(PromptLog().back().text.contains(pdf.fileName()));
+}
+
+TEST_F(PrintTextFileTest, ClosingThePreviewPrintsNothing) {
+  const QString file = Write("Court.txt", "un\r\ndeux\r\n");
+  WhenShown([](TextPrintPreview& p) {
+    EXPECT_EQ(p.PageCount(), 1);
+    p.reject();
+  });
+  PrintTextFile(file.toStdString(), "Court", true);
+  ASSERT_TRUE(preview);
+  EXPECT_FALSE(QFile::exists(project.filePath("Prints/Court.pdf")));
+  EXPECT_TRUE(PromptLog().empty());
+}
+
+TEST(TextDocumentBody, Utf8OrWindows1252WithTabsExpanded) {
+  QTemporaryDir dir;
+  const struct {
+    QByteArray bytes;
+    QString body;
+  } cases[] = {
+      {"Mn\xC3\xA9mo\tX\r\n", QStringLiteral(u"Mnémo        X")},
+      {"Mn\xE9mo\r\nY\r\n", QStringLiteral(u"Mnémo\nY")},
+  };
+  for (const auto& c : cases) {
+    QFile file(dir.filePath("t.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    QString body;
+    ASSERT_TRUE(ReadTextDocumentBody(file.fileName(), body));
+    EXPECT_EQ(body, c.body);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
