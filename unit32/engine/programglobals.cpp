@@ -14,10 +14,6 @@ std::string ProjectTitleText = "Project Title";
 std::string ChosenBlockType;
 std::string StatusText;
 std::string SharedEditText;
-std::string NewVarName;
-uint8_t NewVarType = 0;
-bool NewVarCreated = false;
-int32_t NewVarCount = 0;
 uint32_t LadderBackColor = 0xFFFFFF;
 uint32_t LadderHighlightColor = 0xC0C0C0;
 
