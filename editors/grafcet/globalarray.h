@@ -4,15 +4,11 @@
 
 class GrafcetHost;
 
-// Raised by every in-process writer of MVarGlob.pas: the global-variable editor then reloads the file
-// without asking, and clears it.
-extern bool GlobalsRewritten;
-
 // Makes MVarGlob.pas declare name as an array [0..upperBound] of typeName and recompiles it. True when
 // the file changed and compiled; a failed compilation shows "Erreur Compilation Vars globales" and
 // puts the file back as it was.
 bool EnsureGlobalArray(const std::string& name, int upperBound, const std::string& typeName, GrafcetHost& host);
 
 // The global-variable unit changed: the environment's loader reloads it without writing initial
-// values (the running values survive) and the run-time reloads it.
+// values (the running values survive; new arrays take theirs) and the run-time reloads it.
 void ReloadGlobalsKeepingValues(GrafcetHost& host);

@@ -15,10 +15,6 @@ std::string ChosenBlockType;
 std::string StatusText;
 std::string HelpPath;
 std::string SharedEditText;
-std::string NewVarName;
-uint8_t NewVarType = 0;
-bool NewVarCreated = false;
-int32_t NewVarCount = 0;
 uint32_t LadderBackColor = 0xFFFFFF;
 uint32_t LadderHighlightColor = 0xC0C0C0;
 

@@ -16,13 +16,6 @@ extern std::string StatusText;        // the environment's status line
 extern std::string HelpPath;          // the help folder for the user's language, set by the environment's main window
 extern std::string SharedEditText;    // handed between a grafcet cell and the text editor form
 
-// Exchange with the variable-creation dialogs ("CreVar", "PossibleVar"): the caller sets the proposed
-// name and the type code; the dialog answers with the created flag, the final name and the element count.
-extern std::string NewVarName;
-extern uint8_t NewVarType;
-extern bool NewVarCreated;
-extern int32_t NewVarCount;
-
 // The ladder grids' background and live-highlight colours (0x00BBGGRR).
 extern uint32_t LadderBackColor;
 extern uint32_t LadderHighlightColor;

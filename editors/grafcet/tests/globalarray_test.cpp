@@ -4,6 +4,7 @@
 #include "editors/grafcet/grafgen.h"
 #include "editors/grafcet/tests/grafcettesting.h"
 #include "pascal/loader/loader.h"
+#include "unit32/project/newvar.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ TEST_F(GlobalArray, GenerationReloadsTheGlobalsOnlyWhenTheyChange) {
   InitValuesFlag = true;
   GrafcetUnit unit;
   ASSERT_TRUE(GenerateGrafcetUnit(g, unit)) << unit.ErrorText;
-  EXPECT_FALSE(InitValuesFlag);  // the environment's loader keeps the running values
+  // The environment's loader keeps the running values while it reloads, and applies them again after.
+  EXPECT_EQ(host.initValuesAtReload, std::vector<bool>{false});
+  EXPECT_TRUE(InitValuesFlag);
   EXPECT_EQ(host.reloaded, std::vector<std::string>{"MVARGLOB"});
   EXPECT_EQ(host.notified, std::vector<std::string>{"MVARGLOB.PAS"});
   EXPECT_EQ(ReadBytes(folder / "MVarGlob.pas"), ReadBytes(fs::path(GRAFCET_FIXTURES) / "MVarGlob_after.pas"));

@@ -11,6 +11,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/project/newvar.h"
 #include "unit32/figures/fbase.h"
 #include "unit32/runvisu/objectinput.h"
 

@@ -8,6 +8,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/project/newvar.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/globalvars.h"

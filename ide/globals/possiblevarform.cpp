@@ -1,0 +1,127 @@
+// The creation dialog POSSIBLEVAR: a global variable of a type chosen from the list, its size, initial
+// value and comment, or a numbered series of such variables, inserted into the global-variable unit.
+#include "ide/globals/dialogkit.h"
+#include "ide/globals/globalsforms.h"
+#include "ide/globals/vardeclaration.h"
+#include "platform/codepage.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/globalsfile.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/newvar.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "POSSIBLEVAR";
+
+// The type list's items and their type codes.
+constexpr struct {
+  const char* text;
+  uint8_t type;
+} Types[] = {
+    {"Boolean (1 Bit)", 3},     {"Byte    (8 Bits)", 7},     {"Word    ( 16 Bits)", 20},
+    {"Integer ( 32 Bits)", 4},  {"Real    ( Flottant)", 5}, {"String  ( Chaines)", 9},
+};
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+
+uint8_t ChosenType() {
+  if (!SelectFormObject("Combo1")) return Types[0].type;
+  int index = GetObjectItemIndex();
+  return index >= 0 && index < int(std::size(Types)) ? Types[index].type : Types[0].type;
+}
+
+void Opening() {
+  NewVarCreated = false;
+  SetObjectTextOf("Edit1", NewVarName);
+  SetObjectTextOf("Edit2", "");
+  ResetUpDown("Window1");
+  ResetUpDown("Window2");
+  if (SelectFormObject("Combo1") && GetObjectItemCount() == 0)
+    for (const auto& t : Types) AddObjectItem(Translate(platform::utf8ToWide(t.text)));
+}
+
+void Pass() {
+  if (FirstPassFlag) Opening();
+  NewVarType = ChosenType();
+  SetShown("Switch1", NewVarType == 3);
+  SetShown("Text3", NewVarType != 3);
+  SetShown("Edit3", NewVarType != 3);
+  ShowNumber("Value1", UpDownPosition("Window1"));
+  ShowNumber("Value2", UpDownPosition("Window2"));
+}
+
+void Accept() {
+  VarDeclaration d;
+  d.name = TrimBlanks(ObjectText("Edit1"));
+  if (IsGlobalVarName(d.name)) {
+    ShowWarning("Erreur", "Cette variable est déjà définie");
+    return;
+  }
+  d.type = ChosenType();
+  d.count = UpDownPosition("Window1");
+  d.trueValue = Checked("Switch1");
+  d.initial = d.type == 3 ? "" : ObjectText("Edit3");
+  d.comment = ObjectText("Edit2");
+  int series = UpDownPosition("Window2");
+  std::string line, error;
+  if (!ComposeDeclaration(d, true, line)) {
+    ShowWarning("Erreur", "Initialisation  Incorrecte");
+    SetObjectTextOf("Edit3", "");
+    return;
+  }
+  CloseCurrentForm();
+  if (!InsertNumberedDeclarations(line, series, error)) {
+    ShowGlobalsError(error);
+    return;
+  }
+  NewVarName = d.name;
+  NewVarCount = d.count;
+  NewVarCreated = true;
+}
+
+// The hourglass shows from the press until the dialog has finished, in a message or the insertion.
+void OkButton() {
+  if (!ObjectClicked() && GetKeyCode() != KeyEnter) return;
+  BeginWaitCursor();
+  Accept();
+  EndWaitCursor();
+}
+
+void CancelButton() {
+  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
+  NewVarName.clear();
+  NewVarCreated = false;
+  CloseCurrentForm();
+}
+
+void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
+
+}  // namespace
+
+bool InitPossibleVarForm() {
+  RegisterRunComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Combo1", Pass);
+  Bind("Button2", OkButton);
+  Bind("Button1", CancelButton);
+  return true;
+}
+
+void FreePossibleVarForm() {
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+}
+
+HmiForm* PossibleVarForm() { return form; }

@@ -1,0 +1,215 @@
+#include "unit32/project/globalsfile.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pascal/compiler/compiler.h"
+#include "pascal/compiler/messages.h"
+#include "pascal/kpu/kpufile.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/initvalue.h"
+#include "pascal/loader/loader.h"
+#include "platform/paths.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/newvar.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
+
+namespace {
+
+constexpr const char* LineEnd = "\r\n";
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + LineEnd;
+  return text;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The name a declaration line declares: the text before its first ":", blanks and tabs trimmed.
+std::string DeclaredName(const std::string& line) { return TrimBlanks(line.substr(0, line.find(':'))); }
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// Compiles the source and writes its unit file; the compiler's reason otherwise.
+bool CompileGlobals(const std::string& path, std::string& error) {
+  Compiler compiler;
+  if (compiler.CompileFile(path) && compiler.WriteKpuFile()) return true;
+  error = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
+  return false;
+}
+
+// Puts the source back as it was before a failed change: its former bytes, or no file when it is new.
+void Restore(const std::string& path, bool existed, const std::string& original) {
+  if (existed)
+    WriteWholeFile(path, original);
+  else
+    std::filesystem::remove(path);
+}
+
+bool InsertLines(const std::vector<std::string>& declarations, std::string& error) {
+  for (const auto& line : declarations)
+    if (std::string name = DeclaredName(line); !IsIdentifier(name)) {
+      error = ErrorMessage(6) + " : " + name;
+      return false;
+    }
+  std::string path = GlobalsSourcePath();
+  std::string original;
+  bool existed = ReadWholeFile(path, original);
+  std::vector<std::string> lines;
+  if (existed) {
+    std::string stem = path.substr(0, path.size() - std::filesystem::path(path).extension().string().size());
+    WriteWholeFile(platform::resolvePath(stem + ".Bak"), original);
+    // The unchanged unit compiled once tells the line of its main BEGIN (-1 when never reached).
+    Compiler probe;
+    probe.CompileFile(path);
+    std::vector<std::string> old = SplitLines(original);
+    size_t head = probe.mainBeginLine > 1 ? std::min(old.size(), size_t(probe.mainBeginLine - 1)) : 0;
+    lines.assign(old.begin(), old.begin() + std::ptrdiff_t(head));
+    lines.insert(lines.end(), declarations.begin(), declarations.end());
+    lines.insert(lines.end(), old.begin() + std::ptrdiff_t(head), old.end());
+  } else {
+    lines = {"UNIT", "Interface", "VAR"};
+    lines.insert(lines.end(), declarations.begin(), declarations.end());
+    lines.insert(lines.end(), {"BEGIN", "END."});
+  }
+  if (!WriteWholeFile(path, JoinLines(lines))) {
+    error = "Error OpenFile " + path;
+    return false;
+  }
+  if (!CompileGlobals(path, error)) {
+    Restore(path, existed, original);
+    return false;
+  }
+  ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
+  NotifyFileSaved("MVARGLOB.PAS");
+  RebuildGlobalVarLists();
+  GlobalsRewritten = true;
+  return true;
+}
+
+}  // namespace
+
+std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || !(IsLetter(name[0]) || name[0] == '_')) return false;
+  for (char c : name)
+    if (!(IsLetter(c) || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::vector<std::string> NumberedDeclarations(const std::string& line, int count) {
+  size_t colon = line.find(':');
+  if (count < 2 || colon == std::string::npos) return {line};
+  std::string name = DeclaredName(line);
+  std::string tail = line.substr(colon);
+  size_t letters = 0;
+  while (letters < name.size() && IsLetter(name[letters])) ++letters;
+  std::string prefix = name.substr(0, letters), rest = name.substr(letters);
+  long long start = 0;
+  bool number = !rest.empty() && rest.size() <= 9;
+  for (char c : rest) number = number && c >= '0' && c <= '9';
+  if (number) start = std::stoll(rest);
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(start + i) + tail);
+  return lines;
+}
+
+bool InsertGlobalDeclaration(const std::string& line, std::string& error) { return InsertLines({line}, error); }
+
+bool InsertNumberedDeclarations(const std::string& line, int count, std::string& error) {
+  return InsertLines(NumberedDeclarations(line, count), error);
+}
+
+GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
+                                     std::string& error) {
+  std::string upper = AnsiUpperCase(name);
+  if (!IsIdentifier(upper)) {
+    error = ErrorMessage(6) + " : " + upper;
+    return GlobalArrayResult::Failed;
+  }
+  std::string path = GlobalsSourcePath();
+  std::string bound = std::to_string(upperBound);
+  std::string decl = upper + " : Array[0.." + bound + "] Of " + typeName + ";";
+  std::string prefix = upper + ":ARRAY[0..";
+  std::string full = prefix + bound + "]OF" + typeName + ";";
+  std::string original;
+  bool existed = ReadWholeFile(path, original);
+  if (existed) {
+    std::vector<std::string> lines = SplitLines(original);
+    size_t i = 0;
+    bool found = false;
+    for (; i < lines.size(); ++i) {
+      std::string line = AnsiUpperCase(TrimBlanks(lines[i]));
+      if (line == "BEGIN" || line == "IMPLEMENTATION") break;
+      // The whole prefix must match: a shorter line never counts as the declaration.
+      std::string squeezed = WithoutBlanks(line);
+      if (!StartsWith(squeezed, prefix)) continue;
+      if (StartsWith(squeezed, full)) return GlobalArrayResult::Unchanged;
+      lines[i] = decl;
+      found = true;
+      break;
+    }
+    if (!found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), decl);
+    if (!WriteWholeFile(path, JoinLines(lines))) {
+      error = "Error OpenFile " + path;
+      return GlobalArrayResult::Failed;
+    }
+  }
+  if (!CompileGlobals(path, error)) {
+    if (existed) Restore(path, true, original);
+    return GlobalArrayResult::Failed;
+  }
+  GlobalsRewritten = true;
+  return GlobalArrayResult::Declared;
+}
+
+void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload) {
+  KpuUnit unit;
+  bool readable = ReadKpuFile(ProjectFolder + "/" + GlobalVarUnit + ".KPU", unit) == KpuError::None;
+  std::vector<const KpuVar*> fresh;
+  if (readable)
+    for (const KpuVar& v : unit.vars) {
+      const TVarRun* known = FindRunVar(v.name);
+      if (v.exported && !(known && known->UnitName == GlobalVarUnit)) fresh.push_back(&v);
+    }
+  InitValuesFlag = false;
+  reload();
+  InitValuesFlag = true;
+  for (const KpuVar* v : fresh)
+    if (TVarRun* placed = FindRunVar(v->name); placed && placed->UnitName == GlobalVarUnit)
+      WriteInitialValue(placed->Address, *v);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one writer of the project's global-variable unit MVarglob.pas (any letter case on disk): the
+// variable dialogs insert declarations just above the unit's main BEGIN, the grafcet generator declares
+// its step arrays. Every change is compiled at once into the unit file; one that does not compile is
+// undone, leaving the source as it was and the unit file untouched. Sources are replaced whole.
+#include <functional>
+#include <string>
+#include <vector>
+
+// <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
+std::string GlobalsSourcePath();
+
+// A letter or "_", then letters, digits and "_" (ASCII).
+bool IsIdentifier(const std::string& name);
+
+// The lines of a numbered series of count variables declared like line: the name (before the first
+// ":", blanks and tabs trimmed) gives its leading letters and, from the first other character, a start
+// number (0 when that rest is no number); each line is letters + number + the text from the ":" on.
+// MOT5 gives MOT5, MOT6, MOT7; LAMPE gives LAMPE0 to LAMPE2. A count below 2 or a line without ":"
+// gives the line itself.
+std::vector<std::string> NumberedDeclarations(const std::string& line, int count);
+
+// Inserts the declaration line (InsertNumberedDeclarations: its numbered series) ahead of the line of
+// the unit's main BEGIN, after a copy of the file to MVarglob.Bak; without a source, the file is
+// created as "UNIT", "Interface", "VAR", the lines, "BEGIN", "END.". Then compiles it. On success the
+// unit file is written, MVARGLOB is reloaded keeping the running values (new variables take their
+// initial values), the run-time is told of the saved file, the pick lists are refilled and
+// GlobalsRewritten is raised. False with the reason in error: a declared name that is no identifier
+// (nothing written), or the compiler's text (the source put back as it was, or removed when it is new).
+bool InsertGlobalDeclaration(const std::string& line, std::string& error);
+bool InsertNumberedDeclarations(const std::string& line, int count, std::string& error);
+
+// The grafcet step arrays: declares name (upper-cased) as Array[0..upperBound] Of typeName, replacing
+// a declaration of that array with another bound, ahead of the first BEGIN or IMPLEMENTATION line.
+// Unchanged when it is declared so already (nothing written, nothing compiled); Failed, with the
+// reason in error and the source put back, when it does not compile or cannot be written.
+enum class GlobalArrayResult { Unchanged, Declared, Failed };
+GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
+                                     std::string& error);
+
+// Runs reload (which reloads MVARGLOB in this process's loader, and in the run-time) without writing
+// initial values, so the values in the shared image stay, then writes the initial values of the
+// variables that were not loaded before.
+void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload);

@@ -1,0 +1,162 @@
+// The writer of the global-variable unit on a project folder of the test's own: the file it creates,
+// where insertions land, numbered series, what it refuses without writing, how a failed compile is
+// undone, and the reload that keeps the values in the shared image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pascal/loader/loader.h"
+#include "platform/tests/isolated.h"
+#include "unit32/project/globalsfile.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/newvar.h"
+#include "unit32/project/projectfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+class GlobalsFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/kplc_globals_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    folder = templ;
+    ProjectFolder = folder.string();
+    GlobalsRewritten = false;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path Source() const { return folder / "MVarglob.pas"; }
+
+  fs::path folder;
+  std::string error;
+};
+
+TEST_F(GlobalsFile, CreatesTheSixLineUnitAndInsertsJustAboveTheMainBegin) {
+  ASSERT_TRUE(InsertGlobalDeclaration(" X :  Boolean;", error)) << error;
+  EXPECT_EQ(ReadBytes(Source()), "UNIT\r\nInterface\r\nVAR\r\n X :  Boolean;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(fs::exists(folder / "MVarglob.KPU"));
+  EXPECT_TRUE(GlobalsRewritten);
+  EXPECT_TRUE(IsGlobalVarName("X")) << "the pick lists are refilled";
+
+  // Comments and blank lines above the BEGIN stay above the new line; the file keeps its letter case.
+  fs::remove(Source());
+  fs::remove(folder / "MVarglob.KPU");
+  WriteBytes(folder / "MVarGlob.pas", "UNIT\nInterface\nVAR\n A : Integer;\n{ spare }\n\nBEGIN\nEND.\n");
+  ASSERT_TRUE(InsertGlobalDeclaration(" TEMP : Array [0..9] Of  Integer;", error)) << error;
+  EXPECT_EQ(ReadBytes(folder / "MVarGlob.pas"),
+            "UNIT\r\nInterface\r\nVAR\r\n A : Integer;\r\n{ spare }\r\n\r\n TEMP : Array [0..9] Of  Integer;\r\n"
+            "BEGIN\r\nEND.\r\n");
+  EXPECT_EQ(ReadBytes(folder / "MVarGlob.Bak"), "UNIT\nInterface\nVAR\n A : Integer;\n{ spare }\n\nBEGIN\nEND.\n");
+  EXPECT_FALSE(fs::exists(Source())) << "one file whatever its case";
+}
+
+TEST_F(GlobalsFile, NumberedSeries) {
+  struct Case {
+    const char* line;
+    int count;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"MOT5 : Integer;", 3, {"MOT5: Integer;", "MOT6: Integer;", "MOT7: Integer;"}},
+      {" LAMPE :  Boolean;", 3, {"LAMPE0:  Boolean;", "LAMPE1:  Boolean;", "LAMPE2:  Boolean;"}},
+      {"M2A:Word;", 3, {"M0:Word;", "M1:Word;", "M2:Word;"}},
+      {" LAMPE :  Boolean;", 1, {" LAMPE :  Boolean;"}},
+      {"no colon", 3, {"no colon"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberedDeclarations(c.line, c.count), c.lines) << c.line;
+
+  ASSERT_TRUE(InsertNumberedDeclarations(" MOT5 :  Integer=4;", 3, error)) << error;
+  EXPECT_EQ(ReadBytes(Source()),
+            "UNIT\r\nInterface\r\nVAR\r\nMOT5:  Integer=4;\r\nMOT6:  Integer=4;\r\nMOT7:  Integer=4;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(IsGlobalVarName("MOT7"));
+}
+
+TEST_F(GlobalsFile, RefusesNamesThatAreNoIdentifiersWithoutWriting) {
+  const std::string before = "UNIT\r\nInterface\r\nVAR\r\n A : Integer;\r\nBEGIN\r\nEND.\r\n";
+  WriteBytes(Source(), before);
+  struct Case {
+    const char* line;
+    int count;
+  } cases[] = {
+      {" 1X :  Integer;", 1},  {" A B :  Integer;", 1}, {" X;Y :  Integer;", 1},
+      {"  :  Integer;", 1},    {" X-1 :  Integer;", 1}, {" _5 :  Word;", 3},  // a series named 0, 1, 2
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(InsertNumberedDeclarations(c.line, c.count, error)) << c.line;
+    EXPECT_NE(error, "") << c.line;
+  }
+  EXPECT_EQ(ReadBytes(Source()), before);
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.Bak"));
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
+  EXPECT_FALSE(GlobalsRewritten);
+}
+
+TEST_F(GlobalsFile, AFailedCompileIsUndone) {
+  ASSERT_TRUE(InsertGlobalDeclaration(" A :  Integer;", error)) << error;
+  const std::string source = ReadBytes(Source()), unit = ReadBytes(folder / "MVarglob.KPU");
+  GlobalsRewritten = false;
+  EXPECT_FALSE(InsertGlobalDeclaration(" B :  Integr;", error));
+  EXPECT_NE(error, "");
+  EXPECT_EQ(ReadBytes(Source()), source);
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.Bak"), source);
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.KPU"), unit);
+  EXPECT_FALSE(GlobalsRewritten);
+
+  // A source that never reaches its BEGIN takes the line ahead of line 1, fails and comes back.
+  const std::string broken = "UNIT\r\nInterface\r\nVAR\r\n A : Integr;\r\nBEGIN\r\nEND.\r\n";
+  WriteBytes(Source(), broken);
+  EXPECT_FALSE(InsertGlobalDeclaration(" C :  Integer;", error));
+  EXPECT_EQ(ReadBytes(Source()), broken);
+
+  // A new source that does not compile is removed.
+  fs::remove(Source());
+  fs::remove(folder / "MVarglob.KPU");
+  EXPECT_FALSE(InsertGlobalDeclaration(" B :  Integr;", error));
+  EXPECT_FALSE(fs::exists(Source()));
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
+}
+
+TEST_F(GlobalsFile, ReloadKeepsTheRunningValuesAndGivesNewVariablesTheirs) {
+  ASSERT_TRUE(InsertGlobalDeclaration(" COUNT :  Integer=42;", error)) << error;
+  InitLoader(BuiltinProgram::Kalbench);
+  InitValuesFlag = true;
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  TVarRun* count = FindRunVar("COUNT");
+  ASSERT_NE(count, nullptr);
+  int32_t running = 1234;
+  std::memcpy(count->Address, &running, 4);
+  std::memset(count->Address + 4, 0x5A, 64);  // what an earlier unit left where the new ones go
+
+  ASSERT_TRUE(InsertGlobalDeclaration(" LIMIT :  Integer=7;", error)) << error;
+  ASSERT_TRUE(InsertNumberedDeclarations(" LAMPE :  Boolean = True;", 2, error)) << error;
+  ASSERT_TRUE(InsertGlobalDeclaration(" SPARE :  Word;", error)) << error;
+  EXPECT_TRUE(InitValuesFlag) << "set again after the reload";
+  auto value = [](const char* name) -> int32_t {
+    TVarRun* v = FindRunVar(name);
+    EXPECT_NE(v, nullptr) << name;
+    int32_t n = 0;
+    if (v) std::memcpy(&n, v->Address, v->VarType == 3 ? 1 : v->VarType == 20 ? 2 : 4);
+    return n;
+  };
+  EXPECT_EQ(value("COUNT"), 1234);
+  EXPECT_EQ(value("LIMIT"), 7);
+  EXPECT_EQ(value("LAMPE0"), 1);
+  EXPECT_EQ(value("LAMPE1"), 1);
+  EXPECT_EQ(value("SPARE"), 0);
+  UnloadAll();
+}
+
+}  // namespace
