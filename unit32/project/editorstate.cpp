@@ -19,6 +19,8 @@ bool CompileRequest = false, CompileLoadRequest = false;
 bool CutRequest = false, CopyRequest = false, PasteRequest = false, UndoRequest = false;
 bool FindRequest = false, ReplaceRequest = false;
 bool CanCut = false, CanCopy = false, CanPaste = false, CanUndo = false;
+bool ShowLiveValues = false;
+TColMemo* CurrentSourceEditor = nullptr;
 bool ProjectTreeChanged = false;
 bool Printing = false;
 std::string ChosenModuleName;
@@ -40,6 +42,8 @@ void ResetEditorState() {
   CutRequest = CopyRequest = PasteRequest = UndoRequest = false;
   FindRequest = ReplaceRequest = false;
   CanCut = CanCopy = CanPaste = CanUndo = false;
+  ShowLiveValues = false;
+  CurrentSourceEditor = nullptr;
   ProjectTreeChanged = false;
   Printing = false;
   ChosenModuleName.clear();

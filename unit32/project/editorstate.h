@@ -8,6 +8,7 @@
 
 class LadderView;
 class GrafcetView;
+class TColMemo;
 
 constexpr int GridSlotCount = 5;
 constexpr int ProgramSlotCount = 4;
@@ -47,6 +48,11 @@ extern bool FindRequest, ReplaceRequest;
 // What the edit commands may do now, published by the active editor (the main window computes them
 // for ladder and grafcet windows).
 extern bool CanCut, CanCopy, CanPaste, CanUndo;
+
+// The main window's "VisuDyn" option: the global-variable editor shows live values as hints.
+extern bool ShowLiveValues;
+// The source editor of the active text window: the target of printing and search; nullptr when none.
+extern TColMemo* CurrentSourceEditor;
 
 // Set after a save that created a file, a rename or an import: the project tree is rebuilt.
 extern bool ProjectTreeChanged;
