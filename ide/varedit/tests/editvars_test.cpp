@@ -1,6 +1,8 @@
 // The global-variable editor EDITVARS: loading the declarations, typing aids, saving and compiling,
 // compile errors on their line, reloads after outside changes, the popup's cut, and live values.
 #include <QClipboard>
+#include <QCursor>
+#include <QToolTip>
 
 #include "ide/varedit/tests/vareditkit.h"
 #include "pascal/loader/loader.h"
@@ -223,6 +225,18 @@ TEST_F(EditVarsLoaded, CompileReloadsKeepingValuesAndHintsReadThem) {
   CompileRequest = true;
   Steps(1);
   EXPECT_EQ(Value("COUNT"), 7) << "the running value stays";
+  // With live values on, the word under the mouse shows its value as a hint.
+  ShowLiveValues = true;
+  QWidget* view = Editor()->viewport();
+  const QPoint word(Editor()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, 3) + 2,
+                    Editor()->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, 3) + 4);
+  QCursor::setPos(view->mapToGlobal(word));
+  QTest::mouseMove(view, word);
+  Steps(1);
+  EXPECT_EQ(QToolTip::text(), "COUNT = 7");
+  ShowLiveValues = false;
+  Steps(1);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "hints off";
   EXPECT_EQ(GlobalValueText("FLAG"), "False") << "no initial values while reloading";
   EXPECT_FALSE(GlobalValueText("TAB").empty());
   EXPECT_TRUE(InitValuesFlag) << "initial values apply again after the reload";
