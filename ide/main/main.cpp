@@ -3,11 +3,15 @@
 // editor password when the program folder holds MP, and on quit offers to stop the run-time it started.
 #include <cstdio>
 
+#include "ide/globals/globalsforms.h"
 #include "ide/main/aboutform.h"
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
+#include "ide/mnemo/mnemoform.h"
 #include "ide/projects/projectforms.h"
+#include "ide/varedit/varedit.h"
+#include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
 #include "editors/ladder/window/ladderwindow.h"
@@ -52,9 +56,23 @@ int main(int argc, char** argv) {
   InitKpuBrowserForm();
   InitKpuPropertiesForm();
   InitKpuInUseForm();
+  InitCreVarForm();
+  InitPossibleVarForm();
+  InitModVarForm();
+  InitGlobalsEditorForm();
+  InitVariableListForm();
+  InitMnemoForm();
+  InitXrefForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
+  FreeXrefForm();
+  FreeMnemoForm();
+  FreeVariableListForm();
+  FreeGlobalsEditorForm();
+  FreeModVarForm();
+  FreePossibleVarForm();
+  FreeCreVarForm();
   FreeKpuInUseForm();
   FreeKpuPropertiesForm();
   FreeKpuBrowserForm();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "ide/main/maincommands.h"
+#include "ide/main/modulelibrary.h"
 #include "ide/main/ownruntime.h"
 #include "ide/main/toolbars.h"
 #include "ide/main/passwordform.h"
@@ -114,6 +115,7 @@ bool PasswordAndRuntime() {
   }
   AttachOrStartRuntime();
   QCoreApplication::processEvents();
+  RefreshLibrary();
   return true;
 }
 

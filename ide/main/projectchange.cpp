@@ -2,9 +2,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <stdexcept>
 #include <unistd.h>
 
+#include "ide/main/modulelibrary.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "platform/paths.h"
@@ -51,7 +51,11 @@ void ChangeProject() {
   const std::string before = ProjectFolder;
   ShowFormModal("EProjet");
   if (ProjectFolder == before) return;
-  if (chdir(ProjectFolder.c_str()) != 0) throw std::runtime_error("I/O error: " + ProjectFolder);
+  if (chdir(ProjectFolder.c_str()) != 0) {
+    ShowErrorMessage("Erreur", "Error I/O " + ProjectFolder);
+    return;
+  }
+  RefreshLibrary();
   CloseForm(FindFormByName("Varliste"));
   RebuildGlobalVarLists();
   LoadDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);

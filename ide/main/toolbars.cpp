@@ -19,6 +19,7 @@
 #include "unit32/engine/objecttoggle.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/project/newvar.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/objectinput.h"
 #include "unit32/runvisu/objecttext.h"

@@ -23,8 +23,10 @@ extern GrafcetView* CurrentGrafcet;
 // Program windows "Prog1" to "Prog4": a slot in use holds a program; the one to open is handed over.
 extern uint8_t ProgramSlotInUse[ProgramSlotCount];
 extern std::string ProgramToOpen;
-// The program of the active program window, without extension, and its source editor.
+// The program of the active program window, without extension.
 extern std::string CurrentProgramName;
+// The source editor of the active text window (a program window or the global-variable editor): the
+// target of printing and search; nullptr when none.
 extern TColMemo* ActiveCodeEditor;
 // The source editor whose program the debugger holds at a line; nullptr when none.
 extern TColMemo* StoppedEditor;

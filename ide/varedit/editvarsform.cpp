@@ -1,0 +1,218 @@
+// The global-variable editor EDITVARS: the declarations of MVarglob.pas in a source editor with typing
+// aids, the main window's edit and file requests, compile errors on their line and live values as
+// hints.
+#include <QKeyEvent>
+
+#include "editors/source/codeeditors.h"
+#include "editors/source/sourcefind.h"
+#include "ide/varedit/globalseditor.h"
+#include "ide/varedit/varedit.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "platform/codepage.h"
+#include "tools/shared/mpopup.h"
+#include "tools/shared/toolcomponents.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/keywordcolours.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "EDITVARS";
+enum Command { CmdCopy = 500, CmdPaste = 501, CmdCut = 503, CmdUndo = 504, CmdDelete = 505, CmdSelectAll = 506 };
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+
+// Ctrl and a letter of the typing aids: the declaration's end appended to the caret's line.
+const char* TypingAid(int16_t key) {
+  switch (key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key) {
+    case 'A': return " : Array [1..10] Of Integer;";
+    case 'B': return " : Boolean;";
+    case 'G': return " : String;";
+    case 'I': return " : Integer;";
+    case 'R': return " : Real;";
+    case 'W': return " : Word;";
+    default: return nullptr;
+  }
+}
+
+// The editor would act on Ctrl and these letters itself (Ctrl+A selects all): they are left to the
+// typing aids.
+class TypingAidKeys : public QObject {
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return (key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z &&
+           TypingAid(int16_t(key->key()));
+  }
+};
+
+void AskToSave() {
+  if (GlobalsEditor.modified && AskYesNo("Variables Modifiées", "Voulez vous sauvegarder ?") == AnswerYes)
+    SaveGlobalsSource();
+  GlobalsEditor.modified = false;
+}
+
+void CreateEditor() {
+  TColMemo* editor = CreateCodeEditor();
+  if (!editor) return;
+  if (PrepareKeywordColours()) editor->KeywordColours = KeywordColours;
+  editor->installEventFilter(new TypingAidKeys);
+  // The form's popup menu in place of the editor's own.
+  editor->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(editor, &QWidget::customContextMenuRequested, editor, [editor](const QPoint& at) {
+    if (QMenu* popup = FormPopupMenu(form)) popup->popup(editor->mapToGlobal(at));
+  });
+}
+
+// A name dragged from the variable list: inserted where it was dropped.
+void InsertDropped(TColMemo* editor) {
+  const QPoint at = editor->viewport()->mapFrom(form->Client(), QPoint(FormMouseX, FormMouseY));
+  long position = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, at.x(), at.y());
+  int line, index;
+  editor->lineIndexFromPosition(int(position), &line, &index);
+  editor->insertAt(QString::fromStdU16String(GetDragData()), line, index);
+  editor->setFocus();
+}
+
+void FileRequests() {
+  if (OpenRequest) {
+    OpenRequest = false;
+    AskToSave();
+    LoadGlobalsSource();
+  }
+  if (SaveRequest || CompileRequest) {
+    const bool compiled = (GlobalsEditor.modified || CompileRequest) && SaveGlobalsSource();
+    SaveRequest = false;
+    GlobalsEditor.modified = false;
+    RebuildGlobalVarLists();
+    if (CompileRequest && compiled) {
+      // The run-time and this program's loader take the new unit and keep the running values.
+      InitValuesFlag = false;
+      ReloadAfterCompile("MVARGLOB");
+      InitValuesFlag = true;
+      NotifyFileSaved("MVARGLOB.PAS");
+    }
+    CompileRequest = false;
+  }
+  if (NewRequest) {
+    NewRequest = false;
+    if (AskYesNo("Effacement de toutes les variables", "Confirmez l'effacement ") == AnswerYes) {
+      ClearEditorLines();
+      SetEditorCaret(1, 1);
+      GlobalsEditor.modified = true;
+    }
+  }
+}
+
+void EditRequests(TColMemo* editor) {
+  auto take = [](bool& request) { return std::exchange(request, false); };
+  if (take(CopyRequest)) EditorCopy();
+  if (take(PasteRequest)) EditorPaste();
+  if (take(CutRequest)) EditorDeleteSelection();
+  if (take(FindRequest)) ShowSourceFind(*editor, false);
+  if (take(ReplaceRequest)) ShowSourceFind(*editor, true);
+  if (take(UndoRequest)) EditorUndo();
+}
+
+void PublishEditState() {
+  CanCut = CanCopy = EditorHasSelection();
+  if (Tick100) CanPaste = TColMemo::ClipboardHasText();
+  CanUndo = EditorCanUndo();
+  SetMenuItemEnabled(CmdPaste, CanPaste);
+  SetMenuItemEnabled(CmdCopy, CanCopy);
+  SetMenuItemEnabled(CmdCut, CanCut);
+  SetMenuItemEnabled(CmdDelete, CanCut);
+  SetMenuItemEnabled(CmdUndo, CanUndo);
+}
+
+// Window3: the editor.
+void EditorHandler() {
+  if (FirstPassFlag && !dynamic_cast<TColMemo*>(CurrentObject)) CreateEditor();
+  auto* editor = dynamic_cast<TColMemo*>(CurrentObject);
+  if (!editor) return;
+  const bool closing = ClosingPassFlag || form->ClosingInProgress;
+  GlobalsEditorActive = form->isActiveWindow() && !closing;
+  if (GlobalsEditorActive) {
+    ActiveCodeEditor = editor;
+    editor->SourceName = platform::wideToUtf8(Translate(u"Variables Globales"));
+  } else if (ActiveCodeEditor == editor) {
+    ActiveCodeEditor = nullptr;
+  }
+  if (GlobalsEditor.folderSeen != ProjectFolder) {
+    GlobalsEditor.folderSeen = ProjectFolder;
+    if (!LoadGlobalsSource()) ClearEditorLines();  // nothing of another project's file stays
+  }
+  if (editor->isModified()) GlobalsEditor.modified = true;
+  if (PendingQuitRequest || closing) {
+    AskToSave();
+    return;
+  }
+  if (ObjectDropped()) InsertDropped(editor);
+  if (ObjectHasFocus()) {
+    const int command = MenuCommandId;
+    if (command == CmdCopy) CopyRequest = true;
+    if (command == CmdPaste) PasteRequest = true;
+    if (command == CmdCut || command == CmdDelete) CutRequest = true;
+    if (command == CmdUndo) UndoRequest = true;
+    if (command == CmdSelectAll) EditorSelectAll();
+    if (TakeEditorModified()) GlobalsEditor.modified = true;
+    if (LatchedInput.ctrl && !EditorHasSelection())
+      if (const char* aid = TypingAid(GetKeyCode())) AppendToCaretLine(aid);
+    if (Tick500) CheckGlobalsFileChanged();
+    FileRequests();
+    EditRequests(editor);
+    PublishEditState();
+  }
+  if (GlobalsLiveValues && IsMouseOverObject())
+    ShowValueHint();
+  else
+    HideValueHint();
+}
+
+// Bmp1: the popup menu with its pictures.
+void PopupHandler() {
+  if (!FirstPassFlag) return;
+  auto* popup = dynamic_cast<MPopup*>(GetRunObject());
+  if (popup && popup->Pending) popup->Run();
+  const struct {
+    int id;
+    const char* bitmap;
+  } pictures[] = {{CmdCopy, "MenuCopier"}, {CmdPaste, "MenuColler"}, {CmdCut, "MenuCouper"},
+                  {CmdUndo, "MenuUndo"}, {CmdDelete, "MenuSup"}};
+  for (const auto& p : pictures) SetMenuItemBitmap(p.id, p.bitmap);
+}
+
+void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
+
+}  // namespace
+
+bool InitGlobalsEditorForm() {
+  RegisterToolComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Bmp1", PopupHandler);
+  Bind("Window3", EditorHandler);
+  return true;
+}
+
+void FreeGlobalsEditorForm() {
+  if (ActiveCodeEditor && FormOf(ActiveCodeEditor) == form) ActiveCodeEditor = nullptr;
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  GlobalsEditor = GlobalsEditorState();
+}
+
+HmiForm* GlobalsEditorForm() { return form; }

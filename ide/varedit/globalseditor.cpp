@@ -1,0 +1,204 @@
+#include "ide/varedit/globalseditor.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QStringDecoder>
+#include <QToolTip>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "editors/source/codeeditors.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/debugger/debugformat.h"
+#include "pascal/loader/loader.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/project/globalsfile.h"
+#include "unit32/project/globalvars.h"
+#include "unit32/project/newvar.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+GlobalsEditorState GlobalsEditor;
+
+namespace {
+
+constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
+constexpr int SelectionEndColumn = 255;
+
+std::string ProjectFile(const char* name) { return platform::resolvePath(ProjectFolder + "/" + name); }
+
+// Source files are UTF-8; an older file in Windows-1252 is read as such.
+QString Decode(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(QByteArrayView(bytes.data(), bytes.size()));
+  if (!utf8.hasError()) return text;
+  return QString::fromStdU16String(platform::ansiToWide(bytes));
+}
+
+bool ReadLines(const std::string& path, std::vector<QString>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QStringList split = Decode(bytes).split(u'\n');
+  if (!split.isEmpty() && split.back().isEmpty()) split.removeLast();  // the end of the last line
+  for (QString& line : split) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    lines.push_back(line);
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t GlobalsFileAge() {
+  struct stat st;
+  if (stat(GlobalsSourcePath().c_str(), &st) != 0) return 0;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool LoadGlobalsSource() {
+  TColMemo* editor = CurrentCodeEditor();
+  if (!editor) return false;
+  std::vector<QString> lines;
+  BeginWaitCursor();
+  const bool read = ReadLines(GlobalsSourcePath(), lines);
+  if (read) {
+    editor->ClearLines();
+    editor->setEolMode(QsciScintilla::EolWindows);
+    int added = 0;
+    for (size_t i = HeaderLines; i < lines.size() && lines[i] != QLatin1String("BEGIN"); ++i, ++added)
+      editor->AddLine(lines[i]);
+    GlobalsEditor.lineCount = HeaderLines + added;
+    editor->setCursorPosition(0, 0);
+    editor->setModified(false);
+    GlobalsEditor.ageSeen = GlobalsFileAge();
+    GlobalsEditor.modified = false;
+  }
+  EndWaitCursor();
+  return read;
+}
+
+bool SaveGlobalsSource() {
+  TColMemo* editor = CurrentCodeEditor();
+  if (!editor) return false;
+  const std::string source = GlobalsSourcePath();
+  CopyFiles(source, ProjectFile("MVarglob.Bak"));
+  ::unlink(source.c_str());
+  ::unlink(ProjectFile("MVarglob.KPU").c_str());
+  const int count = editor->LineCount();
+  bool blank = true;
+  for (int i = 0; i < count && blank; ++i) blank = editor->Line(i).trimmed().isEmpty();
+  GlobalsEditor.ageSeen = 0;
+  if (blank) return false;  // the project has no global-variable unit until one is written again
+  QString text = QStringLiteral("UNIT\r\nInterface\r\nVAR\r\n");
+  for (int i = 0; i < count; ++i) text += editor->Line(i) + QStringLiteral("\r\n");
+  text += QStringLiteral("BEGIN\r\nEND.\r\n");
+  const QByteArray bytes = text.toUtf8();
+  if (!WriteWholeFile(source, std::string_view(bytes.constData(), size_t(bytes.size())))) {
+    ShowInformation("Error OpenFile ", source);
+    return false;
+  }
+  GlobalsEditor.lineCount = HeaderLines + count;
+  const bool compiled = CompileGlobalsSource();
+  GlobalsEditor.ageSeen = GlobalsFileAge();
+  return compiled;
+}
+
+bool CompileGlobalsSource() {
+  Compiler compiler;
+  if (compiler.CompileFile(GlobalsSourcePath()) && compiler.WriteKpuFile()) {
+    StatusText = "Compilation Ok";
+    RebuildGlobalVarLists();
+    return true;
+  }
+  const std::string text = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
+  StatusText = text;
+  ShowGlobalsError(text, compiler.errorLine, compiler.errorColumn);
+  return false;
+}
+
+void ShowGlobalsError(const std::string& text, int line, int column) {
+  QApplication::beep();
+  // The compiler's text is translated already: shown as it is, under a translated caption.
+  const std::string caption = platform::wideToUtf8(TranslateAlways(u"Erreur Compilation"));
+  const bool translating = TranslationOn;
+  TranslationOn = false;
+  ShowInformation(caption, text);
+  TranslationOn = translating;
+  if (line < HeaderLines + 1 || line > GlobalsEditor.lineCount) return;
+  const int editorLine = line - HeaderLines;
+  const int start = std::max(column - 1, 1);
+  SetEditorSelStart(editorLine, start);
+  // The end stays on the line: a column past its end would reach into the next lines.
+  const int length = int(GetEditorLine(editorLine - 1).size());
+  SetEditorSelEnd(editorLine, std::clamp(length + 1, start, SelectionEndColumn));
+}
+
+void CheckGlobalsFileChanged() {
+  const int64_t age = GlobalsFileAge();
+  if (age == 0) return;
+  if (GlobalsRewritten) {
+    GlobalsRewritten = false;
+    LoadGlobalsSource();
+  } else if (age != GlobalsEditor.ageSeen &&
+             AskYesNo("Fichier MVarglob a changé", "Voulez vous le Recharger dans l'Editeur ?") == AnswerYes) {
+    LoadGlobalsSource();
+  }
+  GlobalsEditor.ageSeen = age;  // asked once for each change, whatever the answer
+}
+
+void AppendToCaretLine(const std::string& text) {
+  TColMemo* editor = CurrentCodeEditor();
+  if (!editor) return;
+  int line, index;
+  editor->getCursorPosition(&line, &index);
+  if (editor->LineCount() == 0) editor->AddLine(QString());
+  const QString joined = editor->Line(line) + QString::fromStdString(text);
+  editor->SetLine(line, joined);
+  editor->setCursorPosition(line, int(joined.size()));
+}
+
+std::string GlobalValueText(const std::string& name) {
+  const TVarRun* v = FindRunVar(name);
+  if (!v || !v->Address) return "??";
+  TVarDeb deb;
+  deb.type = v->VarType;
+  deb.name = v->Name;
+  deb.low = v->Low;
+  deb.high = v->High;
+  deb.elemType = v->ElemType;
+  deb.elemSize = v->ElemSize;
+  uint64_t cursor = reinterpret_cast<uintptr_t>(v->Address);
+  return FormatDebugVar(cursor, v->VarType, deb, false, {});
+}
+
+void ShowValueHint() {
+  TColMemo* editor = CurrentCodeEditor();
+  if (!editor) return;
+  const QString word = editor->WordUnderMouse().toUpper();
+  if (word.isEmpty()) return;
+  const std::string text = word.toStdString() + " = " + GlobalValueText(word.toStdString());
+  if (text == GlobalsEditor.lastHint) return;
+  // A blank hint first, so that the hint window opens again at the mouse with the new text.
+  const QPoint at = QCursor::pos();
+  QToolTip::showText(at, QStringLiteral(" "), editor);
+  QToolTip::showText(at, QString::fromStdString(text), editor);
+  GlobalsEditor.lastHint = text;
+}
+
+void HideValueHint() {
+  if (GlobalsEditor.lastHint.empty()) return;
+  QToolTip::hideText();
+  GlobalsEditor.lastHint.clear();
+}

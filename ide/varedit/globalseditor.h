@@ -1,0 +1,43 @@
+#pragma once
+// The operations of the global-variable editor EDITVARS on the current code editor: the declaration
+// lines of <project>/MVarglob.pas (those between its third line and its first line "BEGIN") are
+// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and the footer
+// "BEGIN", "END.", then compiled.
+#include <cstdint>
+#include <string>
+
+// What the editor knows of the file it shows.
+struct GlobalsEditorState {
+  bool modified = false;         // the editor's text differs from the file
+  std::string folderSeen;        // the project folder whose file is shown
+  int64_t ageSeen = 0;           // modification time (ns) of the file at the last load or save
+  int lineCount = 0;             // 3 + the declaration lines: compile errors are marked up to it
+  std::string lastHint;          // the last value hint shown
+};
+extern GlobalsEditorState GlobalsEditor;
+
+// The modification time of MVarglob.pas (GlobalsSourcePath) in nanoseconds; 0 when it is missing.
+int64_t GlobalsFileAge();
+
+// Loads the declaration lines; false when the file cannot be read (the editor is left as it was).
+bool LoadGlobalsSource();
+// Keeps the previous file as MVarglob.Bak, removes the source and its unit and, unless every line is
+// blank, writes the file again from the editor and compiles it. True when the unit compiled.
+bool SaveGlobalsSource();
+// Compiles the file; on success writes MVarglob.KPU, shows "Compilation Ok" and refills the pick
+// lists, else shows the error (ShowGlobalsError). True on success.
+bool CompileGlobalsSource();
+// The error box, then the caret and selection on the declaration at fault when the error lies on a
+// declaration line.
+void ShowGlobalsError(const std::string& text, int line, int column);
+// When the file was rewritten by a creation dialog (GlobalsRewritten) it is reloaded without a
+// question; when its age changed otherwise the user is asked once. Nothing when it is missing.
+void CheckGlobalsFileChanged();
+// Appends the text to the caret's line and puts the caret after it.
+void AppendToCaretLine(const std::string& text);
+// The value of the global variable as the debugger formats it, read from the shared image through
+// this program's loader; "??" for a name the loader does not know.
+std::string GlobalValueText(const std::string& name);
+// The hint "NAME = value" of the word under the mouse, shown when it changed.
+void ShowValueHint();
+void HideValueHint();
