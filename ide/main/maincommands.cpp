@@ -17,6 +17,7 @@
 #include "editors/ladder/print/ladderprint.h"
 #include "editors/ladder/view/ladderfind.h"
 #include "editors/ladder/view/ladderview.h"
+#include "editors/source/sourceprint.h"
 #include "editors/uniedit/finddialogs.h"
 #include "ide/main/folderprograms.h"
 #include "ide/main/projectchange.h"
@@ -27,6 +28,7 @@
 #include "pascal/debugger/debugger.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -35,6 +37,7 @@
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
+#include "unit32/projectui/printtextfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
@@ -159,29 +162,42 @@ void CompileAndLoad() {
   Compile(CompileLoadRequest, u"Compiler et Charger dans Moteur Temps Réel", enabled, true);
 }
 
-// Button6: the active diagram on the print target.
+// Button6: the active diagram, or the source of the active text window, on the print target.
 void Print() {
-  const bool enabled = (LadderOrGrafcet() || CrossReferenceActive) && PrinterInstalled();
+  const bool text = (GlobalsEditorActive || ProgramWindowActive) && ActiveCodeEditor;
+  const bool enabled = (LadderOrGrafcet() || CrossReferenceActive || text) && PrinterInstalled();
   if (!Button(u"Impression Fenêtre courante", enabled)) return;
   TCadreLad* ladder = Ladder();
   TCadreGraf* grafcet = Grafcet();
-  if (!ladder && !grafcet) return;
+  if (!ladder && !grafcet && !text) return;
   Printing = true;
   BeginWaitCursor();
   if (ladder) PrintLadder(*ladder, -1, 255);
-  else PrintGrafcet(*grafcet, -1, 255);
+  else if (grafcet) PrintGrafcet(*grafcet, -1, 255);
+  else PrintSource(*ActiveCodeEditor);
   EndWaitCursor();
   Printing = false;
 }
 
-// Button35: the preview window prepares the pages of the active diagram.
+// Button35: a text window's file in the text preview; for a diagram, the preview window prepares its
+// pages.
 void Preview() {
   const bool enabled = (LadderOrGrafcet() || GlobalsEditorActive || CrossReferenceActive || ProgramWindowActive ||
                         ModuleEditorActive) &&
                        PrinterInstalled();
-  if (!Button(u"Apercu avant Impression", enabled) || !LadderOrGrafcet()) return;
-  Printing = true;
-  ShowWindowOrProgram("Apercu");
+  if (!Button(u"Apercu avant Impression", enabled)) return;
+  if (GlobalsEditorActive && !ProgramWindowActive) {
+    PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), false);
+  } else if (ModuleEditorActive) {
+    PrintTextFile(ModulesFolder + "/" + CurrentModuleName + ".MF",
+                  TranslateUtf8("Module Fonctionnel") + " " + CurrentModuleName, false);
+  } else if (ProgramWindowActive && !CurrentProgramName.empty()) {
+    const bool bare = CurrentProgramName.find_first_of("/\\") == std::string::npos;
+    PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", ProjectTitleText, false);
+  } else if (LadderOrGrafcet()) {
+    Printing = true;
+    ShowWindowOrProgram("Apercu");
+  }
 }
 
 // The edit commands: the button shows the state of the previous pass; a ladder or grafcet grid acts

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ide/main/maincommands.h"
+#include "editors/source/colmemo.h"
 #include "ide/main/tests/editorwindows.h"
 #include "ide/tree/editorslots.h"
 #include "unit32/project/editorstate.h"
@@ -202,6 +203,25 @@ TEST_F(Commands, EditCommandsActOnTheActiveLadder) {
   EXPECT_TRUE(CanUndo);
   Choose(24);  // Annuler
   EXPECT_FALSE(grid.CellAt(1, 0)->IsEmpty());
+}
+
+TEST_F(Commands, PrintingAProgramWindowPrintsItsSource) {
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so the print is a PDF
+  StartWithoutRuntime();
+  TColMemo editor;
+  editor.AddLine("unit Prog1;");
+  editor.AddLine("end.");
+  editor.SourceName = "Prog1.pas";
+  ProgramSlotInUse[0] = 1;
+  ActiveCodeEditor = &editor;
+  Steps(2);
+  ASSERT_TRUE(ButtonEnabled("Button6"));
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(PromptAnswer{}); });
+  Click("Button6");
+  SetPromptResponder(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(project + "/Prints/Prog1.pdf"));
+  ActiveCodeEditor = nullptr;
+  ProgramSlotInUse[0] = 0;
 }
 
 TEST_F(Commands, SavingOverAModifiedGridLoadsOnlyAfterAGoodSave) {
