@@ -95,11 +95,11 @@ bool SaveGlobals() {
     ShowWarning(Tr("Variables Globales"), Tr("Aucune déclaration de variable : le fichier n'est pas enregistré"));
     return false;
   }
-  const std::string path = platform::resolvePath(SourcePath());
+  const std::string path = platform::resolvePath(SourcePath()), backup = platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak");
   QFile former(QString::fromStdString(path));
   if (former.exists() && former.open(QIODevice::ReadOnly) &&
-      platform::replaceFile(ProjectFolder + "/MVARGLOB.Bak", former.readAll().toStdString()) != 0)
-    ShowErrorMessage("Error AppendTextFile", ProjectFolder + "/MVARGLOB.Bak");
+      platform::replaceFile(backup, former.readAll().toStdString()) != 0)
+    ShowErrorMessage("Error AppendTextFile", backup);
   if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
     ShowErrorMessage("Error AppendTextFile", path);
     return false;

@@ -122,6 +122,7 @@ TEST_F(PrintTest, MeasuresOnA600DpiPage) {
   EXPECT_EQ(LinesPerPage("Arial", 10), a4 / h);
   EXPECT_EQ(TextHeightFor("A", "Arial", -10), h) << "the size's sign does not count";
   EXPECT_GT(LinesPerPage("Arial", 0), 0) << "no size measures as the smallest";
+  EXPECT_EQ(LinesPerPage("Arial", 1000), 0) << "not one line fits";
   EXPECT_GT(TextWidthFor("WW", "Arial", 10), TextWidthFor("W", "Arial", 10));
 }
 
