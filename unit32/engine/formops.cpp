@@ -237,7 +237,7 @@ void CloseCurrentForm() {
   if (!form || form->ClosingGuard) return;
   form->ClosingGuard = true;
   if (form == MainHMIForm) {
-    QuitRequest = true;
+    if (form->CloseQueryAllows()) QuitRequest = true;
   } else {
     form->setVisible(false);
     ClearLatchedKey();

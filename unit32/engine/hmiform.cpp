@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/engine.h"
@@ -74,7 +75,9 @@ void HmiForm::MakeMdiChild(HmiForm* frame) {
 }
 
 void HmiForm::setVisible(bool visible) {
+  const bool asked = std::exchange(closeQueryAnswered_, false);
   if (!visible && isVisible() && ApplicationRunning) {
+    if (!hidePass_ && !asked && !CloseQueryAllows()) return;
     if (!hidePass_) {
       hidePass_ = true;
       RunGuarded([this] { RunFormTask(Name()); });
@@ -88,10 +91,17 @@ void HmiForm::setVisible(bool visible) {
 
 void HmiForm::closeEvent(QCloseEvent* event) {
   if (!CloseAllowed || this == MainHMIForm) {
-    if (CloseAllowed) QuitRequest = true;  // the engine runs the closing pass, then ends the program
+    // The engine runs the closing pass, then ends the program.
+    if (CloseAllowed && CloseQueryAllows()) QuitRequest = true;
     event->ignore();
     return;
   }
+  // Asked here: a refusal must reach the toolkit as an ignored close, or it drops the window anyway.
+  if (!CloseQueryAllows()) {
+    event->ignore();
+    return;
+  }
+  closeQueryAnswered_ = isVisible();  // the hiding that follows does not ask again
   // The form hides through its closing pass, which may refuse: then it stays, and so does the MDI
   // child window around it.
   hide();
@@ -100,6 +110,12 @@ void HmiForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+bool HmiForm::CloseQueryAllows() {
+  if (!CloseQuery) return true;
+  std::function<bool()> query = CloseQuery;  // the query may bind another one
+  return query();
 }
 
 void HmiForm::paintEvent(QPaintEvent* event) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QMdiArea;
@@ -43,6 +44,10 @@ public:
   int Monitor = 1;
   int ModalResult = 0;
   bool ClosingGuard = false;       // CloseCurrentForm runs for it
+  // Asked before the form closes, whichever way it closes (its window's close box, hiding it, closing it
+  // as the current form, ending the program from it); false keeps it open and runs no closing pass.
+  std::function<bool()> CloseQuery;
+  bool CloseQueryAllows();
 
   static HmiForm* ToolkitMainForm();
 
@@ -56,6 +61,7 @@ private:
   QMdiArea* mdiArea_ = nullptr;
   bool sansCaption_ = false;
   bool hidePass_ = false;
+  bool closeQueryAnswered_ = false;  // the close box's query allowed the hiding that follows
 };
 
 // The form that holds a widget (for objects on MDI children: the child, not the frame).

@@ -68,7 +68,9 @@ PrintJob::PrintJob(const QString& documentName, QPagedPaintDevice* device) : dev
     return;
   }
   PrintsFolder();  // a folder that cannot be made fails when the document is opened
-  pdfPath_ = QString::fromStdString(ProjectFolder) + "/Prints/" + name + ".pdf";
+  QString fileName = name;
+  fileName.replace('/', '-');  // a title such as "Kalvero I/O Project" names one file, not a folder
+  pdfPath_ = QString::fromStdString(ProjectFolder) + "/Prints/" + fileName + ".pdf";
   auto pdf = std::make_unique<QPdfWriter>(pdfPath_);
   pdf->setTitle(name);
   pdf->setResolution(kPreviewDpi);

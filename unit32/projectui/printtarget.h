@@ -32,7 +32,7 @@ void ReportPrintWriteFailure(const QString& fileName);
 class PrintJob {
  public:
   // A document named name on device; without a device, on the default printer, else in the PDF file
-  // <Prints folder>/<name>.pdf.
+  // <Prints folder>/<name>.pdf (a "/" of the name written "-").
   explicit PrintJob(const QString& name, QPagedPaintDevice* device = nullptr);
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;

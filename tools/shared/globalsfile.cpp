@@ -1,0 +1,51 @@
+#include "tools/shared/globalsfile.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+GlobalsText ParseGlobals(const std::string& content) {
+  const std::vector<std::string> lines = Lines(content);
+  GlobalsText text;
+  size_t i = 3;
+  for (; i < lines.size() && lines[i] != "BEGIN"; ++i)
+    if (i + 1 < lines.size()) text.Declarations.push_back(lines[i]);
+  for (++i; i < lines.size() && lines[i] != "END."; ++i) text.Initialisation.push_back(lines[i]);
+  return text;
+}
+
+std::string ComposeGlobals(const GlobalsText& text) {
+  std::string out = "UNIT\nInterface\nVAR\n";
+  for (const std::string& line : text.Declarations) out += line + "\n";
+  out += "BEGIN\n";
+  for (const std::string& line : text.Initialisation) out += line + "\n";
+  return out + "END.\n";
+}
+
+bool AllBlank(const std::vector<std::string>& lines) {
+  return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+  });
+}
+
+GlobalsErrorPlace PlaceGlobalsError(int fileLine, const GlobalsText& written) {
+  const int n = int(written.Declarations.size()), m = int(written.Initialisation.size());
+  GlobalsErrorPlace place;
+  place.Initialisation = fileLine > n + 4;
+  const int line = place.Initialisation ? fileLine - (n + 4) : fileLine - 3;
+  place.Line = std::clamp(line, 1, std::max(1, place.Initialisation ? m : n));
+  return place;
+}

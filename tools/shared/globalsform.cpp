@@ -1,0 +1,266 @@
+#include "tools/shared/globalsform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryFile>
+#include <string>
+
+#include "editors/source/codeeditors.h"
+#include "pascal/compiler/compiler.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/replacefile.h"
+#include "tools/shared/closehook.h"
+#include "tools/shared/globalsfile.h"
+#include "tools/shared/printsource.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "EVARGLOB";
+constexpr int LastColumn = 255;
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+CloseObj closeHook;
+
+QPointer<TColMemo> declarations, initialisation;
+bool declarationsChanged = false, initialisationChanged = false;
+bool loadPending = false;
+GlobalsText written;  // the layout of the last file written
+std::string errorText;
+int errorLine = 0, errorColumn = 0;
+
+std::string SourcePath() { return ProjectFolder + "/MVarglob.pas"; }
+std::string Tr(const char* french) { return TranslateUtf8(french); }
+bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(platform::resolvePath(path))); }
+
+// The tools' editors keep a file's bytes as they are; wide editors read and write UTF-8.
+QString FromFile(const std::string& line, const TColMemo& editor) {
+  return editor.EightBit() ? QString::fromLatin1(line.data(), qsizetype(line.size())) : QString::fromStdString(line);
+}
+std::string ToFile(const QString& line, const TColMemo& editor) {
+  return editor.EightBit() ? line.toLatin1().toStdString() : line.toStdString();
+}
+
+std::vector<std::string> EditorLines(const TColMemo* editor) {
+  std::vector<std::string> lines;
+  if (editor)
+    for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(ToFile(editor->Line(i), *editor));
+  return lines;
+}
+
+void FillEditor(TColMemo* editor, const std::vector<std::string>& lines) {
+  if (!editor) return;
+  editor->ClearLines();
+  for (const std::string& line : lines) editor->AddLine(FromFile(line, *editor));
+  editor->setModified(false);
+}
+
+// The closing pass empties an editor; that is no change of the file.
+void Empty(TColMemo* editor) {
+  if (!editor) return;
+  editor->ClearLines();
+  editor->setModified(false);
+}
+
+void LoadGlobals() {
+  declarationsChanged = initialisationChanged = false;
+  QFile file(QString::fromStdString(platform::resolvePath(SourcePath())));
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowErrorMessage("Error OpenTextFile", SourcePath());
+    return;
+  }
+  const GlobalsText text = ParseGlobals(file.readAll().toStdString());
+  FillEditor(declarations, text.Declarations);
+  FillEditor(initialisation, text.Initialisation);
+}
+
+// Writes MVarglob.pas from the editors, its former content kept in MVARGLOB.Bak. Declarations that are
+// all blank would lose the global unit: nothing is touched and the user is told.
+bool SaveGlobals() {
+  errorText.clear();
+  GlobalsText text{EditorLines(declarations), EditorLines(initialisation)};
+  if (AllBlank(text.Declarations)) {
+    ShowWarning(Tr("Variables Globales"), Tr("Aucune déclaration de variable : le fichier n'est pas enregistré"));
+    return false;
+  }
+  const std::string path = platform::resolvePath(SourcePath()), backup = platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak");
+  QFile former(QString::fromStdString(path));
+  if (former.exists() && former.open(QIODevice::ReadOnly) &&
+      platform::replaceFile(backup, former.readAll().toStdString()) != 0)
+    ShowErrorMessage("Error AppendTextFile", backup);
+  if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
+    ShowErrorMessage("Error AppendTextFile", path);
+    return false;
+  }
+  written = std::move(text);
+  return true;
+}
+
+void ShowGlobalsError() {
+  QApplication::beep();
+  const GlobalsErrorPlace place = PlaceGlobalsError(errorLine, written);
+  if (TColMemo* editor = place.Initialisation ? initialisation : declarations; editor && errorLine > 0) {
+    // From the error's column to the end of the line; the whole line when the column lies past its text.
+    const int line = place.Line - 1, end = std::min<int>(LastColumn - 1, int(editor->Line(line).size()));
+    const int column = errorColumn - 1 < end ? std::max(errorColumn - 1, 0) : 0;
+    editor->setSelection(line, column, line, end);
+    editor->setFocus();
+  }
+  HmiObject* saved = CurrentObject;
+  if (SelectFormObject("Text2")) SetObjectText(platform::utf8ToWide(errorText));
+  CurrentObject = saved;
+}
+
+// Compiles the file just written; the unit file is replaced only when the compilation succeeded.
+bool CompileGlobals() {
+  Compiler compiler(BuiltinProgram::Serlink);
+  if (!compiler.CompileFile(platform::resolvePath(SourcePath()))) {
+    errorText = compiler.errorText;
+    errorLine = compiler.errorLine;
+    errorColumn = compiler.errorColumn;
+  } else if (!compiler.WriteKpuFile()) {
+    errorText = compiler.writeError;
+    errorLine = errorColumn = 0;
+  } else {
+    return true;
+  }
+  ShowGlobalsError();
+  return false;
+}
+
+void CloseProcedure(bool& canClose) {
+  canClose = true;
+  declarationsChanged = declarationsChanged || (declarations && declarations->isModified());
+  initialisationChanged = initialisationChanged || (initialisation && initialisation->isModified());
+  if (!declarationsChanged && !initialisationChanged) return;
+  if (!SaveGlobals() || !CompileGlobals()) {
+    canClose = false;
+    return;
+  }
+  declarationsChanged = initialisationChanged = false;
+}
+
+void PrintGlobals() {
+  if (!SaveGlobals() || !CompileGlobals()) return;
+  QTemporaryFile listing(QString::fromStdString(ProjectFolder) + "/GlobalsXXXXXX.txt");
+  if (!listing.open()) {
+    ShowErrorMessage("Error AppendTextFile", listing.fileTemplate().toStdString());
+    return;
+  }
+  std::string text;
+  for (const std::string& line : written.Declarations) text += line + "\n";
+  text += "\n" + Tr("Initialisation") + "\n";
+  for (const std::string& line : written.Initialisation) text += line + "\n";
+  listing.write(text.data(), qint64(text.size()));
+  listing.flush();
+  PrintSourceFile(listing.fileName().toStdString(), QString::fromStdString(Tr("Variables Globales")));
+}
+
+// Window4: the declarations editor.
+void DeclarationsEditor() {
+  if (FirstPassFlag && !dynamic_cast<TColMemo*>(CurrentObject)) {
+    declarations = CreateCodeEditor();
+    loadPending = true;
+    return;
+  }
+  if (FirstPassFlag || loadPending) {
+    loadPending = false;
+    HookCloseQuery(closeHook, CloseProcedure);
+    declarationsChanged = initialisationChanged = false;
+    if (Exists(SourcePath())) LoadGlobals();
+    errorText.clear();
+  }
+  if (ClosingPassFlag) {
+    Empty(declarations);
+    return;
+  }
+  if (declarations && LatchedInput.ctrl && ObjectHasFocus()) {
+    int line, index;
+    declarations->getCursorPosition(&line, &index);
+    const QString text = declarations->Line(line);
+    const QString appended = AppendTypeSuffix(text, GetKeyCode());
+    if (appended != text) {
+      declarations->SetLine(line, appended);
+      declarations->setCursorPosition(line, int(appended.size()));
+    }
+  }
+  if (TakeEditorModified()) declarationsChanged = true;
+}
+
+// Window3: the initialisation editor.
+void InitialisationEditor() {
+  if (FirstPassFlag && !dynamic_cast<TColMemo*>(CurrentObject)) {
+    initialisation = CreateCodeEditor();
+    return;
+  }
+  if (ClosingPassFlag) {
+    Empty(initialisation);
+    return;
+  }
+  if (TakeEditorModified()) initialisationChanged = true;
+}
+
+// Rectang1: the objects after the splitter in its group (the label "Initialisation :") follow its top,
+// shown over it.
+void Splitter() {
+  HmiObject* splitter = CurrentObject;
+  const int top = splitter->Widget()->y();
+  for (HmiObject* o = splitter->GroupNext; o; o = o->GroupNext) {
+    o->Widget()->move(o->Widget()->x(), top);
+    o->Widget()->raise();
+  }
+}
+
+void ErrorText() { SetObjectText(u""); }
+
+void PrintButton() {
+  if (FirstPassFlag) SetObjectHint(u"Imprimer");
+  if (ObjectClicked()) PrintGlobals();
+}
+
+}  // namespace
+
+QString AppendTypeSuffix(const QString& line, int key) {
+  switch (key) {
+    case 'A': return line + " : Array [1..10] Of Integer;";
+    case 'B': return line + " : Boolean;";
+    case 'I': return line + " : Integer;";
+    case 'R': return line + " : Real;";
+    case 'S': return line + " : String;";
+    default: return line;
+  }
+}
+
+bool InitGlobalsForm() {
+  RegisterRunComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  BindObjectEvent(objects, handlers, form, "Window4", DeclarationsEditor, EventAlways);
+  BindObjectEvent(objects, handlers, form, "Window3", InitialisationEditor, EventAlways);
+  BindObjectEvent(objects, handlers, form, "Rectang1", Splitter, EventAnyInput);
+  BindObjectEvent(objects, handlers, form, "Button1", PrintButton, EventAnyInput);
+  BindObjectEvent(objects, handlers, form, "Text2", ErrorText, EventFirstPass);
+  return true;
+}
+
+void FreeGlobalsForm() {
+  if (form) form->CloseQuery = nullptr;
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+}
+
+HmiForm* GlobalsForm() { return form; }

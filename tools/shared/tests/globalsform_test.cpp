@@ -1,0 +1,187 @@
+// The global-variable editor EVARGLOB offscreen on a project of the test's own: type completion with
+// Ctrl, closing without and after a change, compile errors in either editor, blank declarations and
+// printing.
+#include <QDir>
+
+#include "editors/source/colmemo.h"
+#include "ide/projects/tests/formkit.h"
+#include "platform/paths.h"
+#include "tools/shared/globalsform.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/runvisu/objecttext.h"
+
+namespace {
+
+const char* const Fixture =
+    "UNIT\nInterface\nVAR\n  Count : Integer;\n  Speed\n  Level : Integer;\nBEGIN\n  Count := 1;\n  Level := 2;\nEND.\n";
+
+// Unit files keep the letter case of their source; the system finds them whatever their case.
+bool Exists(const fs::path& file) { return fs::exists(platform::resolvePath(file.string())); }
+
+class GlobalsFormTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: prints go to PDF files
+    SetEngineVariant(EngineVariant::ConfigurationTool);
+    project = Folder("project");
+    ProjectFolder = project;
+    Write(Source(), Fixture);
+    ASSERT_TRUE(InitGlobalsForm());
+    Open(GlobalsForm(), "EVARGLOB");
+  }
+  void TearDown() override {
+    FreeGlobalsForm();
+    SetEngineVariant(EngineVariant::Workbench);
+    FormTest::TearDown();
+  }
+  fs::path Source() const { return fs::path(project) / "MVarglob.pas"; }
+  TColMemo* Editor(const char* name) { return dynamic_cast<TColMemo*>(Widget(name)); }
+  TColMemo* Declarations() { return Editor("Window4"); }
+  TColMemo* Initialisation() { return Editor("Window3"); }
+  void Retype(TColMemo* editor, int line, const QString& text) {
+    editor->setFocus();
+    editor->setSelection(line, 0, line, int(editor->Line(line).size()));
+    QTest::keyClicks(editor, text);
+    Steps(1);
+  }
+  std::string Text2() {
+    HmiForm* saved = CurrentForm;
+    CurrentForm = form;
+    SelectFormObject("Text2");
+    std::u16string text = GetObjectText();
+    CurrentForm = saved;
+    return QString::fromStdU16String(text).toStdString();
+  }
+  // The selected line (0-based) and columns of an editor.
+  std::tuple<int, int, int> Selection(TColMemo* editor) {
+    int fromLine, fromIndex, toLine, toIndex;
+    editor->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+    EXPECT_EQ(fromLine, toLine);
+    return {fromLine, fromIndex, toIndex};
+  }
+
+  std::string project;
+};
+
+TEST_F(GlobalsFormTest, LoadsBothPartsAndCtrlRCompletesTheCaretLine) {
+  ASSERT_TRUE(Declarations() && Initialisation());
+  EXPECT_EQ(Declarations()->LineCount(), 3);
+  EXPECT_EQ(Declarations()->Line(1), "  Speed");
+  EXPECT_EQ(Initialisation()->LineCount(), 2);
+  EXPECT_EQ(Initialisation()->Line(1), "  Level := 2;");
+  EXPECT_EQ(Text2(), "");
+
+  Declarations()->setFocus();
+  Declarations()->setCursorPosition(1, 3);
+  QTest::keyPress(Declarations(), Qt::Key_R, Qt::ControlModifier);
+  Steps(1);
+  QTest::keyRelease(Declarations(), Qt::Key_R, Qt::ControlModifier);
+  Steps(1);
+  EXPECT_EQ(Declarations()->Line(1), "  Speed : Real;");
+  int line, index;
+  Declarations()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(index, int(QString("  Speed : Real;").size()));
+  EXPECT_EQ(Declarations()->LineCount(), 3);
+  Picture("EVARGLOB.png");
+}
+
+TEST(TypeSuffix, EachKeyAppendsItsType) {
+  struct Case {
+    int key;
+    const char* result;
+  } cases[] = {
+      {'A', "X : Array [1..10] Of Integer;"}, {'B', "X : Boolean;"}, {'I', "X : Integer;"},
+      {'R', "X : Real;"}, {'S', "X : String;"}, {'Q', "X"}, {0, "X"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AppendTypeSuffix("X", c.key), c.result) << c.key;
+}
+
+TEST_F(GlobalsFormTest, ClosingWithoutAChangeNeitherWritesNorCompiles) {
+  const auto written = fs::last_write_time(Source());
+  form->close();
+  Steps(1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Read(Source()), Fixture);
+  EXPECT_EQ(fs::last_write_time(Source()), written);
+  EXPECT_FALSE(Exists(fs::path(project) / "MVARGLOB.KPU"));
+  EXPECT_FALSE(fs::exists(fs::path(project) / "MVARGLOB.Bak"));
+  EXPECT_EQ(Declarations()->LineCount(), 0) << "the closing pass empties the editors";
+}
+
+TEST_F(GlobalsFormTest, ClosingAfterAChangeWritesTheLayoutAndCompilesTheUnit) {
+  Retype(Declarations(), 1, "  Speed : Real;");
+  form->close();
+  Steps(1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Read(Source()), "UNIT\nInterface\nVAR\n  Count : Integer;\n  Speed : Real;\n  Level : Integer;\nBEGIN\n"
+                            "  Count := 1;\n  Level := 2;\nEND.\n");
+  EXPECT_EQ(Read(fs::path(project) / "MVARGLOB.Bak"), Fixture);
+  NameList vars;
+  ListKpuVars(project + "/MVARGLOB.KPU", vars, 19);
+  EXPECT_EQ(vars.Names(), (std::vector<std::string>{"COUNT", "LEVEL", "SPEED"}));
+
+  Open(GlobalsForm(), "EVARGLOB");  // opened again: loaded again
+  EXPECT_EQ(Declarations()->Line(1), "  Speed : Real;");
+}
+
+TEST_F(GlobalsFormTest, ACompileErrorKeepsTheFormOpenOnTheFaultyLineOfEitherEditor) {
+  Retype(Declarations(), 1, "  Speed : Real;");
+  Retype(Initialisation(), 1, "  Level := ;");
+  form->close();
+  Steps(1);
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_NE(Text2(), "");
+  auto [line, from, to] = Selection(Initialisation());
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(from, 0) << "the error's column lies past the text: the whole line";
+  EXPECT_EQ(to, int(QString("  Level := ;").size()));
+  EXPECT_TRUE(Initialisation()->hasFocus());
+  EXPECT_FALSE(Exists(fs::path(project) / "MVARGLOB.KPU"));
+  Picture("EVARGLOB-error.png");
+
+  Retype(Initialisation(), 1, "  Level := 2;");
+  Retype(Declarations(), 2, "  Level : Intger;");
+  form->close();
+  Steps(1);
+  ASSERT_TRUE(form->isVisible());
+  std::tie(line, from, to) = Selection(Declarations());
+  EXPECT_EQ(line, 2);
+  EXPECT_LT(from, to) << "from the error's column";
+  EXPECT_EQ(to, int(QString("  Level : Intger;").size()));
+  EXPECT_TRUE(Declarations()->hasFocus());
+
+  // A unit file compiled before stays until a compilation succeeds.
+  Retype(Declarations(), 2, "  Level : Integer;");
+  form->close();
+  Steps(1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(Exists(fs::path(project) / "MVARGLOB.KPU"));
+}
+
+TEST_F(GlobalsFormTest, BlankDeclarationsKeepBothFilesAndTheFormOpen) {
+  Write(fs::path(project) / "MVARGLOB.KPU", "former unit");
+  for (int line = 0; line < 3; ++line) Retype(Declarations(), line, "  ");
+  form->close();
+  Steps(1);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Read(Source()), Fixture);
+  EXPECT_EQ(Read(platform::resolvePath(project + "/MVARGLOB.KPU")), "former unit");
+  ASSERT_EQ(PromptLog().size(), 1u) << "the user is told";
+}
+
+TEST_F(GlobalsFormTest, PrintingLeavesAUserFileNamedTempAlone) {
+  Write(fs::path(project) / "Temp", "the user's own");
+  Retype(Declarations(), 1, "  Speed : Real;");
+  Click("Button1");
+  EXPECT_EQ(Read(fs::path(project) / "Temp"), "the user's own");
+  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "Kalvero I-O Project.pdf"));
+  EXPECT_TRUE(Exists(fs::path(project) / "MVARGLOB.KPU")) << "printing saves and compiles first";
+  QStringList left = QDir(QString::fromStdString(project)).entryList(QDir::Files);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"MVARGLOB.Bak", "MVarglob.KPU", "MVarglob.REF", "MVarglob.pas", "Temp"}))
+      << "the listing printed is no file left behind";
+}
+
+}  // namespace
