@@ -117,7 +117,7 @@ void SelectLanguage() {
     line = TrimBlanks(line);
     int forced = 0;
     auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), forced);
-    if (error == std::errc() && end == line.data() + line.size() && forced >= 1 && forced <= 5)
+    if (error == std::errc() && end == line.data() + line.size() && forced >= 1 && forced <= 6)
       LanguageColumn = forced;
   }
 }

@@ -51,6 +51,6 @@ bool LoadDictionary(const std::string& path, TDictionary& dictionary);
 // False when the file cannot be written, on a read-only mount as anywhere else.
 // The project dictionary keeps the encoding it was loaded from; every other dictionary is UTF-16LE.
 bool SaveDictionary(const std::string& path, const TDictionary& dictionary);
-// LanguageColumn from the locale (LC_ALL, LC_MESSAGES, LANG), overridden by a value 1..5 on the first
+// LanguageColumn from the locale (LC_ALL, LC_MESSAGES, LANG), overridden by a value 1..6 on the first
 // line of "ForceLang.txt" in the current folder.
 void SelectLanguage();

@@ -242,7 +242,7 @@ TEST_F(Dictionary, LanguageFromTheEnvironmentAndForceLang) {
   struct Force {
     const char* firstLine;
     int column;
-  } forced[] = {{"3\r\n4\r\n", 3}, {" 2 \n", 2}, {"6", 4}, {"0", 4}, {"abc", 4}, {"", 4}, {"5x", 4}};
+  } forced[] = {{"3\r\n4\r\n", 3}, {" 2 \n", 2}, {"6", 6}, {"7", 4}, {"0", 4}, {"abc", 4}, {"", 4}, {"5x", 4}};
   for (auto f : forced) {
     writeFile(root / "ForceLang.txt", f.firstLine);
     SelectLanguage();

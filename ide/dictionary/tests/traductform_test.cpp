@@ -1,0 +1,248 @@
+// The dictionary editor offscreen on a fixture Dico.lng: what the grid shows, what the saved file holds
+// after edits and cleared lines in both encodings, the search, and failed or lossy saves.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "ide/dictionary/dictionaryforms.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+std::string Utf16(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  return bytes;
+}
+
+class TraductTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(project.isValid());
+    ProjectFolder = project.path().toStdString();
+    new HmiForm;  // the main form stands apart: the window under test closes by hiding
+    ApplicationRunning = true;
+  }
+  void TearDown() override {
+    FreeTraductForm();
+    ProjectDictionary.clear();
+    ProjectDictionaryUnicode = false;
+    EngineTest::TearDown();
+  }
+  // Writes Dico.lng, loads it as a project change does and opens the editor.
+  void Open(const std::string& dico) {
+    std::ofstream(Path(), std::ios::binary) << dico;
+    LoadDictionary(Path(), ProjectDictionary);
+    ASSERT_TRUE(InitTraductForm());
+    form = TraductForm();
+    ShowFormByName("TRADUCT");
+    QApplication::setActiveWindow(form);
+    Steps(1);
+  }
+  std::string Path() const { return project.filePath("Dico.lng").toStdString(); }
+  std::string File() const {
+    std::ifstream in(Path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window2")); }
+  void SelectGrid() {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject("Window2"));
+  }
+  std::u16string Cell(int col, int row) {
+    SelectGrid();
+    return GetCellText(col, row);
+  }
+  void Type(int col, int row, const std::u16string& text) {
+    SelectGrid();
+    SetCellText(col, row, text);
+    Steps(1);
+  }
+  void GoTo(int col, int row) {
+    SelectGrid();
+    SetCurrentCol(col);
+    SetCurrentRow(row);
+  }
+  void Current(int& col, int& row) {
+    SelectGrid();
+    GetCurrentCell(col, row);
+  }
+  // The key is down for one cycle, as a person's key stroke is.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(Grid(), key, modifiers);
+    Steps(1);
+    QTest::keyRelease(Grid(), key, modifiers);
+  }
+  void Click(const char* button) {
+    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
+    Steps(1);
+  }
+
+  QTemporaryDir project;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(TraductTest, OpeningShowsOneRowPerLineAndAnEmptyLastRow) {
+  Open("pompe\tpump\tpompa\r\nvanne\tvalve\r\n");
+  EXPECT_EQ(Cell(1, 0), u"Francais");
+  EXPECT_EQ(Cell(6, 0), u"Autre");
+  EXPECT_EQ(Cell(1, 1), u"pompe");
+  EXPECT_EQ(Cell(3, 1), u"pompa");
+  EXPECT_EQ(Cell(2, 2), u"valve");
+  EXPECT_EQ(GridRowCount(), 4);
+  EXPECT_EQ(Cell(1, 3), u"");
+  // Columns fit their widest text.
+  SelectGrid();
+  EXPECT_EQ(Grid()->ColWidth(1), QFontMetrics(Grid()->font()).horizontalAdvance("Francais") + 10);
+}
+
+// An edited cell and a line cleared with Alt+Delete reach the file, which keeps its encoding.
+class TraductSaveTest : public TraductTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TraductSaveTest, EditsAndClearedLinesAreSavedInTheFilesEncoding) {
+  const bool unicode = GetParam();
+  auto encoded = [&](const std::u16string& text) { return unicode ? Utf16(text) : std::string(text.begin(), text.end()); };
+  Open(encoded(u"cheval\thorse\r\nchien\tdog\r\nvache\tcow\r\n"));
+  Type(2, 1, u"Horse");
+  GoTo(1, 2);
+  QueuePromptAnswer({AnswerYes});
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Effacement Ligne");
+  EXPECT_EQ(PromptLog()[0].text, "Confirmez ?");
+  EXPECT_EQ(Cell(1, 2), u"");
+  Click("Button1");
+  EXPECT_EQ(File(), encoded(u"cheval\tHorse\t\t\t\t\r\nvache\tcow\t\t\t\t\r\n"));
+  EXPECT_EQ(ProjectDictionary.size(), 2u);
+  EXPECT_EQ(Cell(1, 2), u"vache") << "the grid shows what was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TraductSaveTest, testing::Bool());
+
+TEST_F(TraductTest, ClearingALineRefusedKeepsIt) {
+  Open("cheval\thorse\r\n");
+  GoTo(2, 1);
+  QueuePromptAnswer({AnswerNo});
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(Cell(1, 1), u"cheval");
+}
+
+TEST_F(TraductTest, TypingIntoTheLastRowAddsAnEmptyRowBelow) {
+  Open("cheval\thorse\r\n");
+  EXPECT_EQ(GridRowCount(), 3);
+  Type(2, 2, u"only English");
+  EXPECT_EQ(GridRowCount(), 3) << "only a French text opens a new row";
+  Type(1, 2, u"chat");
+  EXPECT_EQ(GridRowCount(), 4);
+  Type(2, 3, u"x");
+  Type(1, 3, u"chien");
+  EXPECT_EQ(GridRowCount(), 5);
+  QueuePromptAnswer({AnswerYes});  // the closing pass runs as the window hides
+  form->close();
+  Steps(1);
+  EXPECT_EQ(File(), "chat\tonly English\t\t\t\t\r\ncheval\thorse\t\t\t\t\r\nchien\tx\t\t\t\t\r\n");
+}
+
+TEST_F(TraductTest, ClosingAsksOnlyAfterAnEditAndNoLeavesTheFile) {
+  const std::string dico = "cheval\thorse\r\n";
+  Open(dico);
+  form->close();
+  Steps(1);
+  EXPECT_TRUE(PromptLog().empty());
+
+  ShowFormByName("TRADUCT");
+  Steps(1);
+  Type(2, 1, u"pony");
+  QueuePromptAnswer({AnswerNo});  // the closing pass runs as the window hides
+  form->close();
+  Steps(1);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Sauvegarde Dictionnaire..");
+  EXPECT_EQ(File(), dico);
+}
+
+// A lower-case text finds the first cell, column after column, at or below the current row, that
+// begins with it in any case.
+TEST_F(TraductTest, SearchFindsAtOrBelowTheCurrentRow) {
+  Open("arbre\ttree\r\nbanane\tBanana\r\ncarotte\tcarrot\r\ntomate\tBANANA split\r\n");
+  struct Case {
+    int fromRow;
+    QString answer;
+    int col, row;
+  } cases[] = {
+      {1, "ban", 1, 2},     // French column first
+      {3, "ban", 2, 4},     // then the next columns, from the current row only
+      {2, "banane", 1, 2},  // the current row itself
+      {1, "CARR", 2, 3},
+  };
+  for (const Case& c : cases) {
+    GoTo(1, c.fromRow);
+    QueuePromptAnswer({AnswerOk, c.answer});
+    Key(Qt::Key_F3);
+    int col = 0, row = 0;
+    Current(col, row);
+    EXPECT_EQ(col, c.col) << c.answer.toStdString();
+    EXPECT_EQ(row, c.row) << c.answer.toStdString();
+  }
+  ClearPromptLog();
+  GoTo(1, 3);
+  QueuePromptAnswer({AnswerOk, "arb"});
+  Click("Button2");
+  ASSERT_EQ(PromptLog().size(), 2u);
+  EXPECT_EQ(PromptLog()[0].caption, "Recherche");
+  EXPECT_EQ(PromptLog()[0].text, "Mot");
+  EXPECT_EQ(PromptLog()[1].caption, "Recherche");
+  EXPECT_EQ(PromptLog()[1].text, "Pas Trouvé........");
+}
+
+TEST_F(TraductTest, AFailedWriteIsReportedAndTheGridStaysModified) {
+  Open("cheval\thorse\r\n");
+  ASSERT_TRUE(QFile::remove(project.filePath("Dico.lng")));
+  ASSERT_TRUE(QDir(project.path()).mkdir("Dico.lng"));  // unwritable as a file, whoever runs the test
+  Type(2, 1, u"pony");
+  Click("Button1");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Sauvegarde Dictionnaire..");
+  EXPECT_TRUE(PromptLog()[0].text.contains("Dico.lng"));
+  EXPECT_EQ(Cell(2, 1), u"pony");
+  QueuePromptAnswer({AnswerNo});  // the closing pass runs as the window hides
+  form->close();
+  Steps(1);
+  ASSERT_EQ(PromptLog().size(), 2u);
+  EXPECT_EQ(PromptLog()[1].text, "Voulez vous sauvegarder les modifications ?");
+}
+
+// An 8-bit save of a character that Windows-1252 lacks offers Unicode; refused, nothing is written.
+TEST_F(TraductTest, AnEightBitSaveOfUnicodeTextOffersUnicode) {
+  const std::string dico = "chat\tcat\r\n";
+  Open(dico);
+  Type(2, 1, u"кошка");
+  QueuePromptAnswer({AnswerNo});
+  Click("Button1");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(File(), dico);
+  EXPECT_EQ(Cell(2, 1), u"кошка");
+
+  QueuePromptAnswer({AnswerYes});
+  Click("Button1");
+  EXPECT_EQ(File(), Utf16(u"chat\tкошка\t\t\t\t\r\n"));
+  EXPECT_TRUE(ProjectDictionaryUnicode);
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Switch1"));
+  EXPECT_TRUE(IsObjectChecked());
+}
+
+}  // namespace
