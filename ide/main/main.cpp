@@ -3,7 +3,9 @@
 // editor password when the program folder holds MP, and on quit offers to stop the run-time it started.
 #include <cstdio>
 
+#include "ide/dictionary/dictionaryforms.h"
 #include "ide/globals/globalsforms.h"
+#include "ide/help/helpform.h"
 #include "ide/main/aboutform.h"
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
   InitDescriptionForm();
   InitAboutForm();
   InitPasswordForm(ProgramFolder);
+  InitTraductForm();
+  InitHelpForm();
+  InitChangeLangForm();
   InitLadderColoursWindow();
   InitBuilderForm();
   InitKpuBrowserForm();
@@ -78,6 +83,8 @@ int main(int argc, char** argv) {
   FreeKpuBrowserForm();
   FreeBuilderForm();
   FreeLadderColoursWindow();
+  FreeHelpForm();
+  FreeTraductForm();
   FreePasswordForm();
   FreeAboutForm();
   FreeDescriptionForm();
@@ -88,5 +95,7 @@ int main(int argc, char** argv) {
   FreeGrafcetWindows();
   FreeLadderWindows();
   FreeMainForm();
+  // Last: a change of language starts the program again once this one's closing pass is over.
+  FreeChangeLangForm();
   return 0;
 }
