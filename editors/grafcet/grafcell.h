@@ -13,6 +13,12 @@ namespace grafcet {
 
 class Cellule {
  public:
+  // Unique to each cell made: tells a cell from a later one that takes its freed address.
+  uint64_t Serial = NextSerial();
+  static uint64_t NextSerial() {
+    static uint64_t last = 0;
+    return ++last;
+  }
   int32_t Left = 8, Top = 8, Width = 0, Height = 0;
   bool IsCurrent = false;
   bool FirstColumn = false, LastColumn = true, FirstRow = false;

@@ -10,6 +10,12 @@ class TCadreLad;
 
 class Cellule {
  public:
+  // Unique to each cell made: tells a cell from a later one that takes its freed address.
+  uint64_t Serial = NextSerial();
+  static uint64_t NextSerial() {
+    static uint64_t last = 0;
+    return ++last;
+  }
   int32_t X = 8, Y = 8;
   int32_t Width = 0, Height = 0;
   bool VerticalLink = false;

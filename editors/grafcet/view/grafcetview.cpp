@@ -9,6 +9,7 @@
 
 #include "editors/grafcet/view/grafpaint.h"
 #include "platform/codepage.h"
+#include "unit32/engine/formops.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/engine.h"
@@ -133,6 +134,12 @@ bool GrafcetView::AskInput(const std::string& caption, const std::string& label,
     return false;
   value = platform::wideToAnsi(answer.toStdU16String());
   return true;
+}
+
+// The cell code editor takes the grid's current cell.
+void GrafcetView::ShowTextEditor(grafcet::Cellule* cell) {
+  if (cell != grid_.Current) grid_.SetCurrent(cell);
+  ShowFormByName("EditGraf7");
 }
 
 std::string GrafcetView::SelectSaveFile(const std::string& title, const std::string& filterDescription,

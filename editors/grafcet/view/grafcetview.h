@@ -35,6 +35,7 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
   bool AskInput(const std::string& caption, const std::string& label, std::string& value) override;
+  void ShowTextEditor(grafcet::Cellule* cell) override;
   std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern, const std::string& folder) override;
 

@@ -37,12 +37,15 @@ uint8_t ProposedType(uint8_t connection) {
 
 }  // namespace
 
+bool LadderCellEditRequest = false;
+
 void LadderView::BeginEdit(Cellule* cell) {
   if (!cell || cell->Editing) return;
   if (cell->Kind == lk::ProgramBox) {
     confinement_.reset();
     SharedEditText = cell->Operand;
     cell->Comment = cell->Operand;
+    LadderCellEditRequest = true;
     ShowFormByName("EditProgLad");
     return;
   }

@@ -138,3 +138,6 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
 // attributes, in the ladder background colour, and makes the view the current object; nullptr when
 // there is no current object.
 LadderView* CreateLadderGrid();
+
+// Raised while the program cell code editor ("EditProgLad") is to take the current program cell.
+extern bool LadderCellEditRequest;

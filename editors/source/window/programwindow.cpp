@@ -10,6 +10,7 @@
 
 #include "editors/source/codeeditors.h"
 #include "editors/source/colmemo.h"
+#include "editors/source/completion/wordcompletion.h"
 #include "editors/source/sourcefind.h"
 #include "editors/source/window/programdebug.h"
 #include "editors/source/window/programsave.h"
@@ -19,6 +20,7 @@
 #include "platform/codepage.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
+#include "unit32/controls/tvlistbox.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -36,20 +38,24 @@
 
 namespace {
 
-// The family: the form each slot loads its one form source as, and whether a register name under the
-// mouse shows the register while stopped.
+// The family: the form each slot loads its one form source as, whether a register name under the
+// mouse shows the register while stopped, and how its completion list behaves.
 struct FamilyMember {
   const char* formName;
   bool showsRegisters;
+  const CompletionVariant& completion;
 };
-constexpr FamilyMember Family[ProgramSlotCount] = {
-    {"PROG1", true}, {"PROG2", false}, {"PROG3", false}, {"PROG4", false}};
+constexpr FamilyMember Family[ProgramSlotCount] = {{"PROG1", true, CompletionFirstProgram},
+                                                   {"PROG2", false, CompletionOtherPrograms},
+                                                   {"PROG3", false, CompletionOtherPrograms},
+                                                   {"PROG4", false, CompletionOtherPrograms}};
 constexpr const char* FormSource = "PROG";
 
 enum MenuIds { MenuCopy = 510, MenuPaste = 511, MenuCut = 513, MenuUndo = 514, MenuDelete = 515, MenuSelectAll = 516 };
 
 struct ProgramWindow {
-  explicit ProgramWindow(int index) : slot(index), debug(Family[index].showsRegisters) {}
+  explicit ProgramWindow(int index)
+      : slot(index), debug(Family[index].showsRegisters), completion(Family[index].completion) {}
   const int slot;  // 0 to 3
   HmiForm* form = nullptr;
   ObjectList objects;
@@ -59,6 +65,8 @@ struct ProgramWindow {
   bool modified = false;
   int64_t sourceAge = 0;
   ProgramDebug debug;
+  TVListBox* list = nullptr;  // the completion list
+  WordCompletion completion;
 };
 
 std::array<std::unique_ptr<ProgramWindow>, ProgramSlotCount> windows;
@@ -164,7 +172,6 @@ void FirstPass(ProgramWindow& w) {
       {MenuCopy, "MenuCopier"}, {MenuPaste, "MenuColler"}, {MenuCut, "MenuCouper"}, {MenuUndo, "MenuUndo"},
       {MenuDelete, "MenuSup"}};
   for (auto [id, bitmap] : bitmaps) SetMenuItemBitmap(id, bitmap);
-  if (HmiObject* list = FindFormComponent(w.form, "ListBox1")) list->Widget()->hide();
   w.debug.Install(w.editor, w.form);
 }
 
@@ -337,6 +344,12 @@ void EditorPass(ProgramWindow& w) {
   if (std::exchange(CompileLoadRequest, false)) SaveAndCompile(w, true);
   PublishEditState(w);
   w.debug.KeysAndHint();
+  if (!Debugging && w.list) w.completion.Offer(*w.editor, *w.list);
+}
+
+// ListBox1, the completion list, every cycle.
+void ListPass(ProgramWindow& w) {
+  if (w.editor && w.list) w.completion.ListPass(*w.editor, *w.list, FirstPassFlag);
 }
 
 }  // namespace
@@ -350,6 +363,11 @@ bool InitProgramWindows() {
     ProgramWindow* window = w.get();
     RegisterTask(Family[i].formName, w->objects, [window] { FormTaskPass(window->form, window->objects); }, w->form);
     BindObjectEvent(w->objects, w->handlers, w->form, "Window3", [window] { EditorPass(*window); }, EventAlways);
+    BindObjectEvent(w->objects, w->handlers, w->form, "ListBox1", [window] { ListPass(*window); }, EventAlways);
+    if ((w->list = dynamic_cast<TVListBox*>(FindFormComponent(w->form, "ListBox1")))) {
+      w->list->hide();
+      w->completion.Attach(*w->list);
+    }
     windows[size_t(i)] = std::move(w);
   }
   return true;
