@@ -17,6 +17,7 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
 #include "editors/ladder/window/ladderwindow.h"
+#include "editors/source/cellcode/cellcodeeditor.h"
 #include "editors/source/window/programwindow.h"
 #include "pascal/unittools/windows/unittoolforms.h"
 #include "pascal/debugger/debugger.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   InitLadderWindows();
   InitGrafcetWindows();
   InitProgramWindows();
+  InitCellCodeEditors();
   InitProjectsForm();
   InitNewProgramForm();
   InitDescriptionForm();
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
   FreeDescriptionForm();
   FreeNewProgramForm();
   FreeProjectsForm();
+  FreeCellCodeEditors();
   DetachDebugger();
   FreeProgramWindows();
   FreeGrafcetWindows();
