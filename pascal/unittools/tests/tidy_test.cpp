@@ -151,7 +151,7 @@ TEST_F(Tidy, AReadOnlyModulesFolderKeepsTheProjectsFiles) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot leave root's privileges here";
+  ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 77) << "cannot leave root's privileges here";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(fs::exists(project() / "NewMod.MF"));
   EXPECT_TRUE(fs::exists(project() / "NewMod.Lad"));

@@ -17,7 +17,7 @@ void Put16(QByteArray& b, int at, uint16_t v) {
   b[at + 1] = char(v >> 8);
 }
 
-struct BmpSpec {
+struct BmpLayout {
   int bits = 8;
   int32_t width = 2, height = 2;
   uint32_t headerSize = 40, coloursUsed = 0, compression = 0;
@@ -26,7 +26,7 @@ struct BmpSpec {
 
 // A bottom-up bitmap file; colour i of the table is (i, 2i, 3i); each pixel's index is its x + 1 (its
 // row's first pixel on the bottom row is index 1).
-QByteArray Bmp(const BmpSpec& s) {
+QByteArray Bmp(const BmpLayout& s) {
   const int colours = s.bits <= 8 ? 1 << s.bits : 0;
   const int64_t stride = (int64_t(s.width) * s.bits + 31) / 32 * 4;
   const int64_t rows = std::min<int64_t>(std::abs(s.height), 4);
@@ -62,11 +62,11 @@ QByteArray Bmp(const BmpSpec& s) {
 
 class BitmapTest : public testing::Test {
  protected:
-  QImage Load(const BmpSpec& spec, const char* name = "Pic.bmp") {
+  QImage Load(const BmpLayout& layout, const char* name = "Pic.bmp") {
     const QString path = folder.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Bmp(spec));
+    file.write(Bmp(layout));
     file.close();
     width = height = -1;
     palette = {QRgb(1)};
@@ -80,7 +80,7 @@ class BitmapTest : public testing::Test {
 
 TEST_F(BitmapTest, DepthsUpToEightLoadWithTheirColourTable) {
   struct Case {
-    BmpSpec spec;
+    BmpLayout layout;
     qsizetype paletteSize;
   } cases[] = {
       {{1, 9, 3}, 0},          // two colours: no palette
@@ -90,16 +90,16 @@ TEST_F(BitmapTest, DepthsUpToEightLoadWithTheirColourTable) {
       {{4, 2, 2, 40, 2}, 0},   // fewer than three colours used
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec.bits);
-    const QImage image = Load(c.spec);
+    SCOPED_TRACE(c.layout.bits);
+    const QImage image = Load(c.layout);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(width, c.spec.width);
-    EXPECT_EQ(height, c.spec.height);
+    EXPECT_EQ(width, c.layout.width);
+    EXPECT_EQ(height, c.layout.height);
     EXPECT_EQ(palette.size(), c.paletteSize);
-    const int mask = (1 << c.spec.bits) - 1;
-    for (int x = 0; x < c.spec.width; ++x) {
+    const int mask = (1 << c.layout.bits) - 1;
+    for (int x = 0; x < c.layout.width; ++x) {
       const int i = (x + 1) & mask;
-      EXPECT_EQ(image.pixel(x, c.spec.height - 1), qRgb(i, 2 * i, 3 * i)) << x;
+      EXPECT_EQ(image.pixel(x, c.layout.height - 1), qRgb(i, 2 * i, 3 * i)) << x;
       EXPECT_EQ(image.pixel(x, 0), qRgb(i, 2 * i, 3 * i)) << x;
     }
   }
@@ -108,7 +108,7 @@ TEST_F(BitmapTest, DepthsUpToEightLoadWithTheirColourTable) {
 TEST_F(BitmapTest, FilesTheRulesRefuseGiveNoBitmap) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
   } cases[] = {
       {"24 bits", {24, 2, 2}},
       {"2 bits", {2, 2, 2}},
@@ -123,7 +123,7 @@ TEST_F(BitmapTest, FilesTheRulesRefuseGiveNoBitmap) {
       {"top-down", {8, 2, -2}},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(Load(c.spec).isNull()) << c.what;
+    EXPECT_TRUE(Load(c.layout).isNull()) << c.what;
     EXPECT_EQ(width, 0) << c.what;
     EXPECT_EQ(height, 0) << c.what;
     EXPECT_TRUE(palette.isEmpty()) << c.what;
