@@ -5,9 +5,9 @@
 
 bool EnsureGlobalArray(const std::string& name, int upperBound, const std::string& typeName, GrafcetHost& host) {
   std::string error;
-  GlobalArrayResult result = DeclareGlobalArray(name, upperBound, typeName, error);
-  if (result == GlobalArrayResult::Failed) ShowCompileError(host, "Erreur Compilation Vars globales", error);
-  return result == GlobalArrayResult::Declared;
+  GlobalDeclareResult result = DeclareGlobalArray(name, upperBound, typeName, error);
+  if (result == GlobalDeclareResult::Failed) ShowCompileError(host, "Erreur Compilation Vars globales", error);
+  return result == GlobalDeclareResult::Declared;
 }
 
 void ReloadGlobalsKeepingValues(GrafcetHost& host) {

@@ -26,6 +26,7 @@ bool Printing = false;
 bool GlobalsLiveValues = false;
 std::string ChosenModuleName;
 std::string CurrentModuleName;
+std::vector<std::string> BuilderUnitList;
 
 void ResetEditorState() {
   for (auto& grid : LadderGrids) grid = nullptr;
@@ -47,5 +48,6 @@ void ResetEditorState() {
   ProjectTreeChanged = false;
   Printing = GlobalsLiveValues = false;
   ChosenModuleName.clear();
+  BuilderUnitList.clear();
   CurrentModuleName.clear();
 }

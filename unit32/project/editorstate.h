@@ -5,6 +5,7 @@
 // publish back.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class LadderView;
 class GrafcetView;
@@ -64,6 +65,9 @@ extern bool GlobalsLiveValues;
 extern std::string ChosenModuleName;
 // The module the module editor "EMF" edits; set before showing it.
 extern std::string CurrentModuleName;
+// The units the executable builder appends: filled by the engine status window with the units loaded
+// in the run-time.
+extern std::vector<std::string> BuilderUnitList;
 
 // Every flag and slot back to its initial state (tests, and the program's end).
 void ResetEditorState();

@@ -154,18 +154,18 @@ bool InsertNumberedDeclarations(const std::string& line, int count, std::string&
   return InsertLines(NumberedDeclarations(line, count), error);
 }
 
-GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
-                                     std::string& error) {
-  std::string upper = AnsiUpperCase(name);
+namespace {
+
+// Declares upper (an upper-cased name) by decl, replacing the line whose squeezed (blanks and tabs
+// removed, upper-cased) text starts with key, ahead of the first BEGIN or IMPLEMENTATION line.
+// Unchanged when that line already starts with full. The source is put back when it does not compile.
+GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& decl, const std::string& key,
+                                const std::string& full, std::string& error) {
   if (!IsIdentifier(upper)) {
     error = ErrorMessage(6) + " : " + upper;
-    return GlobalArrayResult::Failed;
+    return GlobalDeclareResult::Failed;
   }
   std::string path = GlobalsSourcePath();
-  std::string bound = std::to_string(upperBound);
-  std::string decl = upper + " : Array[0.." + bound + "] Of " + typeName + ";";
-  std::string prefix = upper + ":ARRAY[0..";
-  std::string full = prefix + bound + "]OF" + typeName + ";";
   std::string original;
   bool existed = ReadWholeFile(path, original);
   if (existed) {
@@ -175,10 +175,10 @@ GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, co
     for (; i < lines.size(); ++i) {
       std::string line = AnsiUpperCase(TrimBlanks(lines[i]));
       if (line == "BEGIN" || line == "IMPLEMENTATION") break;
-      // The whole prefix must match: a shorter line never counts as the declaration.
+      // The whole key must match: a shorter line never counts as the declaration.
       std::string squeezed = WithoutBlanks(line);
-      if (!StartsWith(squeezed, prefix)) continue;
-      if (StartsWith(squeezed, full)) return GlobalArrayResult::Unchanged;
+      if (!StartsWith(squeezed, key)) continue;
+      if (StartsWith(squeezed, full)) return GlobalDeclareResult::Unchanged;
       lines[i] = decl;
       found = true;
       break;
@@ -186,15 +186,35 @@ GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, co
     if (!found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), decl);
     if (!WriteWholeFile(path, JoinLines(lines))) {
       error = "Error OpenFile " + path;
-      return GlobalArrayResult::Failed;
+      return GlobalDeclareResult::Failed;
     }
   }
   if (!CompileGlobals(path, error)) {
     if (existed) Restore(path, true, original);
-    return GlobalArrayResult::Failed;
+    return GlobalDeclareResult::Failed;
   }
   GlobalsRewritten = true;
-  return GlobalArrayResult::Declared;
+  return GlobalDeclareResult::Declared;
+}
+
+}  // namespace
+
+GlobalDeclareResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
+                                       std::string& error) {
+  std::string upper = AnsiUpperCase(name);
+  std::string bound = std::to_string(upperBound);
+  std::string key = upper + ":ARRAY[0..";
+  return DeclareLine(upper, upper + " : Array[0.." + bound + "] Of " + typeName + ";", key,
+                     key + bound + "]OF" + AnsiUpperCase(WithoutBlanks(typeName)) + ";", error);
+}
+
+GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, const std::string& typeName,
+                                          std::string& error) {
+  if (count >= 2) return DeclareGlobalArray(name, count, typeName, error);
+  std::string upper = AnsiUpperCase(name);
+  std::string key = upper + ":";
+  return DeclareLine(upper, upper + " : " + typeName + ";", key, key + AnsiUpperCase(WithoutBlanks(typeName)) + ";",
+                     error);
 }
 
 void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload) {

@@ -30,13 +30,19 @@ std::vector<std::string> NumberedDeclarations(const std::string& line, int count
 bool InsertGlobalDeclaration(const std::string& line, std::string& error);
 bool InsertNumberedDeclarations(const std::string& line, int count, std::string& error);
 
-// The grafcet step arrays: declares name (upper-cased) as Array[0..upperBound] Of typeName, replacing
-// a declaration of that array with another bound, ahead of the first BEGIN or IMPLEMENTATION line.
-// Unchanged when it is declared so already (nothing written, nothing compiled); Failed, with the
-// reason in error and the source put back, when it does not compile or cannot be written.
-enum class GlobalArrayResult { Unchanged, Declared, Failed };
-GlobalArrayResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
-                                     std::string& error);
+// Declares name (upper-cased) as Array[0..upperBound] Of typeName (the grafcet step arrays, the
+// drivers' status arrays), replacing a declaration of that array with another bound, ahead of the
+// first BEGIN or IMPLEMENTATION line. Unchanged when it is declared so already, compared without
+// regard to case and blanks (nothing written, nothing compiled); Failed, with the reason in error and
+// the source put back, when it does not compile or cannot be written.
+enum class GlobalDeclareResult { Unchanged, Declared, Failed };
+GlobalDeclareResult DeclareGlobalArray(const std::string& name, int upperBound, const std::string& typeName,
+                                       std::string& error);
+
+// The drivers' globals: a count below 2 declares a plain variable "NAME : typeName;" (replacing a
+// declaration of that name with another type), 2 or more an array 0..count as DeclareGlobalArray.
+GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, const std::string& typeName,
+                                          std::string& error);
 
 // Runs reload (which reloads MVARGLOB in this process's loader, and in the run-time) without writing
 // initial values, so the values in the shared image stay, then writes the initial values of the

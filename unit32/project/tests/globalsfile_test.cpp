@@ -160,3 +160,25 @@ TEST_F(GlobalsFile, ReloadKeepsTheRunningValuesAndGivesNewVariablesTheirs) {
 }
 
 }  // namespace
+
+// The drivers' globals: a plain variable declared once whatever the case and blanks of its line, a type
+// change replaces the line, an array bound change replaces the array, and a failing compile is undone.
+TEST_F(GlobalsFile, DeclareGlobalVariableDeclaresOnceAndReplacesChangedLines) {
+  WriteBytes(Source(), "UNIT\r\nInterface\r\nVAR\r\n  comModbusOk :boolean ;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_EQ(DeclareGlobalVariable("ComModbusOk", 1, "Boolean", error), GlobalDeclareResult::Unchanged);
+  EXPECT_EQ(DeclareGlobalVariable("StatusModBus", 255, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_EQ(DeclareGlobalVariable("statusmodbus", 255, "BOOLEAN", error), GlobalDeclareResult::Unchanged);
+  EXPECT_EQ(DeclareGlobalVariable("ComModbusOk", 0, "Integer", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_EQ(DeclareGlobalVariable("StatusModBus", 400, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_EQ(ReadBytes(Source()),
+            "UNIT\r\nInterface\r\nVAR\r\nCOMMODBUSOK : Integer;\r\nSTATUSMODBUS : Array[0..400] Of Boolean;\r\n"
+            "BEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(fs::exists(folder / "MVarglob.KPU"));
+
+  const std::string source = ReadBytes(Source());
+  EXPECT_EQ(DeclareGlobalVariable("Bad", 1, "Nothing", error), GlobalDeclareResult::Failed);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(ReadBytes(Source()), source);
+  EXPECT_EQ(DeclareGlobalVariable("A;B", 1, "Boolean", error), GlobalDeclareResult::Failed);
+  EXPECT_EQ(ReadBytes(Source()), source);
+}

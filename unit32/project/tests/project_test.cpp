@@ -21,6 +21,7 @@
 #include "unit32/project/ladderoperand.h"
 #include "unit32/project/mnemonics.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/serverunit.h"
 #include "unit32/project/textroutines.h"
 
 namespace fs = std::filesystem;
@@ -343,3 +344,13 @@ TEST_F(ProjectGlobals, TextRoutines) {
 }
 
 }  // namespace
+
+// Serveur.cfg names one driver unit: the last one registered, in the file's existing letter case.
+TEST_F(ProjectGlobals, RegisterServerUnitKeepsOneLine) {
+  WriteText(root / "project" / "SERVEUR.CFG", "PCMODBUS\r\nOLD\r\n");
+  ASSERT_TRUE(RegisterServerUnit("PCOMRON"));
+  EXPECT_EQ(ReadBytes(root / "project" / "SERVEUR.CFG"), "PCOMRON\r\n");
+  EXPECT_FALSE(fs::exists(root / "project" / "Serveur.cfg"));
+  ProjectFolder = (root / "missing").string();
+  EXPECT_FALSE(RegisterServerUnit("PCBRVDP"));
+}
