@@ -271,24 +271,35 @@ TEST_F(Dictionary, OurOwnDictionaryFileIsWellFormed) {
   }
 }
 
-// In a child with its own user and mount namespaces, a read-only file system that is no CD-ROM is
-// mounted over a fresh folder: saving onto it is a failure, not the CD-ROM's silent no-op.
+// A read-only file system that is no CD-ROM is mounted over a fresh folder: saving onto it is a failure,
+// not the CD-ROM's silent no-op. The mount is made in a child with its own user and mount namespaces, or,
+// where a process cannot leave its namespaces (threads of an emulator), by root for the test's time.
 TEST_F(Dictionary, AReadOnlyMountIsNoCdRomAndSavingThereFails) {
   fs::path cd = root / "cd";
   fs::create_directories(cd);
   ProgramDictionary = {entry({u"Oui", u"Yes"})};
   EXPECT_FALSE(platform::isCdRom((cd / "Dico.lng").string()));
+  auto check = [&] {
+    bool cdRom = platform::isCdRom((cd / "Sub" / "Dico.lng").string()) || platform::isCdRom(cd.string());
+    bool saved = SaveDictionary((cd / "Dico.lng").string(), ProgramDictionary);
+    return !cdRom && !saved && !fs::exists(cd / "Dico.lng") ? 0 : 1;
+  };
   pid_t pid = fork();
   if (pid == 0) {
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("none", cd.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
       _exit(77);
-    bool cdRom = platform::isCdRom((cd / "Sub" / "Dico.lng").string()) || platform::isCdRom(cd.string());
-    bool saved = SaveDictionary((cd / "Dico.lng").string(), ProgramDictionary);
-    _exit(!cdRom && !saved && !fs::exists(cd / "Dico.lng") ? 0 : 1);
+    _exit(check());
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    if (geteuid() != 0 || mount("none", cd.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
+      GTEST_SKIP() << "no read-only mount can be made here";
+    int result = check();
+    umount2(cd.c_str(), MNT_DETACH);
+    EXPECT_EQ(result, 0);
+    return;
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

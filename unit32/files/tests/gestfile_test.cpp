@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,12 +59,13 @@ class Files : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
-// Runs check in a child process that, where it can, leaves the privileges of the user namespace it
-// starts in, so that permissions hold even for root. Exit code 77 means the check could not be set up.
+// Runs check in a child process without root's privileges, so that permissions hold. Exit code 77 means
+// the check could not be set up.
 int inUnprivilegedChild(const std::function<int()>& check) {
   pid_t pid = fork();
   if (pid == 0) {
-    unshare(CLONE_NEWUSER);
+    // Root drops to nobody; anyone else is bound by the permissions already.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
     _exit(check());
   }
   int status = 0;
@@ -238,7 +238,9 @@ TEST_F(Files, Delete) {
 
   // A file that cannot be deleted is reported, and the call fails.
   writeFile(root / "A" / "Locked.Pas", "l");
-  fs::permissions(root / "A", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(root / "A", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
   std::string path = (root / "A" / "Locked.*").string();
   int code = inUnprivilegedChild([&] {
     if (access((root / "A").c_str(), W_OK) == 0) return 77;
