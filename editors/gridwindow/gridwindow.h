@@ -2,11 +2,13 @@
 // What the ladder and grafcet editor windows share: whether a window is the active one, the backup of
 // a modified diagram every five minutes on the engine clock, and the save question when a window
 // closes or the program is about to quit.
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class HmiForm;
+#include "unit32/engine/engine.h"
+#include "unit32/engine/hmiform.h"
 
 // The form is its frame's current MDI child (without a frame: the active window).
 bool FormIsActive(HmiForm* form);
@@ -39,3 +41,22 @@ bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::funct
 
 // The form hides in this pass (its own closing pass, not the program's).
 bool FormHiding(HmiForm* form);
+
+// One editor window of a grid slot: its form, its task's objects and handlers, its backup time.
+struct GridWindow {
+  int slot = 0;
+  QPointer<HmiForm> form;
+  ObjectList objects;
+  HandlerList handlers;
+  BackupTimer backup;
+};
+
+// Loads formSource as the window named prefix + slot (LAD1, GRAF2 ...), registers its task and binds
+// pass to its "Window1" every pass; the form is left current. False when the form cannot be loaded.
+bool LoadGridWindow(GridWindow& w, int slot, const char* formSource, const std::string& prefix,
+                    const std::function<void()>& pass);
+// Deletes the window's form with its MDI frame and empties the record.
+void FreeGridWindow(GridWindow& w);
+
+// The pictures of the popup commands both windows have, by their ids.
+void SetGridMenuBitmaps(int cut, int copy, int paste, int undo, int erase, int crossReferences);

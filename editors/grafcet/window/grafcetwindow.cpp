@@ -1,7 +1,5 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <array>
 
 #include "editors/grafcet/graffile.h"
@@ -10,7 +8,6 @@
 #include "editors/gridwindow/gridwindow.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/engine/hmiform.h"
-#include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
@@ -28,27 +25,10 @@ enum Command {
   DeleteRow = 208, AppendRow = 209, Watch = 210, Force = 211, CrossReferences = 212,
 };
 
-struct GrafcetWindow {
-  int slot = 0;
-  QPointer<HmiForm> form;
-  ObjectList objects;
-  HandlerList handlers;
-  BackupTimer backup;
-};
-
-std::array<GrafcetWindow, GridSlotCount> windows;
-
-void SetMenuBitmaps() {
-  SetMenuItemBitmap(Cut, "MenuCouper");
-  SetMenuItemBitmap(Copy, "MenuCopier");
-  SetMenuItemBitmap(Paste, "MenuColler");
-  SetMenuItemBitmap(Undo, "MenuUndo");
-  SetMenuItemBitmap(Delete, "MenuSup");
-  SetMenuItemBitmap(CrossReferences, "MenuXRef");
-}
+std::array<GridWindow, GridSlotCount> windows;
 
 // The save question when the window closes or the program quits; a closing window then frees its slot.
-void CloseGrid(GrafcetWindow& w, TCadreGraf& grid) {
+void CloseGrid(GridWindow& w, TCadreGraf& grid) {
   bool hiding = FormHiding(w.form);
   if (grid.Modified) {
     bool discard = ConfirmDiscard(w.form, grid.FileName, [&grid] {
@@ -107,13 +87,13 @@ void Execute(TCadreGraf& grid, int command) {
 }
 
 // The window's handler, every pass while it is shown, and in its closing pass.
-void WindowPass(GrafcetWindow& w) {
+void WindowPass(GridWindow& w) {
   GrafcetView* view = GrafcetGrids[w.slot - 1];
   if (!view) return;
   TCadreGraf& grid = view->Grid();
   if (!FormHiding(w.form)) w.form->CloseAllowed = true;
   if (FirstPassFlag) {
-    SetMenuBitmaps();
+    SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
     LoadedVarCache.Clear();
     w.backup.Restart();
   }
@@ -135,16 +115,8 @@ void WindowPass(GrafcetWindow& w) {
 bool InitGrafcetWindows() {
   RegisterToolComponents();  // the popup menus
   for (int i = 0; i < GridSlotCount; ++i) {
-    GrafcetWindow& w = windows[size_t(i)];
-    w.slot = i + 1;
-    HmiForm* form = nullptr;
-    if (!LoadForm(FormSource, 0, form)) return false;
-    w.form = form;
-    std::string name = "GRAF" + std::to_string(w.slot);
-    w.form->SetName(name);
-    RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, w.form);
-    BindObjectEvent(w.objects, w.handlers, w.form, "Window1", [&w] { WindowPass(w); }, EventAlways);
-    CurrentForm = w.form;
+    GridWindow& w = windows[size_t(i)];
+    if (!LoadGridWindow(w, i + 1, FormSource, "GRAF", [&w] { WindowPass(w); })) return false;
     if (!GrafcetGrids[i] && SelectFormObject("Window1")) {
       GrafcetGrids[i] = CreateGrafcetGrid();
       GrafcetGrids[i]->Grid().NewGrafcet();
@@ -155,11 +127,9 @@ bool InitGrafcetWindows() {
 
 void FreeGrafcetWindows() {
   for (int i = 0; i < GridSlotCount; ++i) {
-    GrafcetWindow& w = windows[size_t(i)];
+    GridWindow& w = windows[size_t(i)];
     if (CurrentGrafcet == GrafcetGrids[i]) CurrentGrafcet = nullptr;
     GrafcetGrids[i] = nullptr;
-    if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
-    else delete w.form.data();
-    w = GrafcetWindow();
+    FreeGridWindow(w);
   }
 }

@@ -1,14 +1,11 @@
 #include "editors/ladder/window/ladderwindow.h"
 
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <array>
 
 #include "editors/gridwindow/gridwindow.h"
 #include "tools/shared/toolcomponents.h"
 #include "editors/ladder/view/ladderview.h"
 #include "unit32/engine/hmiform.h"
-#include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
@@ -26,27 +23,10 @@ enum Command {
   InsertRow = 607, DeleteRow = 608, AppendRow = 609, Watch = 610, Force = 611, CrossReferences = 612,
 };
 
-struct LadderWindow {
-  int slot = 0;
-  QPointer<HmiForm> form;
-  ObjectList objects;
-  HandlerList handlers;
-  BackupTimer backup;
-};
-
-std::array<LadderWindow, GridSlotCount> windows;
-
-void SetMenuBitmaps() {
-  SetMenuItemBitmap(Cut, "MenuCouper");
-  SetMenuItemBitmap(Copy, "MenuCopier");
-  SetMenuItemBitmap(Paste, "MenuColler");
-  SetMenuItemBitmap(Undo, "MenuUndo");
-  SetMenuItemBitmap(Delete, "MenuSup");
-  SetMenuItemBitmap(CrossReferences, "MenuXRef");
-}
+std::array<GridWindow, GridSlotCount> windows;
 
 // The save question when the window closes or the program quits; a closing window then frees its slot.
-void CloseGrid(LadderWindow& w, LadderView& view) {
+void CloseGrid(GridWindow& w, LadderView& view) {
   TCadreLad& grid = view.Grid();
   bool hiding = FormHiding(w.form);
   if (grid.Modified) {
@@ -101,13 +81,13 @@ void Execute(LadderView& view, int command) {
 }
 
 // The window's handler, every pass while it is shown, and in its closing pass.
-void WindowPass(LadderWindow& w) {
+void WindowPass(GridWindow& w) {
   LadderView* view = LadderGrids[w.slot - 1];
   if (!view) return;
   TCadreLad& grid = view->Grid();
   if (!FormHiding(w.form)) w.form->CloseAllowed = true;
   if (FirstPassFlag) {
-    SetMenuBitmaps();
+    SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
     LoadedVarCache.Clear();
     w.backup.Restart();
   }
@@ -129,16 +109,8 @@ void WindowPass(LadderWindow& w) {
 bool InitLadderWindows() {
   RegisterToolComponents();  // the popup menus
   for (int i = 0; i < GridSlotCount; ++i) {
-    LadderWindow& w = windows[size_t(i)];
-    w.slot = i + 1;
-    HmiForm* form = nullptr;
-    if (!LoadForm(FormSource, 0, form)) return false;
-    w.form = form;
-    std::string name = "LAD" + std::to_string(w.slot);
-    w.form->SetName(name);
-    RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, w.form);
-    BindObjectEvent(w.objects, w.handlers, w.form, "Window1", [&w] { WindowPass(w); }, EventAlways);
-    CurrentForm = w.form;
+    GridWindow& w = windows[size_t(i)];
+    if (!LoadGridWindow(w, i + 1, FormSource, "LAD", [&w] { WindowPass(w); })) return false;
     if (!LadderGrids[i] && SelectFormObject("Window1")) {
       LadderGrids[i] = CreateLadderGrid();
       LadderGrids[i]->Grid().NewLadder();
@@ -149,11 +121,9 @@ bool InitLadderWindows() {
 
 void FreeLadderWindows() {
   for (int i = 0; i < GridSlotCount; ++i) {
-    LadderWindow& w = windows[size_t(i)];
+    GridWindow& w = windows[size_t(i)];
     if (CurrentLadder == LadderGrids[i]) CurrentLadder = nullptr;
     LadderGrids[i] = nullptr;
-    if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
-    else delete w.form.data();
-    w = LadderWindow();
+    FreeGridWindow(w);
   }
 }
