@@ -7,6 +7,7 @@
 #include "ide/projects/tests/formkit.h"
 #include "pascal/compiler/compiler.h"
 #include "tools/shared/printqueue.h"
+#include "unit32/components/bmpbut.h"
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/stavioform.h"
 #include "unit32/engine/formops.h"
@@ -123,6 +124,13 @@ TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
   for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
   EXPECT_EQ(items, QStringList({"ALPHA", "ZETA", "MOTS"})) << "Integer variables, then Word ones, each sorted";
   EXPECT_FALSE(Widget("ListBox1")->isVisible());
+  for (const char* button : {"Button1", "Button2"}) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject(button));
+    auto* bitmap = dynamic_cast<BmpBut*>(GetRunObject());
+    ASSERT_NE(bitmap, nullptr) << button;
+    EXPECT_FALSE(bitmap->Glyph.isNull()) << button << "'s picture is found";
+  }
   EXPECT_EQ(TextOf("Text4"), QString::fromStdString(project).toStdU16String());
   Picture("STAVIO.png");
 }
