@@ -54,6 +54,8 @@ void StartPage(const QString& title) {
 
 int PrintedPageNumber() { return pageNumber; }
 
+void ResetPrintedPageNumber() { pageNumber = 0; }
+
 void PrintSourceLine(const QString& line) {
   QString rest = line;
   while (!rest.isEmpty()) {

@@ -14,5 +14,6 @@ void PrintSourceLine(const QString& line);
 // Queues the next page's header: the title centred, "Page : n" at the right, a rule below; the text
 // that follows is Courier New 10 from x 150.
 void PrintPageHeader(const QString& title);
-// The page counter of the current job.
+// The page counter of the current job; a new job starts it again from 0.
 int PrintedPageNumber();
+void ResetPrintedPageNumber();

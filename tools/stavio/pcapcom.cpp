@@ -1,0 +1,165 @@
+#include "tools/stavio/pcapcom.h"
+
+#include <cctype>
+
+#include "pascal/compiler/compiler.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/replacefile.h"
+
+namespace {
+
+constexpr const char* Head[] = {
+    " Uses MVarglob,Sysplc;",
+    "Interface",
+    "  function  IO_Init( wCard :Integer ;Var Status : Integer): Boolean; STDCALL 'appio.dll';",
+    "  function  IO_WriteQByte(wCard,Equipment,offset,NB : Integer; var TabWord ; var status : Integer): Boolean; "
+    "STDCALL 'appio.dll';",
+    "  function  IO_ReadIByte (wCard,Equipment,offset,NB : Integer; var TabWord ; var status : Integer): Boolean; "
+    "STDCALL 'appio.dll';",
+    "  function  IO_RefreshOutput( wCard :Integer ;var  status : Integer): Boolean; STDCALL 'appio.dll';",
+    "  function  IO_RefreshInput( wCard :Integer ;var  status : Integer): Boolean; STDCALL 'appio.dll';",
+    "  function  IO_SetReply    ( wCard,TimeR :Integer; var status : Integer): Boolean; STDCALL 'appio.dll';",
+    "  function  IO_GetEquipmentStatus( wCard,Equipment : Integer; EquipmentStatus :Integer; var status :Integer): "
+    "Boolean; STDCALL 'appio.dll';",
+    "  function  IO_GetDigitalInput( wCard :Integer ;var  status : Integer): Integer; STDCALL 'appio.dll';",
+    "Var",
+    "  ApplicomOK : Boolean=False;",
+    "  ApCard     : Integer=1;",
+    "  ApSlaves   : Array [0..128] Of Integer;",
+    "  ApStatus   : Integer;",
+    "  ApWd       : Integer=20;",
+    "  ApDi       : Integer=0;",
+    "Implementation",
+    "Procedure Etats;",
+    "Begin",
+};
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool Identifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+// The Mots cell as a name and an optional index: "NAME" or "NAME[INDEX]", blanks allowed around the
+// index. False for anything else.
+bool ParseVariable(const std::string& text, std::string& name, bool& indexed, long long& index) {
+  const size_t open = text.find('[');
+  name = Trimmed(text.substr(0, open));
+  indexed = open != std::string::npos;
+  if (!Identifier(name)) return false;
+  if (!indexed) return true;
+  const size_t close = text.find(']', open);
+  if (close == std::string::npos || close + 1 != text.size()) return false;
+  std::string number = Trimmed(text.substr(open + 1, close - open - 1));
+  size_t digits = number.size() > 1 && number[0] == '-' ? 1 : 0;
+  if (digits == number.size() || number.size() > 10) return false;
+  for (size_t i = digits; i < number.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(number[i]))) return false;
+  index = std::stoll(number);
+  return true;
+}
+
+const KpuVar* FindGlobal(const KpuUnit& globals, const std::string& name) {
+  for (const KpuVar& v : globals.vars)
+    if (v.exported && Upper(v.name) == Upper(name)) return &v;
+  return nullptr;
+}
+
+// Why the row cannot be served; empty when it can.
+std::string Refusal(const std::string& words, int bytes, const KpuUnit& globals) {
+  std::string name;
+  bool indexed = false;
+  long long index = 0;
+  if (!ParseVariable(words, name, indexed, index))
+    return "\"" + words + "\" : une seule variable globale attendue (nom ou nom[indice])";
+  const KpuVar* v = FindGlobal(globals, name);
+  if (!v) return name + " n'est pas une variable de MVARGLOB";
+  const uint8_t type = pt::Strip(v->type);
+  if (type == pt::ConstInt || type == pt::ConstReal || type == pt::ConstStr || type == pt::IntBool)
+    return name + " n'est pas une variable de MVARGLOB";
+  long long room = v->size;
+  if (type == pt::Array) {
+    if (!indexed) index = v->low;
+    if (index < v->low || index > v->high)
+      return words + " : indice hors de [" + std::to_string(v->low) + ".." + std::to_string(v->high) + "]";
+    room = (v->high - index + 1) * (long long)v->elemSize;
+  } else if (indexed) {
+    return name + " n'est pas un tableau";
+  }
+  if (bytes > room)
+    return std::to_string(bytes) + " octets dépassent " + words + " (" + std::to_string(room) + " octets)";
+  return {};
+}
+
+}  // namespace
+
+std::string DriverSource(const StationTable& table) {
+  std::vector<std::string> lines(std::begin(Head), std::end(Head));
+  auto input = [](int n) { return 2 * n + 1; };
+  auto output = [](int n) { return 2 * n + 2; };
+  for (int n = 0; n < StationCount; ++n)
+    if (RowInUse(table, input(n)) || RowInUse(table, output(n)))
+      lines.push_back("IO_GetEquipmentStatus(ApCard," + std::to_string(n) + ",@(ApSlaves[" + std::to_string(n) +
+                      "]),ApStatus);");
+  lines.insert(lines.end(), {"End;", "Begin", "If Start_Prog Then ApplicomOK:=IO_Init(ApCard,ApStatus);",
+                             "IF BT_100=1 Then Etats;", "IO_SetReply(ApCard,ApWd,ApStatus);",
+                             "IO_RefreshInput(ApCard,ApStatus);"});
+  for (int n = 0; n < StationCount; ++n)
+    for (int row : {input(n), output(n)}) {
+      if (!RowInUse(table, row)) continue;
+      lines.push_back(std::string(IsOutputRow(row) ? "  IO_WriteQByte(" : "  IO_ReadIByte (") + "ApCard," +
+                      std::to_string(n) + ",0," + std::to_string(ByteCount(table.Cell(row, BytesColumn))) + "," +
+                      Trimmed(table.Cell(row, WordsColumn)) + ",ApStatus);");
+    }
+  lines.insert(lines.end(), {"IO_RefreshOutput(ApCard,ApStatus);", "ApDi:=IO_GetDigitalInput(ApCard,ApStatus);", "End."});
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> RefusedRows(const StationTable& table, const KpuUnit& globals) {
+  std::vector<std::string> refusals;
+  for (int row = 1; row <= TableRows; ++row) {
+    if (!RowInUse(table, row)) continue;
+    const std::string words = platform::ansiToUtf8(Trimmed(table.Cell(row, WordsColumn)));
+    const std::string why = Refusal(words, ByteCount(table.Cell(row, BytesColumn)), globals);
+    if (!why.empty())
+      refusals.push_back("Ligne " + std::to_string(row) + " (équipement " + std::to_string(StationOfRow(row)) +
+                         (IsOutputRow(row) ? ", sortie" : ", entrée") + ") : " + why);
+  }
+  return refusals;
+}
+
+DriverOutcome MakeDriver(const std::string& folder, const StationTable& table) {
+  DriverOutcome outcome;
+  KpuUnit globals;
+  ReadKpuFile(folder + "/MVarglob.KPU", globals);  // a missing unit leaves no variable to refer to
+  outcome.Refusals = RefusedRows(table, globals);
+  if (!outcome.Refusals.empty()) return outcome;
+  const std::string source = platform::resolvePath(folder + "/PCAPCOM.Pas");
+  if (int error = platform::replaceFile(source, DriverSource(table)); error != 0) {
+    outcome.FileError = true;
+    return outcome;
+  }
+  Compiler compiler(BuiltinProgram::Stavio);
+  if (!compiler.CompileFile(source))
+    outcome.Error = compiler.errorText;
+  else if (!compiler.WriteKpuFile())
+    outcome.Error = compiler.writeError;
+  else
+    outcome.Compiled = true;
+  return outcome;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The driver unit PCAPCOM that the station table makes: its source, the checks that keep a row from
+// writing past its variable, and its compilation with Stavio's compiler.
+#include <string>
+#include <vector>
+
+#include "pascal/kpu/kpufile.h"
+#include "tools/stavio/stationtable.h"
+
+// PCAPCOM.Pas's text, lines ended by CR LF: one status request per station in use, one read per input
+// row and one write per output row in use, in station order.
+std::string DriverSource(const StationTable& table);
+
+// One text (UTF-8) per row in use that the driver cannot serve safely, naming the row: its Mots cell must name
+// one exported variable of globals (name, or name[index] of an array) and the byte count must fit that
+// variable from that element to its end.
+std::vector<std::string> RefusedRows(const StationTable& table, const KpuUnit& globals);
+
+struct DriverOutcome {
+  bool Compiled = false;
+  std::vector<std::string> Refusals;  // rows refused: nothing was written
+  std::string Error;                  // the compiler's error text
+  bool FileError = false;             // PCAPCOM.Pas could not be written
+};
+
+// Checks the rows against folder's MVarglob.KPU, then writes folder's PCAPCOM.Pas and compiles it into
+// PCAPCOM.KPU. Refused rows write nothing; a failed compilation leaves the source and the former unit.
+DriverOutcome MakeDriver(const std::string& folder, const StationTable& table);

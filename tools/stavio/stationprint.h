@@ -1,0 +1,8 @@
+#pragma once
+// The printed station table: its pages queued on the tools' print queue.
+#include "tools/stavio/stationtable.h"
+
+// Empties the queue and queues the table: a header on every page, then one line per row whose I/O
+// cell is set ("<station>: <I/O>=<bytes>Bytes <variables>     <comment>"), a new page after the page's
+// line count less 5.
+void QueueStationTable(const StationTable& table);

@@ -1,0 +1,263 @@
+// Stavio offscreen in a project of the test's own: the station grid and the project's word variables,
+// the I/O drop-down, typing, dropping a variable, the Delete key, saving with the driver's compilation
+// (on the button and in the closing pass), refused rows and printing.
+#include <QComboBox>
+#include <QListWidget>
+
+#include "ide/projects/tests/formkit.h"
+#include "pascal/compiler/compiler.h"
+#include "tools/shared/printqueue.h"
+#include "unit32/components/bmpbut.h"
+#include "tools/stavio/stationprint.h"
+#include "tools/stavio/stavioform.h"
+#include "unit32/engine/formops.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectapi.h"
+#include "unit32/runvisu/objecttext.h"
+
+namespace {
+
+std::vector<QString> PromptTextsOf(const std::vector<PromptRequest>& log) {
+  std::vector<QString> texts;
+  for (const PromptRequest& r : log) texts.push_back(r.caption + "|" + r.text);
+  return texts;
+}
+
+class StavioTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: prints become PDF files
+    project = Folder("proj");
+    ProjectFolder = project;
+    Compile("MVarglob.pas", "UNIT MVarglob;\nINTERFACE\nVAR\n  ZETA, ALPHA : INTEGER;\n  MOTS : WORD;\n"
+                            "  ENTREES : ARRAY [0..1] OF INTEGER;\n  LAMP : BOOLEAN;\nIMPLEMENTATION\nBEGIN\nEND.\n");
+    Compile("SysPLC.pas", "Unit SysPLC;\nInterface\nImplementation\nBegin\nEnd.\n");
+  }
+  void TearDown() override {
+    FreeStavioForm();
+    FormTest::TearDown();
+  }
+  void Compile(const std::string& name, const std::string& source) {
+    Write(fs::path(project) / name, source);
+    Compiler c;
+    ASSERT_TRUE(c.CompileFile(project + "/" + name)) << c.errorText;
+    ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+  }
+  void Start() {
+    ASSERT_TRUE(InitStavioForm());
+    Open(StavioForm(), "STAVIO");
+    grid = dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window2"));
+    ASSERT_NE(grid, nullptr);
+  }
+  std::u16string TextOf(const char* name) {
+    CurrentForm = form;
+    SelectFormObject(name);
+    return GetObjectText();
+  }
+  std::u16string Cell(int col, int row) { return grid->CellText(col, row); }
+  void Focus(int col, int row) {
+    grid->setFocus();
+    grid->MoveCurrent(col, row, true);
+    Steps(1);
+  }
+  // The drop-down of an I/O cell, opened by a double-click on its button, and the item clicked.
+  void ChooseIo(int row, const char* list, const QString& item) {
+    Focus(1, row);
+    const QRect r = grid->CellRect(1, row);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
+    Steps(1);
+    auto* box = qobject_cast<QListWidget*>(Widget(list));
+    ASSERT_TRUE(box && box->isVisible()) << list;
+    const QRect at = box->visualItemRect(box->findItems(item, Qt::MatchExactly).at(0));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at.center());
+    Steps(2);
+  }
+  void Type(int col, int row, const QString& text) {
+    Focus(col, row);
+    QTest::keyClicks(grid, text);
+    ASSERT_NE(grid->Editor(), nullptr);
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    Steps(1);
+  }
+  // A variable chosen in Combo1 and dropped on a cell. The combo hands its text over on its release; the
+  // toolkit's drop on the grid is what sets the grid's drop flag, with the mouse over the cell.
+  void Drop(const QString& variable, int col, int row) {
+    auto* combo = qobject_cast<QComboBox*>(Widget("Combo1"));
+    combo->setCurrentIndex(combo->findText(variable));
+    FindFormComponent(form, "Combo1")->ReleaseLatch = true;
+    Steps(1);
+    QTest::mouseMove(grid->viewport(), grid->CellRect(col, row).center());
+    FindFormComponent(form, "Window2")->Dropped = true;
+    Steps(1);
+  }
+  std::vector<std::string> ConfigLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(Read(fs::path(project) / "PC5412.Cfg"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+  }
+
+  std::string project;
+  TQlGrid* grid = nullptr;
+};
+
+TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
+  Start();
+  EXPECT_EQ(grid->ColCount(), 5);
+  EXPECT_EQ(grid->RowCount(), 259);
+  const std::u16string titles[] = {u"Equipement", u"I/O", u"NB Bytes", u"Mots", u"Commentaires"};
+  for (int col = 0; col < 5; ++col) EXPECT_EQ(Cell(col, 0), titles[col]);
+  EXPECT_EQ(grid->ColWidth(3), 100);
+  EXPECT_EQ(grid->Options(), 143 | goReadOnly) << "the first cell is an I/O cell";
+  for (int row : {1, 2, 7, 8, 257, 258}) {
+    EXPECT_EQ(Cell(0, row), QString::number((row - 1) / 2).toStdU16String());
+    EXPECT_EQ(grid->KindOf(1, row), CellKind::Control);
+    EXPECT_EQ(grid->CellDataText(1, row), row % 2 ? u"ListBox1" : u"ListBox2");
+    EXPECT_EQ(grid->HasOwnColor(1, row), row % 2 == 1);
+  }
+  EXPECT_EQ(grid->OwnColor(1, 7), 0xC0FFC0u);
+  auto* combo = qobject_cast<QComboBox*>(Widget("Combo1"));
+  ASSERT_NE(combo, nullptr);
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  EXPECT_EQ(items, QStringList({"ALPHA", "ZETA", "MOTS"})) << "Integer variables, then Word ones, each sorted";
+  EXPECT_FALSE(Widget("ListBox1")->isVisible());
+  for (const char* button : {"Button1", "Button2"}) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject(button));
+    auto* bitmap = dynamic_cast<BmpBut*>(GetRunObject());
+    ASSERT_NE(bitmap, nullptr) << button;
+    EXPECT_FALSE(bitmap->Glyph.isNull()) << button << "'s picture is found";
+  }
+  EXPECT_EQ(TextOf("Text4"), QString::fromStdString(project).toStdU16String());
+  Picture("STAVIO.png");
+}
+
+TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
+  Start();
+  ChooseIo(7, "ListBox1", "Input");
+  EXPECT_EQ(Cell(1, 7), u"Input");
+  EXPECT_FALSE(Widget("ListBox1")->isVisible());
+  ChooseIo(8, "ListBox2", "Output");
+  ChooseIo(8, "ListBox2", "None");
+  EXPECT_EQ(Cell(1, 8), u"");
+  Type(2, 7, "2");
+  EXPECT_EQ(Cell(2, 7), u"2");
+  Focus(1, 7);
+  QTest::keyClicks(grid, "x");
+  EXPECT_EQ(grid->Editor(), nullptr) << "the I/O cell takes no typing";
+
+  // A short row's variable is replaced, a longer row's list grows.
+  Drop("ZETA", 3, 7);
+  EXPECT_EQ(Cell(3, 7), u"ZETA");
+  Drop("ALPHA", 3, 7);
+  EXPECT_EQ(Cell(3, 7), u"ALPHA");
+  Drop("ALPHA", 2, 7);
+  EXPECT_EQ(Cell(2, 7), u"2") << "only the Mots column takes drops";
+  ChooseIo(9, "ListBox1", "Input");
+  Type(2, 9, "8");
+  Drop("ZETA", 3, 9);
+  Drop("MOTS", 3, 9);
+  EXPECT_EQ(Cell(3, 9), u"ZETA,MOTS");
+
+  Click("Button1");
+  Steps(1);
+  std::vector<std::string> lines = ConfigLines();
+  ASSERT_EQ(lines.size(), 1032u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 24, lines.begin() + 28),
+            (std::vector<std::string>{"Input", "2", "ALPHA", ""}));
+  // The row of station 4 names two variables: refused by name, and no driver is written.
+  ASSERT_FALSE(PromptLog().empty());
+  const QString refusal = "Ligne 9 (équipement 4, entrée) : \"ZETA,MOTS\" : une seule variable globale attendue "
+                          "(nom ou nom[indice])";
+  EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|" + refusal);
+  EXPECT_EQ(TextOf("Text2"), refusal.toStdU16String());
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.Pas"));
+  Picture("STAVIO-refused.png");
+
+  Drop("ALPHA", 3, 9);
+  EXPECT_EQ(Cell(3, 9), u"ZETA,MOTS,ALPHA");
+  grid->setFocus();
+  Focus(3, 9);
+  Key(grid, Qt::Key_Delete);
+  EXPECT_EQ(Cell(3, 9), u"");
+  Click("Button1");
+  Steps(1);
+  EXPECT_EQ(TextOf("Text2"), (u"Compilation OK - Driver PCAPCOM.KPU Dans " + QString::fromStdString(project).toStdU16String()));
+  EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+  EXPECT_NE(Read(fs::path(project) / "PCAPCOM.Pas").find("  IO_ReadIByte (ApCard,3,0,2,ALPHA,ApStatus);"), std::string::npos);
+  Picture("STAVIO-compiled.png");
+}
+
+TEST_F(StavioTest, TheTableLoadsAndTheClosingPassSavesOnlyChanges) {
+  StationTable table;
+  table.Cell(7, IoColumn) = "Input";
+  table.Cell(7, BytesColumn) = "4";
+  table.Cell(7, WordsColumn) = "ENTREES";
+  table.Cell(258, CommentColumn) = "dernier";
+  ASSERT_EQ(SaveStationTable(project + "/PC5412.Cfg", table), 0);
+  Start();
+  EXPECT_EQ(Cell(1, 7), u"Input");
+  EXPECT_EQ(Cell(3, 7), u"ENTREES");
+  EXPECT_EQ(Cell(4, 258), u"dernier");
+
+  fs::remove(fs::path(project) / "PC5412.Cfg");
+  QuitRequest = true;
+  Steps(1);
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PC5412.Cfg")) << "nothing changed: nothing saved";
+  EXPECT_TRUE(PromptTextsOf(PromptLog()).empty());
+}
+
+TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
+  StationTable table;
+  table.Cell(7, IoColumn) = "Input";
+  table.Cell(7, BytesColumn) = "4";
+  table.Cell(7, WordsColumn) = "ENTREES";
+  ASSERT_EQ(SaveStationTable(project + "/PC5412.Cfg", table), 0);
+  Start();
+  Focus(2, 7);
+  Key(grid, Qt::Key_Delete);
+  EXPECT_EQ(Cell(2, 7), u"");
+  QuitRequest = true;
+  Steps(1);
+  EXPECT_EQ(ConfigLines()[25], "");
+  EXPECT_EQ(Read(fs::path(project) / "PCAPCOM.Pas").find("IO_ReadIByte (ApCard,3"), std::string::npos);
+  EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+}
+
+TEST_F(StavioTest, PrintsOneLinePerSetRowAndBreaksPagesBeforeTheirEnd) {
+  StationTable table;
+  for (int row = 1; row <= TableRows; ++row) table.Cell(row, IoColumn) = row % 2 ? "Input" : "Output";
+  table.Cell(7, BytesColumn) = "4";
+  table.Cell(7, WordsColumn) = "ENTREES";
+  table.Cell(7, CommentColumn) = "pompes";
+  QueueStationTable(table);
+  const int perPage = LinesPerPage("Arial", 10);
+  ASSERT_GT(perPage, 10);
+  std::vector<int> linesOnPages{0};
+  QStringList lines;
+  for (const PrintCommand& c : QueuedPrintCommands()) {
+    if (c.Kind == PrintKind::NewPage) linesOnPages.push_back(0);
+    if (c.Kind == PrintKind::Line && c.Text.contains(':') && !c.Text.startsWith("Page")) {
+      ++linesOnPages.back();
+      lines << c.Text;
+    }
+  }
+  EXPECT_EQ(lines.size(), TableRows) << "every station, the last ones included";
+  EXPECT_EQ(lines[6], "3: Input=4Bytes ENTREES     pompes");
+  EXPECT_EQ(lines.back(), "128: Output=Bytes      ");
+  EXPECT_EQ(linesOnPages.front(), perPage - 4);
+  int queued = 0;
+  for (int n : linesOnPages) queued += n;
+  EXPECT_EQ(queued, TableRows);
+
+  Start();
+  ClearPromptLog();
+  Click("Button2");
+  Steps(1);
+  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "Kalvero I-O Project.pdf"));
+}
+
+}  // namespace
