@@ -296,6 +296,7 @@ private:
           data.set(key, std::move(bytes));
           break;
         }
+        case FieldType::Real48: line.expectCount(2); data.set(key, line.real(1)); break;
       }
     }
     head.fail("'data' without its 'end'");
@@ -325,6 +326,7 @@ void PrintData(std::string& out, const ComponentData& data) {
       case FieldType::Bytes:
         for (char c : std::get<std::string>(v)) out += " " + std::to_string(uint8_t(c));
         break;
+      case FieldType::Real48: out += " " + RealText(std::get<double>(v)); break;
     }
     out += "\n";
   }

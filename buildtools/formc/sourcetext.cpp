@@ -1,6 +1,8 @@
 #include "buildtools/formc/sourcetext.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/codepage.h"
 
@@ -171,6 +173,23 @@ std::string QuoteWide(std::u16string_view text) {
     out += escape;
   }
   return out + platform::wideToUtf8(run) + "\"";
+}
+
+double SourceLine::real(size_t i) const {
+  const std::string& w = word(i);
+  char* end = nullptr;
+  double v = std::strtod(w.c_str(), &end);
+  if (w.empty() || *end || !std::isfinite(v)) fail("'" + w + "' is not a number");
+  return v;
+}
+
+std::string RealText(double value) {
+  char s[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(s, sizeof s, "%.*g", digits, value);
+    if (std::strtod(s, nullptr) == value) break;
+  }
+  return s;
 }
 
 std::string HexNumber(uint32_t value) {

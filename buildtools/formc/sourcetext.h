@@ -24,6 +24,7 @@ struct SourceLine {
 
   const std::string& word(size_t i) const;
   int64_t integer(size_t i, int64_t min, int64_t max) const;
+  double real(size_t i) const;  // a decimal number, finite
   // A quoted string as Windows-1252 bytes: every character must exist in that code page; \xHH is the byte.
   std::string ansi(size_t i) const;
   // A quoted string as UTF-16; \xHH is the character U+00HH.
@@ -40,3 +41,4 @@ std::vector<SourceLine> ReadSourceLines(std::string_view text);
 std::string QuoteAnsi(std::string_view cp1252);
 std::string QuoteWide(std::u16string_view text);
 std::string HexNumber(uint32_t value);  // "$00C0C0C0"
+std::string RealText(double value);     // the shortest text that reads back as the same value

@@ -7,6 +7,7 @@
 #include "unit32/components/radiob.h"
 #include "unit32/components/richedit.h"
 #include "unit32/components/scyclique.h"
+#include "unit32/components/simtrend.h"
 #include "unit32/components/splitter.h"
 #include "unit32/components/sprogressb.h"
 #include "unit32/components/statusb.h"
@@ -36,4 +37,5 @@ void RegisterRunComponents() {
   RegisterRunClass("SProgressB", "ProgresB", KindWindow, Make<SProgressB>);
   RegisterRunClass("RADIOB", "RADIOBUT", KindSwitch, Make<RadioB>);
   RegisterRunClass("STrackBar", "TrackBar", KindWindow, Make<STrackBar>);
+  RegisterRunClass("SimpleTrend", "SIMTREND", KindWindow, Make<SimpleTrend>);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unit32/forms/componentschemas.h"
+#include "unit32/forms/real48.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ FieldValue DefaultValue(const FieldSpec& f) {
     case FieldType::ShortString: return std::string(f.initialText);
     case FieldType::Bytes: return std::string(f.size, char(f.initial));
     case FieldType::StringList: return std::vector<std::string>();
+    case FieldType::Real48: return double(f.initial);
     default: return f.initial;
   }
 }
@@ -50,6 +52,7 @@ const std::string& ComponentData::text(std::string_view name) const { return std
 const std::vector<std::string>& ComponentData::list(std::string_view name) const {
   return std::get<std::vector<std::string>>(at(name));
 }
+double ComponentData::real(std::string_view name) const { return std::get<double>(at(name)); }
 
 void ComponentData::set(std::string_view name, FieldValue value) {
   int i = fieldIndex(name);
@@ -90,6 +93,12 @@ ComponentData ReadComponentData(FormReader& in, const ComponentSchema& schema) {
         break;
       }
       case FieldType::Bytes: v = in.bytes(f.size); break;
+      case FieldType::Real48: {
+        Real48Bytes bytes;
+        for (uint8_t& b : bytes) b = in.u8();
+        v = DecodeReal48(bytes);
+        break;
+      }
     }
     data.set(f.name, std::move(v));
   }
@@ -141,6 +150,9 @@ void WriteComponentData(FormWriter& out, const ComponentData& data) {
         out.bytes(b);
         break;
       }
+      case FieldType::Real48:
+        for (uint8_t b : EncodeReal48(std::get<double>(v))) out.u8(b);
+        break;
     }
   }
 }

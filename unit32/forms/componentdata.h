@@ -18,6 +18,7 @@ enum class FieldType {
   ShortString,  // fixed capacity: a length byte and `size` character bytes
   StringList,   // an int16 count, then that many short strings of their own length
   Bytes,        // `size` raw bytes
+  Real48,       // a 6-byte real
 };
 
 // `initial` and `initialText` are the value a component of the class starts with, which a form source
@@ -35,8 +36,8 @@ struct ComponentSchema {
   std::span<const FieldSpec> fields;
 };
 
-// The value of one field: integers, a text or raw bytes (as characters), or a list of texts.
-using FieldValue = std::variant<int64_t, std::string, std::vector<std::string>>;
+// The value of one field: integers, a text or raw bytes (as characters), a list of texts, or a real.
+using FieldValue = std::variant<int64_t, std::string, std::vector<std::string>, double>;
 
 class ComponentData {
 public:
@@ -49,6 +50,7 @@ public:
   int64_t integer(std::string_view name) const;
   const std::string& text(std::string_view name) const;
   const std::vector<std::string>& list(std::string_view name) const;
+  double real(std::string_view name) const;
   void set(std::string_view name, FieldValue value);
 
 private:

@@ -39,6 +39,20 @@ constexpr FieldSpec kMPopup[] = {{"StripName", T::ShortString, 255}, {"Lines", T
 // The run-time's bitmap push button.
 constexpr FieldSpec kSButton[] = {{"BitmapName", T::ShortString, 8, 0, "OKU"}};
 
+// The trend chart: Y range, divisions, pens in use with their colours, and the print settings.
+constexpr FieldSpec kSimpleTrend[] = {
+    {"Decimales", T::U8},      {"LRangeY", T::Real48},    {"HRangeY", T::Real48, 0, 100},
+    {"NX", T::I16, 0, 10},     {"NY", T::I16, 0, 5},      {"NSubX", T::I16, 0, 2},
+    {"NSubY", T::I16, 0, 2},   {"BorderRight", T::I16, 0, 10}, {"Grid", T::U8},
+    {"PensUsed", T::Bytes, 10},
+    {"PenColor1", T::I32},     {"PenColor2", T::I32},     {"PenColor3", T::I32},
+    {"PenColor4", T::I32},     {"PenColor5", T::I32},     {"PenColor6", T::I32},
+    {"PenColor7", T::I32},     {"PenColor8", T::I32},     {"PenColor9", T::I32},
+    {"PenColor10", T::I32},
+    {"PrintFlag", T::U8, 0, 1},
+    {"PrintWord1", T::I16, 0, 235}, {"PrintWord2", T::I16, 0, 1256}, {"PrintWord3", T::I16, 0, 1883},
+    {"PrintWord4", T::I16, 0, 825}, {"PrintWord5", T::I16, 0, 1},    {"PrintWord6", T::I16, 0, 8}};
+
 const ComponentSchema kSchemas[] = {
     {"ListView", kListView},
     {"BMPBut", kBmpBut},
@@ -57,6 +71,7 @@ const ComponentSchema kSchemas[] = {
     {"PageControl", kPageControl},
     {"MPopUp", kMPopup},
     {"DirList", {}},
+    {"SimpleTrend", kSimpleTrend},
 };
 
 }  // namespace

@@ -229,6 +229,14 @@ end
 
 object 200 "Odd"
 end
+
+object Window "Chart"
+  class "SimpleTren"
+  data
+    LRangeY -12.5
+    HRangeY 0.1
+  end
+end
 )";
   Write("pic.ico", std::string("\0\0\1\0", 4) + "icon");
   fs::path path = Write("all.form", source);
@@ -239,6 +247,8 @@ end
   EXPECT_EQ(form.objects[0].component->list("Lines")[1], "Valeur");
   EXPECT_EQ(form.objects[1].poly->count, 2);
   EXPECT_EQ(form.objects[3].record.kind, 200);
+  EXPECT_EQ(form.objects[4].component->real("LRangeY"), -12.5);
+  EXPECT_NEAR(form.objects[4].component->real("HRangeY"), 0.1, 1e-12) << "a 6-byte real keeps 40 bits";
   EXPECT_EQ(Read(dir_ / "again.src.ico"), std::string("\0\0\1\0", 4) + "icon");
 }
 

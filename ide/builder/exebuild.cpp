@@ -1,0 +1,110 @@
+#include "ide/builder/exebuild.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "ide/builder/peimage.h"
+#include "platform/paths.h"
+#include "unit32/archive/mergeexe.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Trim(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+}  // namespace
+
+std::string ExecutableFileName(const std::string& typed) {
+  std::string name = Trim(typed);
+  if (name.empty()) return "APPLI.EXE";
+  if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") return "";
+  if (name.find('.') == std::string::npos) name += ".EXE";
+  return name;
+}
+
+std::string ExecutableBase(const std::string& programFolder) {
+  for (const char* base : {"/OIKEX.EXE", "/i386/cyclor"}) {
+    const std::string path = platform::resolvePath(programFolder + base);
+    if (IsFile(path)) return path;
+  }
+  return "";
+}
+
+ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
+  ExeBuildOutcome outcome;
+  const std::string base = ExecutableBase(request.ProgramFolder);
+  if (base.empty()) {
+    outcome.Status = "CYCLOR.EXE Missing";
+    return outcome;
+  }
+  const std::string name = ExecutableFileName(request.ExeName);
+  if (name.empty()) {
+    outcome.Status = "Invalid Exe Name " + Trim(request.ExeName);
+    return outcome;
+  }
+  std::ofstream(request.ProjectFolder + "/Exename.cfg", std::ios::binary | std::ios::trunc) << request.ExeName << "\r\n";
+
+  const std::string temp = request.ProjectFolder + "/Temp.EXE";
+  std::error_code error;
+  fs::remove(temp, error);
+  if (!fs::copy_file(base, temp, fs::copy_options::overwrite_existing, error)) {
+    outcome.Status = "Error Adding File " + temp;
+    return outcome;
+  }
+  // The icon goes into the working copy; an image of another kind has no icon resource to take it.
+  const std::string icon = request.ProjectFolder + "/Picture.ico";
+  if (ReplaceExeIcon(icon, temp, &outcome.IconError) != IconReplacement::Replaced) {
+    outcome.Status = "Can't modify the icon..";
+    if (outcome.IconError == "unrecognized file format") outcome.IconError.clear();
+  }
+
+  SetArchiveSearchFolders(request.ProjectFolder, request.ModulesFolder);
+  ClearAddedFileNames();
+  if (PrepareExeArchive(temp) < 0) {
+    outcome.Status = "Error Adding File " + temp;
+    return outcome;
+  }
+  if (request.ProgressMaximum) request.ProgressMaximum(int(request.Units.size()));
+  auto append = [&](const std::string& file) {
+    if (AddFileToExe(temp, file)) return true;
+    outcome.Status = "Error Adding File " + file;
+    CloseExeBuild();
+    return false;
+  };
+  for (const std::string& unit : request.Units) {
+    if (!append(unit + ".KPU")) return outcome;
+    if (request.ProgressStep) request.ProgressStep();
+  }
+  for (const std::string& file : request.ExtraFiles)
+    if (!append(file)) return outcome;
+  if (!CloseExeBuild()) {
+    outcome.Status = "Error Adding File " + temp;
+    return outcome;
+  }
+  outcome.Result = request.ProjectFolder + "/" + name;
+  fs::rename(temp, outcome.Result, error);
+  if (error) {
+    outcome.Status = "Error Adding File " + outcome.Result;
+    outcome.Result.clear();
+    return outcome;
+  }
+  fs::permissions(outcome.Result, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, error);
+  outcome.Ok = true;
+  outcome.Status = "Compilation OK - " + std::to_string(request.Units.size() + request.ExtraFiles.size()) +
+                   " KPU Files Included..";
+  return outcome;
+}

@@ -1,0 +1,180 @@
+// The window CREEREXE offscreen on the demo project compiled here, with the units the engine status
+// window would name: "Plant" builds Plant.EXE, which, copied alone into an empty folder and started
+// through the 32-bit launch, loads its appended units and scans them.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ide/builder/exebuilderform.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExeBuilderWindow : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    char folder[] = "/tmp/kplc-creerexe-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    root = fs::canonical(folder);
+    ProgramFolder = (root / "program").string();
+    ModulesFolder = ProgramFolder + "/Modules";
+    ProjectFolder = (root / "project").string();
+    fs::create_directories(ModulesFolder);
+    fs::create_directories(fs::path(ProgramFolder) / "i386");
+    fs::create_directories(ProjectFolder);
+    fs::create_symlink(KPLC_CYCLOR32, fs::path(ProgramFolder) / "i386" / "cyclor");
+    for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Tank.pas", "Blink.pas"}) {
+      fs::copy_file(fs::path(KPLC_DEMO) / source, fs::path(ProjectFolder) / source);
+      Compiler c;
+      ASSERT_TRUE(c.CompileFile(ProjectFolder + "/" + source)) << source << ": " << c.errorText;
+      ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+    }
+    std::ofstream(ProjectFolder + "/__SupKPU") << ProjectFolder << "/Blink.KPU\r\n" << root.string() << "/Gone.KPU\r\n";
+    BuilderUnitList = {"MVARGLOB", "SCALE", "COUNTER", "TANK"};
+    new HmiForm;  // the main form stands apart: the window under test closes by hiding
+    ApplicationRunning = true;
+    ShowExeBuilder();
+    form = ExeBuilderForm();
+    ASSERT_TRUE(form);
+    QApplication::setActiveWindow(form);
+    Steps(2);
+  }
+  void TearDown() override {
+    if (runtime > 0) platform::stopProcess(runtime);
+    FreeExeBuilder();
+    BuilderUnitList.clear();
+    fs::current_path("/");
+    EngineTest::TearDown();
+    fs::remove_all(root);
+  }
+  QWidget* Widget(const char* name) {
+    HmiObject* object = FindFormComponent(form, name);
+    EXPECT_TRUE(object) << name;
+    return object ? object->Widget() : nullptr;
+  }
+  std::vector<std::string> ListItems() {
+    std::vector<std::string> items;
+    auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
+    for (int i = 0; list && i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+    return items;
+  }
+
+  fs::path root;
+  HmiForm* form = nullptr;
+  pid_t runtime = -1;
+};
+
+TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
+  EXPECT_EQ(ListItems(), std::vector<std::string>{ProjectFolder + "/Blink.KPU"}) << "only the files still there";
+  auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text(), "Engine.exe");
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "Plant");
+  Steps(1);
+  QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
+  Steps(2);
+  EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included..");
+  const fs::path built = fs::path(ProjectFolder) / "Plant.EXE";
+  ASSERT_TRUE(fs::exists(built));
+
+  // The status bar shows the text: dark glyph pixels on its grey face.
+  QImage shot = form->grab().toImage();
+  shot.save(QStringLiteral(SCREENSHOT_DIR "/CREEREXE.png"));
+  QRect status = Widget("Text3")->geometry().translated(Widget("Window1")->mapTo(form, QPoint()));
+  int dark = 0;
+  for (int y = status.top(); y <= status.bottom(); ++y)
+    for (int x = status.left(); x <= status.right(); ++x) dark += qGray(shot.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 100);
+
+  // Alone in an empty folder, started through the 32-bit launch.
+  const fs::path run = root / "run";
+  fs::create_directories(run);
+  fs::copy_file(built, run / "Plant.EXE");
+  fs::current_path(run);
+  runtime = platform::spawnProgram32((run / "Plant.EXE").string(), {});
+  ASSERT_GT(runtime, 0);
+  ASSERT_TRUE(InitRuntimeLink());
+  ASSERT_TRUE(WaitFor(RuntimeConnected, std::chrono::seconds(60)));
+  fs::current_path(ProjectFolder);  // this process reads the variables by MVARGLOB's names
+  InitVarKpu();
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("TENTHS") > 0; }, std::chrono::seconds(30)));
+  const int32_t first = GetVarLong("TENTHS");
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("TENTHS") > first + 3; }, std::chrono::seconds(30)))
+      << "the counter rises";
+  std::vector<std::string> loaded;
+  ListLoadedUnits(loaded);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"MVARGLOB", "SCALE", "COUNTER", "TANK", "BLINK"}));
+  EXPECT_EQ(GetLoadError(), "");
+  EXPECT_EQ(fs::directory_iterator(run)->path().filename(), "Plant.EXE");
+}
+
+TEST_F(ExeBuilderWindow, TheExtraListIsKeptAndTheNameReadBack) {
+  auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
+  ASSERT_TRUE(list && list->count() == 1);
+  list->setFocus();
+  list->setCurrentRow(0);
+  QTest::keyPress(list, Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(list, Qt::Key_Delete);
+  Steps(1);
+  EXPECT_TRUE(ListItems().empty()) << "Delete removes the selected line";
+  auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
+  name->selectAll();
+  QTest::keyClicks(name, "a.b");
+  Steps(1);
+  QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
+  Steps(1);
+  EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 4 KPU Files Included..");
+  EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "a.b"));
+  form->close();
+  Steps(2);
+  std::ifstream saved(ProjectFolder + "/__SupKPU");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "") << "the list is written back on closing";
+
+  EXPECT_EQ(fs::file_size(fs::path(ProjectFolder) / "Exename.cfg"), 5u) << "a.b as typed";
+
+  std::ofstream(ProjectFolder + "/Exename.cfg") << "Other\r\n";
+  ShowExeBuilder();
+  Steps(1);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("Edit1"))->text(), "Other") << "Exename.cfg is read when the window opens";
+  EXPECT_EQ(ExeBuilderStatus(), "");
+}
+
+TEST_F(ExeBuilderWindow, AChosenIconBecomesTheProjectsPictureWithItsPreview) {
+  QImage square(32, 32, QImage::Format_ARGB32);
+  square.fill(QColor(0, 0, 255));
+  const QString chosen = QString::fromStdString((root / "Blue.ico").string());
+  ASSERT_TRUE(square.save(chosen, "ICO"));
+  QueuePromptAnswer({AnswerOk, chosen});
+  QTest::mouseClick(Widget("Button2"), Qt::LeftButton);
+  Steps(2);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Choix Icone");
+  EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "Picture.ico"));
+  QImage preview(QString::fromStdString(ProjectFolder + "/picture.bmp"));
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(preview.pixelColor(16, 16), QColor(0, 0, 255));
+  QImage shot = form->grab().toImage();
+  const QRect bmp = Widget("Bmp1")->geometry();
+  EXPECT_EQ(shot.pixelColor(bmp.center()), QColor(0, 0, 255)) << "the preview shows the icon";
+}
+
+}  // namespace
