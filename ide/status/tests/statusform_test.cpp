@@ -270,6 +270,17 @@ TEST_F(StatusTest, DeleteUnloadsADropLoadsAndTheEngineButtonStopsAndStarts) {
   EXPECT_EQ(EngineCaption(), "Moteur en Run");
   EXPECT_TRUE(IsRuntimeRunning());
   EXPECT_TRUE(Counting());
+
+  // Delete on a library unit unloads it and the program that uses it.
+  Steps(1);  // the refresh the engine button asked for
+  Names libraries = Items("ListBox1");
+  Select("ListBox1");
+  SetObjectItemIndex(int(std::find(libraries.begin(), libraries.end(), "SCALE") - libraries.begin()));
+  Delete("ListBox1");
+  ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("SCALE") && !IsProgramLoaded("TANK"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Items("ListBox1"), Names{"MVARGLOB"});
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "BLINK"}));
 }
 
 TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
