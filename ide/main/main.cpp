@@ -12,7 +12,9 @@
 #include "ide/main/quitsignals.h"
 #include "ide/mnemo/mnemoform.h"
 #include "ide/projects/projectforms.h"
+#include "ide/status/statusform.h"
 #include "ide/varedit/varedit.h"
+#include "ide/livewatch/livewatchform.h"
 #include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
@@ -70,9 +72,13 @@ int main(int argc, char** argv) {
   InitVariableListForm();
   InitMnemoForm();
   InitXrefForm();
+  InitStatusForm();
+  InitLiveWatchForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
+  FreeLiveWatchForm();
+  FreeStatusForm();
   FreeXrefForm();
   FreeMnemoForm();
   FreeVariableListForm();

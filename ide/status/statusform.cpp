@@ -1,0 +1,357 @@
+// The engine status window on the command link: filled from the run-time on opening and whenever the
+// run-time reports a change, each edit, drop, Delete and button sent to the run-time as one command.
+#include "ide/status/statusform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ide/status/taskcells.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/replacefile.h"
+#include "unit32/components/bmpbut.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/components/sprogressb.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/engine/objecttoggle.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/loadedvars/loadedvars.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
+#include "unit32/project/textroutines.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+constexpr const char* FormName = "STATUSMO";
+constexpr const char* Grid = "Window1";
+constexpr const char* EngineButton = "Button4";
+constexpr int ColPeriod = 1, ColName = 2, ColStatus = 3;
+constexpr int16_t KeyDelete = 46;
+constexpr int32_t GridOptions = 8591;
+constexpr const char16_t* ListFilter = u"Fichiers de Configuration";
+constexpr const char* ListPattern = "*.PLC";
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+
+std::vector<std::string> loadedUnits;  // as the run-time listed them
+int nextRow = 1;                       // the task grid's next free row
+bool engineRunning = false;            // the state Button4 shows
+bool engineSent = false;               // the state last sent to the run-time
+bool runtimeAbsent = false;            // the opening fill found no run-time answering
+
+std::string Cell(int col, int row) { return TrimBlanks(platform::wideToUtf8(GetCellText(col, row))); }
+void SetCell(int col, int row, const std::string& text) { SetCellText(col, row, platform::utf8ToWide(text)); }
+
+void SetTitles() {
+  SetCellText(ColPeriod, 0, Translate(u"Appels (ms)"));
+  SetCellText(ColName, 0, Translate(u"Programme"));
+  SetCellText(ColStatus, 0, Translate(u"Statuts"));
+}
+
+void CreateTheGrid() {
+  CreateGrid(4, 2, 1, 1);
+  SetGridOptions(GridOptions);
+  SetColWidth(0, 9);
+  SetColWidth(ColPeriod, 80);
+  SetColWidth(ColName, 175);
+  SetColWidth(ColStatus, 38);
+}
+
+bool IsLoaded(const std::string& name) {
+  return std::any_of(loadedUnits.begin(), loadedUnits.end(),
+                     [&](const std::string& unit) { return SameAnsiText(unit, name); });
+}
+
+bool FileExists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
+
+SProgressB* ProgressBar() {
+  return SelectFormObject("Window2") ? dynamic_cast<SProgressB*>(GetRunObject()) : nullptr;
+}
+
+// The project's and the Modules folder's compiled units that are neither loaded nor a function
+// module's, each once.
+void ListUnloadedPrograms() {
+  if (!SelectFormObject("ListBox2")) return;
+  const int selected = GetObjectItemIndex();
+  ClearObjectItems();
+  std::vector<std::string> names;
+  ListFileNames(names, ProjectFolder + "/*.Kpu");
+  ListFileNames(names, ModulesFolder + "/*.Kpu");
+  std::vector<std::string> listed;
+  for (const std::string& name : names) {
+    if (IsLoaded(name) || FileExists(ProjectFolder + "/" + name + ".mf")) continue;
+    if (std::any_of(listed.begin(), listed.end(), [&](const std::string& l) { return l == name; })) continue;
+    listed.push_back(name);
+    AddObjectItem(platform::ansiToWide(name));
+  }
+  SetObjectItemIndex(selected < GetObjectItemCount() ? selected : -1);
+}
+
+// Fills the window from the run-time. The engine state is asked once; after a command that timed out
+// no other is sent, so a silent run-time costs one timeout. Gives the engine state.
+bool Fill() {
+  BeginWaitCursor();
+  const bool running = IsRuntimeRunning();
+  runtimeAbsent = LastCommandTimedOut();
+  loadedUnits.clear();
+  if (!runtimeAbsent) ListLoadedUnits(loadedUnits);
+  bool timedOut = runtimeAbsent || LastCommandTimedOut();
+
+  if (SelectFormObject("ListBox1")) ClearObjectItems();
+  BuilderUnitList.clear();
+  SelectFormObject(Grid);
+  ClearGrid();
+  SetTitles();
+  SetGridRedraw(false);
+  if (SProgressB* bar = ProgressBar()) {
+    bar->SetMin(0);
+    bar->SetMax(std::max<int>(1, int(loadedUnits.size())));
+    bar->SetPosition(0);
+  }
+
+  nextRow = 1;
+  int done = 0;
+  for (const std::string& name : loadedUnits) {
+    if (SProgressB* bar = ProgressBar()) bar->SetPosition(++done);
+    int32_t period = 10;
+    if (ReadKpuHeader(name + ".KPU", period)) {
+      if (SelectFormObject("ListBox1")) AddObjectItem(platform::utf8ToWide(name));
+      continue;
+    }
+    const bool programRunning = running && !timedOut && IsProgramRunning(name);
+    timedOut = timedOut || (running && LastCommandTimedOut());
+    SelectFormObject(Grid);
+    SetRowCount(std::max(2, nextRow + 1));
+    SetRowHeight(nextRow, 14);
+    SetCell(ColName, nextRow, name);
+    SetCell(ColStatus, nextRow, programRunning ? "Run" : "Stop");
+    SetCell(ColPeriod, nextRow, std::to_string(period));
+    BuilderUnitList.push_back(name);
+    ++nextRow;
+    if (timedOut) break;
+  }
+  for (const std::string& name : loadedUnits) BuilderUnitList.push_back(name);
+
+  SelectFormObject(Grid);
+  SetRowCount(std::max(2, nextRow));
+  for (int row = 0; row < std::max(2, nextRow); ++row) SetRowHeight(row, 14);
+  TakeGridModified();
+  SetGridRedraw(true);
+  ListUnloadedPrograms();
+  LoadGlobalVarTable();
+  EndWaitCursor();
+  return running && !runtimeAbsent;
+}
+
+void ShowEngineState() {
+  if (!SelectFormObject(EngineButton)) return;
+  SetObjectPressed(engineRunning);
+  SetObjectText(Translate(engineRunning ? u"Moteur en Run" : u"Moteur en Stop"));
+}
+
+void SendEngineState() {
+  engineRunning ? StartRuntimeEngine() : StopRuntimeEngine();
+  engineSent = engineRunning;
+}
+
+// The cell the user changed: the status or the period of that row's program.
+void CellEdited(int col, int row) {
+  const std::string name = Cell(ColName, row);
+  if (name.empty() || row < 1) return;
+  if (col == ColStatus) {
+    const std::string status = StatusFromText(Cell(ColStatus, row));
+    SetCell(ColStatus, row, status);
+    SetProgramRunning(name, status == "Run");
+  } else if (col == ColPeriod) {
+    const int32_t period = PeriodFromText(Cell(ColPeriod, row));
+    SetCell(ColPeriod, row, std::to_string(period));
+    WriteKpuPeriod(platform::resolvePath(ProjectFolder + "/" + name + ".KPU"), period, 0);
+    SetProgramPeriod(name, period);
+  }
+}
+
+void UnloadUnit(const std::string& name) {
+  if (name.empty()) return;
+  LoadedVarCache.Clear();
+  RequestUnitErase(name);
+  SetRefreshFlag();
+}
+
+void GridHandler() {
+  if (!SelectFormObject(Grid)) return;
+  if (FirstPassFlag) {
+    if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateTheGrid();
+    engineRunning = Fill();
+    return;
+  }
+  if (ClosingPassFlag) return;
+  if (TakeRefreshFlag()) Fill();
+  SelectFormObject(Grid);
+
+  int col = 0, row = 0;
+  GetCurrentCell(col, row);
+  col == ColName ? ForbidGridEditing() : AllowGridEditing();
+  if (TakeGridModified()) {
+    row = LastChangedRow();
+    CellEdited(LastChangedCol(), row);
+    TakeGridModified();
+  }
+  if (ObjectDropped()) {
+    const std::string name = TrimBlanks(platform::wideToUtf8(GetDragData()));
+    if (!name.empty()) {
+      LoadedVarCache.Clear();
+      ReloadAfterCompile(name);
+      SetRefreshFlag();
+    }
+  }
+  if (ObjectHasFocus() && GetKeyCode() == KeyDelete) UnloadUnit(Cell(ColName, row));
+}
+
+void LibraryList() {
+  if (!FirstPassFlag && ObjectHasFocus() && GetKeyCode() == KeyDelete)
+    UnloadUnit(TrimBlanks(platform::wideToUtf8(GetSelectedItemText())));
+}
+
+void ProgramList() { StartObjectDrag(GetSelectedItemText()); }
+
+// The name part (before its first dot) of the file the dialog chose; empty when cancelled.
+std::string ChosenListName(bool save, const char16_t* title) {
+  std::string file = ProjectFolder + "\\Prog.Plc";
+  const bool chosen = save ? SelectSaveFile(file, ListFilter, ListPattern, title)
+                           : SelectOpenFile(file, ListFilter, ListPattern, title);
+  if (!chosen) return "";
+  std::string name = file.substr(file.find_last_of("\\/") + 1);
+  return name.substr(0, name.find('.'));
+}
+
+std::string ListPath(const std::string& name) { return platform::resolvePath(ProjectFolder + "/" + name + ".Plc"); }
+
+void SaveButton() {
+  if (FirstPassFlag) SetObjectHint(u"Sauvegarde Configuration Actuelle");
+  if (!ObjectClicked()) return;
+  const std::string name = ChosenListName(true, u"Sauvegarde dans un Fichier de Configuration");
+  if (name.empty() || !SelectFormObject(Grid)) return;
+  std::vector<std::string> names;
+  for (int row = 1; row < nextRow; ++row) names.push_back(Cell(ColName, row));
+  // An empty list would make the run-time start with nothing: written only when the user says so.
+  if (names.empty() && AskYesNo("Sauvegarde Configuration", "Aucune tâche chargée : enregistrer une liste vide ?") != AnswerYes)
+    return;
+  const std::string path = ListPath(name);
+  if (platform::replaceFile(path, TaskListText(names)) != 0) {
+    ReportFileError("Error OpenFile ", path);
+    return;
+  }
+  NotifyFileSaved(name + ".PLC");
+}
+
+void ClearButton() {
+  if (FirstPassFlag) SetObjectHint(u"Effacement de toutes les Taches");
+  if (!ObjectClicked()) return;
+  if (AskYesNo("Effacement de toutes les taches", "Confirmez ?") != AnswerYes) return;
+  UnloadRuntimeUnits();
+  LoadedVarCache.Clear();
+  SetRefreshFlag();
+}
+
+void LoadButton() {
+  if (FirstPassFlag) SetObjectHint(u"Chargement Dernière Configuration");
+  if (!ObjectClicked()) return;
+  const std::string name = ChosenListName(false, u"Chargement d'un Fichier de Configuration");
+  if (name.empty() || !FileExists(ListPath(name))) return;
+  if (AskYesNo("Changement de Configuration", "Confirmez ?") == AnswerNo) return;
+  StopRuntimeEngine();
+  LoadedVarCache.Clear();
+  LoadRuntimeProgramList(name + ".PLC");
+  SetRefreshFlag();
+  NotifyFileSaved(name + ".PLC");
+  // The engine stays stopped until Button4 starts it: the button says so.
+  engineRunning = engineSent = false;
+  ShowEngineState();
+}
+
+void EngineButtonHandler() {
+  if (ClosingPassFlag) return;
+  if (FirstPassFlag) {
+    if (runtimeAbsent) {
+      engineRunning = false;
+      ShowWarning("Erreur", "Moteur CYCLOR Absent");
+    } else {
+      SendEngineState();
+    }
+    ShowEngineState();
+    return;
+  }
+  ToggleCurrentObject(engineRunning, 255);
+  if (engineRunning == engineSent) return;
+  ShowEngineState();
+  SendEngineState();
+  SetRefreshFlag();
+}
+
+void LoadErrorText() {
+  const std::u16string error = platform::utf8ToWide(GetLoadError());
+  if (GetObjectText() != error) SetObjectText(error);
+}
+
+// The executable builder needs the i386 run-time image of the program folder.
+void BuilderButton() {
+  if (!FirstPassFlag) return;
+  if (auto* button = dynamic_cast<BmpBut*>(GetRunObject()))
+    button->ButtonEnabled = FileExists(ProgramFolder + "/i386/cyclor");
+}
+
+void ProgressHandler() {
+  if (!FirstPassFlag) return;
+  if (auto* bar = dynamic_cast<SProgressB*>(GetRunObject())) bar->SetPosition(0);
+}
+
+void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
+
+}  // namespace
+
+bool InitStatusForm() {
+  RegisterRunComponents();  // the bitmap buttons and the progress bar
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  // The grid's handler fills the window and learns the engine state before Button4's runs.
+  Bind(Grid, GridHandler);
+  Bind("ListBox1", LibraryList);
+  Bind("ListBox2", ProgramList);
+  Bind("Button1", SaveButton);
+  Bind("Button2", ClearButton);
+  Bind("Button3", LoadButton);
+  Bind(EngineButton, EngineButtonHandler);
+  Bind("Button5", BuilderButton);
+  Bind("Text3", LoadErrorText);
+  Bind("Window2", ProgressHandler);
+  return true;
+}
+
+void FreeStatusForm() {
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  loadedUnits.clear();
+  nextRow = 1;
+  engineRunning = engineSent = runtimeAbsent = false;
+}
+
+HmiForm* StatusForm() { return form; }

@@ -1,0 +1,347 @@
+// The engine status window offscreen against the real run-time, started with '\Editor' and moved to a
+// copy of the demo project: what it shows, the period and status edits reaching the compiled files and the
+// running programs, Delete and drops, the task list files, and the window without a run-time.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ide/status/statusform.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/codepage.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "unit32/components/bmpbut.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/loadedvars/loadedvars.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/runvisu/runvisu.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class StatusTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    project = project_.path().toStdString();
+    for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas", "Prog.plc"})
+      fs::copy_file(fs::path(KPLC_DEMO) / source, fs::path(project) / source);
+    for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas"}) {
+      Compiler c;
+      ASSERT_TRUE(c.CompileFile(project + "/" + source)) << source << ": " << c.errorText;
+      ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+    }
+    ProjectFolder = project;
+    ProgramFolder = KPLC_BIN;
+    ModulesFolder = ProgramFolder + "/Modules";
+    ASSERT_TRUE(OpenLinkTable());
+    ASSERT_TRUE(InitRuntimeLink());
+    SetLinkText(LCYCLOR, "");
+    fs::current_path(project);
+    new HmiForm;  // the main form stands apart: the window under test closes by hiding
+    ApplicationRunning = true;
+  }
+  void TearDown() override {
+    FreeStatusForm();
+    if (cyclor > 0) platform::stopProcess(cyclor);
+    fs::current_path("/");
+    EngineTest::TearDown();
+  }
+
+  void StartRuntime() {
+    cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    ASSERT_GT(cyclor, 0);
+    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "the run-time answers";
+    // As the environment does: the run-time moves to the project and loads its task list.
+    SetRuntimeProjectFolder(project);
+    LoadRuntimeProgramList("Prog.plc");
+    InitVarKpu();
+    ASSERT_TRUE(WaitFor([] { return GetVarLong("TENTHS") > 2; })) << "the programs are scanned";
+  }
+  void Open() {
+    ASSERT_TRUE(InitStatusForm());
+    form = StatusForm();
+    ShowFormByName("StatusMo");  // the name the main menu shows it by
+    ASSERT_TRUE(form->isVisible());
+    QApplication::setActiveWindow(form);
+    Steps(1);
+  }
+  // The window's passes until the run-time's change has reached the grid.
+  void Refresh() {
+    ASSERT_TRUE(WaitFor([] { return LinkByte(LREFRESH) != 0; }, 10s)) << "the run-time reports the change";
+    Steps(2);
+  }
+
+  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window1")); }
+  void Select(const char* name) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject(name));
+  }
+  std::string Cell(int col, int row) {
+    Select("Window1");
+    return platform::wideToUtf8(GetCellText(col, row));
+  }
+  // The program names of the task grid, from row 1 down.
+  Names Programs() {
+    Names names;
+    for (int row = 1; row < Grid()->RowCount(); ++row)
+      if (!Cell(2, row).empty()) names.push_back(Cell(2, row));
+    return names;
+  }
+  int RowOf(const std::string& program) {
+    for (int row = 1; row < Grid()->RowCount(); ++row)
+      if (Cell(2, row) == program) return row;
+    ADD_FAILURE() << program << " is not on the grid";
+    return 1;
+  }
+  Names Items(const char* list) {
+    Select(list);
+    Names items;
+    for (int i = 0; i < GetObjectItemCount(); ++i) items.push_back(platform::wideToUtf8(GetObjectItemText(i)));
+    return items;
+  }
+  // A cell typed and committed, then the window's pass.
+  void Type(int col, int row, const std::string& text) {
+    Select("Window1");
+    SetCellText(col, row, platform::utf8ToWide(text));
+    Steps(1);
+  }
+  void Click(const char* name) {
+    QTest::mouseClick(FindFormComponent(form, name)->Widget(), Qt::LeftButton);
+    Steps(1);
+  }
+  // Delete pressed while the object has the focus.
+  void Delete(const char* name) {
+    QWidget* w = FindFormComponent(form, name)->Widget();
+    w->setFocus();
+    QTest::keyPress(w, Qt::Key_Delete);
+    Steps(1);
+    QTest::keyRelease(w, Qt::Key_Delete);
+  }
+  // A program dragged from the list of unloaded programs and dropped on the task grid.
+  void Drag(const std::string& program) {
+    Names items = Items("ListBox2");
+    auto at = std::find(items.begin(), items.end(), program);
+    ASSERT_NE(at, items.end()) << program << " is offered";
+    Select("ListBox2");
+    SetObjectItemIndex(int(at - items.begin()));
+    HmiObject* list = FindFormComponent(form, "ListBox2");
+    list->PressLatch = true;
+    Steps(1);
+    list->PressLatch = false;
+    HmiObject* grid = FindFormComponent(form, "Window1");
+    grid->Dropped = true;
+    grid->DropSource = list;
+    Steps(1);
+  }
+  std::string EngineCaption() {
+    Select("Button4");
+    return platform::wideToUtf8(GetObjectText());
+  }
+  static std::string File(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The command the window sent has been served.
+  static void Served() { ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == 0; })); }
+  static bool Counting() {
+    const int32_t tenths = GetVarLong("TENTHS");
+    return WaitFor([&] { return GetVarLong("TENTHS") > tenths; }, 1500ms);
+  }
+  static void AnswerFile(const std::string& path) { QueuePromptAnswer({AnswerOk, QString::fromStdString(path), 0}); }
+
+  QTemporaryDir project_;
+  std::string project;
+  pid_t cyclor = 0;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(StatusTest, ShowsTheRuntimesProgramsAndLibrariesAndFillsTheBuilderList) {
+  ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "BLINK", "TANK"}));
+  EXPECT_EQ(Items("ListBox1"), (Names{"MVARGLOB", "SCALE"}));
+  EXPECT_EQ(Cell(1, 0), "Appels (ms)");
+  EXPECT_EQ(Cell(1, 1), "10");
+  EXPECT_EQ(Cell(3, 1), "Run");
+  EXPECT_EQ(EngineCaption(), "Moteur en Run");
+  EXPECT_TRUE(PromptLog().empty());
+  for (const char* unit : {"MVARGLOB", "COUNTER", "BLINK", "SCALE", "TANK"})
+    EXPECT_NE(std::find(BuilderUnitList.begin(), BuilderUnitList.end(), unit), BuilderUnitList.end()) << unit;
+  Names offered = Items("ListBox2");
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "SYSPLC"), offered.end()) << "the Modules folder's units";
+  for (const char* loaded : {"COUNTER", "MVARGLOB"})
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), loaded), offered.end()) << loaded;
+  // The program folder holds the i386 run-time: the builder's button is enabled.
+  auto* builder = dynamic_cast<BmpBut*>(FindFormComponent(form, "Button5")->RunObject.get());
+  ASSERT_TRUE(builder);
+  EXPECT_TRUE(builder->ButtonEnabled);
+
+  QImage shot = form->grab().toImage();
+  shot.save(QStringLiteral(SCREENSHOT_DIR "/statusmo.png"));
+  // The name cell of the first program holds dark text on white.
+  TQlGrid* grid = Grid();
+  const QRect cell = grid->CellRect(2, 1).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
+  int dark = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(StatusTest, PeriodAndStatusEditsReachTheCompiledFileAndTheRuntime) {
+  ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int row = RowOf("COUNTER");
+  const std::string kpu = project + "/COUNTER.KPU";
+  for (auto [typed, period] : std::vector<std::pair<const char*, int32_t>>{{"0", 1}, {"10", 10}, {"99", 90}, {"125", 120}}) {
+    Type(1, row, typed);
+    EXPECT_EQ(Cell(1, row), std::to_string(period)) << typed;
+    EXPECT_EQ(ReadKpuPeriod(kpu), period) << typed;
+    ASSERT_TRUE(WaitFor([] { return LinkInt(LFORCETICK) == 0; })) << "the run-time took the period " << period;
+  }
+  // A one-second period: the counter sees one 100 ms pulse a call.
+  Type(1, row, "1000");
+  ASSERT_TRUE(WaitFor([] { return LinkInt(LFORCETICK) == 0; }));
+  int32_t tenths = GetVarLong("TENTHS");
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_LE(GetVarLong("TENTHS") - tenths, 3);
+  Type(1, row, "10");
+
+  const struct {
+    const char* typed;
+    const char* shown;
+  } statuses[] = {{"s", "Stop"}, {"x", "Run"}, {"stop", "Stop"}, {"marche", "Run"}, {"", "Stop"}};
+  for (const auto& s : statuses) {
+    Type(3, row, s.typed);
+    EXPECT_EQ(Cell(3, row), s.shown) << '"' << s.typed << '"';
+    ASSERT_NO_FATAL_FAILURE(Served());
+    const bool run = std::string(s.shown) == "Run";
+    EXPECT_EQ(IsProgramRunning("COUNTER"), run) << '"' << s.typed << '"';
+    EXPECT_EQ(Counting(), run) << '"' << s.typed << '"';
+  }
+  EXPECT_EQ(Cell(2, row), "COUNTER") << "the name is not an edit";
+}
+
+TEST_F(StatusTest, DeleteUnloadsADropLoadsAndTheEngineButtonStopsAndStarts) {
+  ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  LoadedVarCache.Add("TENTHS", TVarRun{});
+  Select("Window1");
+  SetCurrentRow(RowOf("BLINK"));
+  SetCurrentCol(2);
+  Delete("Window1");
+  EXPECT_EQ(LoadedVarCache.Count(), 0u) << "the live views look their variables up again";
+  ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("BLINK"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "TANK"}));
+
+  ASSERT_NO_FATAL_FAILURE(Drag("BLINK"));
+  EXPECT_TRUE(IsProgramLoaded("BLINK"));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "TANK", "BLINK"}));
+  Names offered = Items("ListBox2");
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "BLINK"), offered.end());
+
+  Click("Button4");
+  EXPECT_EQ(EngineCaption(), "Moteur en Stop");
+  EXPECT_FALSE(IsRuntimeRunning());
+  EXPECT_FALSE(Counting());
+  Click("Button4");
+  EXPECT_EQ(EngineCaption(), "Moteur en Run");
+  EXPECT_TRUE(IsRuntimeRunning());
+  EXPECT_TRUE(Counting());
+
+  // Delete on a library unit unloads it and the program that uses it.
+  Steps(1);  // the refresh the engine button asked for
+  Names libraries = Items("ListBox1");
+  Select("ListBox1");
+  SetObjectItemIndex(int(std::find(libraries.begin(), libraries.end(), "SCALE") - libraries.begin()));
+  Delete("ListBox1");
+  ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("SCALE") && !IsProgramLoaded("TANK"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Items("ListBox1"), Names{"MVARGLOB"});
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "BLINK"}));
+}
+
+TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
+  ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Click("Button2");
+  ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("COUNTER") && !IsProgramLoaded("TANK"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Programs(), Names{});
+  // With nothing loaded the list is not replaced by an empty one unless the user says so.
+  const std::string list = project + "/Mine.Plc";
+  std::ofstream(list) << "KEEP\r\n";
+  AnswerFile(project + "/Mine.plc");
+  QueuePromptAnswer({AnswerNo, {}, 0});
+  Click("Button1");
+  EXPECT_EQ(File(list), "KEEP\r\n");
+
+  ASSERT_NO_FATAL_FAILURE(Drag("TANK"));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  ASSERT_NO_FATAL_FAILURE(Drag("COUNTER"));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  ASSERT_EQ(Programs(), (Names{"TANK", "COUNTER"}));
+  AnswerFile(project + "/Mine.xyz.Plc");
+  Click("Button1");
+  EXPECT_EQ(File(list), "TANK\r\nCOUNTER\r\n");
+
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Click("Button2");
+  ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("COUNTER"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Programs(), Names{});
+
+  AnswerFile(project + "/Mine.Plc");
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Click("Button3");
+  ASSERT_TRUE(WaitFor([] { return IsProgramLoaded("TANK") && IsProgramLoaded("COUNTER"); }));
+  ASSERT_NO_FATAL_FAILURE(Refresh());
+  EXPECT_EQ(Programs(), (Names{"TANK", "COUNTER"}));
+  EXPECT_FALSE(IsRuntimeRunning());
+  EXPECT_EQ(EngineCaption(), "Moteur en Stop");
+  EXPECT_EQ(Cell(3, 1), "Stop");
+  EXPECT_FALSE(Counting());
+}
+
+TEST_F(StatusTest, WithoutARuntimeTheAbsenceIsReportedWithinOneTimeout) {
+  QTemporaryDir programFolder;  // holds no i386 run-time
+  ProgramFolder = programFolder.path().toStdString();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(2 * CommandTimeoutMs - 100)) << "one timeout, not two";
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Erreur");
+  EXPECT_EQ(PromptLog()[0].text, "Moteur CYCLOR Absent");
+  EXPECT_EQ(Programs(), Names{});
+  EXPECT_EQ(EngineCaption(), "Moteur en Stop");
+  auto* builder = dynamic_cast<BmpBut*>(FindFormComponent(form, "Button5")->RunObject.get());
+  ASSERT_TRUE(builder);
+  EXPECT_FALSE(builder->ButtonEnabled);
+  form->grab().save(QStringLiteral(SCREENSHOT_DIR "/statusmo_absent.png"));
+}
+
+}  // namespace
