@@ -11,12 +11,16 @@
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
 #include "ide/mnemo/mnemoform.h"
+#include "ide/modules/choixmf.h"
+#include "ide/modules/moduleeditor.h"
+#include "ide/modules/vmodule.h"
 #include "ide/projects/projectforms.h"
 #include "ide/varedit/varedit.h"
 #include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
 #include "editors/ladder/window/ladderwindow.h"
+#include "editors/source/bubble/debugbubble.h"
 #include "editors/source/cellcode/cellcodeeditor.h"
 #include "editors/source/window/programwindow.h"
 #include "pascal/unittools/windows/unittoolforms.h"
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
   InitVariableListForm();
   InitMnemoForm();
   InitXrefForm();
+  InitModuleEditor();
+  InitModuleChoice();
+  InitModulePreview();
+  InitDebugBubble();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
@@ -94,6 +102,10 @@ int main(int argc, char** argv) {
   FreeProjectsForm();
   FreeCellCodeEditors();
   DetachDebugger();
+  FreeDebugBubble();
+  FreeModulePreview();
+  FreeModuleChoice();
+  FreeModuleEditor();
   FreeProgramWindows();
   FreeGrafcetWindows();
   FreeLadderWindows();
