@@ -388,7 +388,8 @@ void EditorPass() {
   if (FirstPassFlag && !editor) FirstEditorPass();
   if (!editor) return;
   if (form->ClosingInProgress || ClosingPassFlag) {
-    ModuleEditorOpen = false;
+    ModuleEditorOpen = ModuleEditorActive = false;
+    if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
     if (fileCreated) ProjectTreeChanged = true;
     PreviewCloseRequest = true;
     debug.Release();
@@ -400,6 +401,7 @@ void EditorPass() {
   }
   ModuleEditorActive = form->isActiveWindow();
   if (ModuleEditorActive) ActiveCodeEditor = editor;
+  else if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
   OpenRequested();
   if (std::exchange(resetPending, false)) ResetEditorText();
   if (editor->isModified()) {
