@@ -11,6 +11,9 @@
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
 #include "ide/mnemo/mnemoform.h"
+#include "ide/modules/choixmf.h"
+#include "ide/modules/moduleeditor.h"
+#include "ide/modules/vmodule.h"
 #include "ide/projects/projectforms.h"
 #include "ide/status/statusform.h"
 #include "ide/varedit/varedit.h"
@@ -19,6 +22,7 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
 #include "editors/ladder/window/ladderwindow.h"
+#include "editors/source/bubble/debugbubble.h"
 #include "editors/source/cellcode/cellcodeeditor.h"
 #include "editors/source/window/programwindow.h"
 #include "pascal/unittools/windows/unittoolforms.h"
@@ -74,6 +78,10 @@ int main(int argc, char** argv) {
   InitXrefForm();
   InitStatusForm();
   InitLiveWatchForm();
+  InitModuleEditor();
+  InitModuleChoice();
+  InitModulePreview();
+  InitDebugBubble();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
@@ -100,6 +108,10 @@ int main(int argc, char** argv) {
   FreeProjectsForm();
   FreeCellCodeEditors();
   DetachDebugger();
+  FreeDebugBubble();
+  FreeModulePreview();
+  FreeModuleChoice();
+  FreeModuleEditor();
   FreeProgramWindows();
   FreeGrafcetWindows();
   FreeLadderWindows();

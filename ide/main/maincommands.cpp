@@ -19,6 +19,7 @@
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/sourceprint.h"
 #include "editors/uniedit/finddialogs.h"
+#include "ide/modules/modulesource.h"
 #include "ide/main/folderprograms.h"
 #include "ide/main/projectchange.h"
 #include "ide/main/usertools.h"
@@ -402,12 +403,6 @@ std::string HelpFolder(const std::string& programFolder) {
   const std::string language = locale.substr(0, locale.find_first_of("_.@"));
   const char* suffix = language == "en" || language == "it" ? "US" : language == "fr" ? "FR" : "";
   return programFolder + "/HelpKPLC/HELP" + suffix;
-}
-
-std::string NextFreeModuleName() {
-  std::string name = "Noname";
-  for (int n = 1; FileExists(ModulesFolder + "/" + name + ".MF"); ++n) name = "Noname" + std::to_string(n);
-  return name;
 }
 
 void CommandsFirstPass() {

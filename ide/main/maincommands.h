@@ -18,5 +18,3 @@ void CommandsPass();
 // The help folder: <program folder>/HelpKPLC/HELP, then "US" for English and Italian, "FR" for
 // French and nothing for any other language of the user's locale.
 std::string HelpFolder(const std::string& programFolder);
-// "Noname" when the Modules folder holds no Noname.MF, else Noname<n> with the smallest free n >= 1.
-std::string NextFreeModuleName();

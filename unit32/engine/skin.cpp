@@ -1,5 +1,6 @@
 #include "unit32/engine/skin.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QRegion>
 #include <iterator>
@@ -16,8 +17,20 @@ int BitmapDepth(const QByteArray& bmp) {
   return uint8_t(bmp[28]) | uint8_t(bmp[29]) << 8;
 }
 
+// An embedded picture of another format (the programs embed XPM pictures) as a 24-bit bitmap file.
+QByteArray AsBitmapFile(const QByteArray& data) {
+  if (BitmapDepth(data)) return data;
+  QImage image;
+  if (!image.loadFromData(data)) return data;
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  return bmp;
+}
+
 std::optional<QByteArray> SkinBitmapData(const std::string& name) {
-  if (auto resource = ProgramResource("bitmaps", name)) return resource;
+  if (auto resource = ProgramResource("bitmaps", name)) return AsBitmapFile(*resource);
   std::unique_ptr<std::istream> in = OpenArchivedFile(name + ".Bmp");
   if (!in) return std::nullopt;
   std::string data(std::istreambuf_iterator<char>(*in), {});

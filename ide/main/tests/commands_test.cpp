@@ -6,6 +6,7 @@
 #include "ide/main/maincommands.h"
 #include "editors/source/colmemo.h"
 #include "ide/main/tests/editorwindows.h"
+#include "ide/modules/modulesource.h"
 #include "ide/tree/editorslots.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/runvisu/systemapi.h"
