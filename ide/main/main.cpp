@@ -10,8 +10,11 @@
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
 #include "ide/main/quitsignals.h"
+#include "ide/preview/previewform.h"
 #include "ide/mnemo/mnemoform.h"
 #include "ide/projects/projectforms.h"
+#include "ide/search/searchform.h"
+#include "ide/titleblock/titleblockform.h"
 #include "ide/varedit/varedit.h"
 #include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
   InitTraductForm();
   InitHelpForm();
   InitChangeLangForm();
+  InitSearchForm();
+  InitTitleBlockForm();
+  InitPreviewForm();
   InitLadderColoursWindow();
   InitBuilderForm();
   InitKpuBrowserForm();
@@ -85,6 +91,9 @@ int main(int argc, char** argv) {
   FreeKpuBrowserForm();
   FreeBuilderForm();
   FreeLadderColoursWindow();
+  FreePreviewForm();
+  FreeTitleBlockForm();
+  FreeSearchForm();
   FreeHelpForm();
   FreeTraductForm();
   FreePasswordForm();
