@@ -1,7 +1,9 @@
 // Kalbench, the development environment: its main window finds the PLC run-time of this user (and
 // KPLC_INSTANCE) or starts <program folder>/cyclor \Editor in the current project's folder, asks the
 // editor password when the program folder holds MP, and on quit offers to stop the run-time it started.
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ide/dictionary/dictionaryforms.h"
 #include "ide/globals/globalsforms.h"
@@ -28,6 +30,7 @@
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
@@ -77,6 +80,13 @@ int main(int argc, char** argv) {
   InitMnemoForm();
   InitXrefForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
+
+  // KPLC_GRAB=<file>: a moment after start-up the main window's picture is saved there, whole once
+  // the file exists; the end-to-end tests look at the running program through it.
+  if (const char* grab = std::getenv("KPLC_GRAB"); grab && *grab)
+    QTimer::singleShot(1500, [path = QString::fromLocal8Bit(grab)] {
+      if (MainForm()->grab().save(path + ".part", "PNG")) std::rename(qPrintable(path + ".part"), qPrintable(path));
+    });
 
   RunApplication();
   FreeXrefForm();
