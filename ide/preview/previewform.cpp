@@ -1,6 +1,8 @@
 // The print preview window APERCU. The pictures Bmp1 and Bmp2 are labels inside the scroll box Window2;
-// the first page shown and the page after it fill them, a missing page hides its picture.
+// the first page shown and the page after it fill them, a missing page hides its picture. Dragging
+// with the mouse pans the pages.
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -135,12 +137,50 @@ void ShowPages(int percent) {
   ShowStatus();
 }
 
+// A press on the scroll box or a picture starts a drag that scrolls the box by the mouse's movement.
+class Panning : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        dragging_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        last_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        break;
+      case QEvent::MouseMove:
+        if (dragging_ && scroller) {
+          const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint(), moved = last_ - now;
+          scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->value() + moved.x());
+          scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->value() + moved.y());
+          last_ = now;
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool dragging_ = false;
+  QPoint last_;
+};
+
 void MakePictures(QWidget* host) {
   scroller = new QScrollArea(host);
   auto* pages = new QWidget;
+  auto* panning = new Panning(scroller);
+  scroller->viewport()->installEventFilter(panning);
+  scroller->viewport()->setCursor(Qt::SizeAllCursor);
   for (int i = 0; i < 2; ++i) {
     pictures[i] = new QLabel(pages);
     pictures[i]->setObjectName(i == 0 ? "Bmp1" : "Bmp2");
+    pictures[i]->installEventFilter(panning);
     pictures[i]->hide();
   }
   scroller->setWidget(pages);

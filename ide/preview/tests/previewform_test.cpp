@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +147,22 @@ TEST_F(PreviewTest, TenPercentShowsThePicturesAtOneEighth) {
   const QImage shot = form->grab().toImage();
   const QPoint corner = PreviewPicture(0)->mapTo(form, QPoint(0, 0));
   EXPECT_EQ(shot.pixelColor(corner + QPoint(2, 2)), QColor(Qt::white)) << "the page is drawn in the window";
+}
+
+TEST_F(PreviewTest, DraggingAPicturePansThePages) {
+  Ladder(2);
+  Open();
+  Click("Button6");  // 100 %: larger than the window
+  QLabel* picture = PreviewPicture(0);
+  auto* box = qobject_cast<QScrollArea*>(picture->parentWidget()->parentWidget()->parentWidget());
+  ASSERT_TRUE(box);
+  QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::mouseMove(picture, QPoint(250, 260));
+  QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(250, 260));
+  EXPECT_EQ(box->horizontalScrollBar()->value(), 50);
+  EXPECT_EQ(box->verticalScrollBar()->value(), 40);
+  QTest::mouseMove(picture, QPoint(100, 100));
+  EXPECT_EQ(box->horizontalScrollBar()->value(), 50) << "the release ended the drag";
 }
 
 TEST_F(PreviewTest, PrintingPutsTheTwoPagesShownInAPdf) {

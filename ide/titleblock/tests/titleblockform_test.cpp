@@ -1,6 +1,9 @@
 // The print layout window offscreen: it starts from the program's default, saves the four lines with
 // rounded values (and leaves the default copy when there is none), asks on closing only after a
 // change, and draws the margin lines and the title block where the page scale puts them.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <QToolButton>
 
 #include "ide/titleblock/pagesample.h"
+#include "ide/titleblock/titleblockfile.h"
 #include "ide/titleblock/titleblockform.h"
 #include "unit32/components/supdown.h"
 #include "unit32/engine/tests/harness.h"
@@ -140,6 +144,37 @@ TEST_F(TitleBlockTest, TheClosingQuestionOnlyAfterAChange) {
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].text, "Voulez vous sauvegarder ?");
   EXPECT_EQ(Saved(), "20\r\n10\r\n20\r\nBottom\r\n");
+}
+
+// Read-only folders, in a child that leaves root's privileges so that permissions hold: a Modules
+// folder that cannot take the default copy still saves the project's file; a Prints folder that
+// cannot be written fails the save and says so.
+TEST_F(TitleBlockTest, ReadOnlyFolders) {
+  const auto open = fs::perms::all, shut = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const std::string locked = ProjectFolder + "/locked";
+  fs::create_directories(ProjectFolder + "/Prints");
+  fs::create_directories(locked + "/Prints");
+  for (const std::string& folder : {ProjectFolder, ProjectFolder + "/Prints"}) fs::permissions(folder, open);
+  for (const std::string& folder : {program.path().toStdString(), ModulesFolder, locked, locked + "/Prints"})
+    fs::permissions(folder, shut);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    if (access(ModulesFolder.c_str(), W_OK) == 0) _exit(77);
+    SetPromptResponder([](const PromptRequest&) { return PromptAnswer{AnswerOk, {}, 0}; });
+    if (!SaveTitleBlockSettings(10, 15, 30, false) || !PromptLog().empty()) _exit(1);
+    if (access((ModulesFolder + "/Cartouche.Cfg").c_str(), F_OK) == 0) _exit(2);
+    ProjectFolder = locked;
+    if (SaveTitleBlockSettings(12, 15, 30, false) || PromptLog().size() != 1) _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fs::permissions(ModulesFolder, fs::perms::owner_all);
+  ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 77) << "cannot leave root's privileges here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << WEXITSTATUS(status);
+  EXPECT_EQ(Saved(), "10\r\n15\r\n30\r\nBottom\r\n");
 }
 
 // The lines at the page scale: a quarter of the print page's pixels per millimetre, times the zoom.
