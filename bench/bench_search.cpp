@@ -25,12 +25,13 @@ size_t files = 0;
 size_t Generate(const fs::path& root) {
   std::mt19937 random(7);
   size_t bytes = 0;
-  std::vector<fs::path> folders = {root};
-  for (int level = 0; level < Levels; ++level) {
+  std::vector<fs::path> folders = {root}, level = {root};
+  for (int depth = 0; depth < Levels; ++depth) {
     std::vector<fs::path> next;
-    for (const fs::path& folder : folders)
+    for (const fs::path& folder : level)
       for (int f = 0; f < FoldersPerLevel; ++f) next.push_back(folder / ("Sub" + std::to_string(f)));
     folders.insert(folders.end(), next.begin(), next.end());
+    level = next;
   }
   for (const fs::path& folder : folders) {
     fs::create_directories(folder);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -22,9 +23,10 @@ namespace {
 
 bool Progress(const std::string& path) { return !SearchProgress || SearchProgress(path); }
 
+// Without branches, so that the compiler runs it on vectors.
 void UpperAscii(char* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (bytes[i] >= 'a' && bytes[i] <= 'z') bytes[i] = char(bytes[i] - 'a' + 'A');
+  auto* data = reinterpret_cast<unsigned char*>(bytes);
+  for (size_t i = 0; i < count; ++i) data[i] = uint8_t(data[i] - (uint8_t(data[i] - 'a') < 26 ? 32 : 0));
 }
 
 void UpperAscii(std::string& text) { UpperAscii(text.data(), text.size()); }
