@@ -1,11 +1,14 @@
 // Kalbench, the development environment: its main window finds the PLC run-time of this user (and
 // KPLC_INSTANCE) or starts <program folder>/cyclor \Editor in the current project's folder, asks the
 // editor password when the program folder holds MP, and on quit offers to stop the run-time it started.
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ide/dictionary/dictionaryforms.h"
 #include "ide/globals/globalsforms.h"
 #include "ide/help/helpform.h"
+#include "ide/livewatch/livewatchform.h"
 #include "ide/main/aboutform.h"
 #include "ide/main/mainform.h"
 #include "ide/main/passwordform.h"
@@ -14,10 +17,12 @@
 #include "ide/modules/choixmf.h"
 #include "ide/modules/moduleeditor.h"
 #include "ide/modules/vmodule.h"
+#include "ide/preview/previewform.h"
 #include "ide/projects/projectforms.h"
+#include "ide/search/searchform.h"
 #include "ide/status/statusform.h"
+#include "ide/titleblock/titleblockform.h"
 #include "ide/varedit/varedit.h"
-#include "ide/livewatch/livewatchform.h"
 #include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
@@ -31,6 +36,7 @@
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
@@ -64,6 +70,9 @@ int main(int argc, char** argv) {
   InitTraductForm();
   InitHelpForm();
   InitChangeLangForm();
+  InitSearchForm();
+  InitTitleBlockForm();
+  InitPreviewForm();
   InitLadderColoursWindow();
   InitBuilderForm();
   InitKpuBrowserForm();
@@ -84,6 +93,13 @@ int main(int argc, char** argv) {
   InitDebugBubble();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
+  // KPLC_GRAB=<file>: a moment after start-up the main window's picture is saved there, whole once
+  // the file exists; the end-to-end tests look at the running program through it.
+  if (const char* grab = std::getenv("KPLC_GRAB"); grab && *grab)
+    QTimer::singleShot(1500, [path = QString::fromLocal8Bit(grab)] {
+      if (MainForm()->grab().save(path + ".part", "PNG")) std::rename(qPrintable(path + ".part"), qPrintable(path));
+    });
+
   RunApplication();
   FreeLiveWatchForm();
   FreeStatusForm();
@@ -99,6 +115,9 @@ int main(int argc, char** argv) {
   FreeKpuBrowserForm();
   FreeBuilderForm();
   FreeLadderColoursWindow();
+  FreePreviewForm();
+  FreeTitleBlockForm();
+  FreeSearchForm();
   FreeHelpForm();
   FreeTraductForm();
   FreePasswordForm();

@@ -1,0 +1,195 @@
+// The print layout window CARTOUCHE. Each opening loads the settings (the project's file, else the
+// program's default); the fields and their up-down controls are read every cycle into the sample page,
+// whose lines follow at once.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <string>
+
+#include "ide/titleblock/pagesample.h"
+#include "ide/titleblock/titleblockfile.h"
+#include "ide/titleblock/titleblockform.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/components/supdown.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/project/cartouche.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "CARTOUCHE";
+constexpr int MenuSave = 10, MenuQuit = 11;
+constexpr int16_t KeyS = 83, KeyF2 = 113;
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+QScrollArea* scroller = nullptr;
+PageSample* sample = nullptr;
+
+// What was last loaded or saved, to tell a change.
+struct Saved {
+  long top = 0, left = 0, height = 0;
+  bool atTop = false;
+} saved;
+
+// A field, its up-down control and the value they hold.
+struct Field {
+  const char* edit;
+  const char* updown;
+  double PageSample::*value;
+  int lastPosition = -1;
+};
+Field fields[] = {{"Edit1", "Window6", &PageSample::Left}, {"Edit2", "Window5", &PageSample::Top},
+                  {"Edit3", "Window7", &PageSample::BlockHeight}};
+
+SUpDown* UpDown(const char* name) { return SelectFormObject(name) ? dynamic_cast<SUpDown*>(GetRunObject()) : nullptr; }
+
+bool Changed() {
+  return std::lround(sample->Top) != saved.top || std::lround(sample->Left) != saved.left ||
+         std::lround(sample->BlockHeight) != saved.height || sample->BlockAtTop != saved.atTop;
+}
+
+void Save() {
+  if (!sample) return;
+  BeginWaitCursor();
+  const Saved written{std::lround(sample->Top), std::lround(sample->Left), std::lround(sample->BlockHeight), sample->BlockAtTop};
+  if (SaveTitleBlockSettings(int(written.top), int(written.left), int(written.height), written.atTop)) saved = written;
+  EndWaitCursor();
+}
+
+void SetZoom(int percent) {
+  if (!sample) return;
+  BeginWaitCursor();
+  scroller->horizontalScrollBar()->setValue(0);
+  scroller->verticalScrollBar()->setValue(0);
+  sample->SetZoom(percent);
+  EndWaitCursor();
+}
+
+void Open() {
+  LoadCartoucheSettings();
+  if (!sample) {
+    QWidget* host = GetObjectHandle();
+    if (!host) return;
+    scroller = new QScrollArea(host);
+    sample = new PageSample(PreviewPageMetrics());
+    scroller->setWidget(sample);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+  }
+  sample->Top = CartoucheTop;
+  sample->Left = CartoucheLeft;
+  sample->BlockHeight = CartoucheHeight;
+  sample->BlockAtTop = CartoucheAtTop;
+  saved = {CartoucheTop, CartoucheLeft, CartoucheHeight, CartoucheAtTop};
+  SetZoom(100);
+}
+
+// Window2, the page: opened with the settings; the closing question.
+void PageHandler() {
+  if (FirstPassFlag) {
+    Open();
+    return;
+  }
+  if (!sample) return;
+  if (ClosingPassFlag) {
+    if (Changed() && AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?") == AnswerYes) Save();
+    return;
+  }
+  if (MenuCommandId == MenuSave || (LatchedInput.ctrl && GetKeyCode() == KeyS)) Save();
+  if (MenuCommandId == MenuQuit) CloseCurrentForm();
+  if (GetKeyCode() == KeyF2) {
+    sample->HideBlock = !sample->HideBlock;
+    if (SelectFormObject("Button6")) SetObjectPressed(sample->HideBlock);
+  }
+  sample->update();
+}
+
+// A field shows the stored value when the window opens, a new position of its up-down control when
+// that moves, and is read back every cycle.
+void FieldHandler(Field& field) {
+  if (!sample || ClosingPassFlag) return;
+  SUpDown* updown = UpDown(field.updown);
+  if (FirstPassFlag) {
+    const long value = std::lround(sample->*field.value);
+    if (updown) updown->SetPosition(int(value));
+    field.lastPosition = updown ? updown->Position() : -1;
+    if (SelectFormObject(field.edit)) SetObjectText(QString::number(value).toStdU16String());
+    return;
+  }
+  if (updown && updown->Position() != field.lastPosition) {
+    field.lastPosition = updown->Position();
+    if (SelectFormObject(field.edit)) SetObjectText(QString::number(field.lastPosition).toStdU16String());
+  }
+  if (SelectFormObject(field.edit)) sample->*field.value = double(GetObjectValue());
+}
+
+// "Haut": the title block's place; a change scrolls it into view.
+void TopSwitch() {
+  if (!sample || ClosingPassFlag) return;
+  if (FirstPassFlag) {
+    sample->BlockAtTop ? CheckObject() : UncheckObject();
+    return;
+  }
+  const bool atTop = IsObjectChecked();
+  if (atTop == sample->BlockAtTop) return;
+  sample->BlockAtTop = atTop;
+  scroller->verticalScrollBar()->setValue(atTop ? 0 : 10000);
+}
+
+void HideButton() {
+  if (ObjectClicked() && sample) sample->HideBlock = !sample->HideBlock;
+  if (sample) SetObjectPressed(sample->HideBlock);
+}
+
+void SaveButton() {
+  if (FirstPassFlag) SetObjectHint(u"Sauver Configuration");
+  if (ObjectClicked()) Save();
+}
+
+template <int Percent>
+void ZoomButton() {
+  if (ObjectClicked()) SetZoom(Percent);
+}
+
+void Bind(const char* name, std::function<void()> handler) {
+  BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
+}
+
+}  // namespace
+
+bool InitTitleBlockForm() {
+  RegisterRunComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Window2", PageHandler);
+  for (Field& field : fields) Bind(field.edit, [&field] { FieldHandler(field); });
+  Bind("Switch1", TopSwitch);
+  Bind("Button6", HideButton);
+  Bind("Button5", SaveButton);
+  Bind("Button1", ZoomButton<10>);
+  Bind("Button2", ZoomButton<25>);
+  Bind("Button3", ZoomButton<50>);
+  Bind("Button4", ZoomButton<100>);
+  return true;
+}
+
+void FreeTitleBlockForm() {
+  delete form;
+  form = nullptr;
+  scroller = nullptr;
+  sample = nullptr;
+  objects.clear();
+  handlers.clear();
+  for (Field& field : fields) field.lastPosition = -1;
+}
+
+HmiForm* TitleBlockForm() { return form; }
+PageSample* TitleBlockPage() { return sample; }
