@@ -4,6 +4,7 @@
 
 #include "ide/projects/projectforms.h"
 #include "platform/process.h"
+#include "tools/profiset/paramforms.h"
 #include "tools/profiset/profisetform.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/globalsform.h"
@@ -19,12 +20,13 @@ int main(int argc, char** argv) {
   InitDictionaries(platform::programFolder());
   RegisterRunComponents();
   RegisterToolComponents();
-  if (!InitProfisetForm() || !InitGlobalsForm() || !InitProjectsForm()) {
+  if (!InitProfisetForm() || !InitParamForms() || !InitGlobalsForm() || !InitProjectsForm()) {
     std::fprintf(stderr, "profiset: the windows cannot be built\n");
     return 1;
   }
   ReadCurrentProject();
   RunApplication();
+  FreeParamForms();
   FreeProjectsForm();
   FreeGlobalsForm();
   FreeProfisetForm();

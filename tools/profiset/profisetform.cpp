@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "tools/profiset/driverunit.h"
+#include "tools/profiset/paramforms.h"
 #include "tools/profiset/gsd/gsdread.h"
 #include "tools/profiset/profisetprint.h"
 #include "tools/profiset/slavesheet.h"
@@ -21,6 +22,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
+#include "pascal/kpu/typecodes.h"
 #include "unit32/project/kpuwalk.h"
 #include "unit32/project/namelist.h"
 #include "unit32/project/projectfolder.h"
@@ -240,6 +242,19 @@ void GridPass() {
       SyncGrid();
   }
   EditRules();
+  if (currentCol == ColParams && currentRow >= 1 && ObjectDoubleClicked() &&
+      sheet.table.Row(currentRow).Station() != 0) {
+    SlaveRecord& record = sheet.table.Row(currentRow);
+    const std::string before = record.ParamText();
+    OpenParamForm(record);
+    ShowFormModal(record.Head() ? "PARAMTETE" : "PARAMMODULE");
+    SelectGrid();
+    CloseGridEditor();
+    sheet.Cell(ColParams, currentRow) = record.ParamText();
+    if (record.ParamText() != before) sheet.modified = true;
+    SyncGrid();
+    return;
+  }
   if (GetKeyCode() == KeyDelete && ObjectHasFocus() && currentRow >= 1 &&
       !sheet.Cell(ColStation, currentRow).empty() &&
       Ask(u"Effacement paramétrage", u"Confirmez l'effacement de la ligne entière ?")) {

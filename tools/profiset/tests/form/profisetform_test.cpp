@@ -3,6 +3,7 @@
 // unit, Serveur.cfg and the period.
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,8 +210,11 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   SetCurrentRow(1);
   SetCurrentCol(1);
   Steps(1);
-  QTest::keyClick(Grid(), Qt::Key_Delete);
-  Steps(2);
+  Grid()->setFocus();
+  QTest::keyPress(Grid(), Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(Grid(), Qt::Key_Delete);
+  Steps(1);
   EXPECT_EQ(Cell(1, 1), u"");
   EXPECT_EQ(Cell(2, 2), u"");
   EXPECT_EQ(Cell(1, 3), u"3");
