@@ -303,6 +303,8 @@ void GsdList() {
   if (path == selectedGsd) return;
   selectedGsd = path;
   GsdModuleList list = ImportGsdModules(path);
+  if (!list.error.empty())
+    Message(Wide(list.error).c_str(), QString("Line : %1").arg(list.errorLine), MessageBoxOk | MessageBoxInformation);
   sheet.vendor = list.vendor;
   if (list.modular) sheet.modular = *list.modular;
   moduleItems.clear();
@@ -362,18 +364,10 @@ void GlobalsButton() {
 
 void ProjectButton() {
   OnClick(u"Changement de Projet", [] {
-    const std::string before = ProjectFolder;
-    if (sheet.modified && Ask(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?"))
-      SaveAndGenerate();
+    const std::string former = ProjectFolder;
     ShowFormModal("EPROJET");
     ReadCurrentProject();
-    refreshLists = true;
-    if (ProjectFolder == before || ProjectFolder.empty()) return;
-    // The new project's table replaces the old one, so that a save never writes it over another project's.
-    if (!SelectGrid()) return;
-    sheet.Clear();
-    SyncGrid();
-    LoadTable();
+    FollowProjectChange(former);
   });
 }
 
@@ -439,6 +433,27 @@ bool SaveAndGenerate() {
   WriteKpuPeriod(ProjectFile("PcBrvdp.KPU"), period, 0);
   CurrentObject = former;
   return compiled;
+}
+
+void FollowProjectChange(const std::string& formerFolder) {
+  refreshLists = true;
+  if (ProjectFolder == formerFolder || ProjectFolder.empty()) return;
+  if (sheet.modified && Ask(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?")) {
+    const std::string chosen = ProjectFolder;
+    ProjectFolder = formerFolder;
+    SaveAndGenerate();
+    ProjectFolder = chosen;
+  }
+  HmiForm* savedForm = CurrentForm;
+  HmiObject* savedObject = CurrentObject;
+  CurrentForm = form;
+  if (SelectGrid()) {
+    sheet.Clear();
+    SyncGrid();
+    LoadTable();
+  }
+  CurrentForm = savedForm;
+  CurrentObject = savedObject;
 }
 
 bool InitProfisetForm() {

@@ -92,6 +92,8 @@ GsdModuleList ImportGsdModules(const std::string& path) {
   if (!t) return list;
   list.vendor = ReadGsdValue(path, "Vendor_Name").value_or("");
   while (std::optional<std::string> name = NextValue(*t, "Module")) list.modules.push_back(*name);
+  list.error = t->errorText;
+  list.errorLine = t->errorLine;
   if (std::optional<std::string> v = ReadGsdValue(path, "Modular_Station")) list.modular = *v == "1";
   if (std::optional<std::string> order = ReadGsdValue(path, "OrderNumber")) {
     list.heads.push_back(*order);

@@ -30,6 +30,8 @@ struct GsdModuleList {
   std::optional<bool> modular;   // Modular_Station = 1; nothing when the file has no such entry
   std::vector<std::string> heads;    // the order number, else every model name
   std::vector<std::string> modules;  // module names in file order
+  std::string error;                 // the scanner's refusal of a too long line, and that line
+  int errorLine = 0;
 };
 GsdModuleList ImportGsdModules(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pascal/compiler/compiler.h"
+#include "platform/tests/isolated.h"
 #include "tools/profiset/slavetable.h"
 #include "unit32/project/projectfolder.h"
 

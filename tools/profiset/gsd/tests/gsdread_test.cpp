@@ -30,6 +30,13 @@ TEST(GsdRead, ModuleListsOfCompactAndModularFiles) {
   EXPECT_EQ(modular.heads, std::vector<std::string>{"KT Modular"});
   EXPECT_EQ(modular.modules, (std::vector<std::string>{"4 DI", "4 DO", "2 DIO", "4 AI", "Special", "None"}));
 
+  std::string longLine = WriteGsd("longline.gsd", "Module = \"A\" 0x10\n; " + std::string(350100, 'x') +
+                                                      "\nModule = \"B\" 0x10\n");
+  GsdModuleList cut = ImportGsdModules(longLine);
+  EXPECT_EQ(cut.modules, std::vector<std::string>{"A"});
+  EXPECT_EQ(cut.error, "Ligne trop longue");
+  EXPECT_EQ(cut.errorLine, 2);
+
   GsdModuleList missing = ImportGsdModules("/nonexistent/X.GSD");
   EXPECT_TRUE(missing.vendor.empty() && missing.heads.empty() && !missing.modular);
 }

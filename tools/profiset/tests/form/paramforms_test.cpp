@@ -1,6 +1,7 @@
 // The parameter forms offscreen on records made from the GSD fixtures: the named values shown, a value
 // chosen from a text list, typed values kept within their range, the refusal of a text past 255
 // characters, and the identity form.
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -149,6 +150,20 @@ TEST_F(ParamForms, IdentityOfTheGsdFile) {
   ASSERT_TRUE(SelectFormObject("Edit1"));
   EXPECT_EQ(GetObjectValue(), 6);
   form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/infotete.png"));
+
+  // A typed interval not above 0 becomes 10, in the edit too.
+  auto* edit = dynamic_cast<QLineEdit*>(FindFormComponent(form, "Edit1")->Widget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "0");
+  Steps(2);
+  EXPECT_EQ(head.MinSlaveInterval(), 10);
+  EXPECT_EQ(edit->text(), "10");
+  edit->selectAll();
+  QTest::keyClicks(edit, "25");
+  Steps(2);
+  EXPECT_EQ(head.MinSlaveInterval(), 25);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/isolated.h"
 #include "tools/profiset/profisetform.h"
 #include "tools/profiset/slavesheet.h"
 #include "tools/profiset/tests/tablekit.h"
@@ -40,8 +41,10 @@ class ProfisetWindow : public EngineTest {
       ASSERT_TRUE(QFile::copy(QString(GSD_DIR "/") + name, gsd.filePath(name)));
     previousFolder = QDir::currentPath();
     QDir::setCurrent(gsd.path());
-    SetPromptResponder([this](const PromptRequest& r) -> std::optional<PromptAnswer> {
-      return PromptAnswer{(r.flags & 0xF) == MessageBoxYesNo ? (yes ? AnswerYes : AnswerNo) : AnswerOk};
+    SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      PromptAnswer answer;
+      answer.button = (r.flags & 0xF) == MessageBoxYesNo ? AnswerYes : AnswerOk;
+      return answer;
     });
   }
   void TearDown() override {
@@ -106,7 +109,6 @@ class ProfisetWindow : public EngineTest {
   QTemporaryDir project, gsd;
   QString previousFolder;
   HmiForm* form = nullptr;
-  bool yes = true;
 };
 
 TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
@@ -219,6 +221,30 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(Cell(2, 2), u"");
   EXPECT_EQ(Cell(1, 3), u"3");
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
+}
+
+TEST_F(ProfisetWindow, AProjectChangeSavesIntoTheFormerProjectThenLoadsTheNewOnes) {
+  Open();
+  ChooseGsd("MODULAR.GSD");
+  AddModule(0);
+  QTemporaryDir other;
+  const std::string otherTable = other.filePath("Profiset.DP").toStdString();
+  SlaveTable t;
+  t.Row(1).SetHead(true);
+  t.Row(1).SetStation(7);
+  ASSERT_TRUE(SaveSlaveTable(otherTable, t));
+  const std::string otherBytes = ReadBytes(otherTable);
+
+  const std::string former = ProjectFolder;
+  ProjectFolder = other.path().toStdString();
+  FollowProjectChange(former);
+  SlaveTable saved;
+  ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), saved)) << "the modified table went to its own project";
+  EXPECT_EQ(saved.Row(1).Station(), 2);
+  EXPECT_EQ(ReadBytes(otherTable), otherBytes);
+  EXPECT_EQ(Cell(1, 1), u"7") << "the new project's table is shown";
+  EXPECT_EQ(Cell(2, 1), u"");
+  EXPECT_FALSE(ProfisetSheet().modified);
 }
 
 }  // namespace

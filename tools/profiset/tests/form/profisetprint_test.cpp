@@ -3,8 +3,12 @@
 
 #include "tools/profiset/profisetprint.h"
 #include "tools/shared/printqueue.h"
+#include "unit32/engine/tests/harness.h"
 
 namespace {
+
+// Measuring texts needs the application.
+using SlaveTablePrint = EngineTest;
 
 std::vector<PrintCommand> Print(const SlaveSheet& sheet, int linesPerPage) {
   SlaveTitles titles;
@@ -33,7 +37,7 @@ SlaveSheet Station() {
   return s;
 }
 
-TEST(SlaveTablePrint, HeadsBoldAt200ModulesAt250InTwoLines) {
+TEST_F(SlaveTablePrint, HeadsBoldAt200ModulesAt250InTwoLines) {
   std::vector<PrintCommand> c = Print(Station(), 50);
   std::vector<std::pair<int, QString>> lines;  // origin, text
   int origin = 0;
@@ -55,7 +59,7 @@ TEST(SlaveTablePrint, HeadsBoldAt200ModulesAt250InTwoLines) {
   EXPECT_EQ(std::count_if(c.begin(), c.end(), [](const PrintCommand& p) { return p.Kind == PrintKind::NewPage; }), 0);
 }
 
-TEST(SlaveTablePrint, ANewPageWithItsHeaderPastTheLinesPerPage) {
+TEST_F(SlaveTablePrint, ANewPageWithItsHeaderPastTheLinesPerPage) {
   SlaveSheet s = Station();
   for (int row = 3; row <= 8; ++row) {
     s.Cell(ColStation, row) = "2";
