@@ -1,7 +1,8 @@
 #include "tools/profiset/profisetform.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ SlaveSheet sheet;
 std::array<std::array<std::string, SlaveColumns>, SlaveTable::Rows + 1> shown;
 bool pagesPlaced = false;
 bool refreshLists = true;
-std::string selectedDrive, selectedFolder, selectedGsd;
+std::string selectedFolder, selectedGsd;
 std::vector<std::pair<std::string, bool>> moduleItems;  // the module list: text, head item
 int currentCol = 0, currentRow = 0, rememberedStation = 0;
 int period = 10;
@@ -282,7 +283,6 @@ void GridPass() {
 
 void DriveCombo() {
   if (FirstPassFlag) FillDriveCombo();
-  selectedDrive = platform::wideToUtf8(GetComboText());
 }
 
 void FolderList() {
@@ -293,7 +293,7 @@ void FolderList() {
   if (!SelectFormObject("ListBox2")) return;
   ClearObjectItems();
   QDir dir(QString::fromStdString(folder));
-  for (const QString& name : dir.entryList({"*.gsd", "*.GSD", "*.Gsd"}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+  for (const QString& name : dir.entryList({"*.gsd"}, QDir::Files, QDir::Name | QDir::IgnoreCase))
     AddObjectItem(name.toStdU16String());
 }
 
@@ -460,7 +460,6 @@ bool InitProfisetForm() {
   sheet = SlaveSheet();
   pagesPlaced = false;
   refreshLists = true;
-  selectedDrive.clear();
   selectedFolder.clear();
   selectedGsd.clear();
   moduleItems.clear();
