@@ -1,0 +1,169 @@
+// The parameter forms offscreen on records made from the GSD fixtures: the named values shown, a value
+// chosen from a text list, typed values kept within their range, the refusal of a text past 255
+// characters, and the identity form.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "tools/profiset/paramforms.h"
+#include "tools/profiset/slavetable.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+const std::string Modular = GSD_DIR "/MODULAR.GSD";
+const std::string Compact = GSD_DIR "/COMPACT.GSD";
+
+class ParamForms : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterRunComponents();
+    ApplicationRunning = false;
+    ASSERT_TRUE(InitParamForms());
+    ApplicationRunning = true;
+  }
+  void TearDown() override {
+    FreeParamForms();
+    EngineTest::TearDown();
+  }
+  void Show(HmiForm* f, const char* name) {
+    form = f;
+    ShowFormByName(name);
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    CurrentForm = form;
+    Steps(2);
+  }
+  std::u16string Cell(int col, int row) {
+    CurrentForm = form;
+    EXPECT_TRUE(SelectFormObject("Window1"));
+    return GetCellText(col, row);
+  }
+  void Type(int row, const std::u16string& text) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject("Window1"));
+    SetCellText(2, row, text);
+    Steps(2);
+  }
+  SlaveRecord Record(bool head, const std::string& description, const std::string& text, int count) {
+    SlaveRecord r;
+    r.SetHead(head);
+    r.SetStation(2);
+    r.SetGsdPath(Modular);
+    r.SetDescription(description);
+    r.SetParamText(text);
+    r.SetParamCount(count);
+    return r;
+  }
+  HmiForm* form = nullptr;
+};
+
+TEST_F(ParamForms, HeadValuesFromTextListsAndTheChoiceWrittenBack) {
+  SlaveRecord head = Record(true, "KT Modular", "$00,$05", 2);
+  OpenParamForm(head);
+  Show(ParamHeadForm(), "PARAMTETE");
+  EXPECT_EQ(Cell(1, 0), u"Intitulé");
+  EXPECT_EQ(Cell(0, 1), u"1");
+  EXPECT_EQ(Cell(1, 1), u"Diagnosis");
+  EXPECT_EQ(Cell(2, 1), u"On");
+  EXPECT_EQ(Cell(1, 2), u"Filter");
+  EXPECT_EQ(Cell(2, 2), u"Normal");
+  form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/paramtete.png"));
+
+  // Off chosen in the list for the first row.
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  SetCurrentRow(1);
+  SetCurrentCol(2);
+  ASSERT_TRUE(SelectFormObject("ListBox1"));
+  ClearObjectItems();
+  AddObjectItem(u"Off");
+  AddObjectItem(u"On");
+  auto* list = dynamic_cast<QListWidget*>(FindFormComponent(form, "ListBox1")->Widget());
+  ASSERT_TRUE(list);
+  list->show();
+  Steps(1);
+  const QPoint at = list->visualItemRect(list->item(0)).center();
+  QEnterEvent enter{QPointF(at), QPointF(at), QPointF(list->mapToGlobal(at))};
+  QApplication::sendEvent(list, &enter);  // the list dropped down under the mouse
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  Steps(1);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+  Steps(2);
+  EXPECT_EQ(head.ParamText(), "$00,$01");
+  EXPECT_EQ(Cell(2, 1), u"Off");
+}
+
+TEST_F(ParamForms, TypedModuleValuesStayInTheirRange) {
+  SlaveRecord module = Record(false, "2 DIO", "$01,$02", 2);
+  OpenParamForm(module);
+  Show(ParamModuleForm(), "PARAMMODULE");
+  EXPECT_EQ(Cell(1, 1), u"Cycle");
+  EXPECT_EQ(Cell(2, 1), u"258");
+  const std::pair<const char16_t*, const char*> cases[] = {
+      {u"300", "$00,$FF"}, {u"abc", "$00,$0A"}, {u"5", "$00,$0A"}, {u"200", "$00,$C8"}};
+  for (auto [typed, text] : cases) {
+    Type(1, typed);
+    EXPECT_EQ(module.ParamText(), text) << QString::fromStdU16String(typed).toStdString();
+  }
+  EXPECT_EQ(Cell(2, 1), u"200");
+}
+
+TEST_F(ParamForms, AChangePast255CharactersIsRefused) {
+  std::string text = "1";
+  for (int i = 1; i < 65; ++i) text += ",1";
+  SlaveRecord module = Record(false, "2 DIO", text, 65);
+  OpenParamForm(module);
+  Show(ParamModuleForm(), "PARAMMODULE");
+  Type(1, u"20");
+  EXPECT_EQ(module.ParamText(), text) << "the record keeps its text";
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().text, "Texte de paramètres trop long");
+  EXPECT_EQ(Cell(2, 1), u"257");
+}
+
+TEST_F(ParamForms, IdentityOfTheGsdFile) {
+  SlaveRecord head = Record(true, "KT-100", "", 0);
+  head.SetGsdPath(Compact);
+  head.SetMinSlaveInterval(6);
+  OpenParamForm(head);
+  OpenInfoForm();
+  Show(InfoHeadForm(), "INFOTETE");
+  const std::pair<const char*, std::u16string> texts[] = {
+      {"Text5", u"Kalvero Test"}, {"Text6", u"KT Compact"}, {"Text7", u"0x4711"}, {"Text8", u"2"}};
+  for (const auto& [name, text] : texts) {
+    ASSERT_TRUE(SelectFormObject(name));
+    EXPECT_EQ(GetObjectText(), text) << name;
+  }
+  const std::pair<const char*, bool> rates[] = {{"Switch1", true}, {"Switch2", false}, {"Switch9", true}};
+  for (const auto& [name, on] : rates) {
+    ASSERT_TRUE(SelectFormObject(name));
+    EXPECT_EQ(IsObjectChecked(), on) << name;
+  }
+  ASSERT_TRUE(SelectFormObject("Edit1"));
+  EXPECT_EQ(GetObjectValue(), 6);
+  form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/infotete.png"));
+
+  // A typed interval not above 0 becomes 10, in the edit too.
+  auto* edit = dynamic_cast<QLineEdit*>(FindFormComponent(form, "Edit1")->Widget());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "0");
+  Steps(2);
+  EXPECT_EQ(head.MinSlaveInterval(), 10);
+  EXPECT_EQ(edit->text(), "10");
+  edit->selectAll();
+  QTest::keyClicks(edit, "25");
+  Steps(2);
+  EXPECT_EQ(head.MinSlaveInterval(), 25);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The PROFISET window offscreen: its pages and grid, a GSD file chosen in the browser and its modules
+// added by double clicks, edits, Delete on a head, and the save that writes Profiset.DP, the driver
+// unit, Serveur.cfg and the period.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/tests/isolated.h"
+#include "tools/profiset/profisetform.h"
+#include "tools/profiset/slavesheet.h"
+#include "tools/profiset/tests/tablekit.h"
+#include "tools/shared/pagecontrol.h"
+#include "tools/shared/toolcomponents.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+using profiset_test::ReadBytes;
+using profiset_test::WriteBytes;
+
+class ProfisetWindow : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(project.isValid() && gsd.isValid());
+    ProjectFolder = project.path().toStdString();
+    WriteBytes(Path("MVarglob.pas"), "UNIT\r\nInterface\r\nVAR\r\n QW : Word;\r\n IW : Array [0..1] Of Word;\r\n"
+                                      " GO : Boolean;\r\n NB : Integer;\r\nBEGIN\r\nEND.\r\n");
+    Compiler c;
+    ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas"))) << c.errorText;
+    ASSERT_TRUE(c.WriteKpuFile());
+    for (const char* name : {"COMPACT.GSD", "MODULAR.GSD"})
+      ASSERT_TRUE(QFile::copy(QString(GSD_DIR "/") + name, gsd.filePath(name)));
+    previousFolder = QDir::currentPath();
+    QDir::setCurrent(gsd.path());
+    SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      PromptAnswer answer;
+      answer.button = (r.flags & 0xF) == MessageBoxYesNo ? AnswerYes : AnswerOk;
+      return answer;
+    });
+  }
+  void TearDown() override {
+    FreeProfisetForm();
+    QDir::setCurrent(previousFolder);
+    EngineTest::TearDown();
+  }
+  void Open() {
+    RegisterRunComponents();
+    RegisterToolComponents();
+    ApplicationRunning = false;
+    ASSERT_TRUE(InitProfisetForm());
+    ApplicationRunning = true;
+    form = ProfisetForm();
+    ShowFormByName("PROFISET");
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    CurrentForm = form;
+    Steps(3);
+  }
+  std::string Path(const char* name) const { return project.filePath(name).toStdString(); }
+  HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
+  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(Object("Window6")); }
+  void SelectGrid() {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject("Window6"));
+  }
+  std::u16string Cell(int col, int row) {
+    SelectGrid();
+    return GetCellText(col, row);
+  }
+  void Type(int col, int row, const std::u16string& text) {
+    SelectGrid();
+    SetCellText(col, row, text);
+    Steps(1);
+  }
+  // Chooses the GSD file in the file list.
+  void ChooseGsd(const char* name) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject("ListBox2"));
+    for (int i = 0; i < GetObjectItemCount(); ++i)
+      if (GetObjectItemText(i) == QString(name).toStdU16String()) SetObjectItemIndex(i);
+    Steps(2);
+  }
+  // A double click on an item of the module list.
+  void AddModule(int index) {
+    auto* list = dynamic_cast<QListWidget*>(Object("ListBox3")->Widget());
+    ASSERT_TRUE(list);
+    ASSERT_LT(index, list->count());
+    list->setCurrentRow(index);
+    const QPoint at = list->visualItemRect(list->item(index)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    Steps(2);
+  }
+  void Click(const char* button) {
+    QTest::mouseClick(Object(button)->Widget(), Qt::LeftButton);
+    Steps(2);
+  }
+
+  QTemporaryDir project, gsd;
+  QString previousFolder;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
+  Open();
+  auto* pages = dynamic_cast<PageControlWidget*>(Object("Window1"));
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->count(), 3);
+  EXPECT_EQ(pages->tabText(1), "Carte PBK210");
+  EXPECT_TRUE(pages->widget(0)->isAncestorOf(Object("ListBox3")->Widget()));
+  EXPECT_TRUE(pages->widget(1)->isAncestorOf(Object("Combo5")->Widget()));
+  EXPECT_TRUE(pages->widget(2)->isAncestorOf(Object("Window8")->Widget()));
+  TQlGrid* grid = Grid();
+  ASSERT_TRUE(grid);
+  SelectGrid();
+  EXPECT_EQ(GridColCount(), 10);
+  EXPECT_EQ(GridRowCount(), 256);
+  EXPECT_EQ(Cell(1, 0), u"Equipement");
+  EXPECT_EQ(Cell(9, 0), u"Paramètres");
+  EXPECT_EQ(Cell(0, 255), u"255");
+
+  // The status arrays were added to the global unit; the lists show its variables.
+  NameList booleans;
+  ListKpuArrayVars(Path("MVarglob.KPU"), booleans, pt::Boolean);
+  EXPECT_TRUE(booleans.Contains("APSLAVES") && booleans.Contains("APDIAG"));
+  ASSERT_TRUE(SelectFormObject("Combo2"));
+  EXPECT_EQ(GetComboItem(0), u"Qw");
+  EXPECT_EQ(GetComboItem(1), u"Iw[1]");
+  ASSERT_TRUE(SelectFormObject("Combo3"));
+  EXPECT_TRUE(ObjectHasItem(u"Apslaves[1]"));
+
+  ChooseGsd("MODULAR.GSD");
+  ASSERT_TRUE(SelectFormObject("ListBox3"));
+  ASSERT_EQ(GetObjectItemCount(), 7);
+  EXPECT_EQ(GetObjectItemText(0), u"KT Modular");
+  ASSERT_TRUE(SelectFormObject("Text9"));
+  EXPECT_EQ(GetObjectText(), u"Station Modulaire");
+  AddModule(0);
+  AddModule(1);  // 4 DI
+  AddModule(3);  // 2 DIO
+  EXPECT_EQ(Cell(1, 1), u"2");
+  EXPECT_EQ(Cell(3, 1), u"PCon");
+  EXPECT_EQ(Cell(9, 1), u"$80,$01");
+  EXPECT_EQ(Cell(2, 2), u"4 DI");
+  EXPECT_EQ(Cell(3, 2), u"Input");
+  EXPECT_EQ(Cell(3, 4), u"Output");
+  EXPECT_EQ(Cell(8, 2), u"Kalvero Test");
+  EXPECT_TRUE(ProfisetSheet().modified);
+
+  // Edits: a word, a refused station number, a watchdog.
+  Type(5, 2, u"IW");
+  Type(5, 4, u"QW");
+  Type(1, 2, u"abc");
+  EXPECT_EQ(Cell(1, 2), u"2");
+  Type(7, 1, u"12");
+  EXPECT_EQ(ProfisetSheet().table.Row(1).Watchdog(), 12);
+
+  QImage shot = form->grab().toImage();
+  shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset.png"));
+  const QRect headType = grid->CellRect(3, 1).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
+  int blue = 0;
+  for (int y = headType.top(); y <= headType.bottom(); ++y)
+    for (int x = headType.left(); x <= headType.right(); ++x) blue += shot.pixelColor(x, y) == QColor(0x20, 0x80, 0xE0);
+  EXPECT_GT(blue, 20) << "the head's type cell shows its picture";
+
+  // Saving: the table, the driver unit, Serveur.cfg and the period made even.
+  WriteBytes(Path("Serveur.cfg"), "OLD\r\nLINES\r\n");
+  ASSERT_TRUE(SelectFormObject("Edit1"));
+  SetObjectValue(7);
+  Click("Button6");
+  EXPECT_EQ(ReadBytes(Path("Profiset.DP")).size(), 460786u);
+  EXPECT_EQ(ReadBytes(Path("Serveur.cfg")), "PCBRVDP\r\n");
+  EXPECT_EQ(ReadKpuPeriod(Path("PCBRVDP.KPU")), 6);
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().text, "Compilation OK");
+  EXPECT_FALSE(ProfisetSheet().modified);
+  const std::string source = ReadBytes(Path("PCBRVDP.Pas"));
+  EXPECT_NE(source.find("      Move(QW,TabloS[0],2);"), std::string::npos);
+  EXPECT_NE(source.find("      If Ok Then Move(TabloE[0],IW,4);"), std::string::npos);
+}
+
+TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
+  SlaveTable t;
+  SlaveRecord& head = t.Row(1);
+  head.SetHead(true);
+  head.SetStation(2);
+  SlaveRecord& module = t.Row(2);
+  module.SetStation(2);
+  module.SetDescription("8 DI");
+  module.SetInputs(2);
+  SlaveRecord& other = t.Row(3);
+  other.SetHead(true);
+  other.SetStation(3);
+  t.chained = 1;
+  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
+  Open();
+  EXPECT_EQ(Cell(3, 2), u"Input");
+  ASSERT_TRUE(SelectFormObject("Switch1"));
+  EXPECT_TRUE(IsObjectChecked());
+
+  SelectGrid();
+  SetCurrentRow(1);
+  SetCurrentCol(1);
+  Steps(1);
+  Grid()->setFocus();
+  QTest::keyPress(Grid(), Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(Grid(), Qt::Key_Delete);
+  Steps(1);
+  EXPECT_EQ(Cell(1, 1), u"");
+  EXPECT_EQ(Cell(2, 2), u"");
+  EXPECT_EQ(Cell(1, 3), u"3");
+  EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
+}
+
+TEST_F(ProfisetWindow, AProjectChangeSavesIntoTheFormerProjectThenLoadsTheNewOnes) {
+  Open();
+  ChooseGsd("MODULAR.GSD");
+  AddModule(0);
+  QTemporaryDir other;
+  const std::string otherTable = other.filePath("Profiset.DP").toStdString();
+  SlaveTable t;
+  t.Row(1).SetHead(true);
+  t.Row(1).SetStation(7);
+  ASSERT_TRUE(SaveSlaveTable(otherTable, t));
+  const std::string otherBytes = ReadBytes(otherTable);
+
+  const std::string former = ProjectFolder;
+  ProjectFolder = other.path().toStdString();
+  FollowProjectChange(former);
+  SlaveTable saved;
+  ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), saved)) << "the modified table went to its own project";
+  EXPECT_EQ(saved.Row(1).Station(), 2);
+  EXPECT_EQ(ReadBytes(otherTable), otherBytes);
+  EXPECT_EQ(Cell(1, 1), u"7") << "the new project's table is shown";
+  EXPECT_EQ(Cell(2, 1), u"");
+  EXPECT_FALSE(ProfisetSheet().modified);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The print-out of the slave table as queued print commands.
+#include <gtest/gtest.h>
+
+#include "tools/profiset/profisetprint.h"
+#include "tools/shared/printqueue.h"
+#include "unit32/engine/tests/harness.h"
+
+namespace {
+
+// Measuring texts needs the application.
+using SlaveTablePrint = EngineTest;
+
+std::vector<PrintCommand> Print(const SlaveSheet& sheet, int linesPerPage) {
+  SlaveTitles titles;
+  const char* names[] = {"", "Equipement", "Description", "Type", "NB Bytes", "Mot", "Commande", "C.Garde", "Comm", "Param"};
+  for (int col = 0; col < SlaveColumns; ++col) titles[size_t(col)] = names[col];
+  ClearPrintQueue();
+  QueueSlaveTablePrint(sheet, titles, "Titre", linesPerPage);
+  std::vector<PrintCommand> commands = QueuedPrintCommands();
+  ClearPrintQueue();
+  return commands;
+}
+
+SlaveSheet Station() {
+  SlaveSheet s;
+  s.Cell(ColStation, 1) = "2";
+  s.Cell(ColDescription, 1) = "KT";
+  s.Cell(ColType, 1) = HeadType;
+  s.Cell(ColWatchdog, 1) = "0";
+  s.Cell(ColParams, 1) = "$00";
+  s.Cell(ColStation, 2) = "2";
+  s.Cell(ColDescription, 2) = "4 DI";
+  s.Cell(ColType, 2) = "Input";
+  s.Cell(ColBytes, 2) = "4";
+  s.Cell(ColWord, 2) = "IW";
+  s.Cell(ColComment, 2) = "Kalvero";
+  return s;
+}
+
+TEST_F(SlaveTablePrint, HeadsBoldAt200ModulesAt250InTwoLines) {
+  std::vector<PrintCommand> c = Print(Station(), 50);
+  std::vector<std::pair<int, QString>> lines;  // origin, text
+  int origin = 0;
+  bool bold = false, boldHead = false;
+  for (const PrintCommand& p : c) {
+    if (p.Kind == PrintKind::Origin) origin = p.Value;
+    if (p.Kind == PrintKind::FontStyle) bold = p.Value == 3;
+    if (p.Kind == PrintKind::Line) {
+      lines.emplace_back(origin, p.Text);
+      if (p.Text.startsWith("Equipement")) boldHead = bold;
+    }
+  }
+  ASSERT_GE(lines.size(), 5u);
+  const size_t n = lines.size();
+  EXPECT_EQ(lines[n - 3], std::make_pair(200, QString("Equipement:2 Description:KT C.Garde:0 Param:$00")));
+  EXPECT_TRUE(boldHead);
+  EXPECT_EQ(lines[n - 2], std::make_pair(250, QString("Description:4 DI Type:Input NB Bytes:4")));
+  EXPECT_EQ(lines[n - 1], std::make_pair(250, QString("Mot:IW Comm:Kalvero")));
+  EXPECT_EQ(std::count_if(c.begin(), c.end(), [](const PrintCommand& p) { return p.Kind == PrintKind::NewPage; }), 0);
+}
+
+TEST_F(SlaveTablePrint, ANewPageWithItsHeaderPastTheLinesPerPage) {
+  SlaveSheet s = Station();
+  for (int row = 3; row <= 8; ++row) {
+    s.Cell(ColStation, row) = "2";
+    s.Cell(ColDescription, row) = "M" + std::to_string(row);
+  }
+  std::vector<PrintCommand> c = Print(s, 4);  // 1 + 2 + 2 lines exceed 4 after row 2
+  int pages = 0;
+  std::vector<QString> pageNumbers;
+  for (const PrintCommand& p : c) {
+    pages += p.Kind == PrintKind::NewPage;
+    if (p.Kind == PrintKind::Line && p.Text.startsWith("Page : ")) pageNumbers.push_back(p.Text);
+  }
+  EXPECT_EQ(pages, 2);  // past 4 lines after rows 3 (5 lines) and 6 (6 more)
+  EXPECT_EQ(pageNumbers, (std::vector<QString>{"Page :  1", "Page :  2", "Page :  3"}));
+}
+
+}  // namespace
