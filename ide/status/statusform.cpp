@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/builder/exebuilderform.h"
 #include "ide/status/taskcells.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/codepage.h"
@@ -312,9 +313,12 @@ void LoadErrorText() {
 
 // The executable builder needs the i386 run-time image of the program folder.
 void BuilderButton() {
-  if (!FirstPassFlag) return;
-  if (auto* button = dynamic_cast<BmpBut*>(GetRunObject()))
-    button->ButtonEnabled = FileExists(ProgramFolder + "/i386/cyclor");
+  if (FirstPassFlag) {
+    if (auto* button = dynamic_cast<BmpBut*>(GetRunObject()))
+      button->ButtonEnabled = FileExists(ProgramFolder + "/i386/cyclor");
+    return;
+  }
+  if (ObjectClicked()) ShowExeBuilder();
 }
 
 void ProgressHandler() {

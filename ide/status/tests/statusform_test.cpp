@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ide/builder/exebuilderform.h"
 #include "ide/status/statusform.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/linkvars.h"
@@ -196,6 +197,10 @@ TEST_F(StatusTest, ShowsTheRuntimesProgramsAndLibrariesAndFillsTheBuilderList) {
   auto* builder = dynamic_cast<BmpBut*>(FindFormComponent(form, "Button5")->RunObject.get());
   ASSERT_TRUE(builder);
   EXPECT_TRUE(builder->ButtonEnabled);
+  Click("Button5");
+  ASSERT_TRUE(ExeBuilderForm());
+  EXPECT_TRUE(ExeBuilderForm()->isVisible()) << "the builder opens from here";
+  FreeExeBuilder();
 
   QImage shot = form->grab().toImage();
   shot.save(QStringLiteral(SCREENSHOT_DIR "/statusmo.png"));
