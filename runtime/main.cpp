@@ -20,6 +20,7 @@
 #include "runtime/commandthread.h"
 #include "runtime/debugstub.h"
 #include "runtime/instance.h"
+#include "runtime/natives/natives.h"
 #include "runtime/quitwatch.h"
 #include "runtime/startup.h"
 #include "runtime/statusform.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   InitCyclorFolders();
   InitDictionaries(ProgramFolder);
   InitSystemUnit();  // the port space of the port built-ins and of IN/OUT in unit code
+  RegisterRuntimeNatives();
   InitLoader();
   InitVarKpu();
   InitScanEngine();

@@ -13,6 +13,7 @@
 #include "ide/mnemo/mnemoform.h"
 #include "ide/projects/projectforms.h"
 #include "ide/varedit/varedit.h"
+#include "ide/openmodbus/openmodbusform.h"
 #include "ide/xref/xrefform.h"
 #include "editors/grafcet/window/grafcetwindow.h"
 #include "editors/ladder/colours/laddercolourswindow.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
   InitVariableListForm();
   InitMnemoForm();
   InitXrefForm();
+  InitOpenModbusForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   RunApplication();
+  FreeOpenModbusForm();
   FreeXrefForm();
   FreeMnemoForm();
   FreeVariableListForm();
