@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,39 @@ TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
   EXPECT_EQ(Cell(7, 3), u"vanne") << "a comment of its own stays";
 }
 
+// The main menu's command shows the window modally by its name; Quitter ends it.
+TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
+  ASSERT_TRUE(InitOpenModbusForm());
+  form = OpenModbusForm();
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    shown = form->isVisible();
+    QTest::mouseClick(FindFormComponent(form, "Button2")->Widget(), Qt::LeftButton);
+  });
+  QTimer::singleShot(10000, [&] { form->hide(); });  // a bound, should the click not end it
+  ShowFormModal("PopenModbus");
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The Delete key empties the focused cell without marking the configuration as changed.
+TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
+  Open();
+  Type(4, 2, u"MOTS");
+  Click("Button6");  // saved: nothing changed any more
+  ClearPromptLog();
+  Focus(4, 2);
+  SelectGrid();
+  QWidget* grid = CurrentObject->Widget();
+  QTest::keyPress(grid, Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(grid, Qt::Key_Delete);
+  Steps(1);
+  EXPECT_EQ(Cell(4, 2), u"");
+  Click("Button2");
+  EXPECT_TRUE(PromptLog().empty()) << "no question on quitting";
+}
+
 TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   Open();
   Type(1, 1, u"Lecture Mots");
@@ -204,6 +238,17 @@ TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   EXPECT_EQ(Cell(2, 1), u"");
   Command("Annuler");
   EXPECT_EQ(Cell(2, 1), u"10");
+
+  // A new configuration empties the grid once confirmed.
+  QueuePromptAnswer({AnswerNo});
+  Click("Button7");
+  EXPECT_EQ(Cell(2, 1), u"10");
+  QueuePromptAnswer({AnswerYes});
+  Click("Button7");
+  EXPECT_EQ(Cell(2, 1), u"");
+  EXPECT_EQ(Cell(4, 3), u"");
+  EXPECT_EQ(Cell(0, 3), u"3");
+  EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Confirmez l'effacement ?"));
 }
 
 TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
