@@ -20,6 +20,7 @@
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printtextfile.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -288,6 +289,38 @@ TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
   ASSERT_EQ(PromptLog().size(), prompts + 1);
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
   EXPECT_FALSE(form->isVisible());
+}
+
+// Printing lists the rows that have a type, four lines each, from a temporary file that does not stay.
+TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
+  QDir(project.path()).mkdir("tmp");
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string saved = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", project.filePath("tmp").toLocal8Bit().constData(), 1);
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: printing writes a PDF
+  Open();
+  Type(1, 2, u"Lecture Mots");
+  Type(2, 2, u"100");
+  Type(3, 2, u"10");
+  Type(4, 2, u"MOTS");
+  Type(6, 2, u"1");
+  Type(7, 2, u"mesures");
+  Type(7, 3, u"sans type");
+  std::string printed;
+  QTimer::singleShot(0, [&] {
+    const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
+    if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(preview);
+    preview->Print();
+  });
+  Click("Button3");
+  EXPECT_EQ(printed,
+            "Type:Lecture Mots\r\nAdresse:100 Nombre:10 Variables:MOTS Commande: Esclave:1\r\nCommentaires:mesures\r\n\r\n");
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage OpenModbus.pdf"))));
+  EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
+  if (saved.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", saved.c_str(), 1);
 }
 
 }  // namespace
