@@ -191,8 +191,6 @@ void PrintModbusConfig() {
 
 // ---- Handlers ----
 
-void ClosePopupCommand() { MenuCommandId = 0; }
-
 void PopupHandler() {
   auto* popup = dynamic_cast<MPopup*>(GetRunObject());
   if (popup && popup->Pending) popup->Run();
@@ -200,7 +198,7 @@ void PopupHandler() {
   SetMenuItemEnabled(CmdUndo, undoAvailable);
   const int command = MenuCommandId;
   if (command < CmdCopy || command > CmdErase || !SelectGrid()) return;
-  ClosePopupCommand();
+  MenuCommandId = 0;  // consumed
   if (focusRow < 1) return;
   switch (command) {
     case CmdCopy:
