@@ -17,6 +17,7 @@
 #include "ide/modules/choixmf.h"
 #include "ide/modules/moduleeditor.h"
 #include "ide/modules/vmodule.h"
+#include "ide/openmodbus/openmodbusform.h"
 #include "ide/preview/previewform.h"
 #include "ide/projects/projectforms.h"
 #include "ide/search/searchform.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   InitModuleChoice();
   InitModulePreview();
   InitDebugBubble();
+  InitOpenModbusForm();
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   // KPLC_GRAB=<file>: a moment after start-up the main window's picture is saved there, whole once
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
     });
 
   RunApplication();
+  FreeOpenModbusForm();
   FreeLiveWatchForm();
   FreeStatusForm();
   FreeXrefForm();

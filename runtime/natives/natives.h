@@ -1,5 +1,5 @@
 #pragma once
-// The native libraries that units of the run-time reach through STDCALL declarations.
+// The run-time's native libraries: the STDCALL externals that library units declare, served from C++.
 
 // Registers every native library; called once at start-up, before any unit is loaded.
 void RegisterRuntimeNatives();

@@ -1,0 +1,39 @@
+#pragma once
+// The Pascal unit <name>.Pas that a Modbus TCP configuration generates: the PLC as a Modbus TCP client
+// through the library unit OpenModbus. Every value written into it is checked first; a row that would
+// put anything else than its numbers and variable names into the source is refused, named.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ide/openmodbus/modbustcpconfig.h"
+
+// A global variable of the project as the checks see it: a scalar of type, or an array low..high of
+// elemType (type codes of the unit files).
+struct ModbusTcpGlobal {
+  uint8_t type = 0, elemType = 0;
+  int32_t low = 0, high = 0;
+};
+using ModbusTcpGlobals = std::map<std::string, ModbusTcpGlobal>;  // by upper-case name
+
+// The exported variables of a compiled global-variable unit (none for a missing file).
+ModbusTcpGlobals ReadModbusTcpGlobals(const std::string& unitFile);
+
+// The request types in the order of the grid's list, French; a cell names one in the language shown.
+extern const char16_t* const ModbusTcpTypeNames[10];
+
+struct ModbusTcpUnit {
+  std::string text;   // the source, lines ending in CR LF
+  int requests = 0;   // complete rows
+  std::string error;  // (UTF-8) the refused value, or "no complete request"; empty when text is the unit
+};
+// typeNames are the cells' texts of the ten types as the grid shows them (trimmed).
+ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
+                                const ModbusTcpGlobals& globals, const std::array<std::string, 10>& typeNames);
+
+// The whole generation in the project folder: the three globals declared (or mended) in MVarglob.pas,
+// the configuration checked against the compiled globals, <name>.Pas written and compiled into its
+// unit file. False with a caption and a message (UTF-8) when anything was refused or failed; nothing is
+// written when the configuration is refused.
+bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
+                           const std::array<std::string, 10>& typeNames, std::string& caption, std::string& message);

@@ -1,0 +1,438 @@
+// The Modbus TCP set-up window POPENMODBUS: the server's address, port and tick and the table of
+// requests on a grid, saved as <name>.TCP and <name>.TCK and turned into the driver unit <name>.Pas.
+#include "ide/openmodbus/openmodbusform.h"
+
+#include <QFile>
+#include <cmath>
+
+#include "ide/openmodbus/modbustcpconfig.h"
+#include "ide/openmodbus/modbustcpunit.h"
+#include "platform/codepage.h"
+#include "platform/replacefile.h"
+#include "tools/shared/mpopup.h"
+#include "tools/shared/toolcomponents.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/globalsfile.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/project/textroutines.h"
+#include "unit32/projectui/printtextfile.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "POPENMODBUS";
+constexpr const char* Grid = "Window1";
+constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399;
+constexpr int KeyDelete = 46;
+enum Command { CmdCopy = 600, CmdPaste = 601, CmdUndo = 602, CmdErase = 603 };
+const char16_t* const Headers[Cols] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave",
+                                       u"Commentaires"};
+const int Widths[Cols] = {24, 130, 55, 45, 75, 75, 50, 200};
+using RowCells = std::array<std::u16string, Cols>;
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+bool built = false;  // the unit's initialising pass is over
+
+std::string configName = "PCOPENMODBUS";
+std::string address;
+int port = 502, tick = 30;
+bool configModified = false;
+bool refillList = false;
+int focusCol = 1, focusRow = 1;
+RowCells clipboard, undoRow;
+bool pasteAvailable = false, undoAvailable = false;
+int undoRowNumber = 0;
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+std::u16string Tr(const char16_t* french) { return Translate(french); }
+QString QTr(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
+
+bool SelectGrid() { return SelectFormObject(Grid); }
+
+// The texts of the request types as the grid shows them.
+std::array<std::string, 10> TypeTexts() {
+  std::array<std::string, 10> texts;
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = TrimBlanks(platform::wideToAnsi(Tr(ModbusTcpTypeNames[i])));
+  return texts;
+}
+
+void NumberModbusRows() {
+  for (int row = 1; row < GridRows; ++row) SetCellText(0, row, platform::ansiToWide(std::to_string(row)));
+}
+
+void InitModbusGrid() {
+  if (!SelectGrid()) return;
+  SetGridRedraw(false);
+  for (int col = 0; col < Cols; ++col) {
+    SetCellText(col, 0, Tr(Headers[col]));
+    SetColWidth(col, Widths[col]);
+  }
+  for (int row = 0; row < GridRows; ++row) SetRowHeight(row, RowHeight);
+  for (int row = 1; row < GridRows; ++row) {
+    SetCellKind("CONTROL", 1, row);
+    SetCellData(1, row, "ListBox1");
+    SetCellKind("CONTROL", 6, row);
+    SetCellData(6, row, "ListBox2");
+  }
+  NumberModbusRows();
+  SetGridRedraw(true);
+  TakeGridModified();
+}
+
+RowCells RowAt(int row) {
+  RowCells cells;
+  for (int col = 0; col < Cols; ++col) cells[size_t(col)] = GetCellText(col, row);
+  return cells;
+}
+
+void PutRow(int row, const RowCells& cells) {
+  for (int col = 1; col < Cols; ++col) SetCellText(col, row, cells[size_t(col)]);
+}
+
+void SetFieldText(const char* name, const std::string& text) {
+  if (SelectFormObject(name)) SetObjectText(platform::ansiToWide(text));
+}
+
+ModbusTcpConfig ConfigFromWindow() {
+  ModbusTcpConfig c;
+  c.address = address;
+  c.port = std::to_string(port);
+  c.tick = std::to_string(tick);
+  if (!SelectGrid()) return c;
+  for (int row = 1; row < GridRows; ++row)
+    for (int cell = 0; cell < CellsPerRow; ++cell)
+      c.rows[size_t(row - 1)][size_t(cell)] = platform::wideToAnsi(GetCellText(cell + 1, row));
+  return c;
+}
+
+void SaveModbusConfig(const std::string& name) {
+  const ModbusTcpConfig c = ConfigFromWindow();
+  TakeGridModified();
+  configModified = false;
+  if (!SaveModbusTcpConfig(ProjectFolder, name, c)) ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
+  refillList = true;
+}
+
+bool LoadModbusConfig(const std::string& name) {
+  if (!SelectGrid()) return false;
+  SetGridRedraw(false);
+  ClearGrid();
+  InitModbusGrid();
+  ModbusTcpConfig c;
+  c.tick = std::to_string(tick);
+  const bool found = LoadModbusTcpConfig(ProjectFolder, name, c);
+  if (found) {
+    // The fields' handlers then see no change.
+    address = c.address;
+    SetFieldText("Edit1", c.address);
+    SetFieldText("Edit2", c.port);
+    port = std::atoi(c.port.c_str());
+    SetFieldText("Edit3", c.tick);
+    tick = std::atoi(c.tick.c_str());
+    SelectGrid();
+    for (int row = 1; row < GridRows; ++row)
+      for (int cell = 0; cell < CellsPerRow; ++cell)
+        SetCellText(cell + 1, row, platform::ansiToWide(c.rows[size_t(row - 1)][size_t(cell)]));
+  }
+  SelectGrid();
+  SetGridRedraw(true);
+  TakeGridModified();
+  configModified = false;
+  return found;
+}
+
+void GenerateModbusTcpUnit() {
+  std::string caption, message;
+  BeginWaitCursor();
+  const bool ok = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
+  EndWaitCursor();
+  if (!ok)
+    PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
+                  QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+}
+
+void PrintModbusConfig() {
+  if (!SelectGrid()) return;
+  auto label = [](int col) { return platform::wideToAnsi(Tr(Headers[col])) + ":"; };
+  std::string text;
+  for (int row = 1; row < GridRows; ++row) {
+    const RowCells r = RowAt(row);
+    if (r[1].empty()) continue;
+    auto cell = [&](int col) { return platform::wideToAnsi(r[size_t(col)]); };
+    text += label(1) + cell(1) + "\r\n";
+    text += label(2) + cell(2) + " " + label(3) + cell(3) + " " + label(4) + cell(4) + " " + label(5) + cell(5) + " " +
+            label(6) + cell(6) + "\r\n";
+    text += label(7) + cell(7) + "\r\n\r\n";
+  }
+  const std::string file = MakeTempFileName();
+  if (file.empty() || platform::replaceFile(file, platform::ansiToUtf8(text)) != 0) {
+    ReportFileError("Error OpenFile ", file);
+    return;
+  }
+  PrintTextFile(file, platform::wideToUtf8(Tr(u"Paramétrage OpenModbus")), false);
+  QFile::remove(QString::fromStdString(file));
+}
+
+// ---- Handlers ----
+
+void PopupHandler() {
+  auto* popup = dynamic_cast<MPopup*>(GetRunObject());
+  if (popup && popup->Pending) popup->Run();
+  SetMenuItemEnabled(CmdPaste, pasteAvailable);
+  SetMenuItemEnabled(CmdUndo, undoAvailable);
+  const int command = MenuCommandId;
+  if (command < CmdCopy || command > CmdErase || !SelectGrid()) return;
+  MenuCommandId = 0;  // consumed
+  if (focusRow < 1) return;
+  switch (command) {
+    case CmdCopy:
+      clipboard = RowAt(focusRow);
+      pasteAvailable = true;
+      break;
+    case CmdPaste:
+      undoRow = RowAt(focusRow);
+      undoRowNumber = focusRow;
+      PutRow(focusRow, clipboard);
+      undoAvailable = true;
+      configModified = true;
+      break;
+    case CmdUndo:
+      PutRow(undoRowNumber, undoRow);
+      undoAvailable = false;
+      configModified = true;
+      break;
+    case CmdErase:
+      undoRow = RowAt(focusRow);
+      undoRowNumber = focusRow;
+      PutRow(focusRow, RowCells());
+      undoAvailable = true;
+      configModified = true;
+      break;
+  }
+  TakeGridModified();
+}
+
+void QuitButton() {
+  if (!ObjectClicked()) return;
+  if (configModified && PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
+                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes) {
+    SaveModbusConfig(configName);
+    GenerateModbusTcpUnit();
+  }
+  CurrentForm = form;
+  CloseCurrentForm();
+}
+
+void PrintButton() {
+  if (FirstPassFlag) SetObjectHint(Tr(u"Imprimer"));
+  if (ObjectClicked()) PrintModbusConfig();
+}
+
+void SaveButton() {
+  if (FirstPassFlag) SetObjectHint(Tr(u"Enregistrer la configuration"));
+  if (!ObjectClicked()) return;
+  SaveModbusConfig(configName);
+  GenerateModbusTcpUnit();
+}
+
+void NewButton() {
+  if (FirstPassFlag) SetObjectHint(Tr(u"Nouvelle Configuration"));
+  if (!ObjectClicked()) return;
+  if (PromptMessage(QTr(u"Effacement grille"), QTr(u"Confirmez l'effacement ?"), MessageBoxYesNo | MessageBoxQuestion) !=
+          AnswerYes ||
+      !SelectGrid())
+    return;
+  ClearGrid();
+  InitModbusGrid();
+}
+
+void FillConfigList() {
+  const std::u16string shown = GetComboText();
+  ClearObjectItems();
+  std::vector<std::string> names = ModbusTcpConfigNames(ProjectFolder);
+  if (names.empty()) names.push_back("PCOPENMODBUS");
+  for (const std::string& name : names) AddObjectItem(platform::ansiToWide(name));
+  if (!built) SetObjectItemIndex(0);
+  else SetComboText(shown);
+}
+
+void ConfigList() {
+  if ((FirstPassFlag && !built) || refillList) {
+    refillList = false;
+    FillConfigList();
+    return;
+  }
+  const std::string text = TrimBlanks(platform::wideToAnsi(GetComboText()));
+  if (text.empty() || text == configName) return;
+  if (!IsIdentifier(text)) return;  // a name that cannot name a unit is not taken
+  HmiObject* combo = CurrentObject;
+  ModbusTcpConfig probe;
+  if (LoadModbusTcpConfig(ProjectFolder, text, probe)) {
+    if (configModified) SaveModbusConfig(configName);
+    LoadModbusConfig(text);
+  }
+  configName = text;
+  CurrentObject = combo;
+}
+
+void AddressField() {
+  const std::string text = platform::wideToAnsi(GetObjectText());
+  if (text != address) configModified = configModified || built;
+  address = text;
+}
+
+// A numeric field: its value rounded; 0 (or empty) puts the default back into the field.
+void NumberField(int& value, int fallback) {
+  int v = int(std::lround(double(GetObjectValue())));
+  if (v == 0) {
+    SetObjectText(platform::ansiToWide(std::to_string(fallback)));
+    v = fallback;
+  }
+  if (v != value) configModified = configModified || built;
+  value = v;
+}
+
+void PortField() { NumberField(port, 502); }
+void TickField() { NumberField(tick, 30); }
+
+void ListHandler(bool types) {
+  if (FirstPassFlag && !built) {
+    ClearObjectItems();
+    if (types)
+      for (const char16_t* name : ModbusTcpTypeNames) AddObjectItem(Tr(name));
+    else
+      for (int slave = 1; slave <= 255; ++slave) AddObjectItem(platform::ansiToWide(std::to_string(slave)));
+    HideObject();
+    return;
+  }
+  if (!ObjectChanged()) return;
+  const std::u16string choice = GetSelectedItemText();
+  if (SelectGrid()) SetCurrentCellText(choice);
+}
+
+// Column bounds and the comment copy of the last changed cell, then the row numbers again.
+void CheckEditedCell() {
+  const int col = LastChangedCol(), row = LastChangedRow();
+  if (row >= 1 && (col == 2 || col == 3)) {
+    const std::string text = TrimBlanks(platform::wideToAnsi(GetCellText(col, row)));
+    long long v = 0;
+    bool number = !text.empty() && text.size() < 12;
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    number = number && i < text.size();
+    for (size_t k = i; number && k < text.size(); ++k) number = text[k] >= '0' && text[k] <= '9';
+    if (number) v = std::stoll(text);
+    std::string bounded = !number || v <= 0 ? "0" : col == 3 && v >= 256 ? "255" : std::to_string(v);
+    if (bounded != text) SetCellText(col, row, platform::ansiToWide(bounded));
+  }
+  if (col == 6 && row > 1 && TrimBlanks(platform::wideToAnsi(GetCellText(7, row))).empty())
+    SetCellText(7, row, GetCellText(7, row - 1));
+  NumberModbusRows();
+  TakeGridModified();
+  configModified = true;
+}
+
+void GridHandler() {
+  if (!SelectGrid()) return;
+  if (FirstPassFlag) {
+    if (!built) {
+      if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateGrid(Cols, GridRows, 1, 1);
+      SetEditOnClick(true);
+      SetGridOptions(GridOptions);
+      InitModbusGrid();
+    }
+    if (built) LoadModbusConfig(configName);
+    return;
+  }
+  GetCurrentCell(focusCol, focusRow);
+  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1) {
+    SetCellText(focusCol, focusRow, u"");
+    TakeGridModified();
+  }
+  if (focusCol == 1 || focusCol == 6) AllowGridEditing();
+  else ForbidGridEditing();
+  if (ObjectDropped()) {
+    int col = -1, row = -1;
+    GetMouseCell(col, row);
+    const std::string source = CurrentObject->DropSource ? Upper(CurrentObject->DropSource->Name()) : "";
+    const std::string type = TrimBlanks(platform::wideToAnsi(GetCellText(1, row < 0 ? 0 : row)));
+    auto typeIs = [&](std::initializer_list<const char16_t*> names) {
+      for (const char16_t* n : names)
+        if (type == TrimBlanks(platform::wideToAnsi(Tr(n)))) return true;
+      return false;
+    };
+    bool take = false;
+    if (col == 4 && row > 0)
+      take = (source == "LISTBOX2" && typeIs({u"Ecriture Mots", u"Lecture Statuts", u"Lecture/Ecriture Mots",
+                                              u"Ecriture 1 Mot", u"Lecture Mots"})) ||
+             (source == "LISTBOX1" && typeIs({u"Ecriture Bits", u"Lecture/Ecriture Bits", u"Ecriture 1 Bit",
+                                              u"Lecture Bits Internes", u"Lecture Bits"}));
+    if (col == 5) take = source == "LISTBOX1" || (source == "COMBO3" && row > 0);
+    if (take && row >= 0) SetCellText(col, row, GetDragData());
+  }
+  if (TakeGridModified()) CheckEditedCell();
+}
+
+void Bind(const char* name, std::function<void()> handler) {
+  BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
+}
+
+}  // namespace
+
+bool InitOpenModbusForm() {
+  RegisterRunComponents();
+  RegisterToolComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Bmp1", PopupHandler);
+  Bind("Button2", QuitButton);
+  Bind("Button3", PrintButton);
+  Bind("Button6", SaveButton);
+  Bind("Button7", NewButton);
+  Bind("Combo1", ConfigList);
+  Bind("Edit1", AddressField);
+  Bind("Edit2", PortField);
+  Bind("Edit3", TickField);
+  Bind("ListBox1", [] { ListHandler(true); });
+  Bind("ListBox2", [] { ListHandler(false); });
+  Bind(Grid, GridHandler);
+  HmiForm* caller = CurrentForm;
+  CurrentForm = form;
+  SingleFormPass = true;
+  FormTaskPass(form, objects);
+  SingleFormPass = false;
+  CurrentForm = caller;
+  built = true;
+  return true;
+}
+
+void FreeOpenModbusForm() {
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  built = false;
+  configName = "PCOPENMODBUS";
+  address.clear();
+  port = 502;
+  tick = 30;
+  configModified = refillList = pasteAvailable = undoAvailable = false;
+  clipboard = undoRow = RowCells();
+}
+
+HmiForm* OpenModbusForm() { return form; }

@@ -1,0 +1,124 @@
+// The generated Modbus TCP unit end to end: generated and compiled in a project of the test's own with
+// the library units, run by the i386 run-time through its launcher against a libmodbus server on
+// 127.0.0.1, its PLC variables read and written by name in the shared image.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ide/openmodbus/modbustcpunit.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "runtime/natives/tests/modbusserver.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::array<std::string, 10> Types = {"Lecture Mots", "Ecriture Mots", "Lecture Bits", "Lecture Bits Internes",
+                                           "Lecture/Ecriture Bits", "Lecture/Ecriture Mots", "Ecriture 1 Bit",
+                                           "Ecriture Bits", "Ecriture 1 Mot", "Lecture Statuts"};
+
+class OpenModbusEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
+    folder = fs::temp_directory_path() / ("kplc-openmodbus-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    ProjectFolder = folder.string();
+    std::ofstream(folder / "MVarGlob.pas", std::ios::binary)
+        << "UNIT MVarGlob;\r\nINTERFACE\r\nVAR\r\n  TENTHS : INTEGER;\r\n  SECONDS : INTEGER;\r\n"
+           "  MOTS : ARRAY[0..9] OF WORD;\r\n  BITS : ARRAY[0..7] OF BOOLEAN;\r\n  WRITEW : ARRAY[0..1] OF WORD;\r\n"
+           "  CMD : BOOLEAN;\r\nIMPLEMENTATION\r\nBEGIN\r\nEND.\r\n";
+    fs::copy_file(fs::path(DEMO) / "Counter.pas", folder / "Counter.pas");
+    for (const char* unit : {"SysPLC", "threads", "OpenModbus"})
+      fs::copy_file(fs::path(LIBRARY_UNITS) / (std::string(unit) + ".pas"), folder / (std::string(unit) + ".pas"));
+    for (const char* source : {"MVarGlob.pas", "SysPLC.pas", "threads.pas", "OpenModbus.pas", "Counter.pas"}) {
+      Compiler c;
+      ASSERT_TRUE(c.CompileFile((folder / source).string())) << source << ": " << c.errorText;
+      ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+    }
+    ASSERT_TRUE(InitRuntimeLink());
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    if (cyclor > 0) platform::stopProcess(cyclor);
+    fs::current_path("/");
+    fs::remove_all(folder);
+  }
+
+  fs::path folder;
+  pid_t cyclor = 0;
+};
+
+// TENTHS, counted on the 100 ms time base by another program, over two seconds.
+int32_t TenthsOverTwoSeconds() {
+  const int32_t before = GetVarLong("TENTHS");
+  std::this_thread::sleep_for(2s);
+  return GetVarLong("TENTHS") - before;
+}
+
+TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
+  TestModbusServer server;
+  ASSERT_TRUE(server.Start());
+  for (int i = 0; i < 5; ++i) server.SetHolding(10 + i, uint16_t(100 + i));
+
+  ModbusTcpConfig config;
+  config.address = "127.0.0.1";
+  config.port = std::to_string(server.Port());
+  config.rows[0] = {"Lecture Mots", "10", "5", "MOTS", "", "1", "measures"};
+  config.rows[1] = {"Ecriture Bits", "20", "4", "BITS", "", "1", ""};
+  config.rows[2] = {"Ecriture Mots", "30", "2", "WRITEW", "CMD", "1", ""};
+  std::string caption, message;
+  ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
+  std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
+
+  cyclor = platform::spawnProcess({KPLC_CYCLOR});
+  ASSERT_GT(cyclor, 0);
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
+  InitVarKpu();
+  ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[4]") == 104; }, 60s)) << "words read";
+  EXPECT_EQ(GetVarWord("MOTS[0]"), 100);
+  EXPECT_TRUE(GetVarBool("COMOPENMODBUSOK"));
+  for (const char* status : {"STATUSOPENMODBUS[1]", "STATUSOPENMODBUS[2]", "STATUSOPENMODBUS[3]"})
+    EXPECT_TRUE(WaitFor([&] { return GetVarBool(status); })) << status;
+
+  SetVarBool("BITS[1]", true);
+  EXPECT_TRUE(WaitFor([&] { return server.Coil(21); })) << "bits written";
+  EXPECT_FALSE(server.Coil(20));
+
+  SetVarWord("WRITEW[1]", 555);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(server.Holding(31), 0) << "no write without its command";
+  SetVarBool("CMD", true);
+  EXPECT_TRUE(WaitFor([&] { return server.Holding(31) == 555; })) << "the command triggers the write";
+  EXPECT_TRUE(WaitFor([] { return !GetVarBool("CMD"); })) << "and is reset";
+
+  // The server stopped: the connection is lost while the other program keeps its pace.
+  server.Stop();
+  EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
+  EXPECT_GE(TenthsOverTwoSeconds(), 15);
+  server.SetHolding(10, 777);
+  ASSERT_TRUE(server.Start());
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 777; })) << "reconnected";
+  EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK"); }));
+
+  // A peer that accepts and never answers.
+  ASSERT_TRUE(server.Start(true));
+  EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
+  EXPECT_GE(TenthsOverTwoSeconds(), 15);
+  server.SetHolding(10, 888);
+  ASSERT_TRUE(server.Start());
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 888; })) << "reconnected";
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The Modbus TCP set-up window offscreen on a temporary project: its grid and defaults, the column
+// rules, the popup commands, saving and reloading a configuration, and a refused generation.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+#include "ide/openmodbus/openmodbusform.h"
+#include "tools/shared/mpopup.h"
+#include "platform/tests/isolated.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printtextfile.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+class OpenModbusWindow : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(project.isValid());
+    ProjectFolder = project.path().toStdString();
+    std::ofstream(project.filePath("MVarglob.pas").toStdString(), std::ios::binary)
+        << "UNIT MVarglob;\r\nInterface\r\nVAR\r\n  MOTS : Array[0..9] Of Word;\r\nBEGIN\r\nEND.\r\n";
+    new HmiForm;  // the main form stands apart: the window under test closes by hiding
+    ApplicationRunning = true;
+  }
+  void TearDown() override {
+    FreeOpenModbusForm();
+    EngineTest::TearDown();
+  }
+  void Open() {
+    if (!OpenModbusForm()) ASSERT_TRUE(InitOpenModbusForm());
+    form = OpenModbusForm();
+    ShowFormByName("POPENMODBUS");
+    QApplication::setActiveWindow(form);
+    Steps(2);
+  }
+  void SelectGrid() {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject("Window1"));
+  }
+  std::u16string Cell(int col, int row) {
+    SelectGrid();
+    return GetCellText(col, row);
+  }
+  // A cell edited as the in-place editor commits it, then the window's pass.
+  void Type(int col, int row, const std::u16string& text) {
+    SelectGrid();
+    SetCellText(col, row, text);
+    Steps(1);
+  }
+  void Focus(int col, int row) {
+    SelectGrid();
+    SetCurrentCol(col);
+    SetCurrentRow(row);
+    Steps(1);
+  }
+  // The popup menu's item, as a click on it.
+  QAction* Item(const QString& text) {
+    QMenu* menu = FormPopupMenu(form);
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text().remove('&') == text) return a;
+    return nullptr;
+  }
+  void Command(const QString& text) {
+    QAction* item = Item(text);
+    ASSERT_TRUE(item) << text.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << text.toStdString();
+    item->trigger();
+    Steps(5);
+  }
+  std::u16string Field(const char* name) {
+    CurrentForm = form;
+    SelectFormObject(name);
+    return GetObjectText();
+  }
+  void SetField(const char* name, const std::u16string& text) {
+    CurrentForm = form;
+    SelectFormObject(name);
+    SetObjectText(text);
+    Steps(2);
+  }
+  void Click(const char* button) {
+    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
+    Steps(1);
+  }
+  std::string File(const std::string& name) const {
+    std::ifstream in(project.filePath(QString::fromStdString(name)).toStdString(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  QTemporaryDir project;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage OpenModbus - [TCP-IP]"));
+  SelectGrid();
+  auto* grid = dynamic_cast<TQlGrid*>(CurrentObject);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(GridColCount(), 8);
+  EXPECT_EQ(GridRowCount(), 400);
+  const char16_t* headers[] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave", u"Commentaires"};
+  const int widths[] = {24, 130, 55, 45, 75, 75, 50, 200};
+  for (int col = 0; col < 8; ++col) {
+    EXPECT_EQ(Cell(col, 0), headers[col]);
+    EXPECT_EQ(grid->ColWidth(col), widths[col]) << col;
+  }
+  EXPECT_EQ(grid->RowHeight(399), 17);
+  EXPECT_EQ(Cell(0, 1), u"1");
+  EXPECT_EQ(Cell(0, 399), u"399");
+  EXPECT_EQ(grid->KindOf(1, 5), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(6, 399), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(2, 5), CellKind::None);
+  EXPECT_EQ(Field("Edit2"), u"502");
+  EXPECT_EQ(Field("Edit3"), u"30");
+  CurrentForm = form;
+  SelectFormObject("ListBox1");
+  EXPECT_EQ(GetObjectItemCount(), 10);
+  EXPECT_EQ(GetObjectItemText(4), u"Lecture/Ecriture Bits");
+  EXPECT_FALSE(IsObjectVisible());
+  SelectFormObject("ListBox2");
+  EXPECT_EQ(GetObjectItemCount(), 255);
+  EXPECT_EQ(GetObjectItemText(254), u"255");
+  SelectFormObject("Combo1");
+  EXPECT_EQ(GetComboText(), u"PCOPENMODBUS");
+
+  // Emptied fields show their defaults again on the next cycle.
+  SetField("Edit2", u"");
+  EXPECT_EQ(Field("Edit2"), u"502");
+  SetField("Edit3", u"");
+  EXPECT_EQ(Field("Edit3"), u"30");
+
+  Type(1, 1, u"Lecture Mots");
+  QImage shot = form->grab().toImage();
+  shot.save(QStringLiteral(SCREENSHOT_DIR "/popenmodbus.png"));
+  // The header row is drawn: dark text pixels on the fixed row above the first cell of column 1.
+  const QRect header = grid->CellRect(1, 0).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
+  int dark = 0;
+  for (int y = header.top(); y <= header.bottom(); ++y)
+    for (int x = header.left(); x <= header.right(); ++x) dark += shot.pixelColor(x, y).lightness() < 80;
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
+  Open();
+  struct Case {
+    int col;
+    const char16_t *typed, *kept;
+  } cases[] = {{3, u"300", u"255"}, {3, u"255", u"255"}, {3, u"0", u"0"},  {3, u"12", u"12"},
+               {2, u"-5", u"0"},    {2, u"abc", u"0"},   {2, u"", u"0"},   {2, u"70000", u"70000"}};
+  for (const Case& c : cases) {
+    Type(c.col, 3, c.typed);
+    EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
+  }
+  Type(7, 1, u"pompe");
+  Type(6, 2, u"3");
+  EXPECT_EQ(Cell(7, 2), u"pompe");
+  Type(7, 3, u"vanne");
+  Type(6, 4, u"3");
+  EXPECT_EQ(Cell(7, 4), u"vanne");
+  Type(6, 3, u"2");
+  EXPECT_EQ(Cell(7, 3), u"vanne") << "a comment of its own stays";
+}
+
+// The main menu's command shows the window modally by its name; Quitter ends it.
+TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
+  ASSERT_TRUE(InitOpenModbusForm());
+  form = OpenModbusForm();
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    shown = form->isVisible();
+    QTest::mouseClick(FindFormComponent(form, "Button2")->Widget(), Qt::LeftButton);
+  });
+  QTimer::singleShot(10000, [&] { form->hide(); });  // a bound, should the click not end it
+  ShowFormModal("PopenModbus");
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The Delete key empties the focused cell without marking the configuration as changed.
+TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
+  Open();
+  Type(4, 2, u"MOTS");
+  Click("Button6");  // saved: nothing changed any more
+  ClearPromptLog();
+  Focus(4, 2);
+  SelectGrid();
+  QWidget* grid = CurrentObject->Widget();
+  QTest::keyPress(grid, Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(grid, Qt::Key_Delete);
+  Steps(1);
+  EXPECT_EQ(Cell(4, 2), u"");
+  Click("Button2");
+  EXPECT_TRUE(PromptLog().empty()) << "no question on quitting";
+}
+
+TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
+  Open();
+  Type(1, 1, u"Lecture Mots");
+  Type(2, 1, u"10");
+  Type(4, 1, u"MOTS");
+  Type(4, 3, u"AUTRE");
+  ASSERT_TRUE(Item("Coller La Ligne"));
+  EXPECT_FALSE(Item("Coller La Ligne")->isEnabled()) << "nothing copied yet";
+  EXPECT_FALSE(Item("Annuler")->isEnabled());
+  Focus(2, 1);
+  Command("Copier La Ligne");
+  Focus(2, 3);
+  Command("Coller La Ligne");
+  EXPECT_EQ(Cell(1, 3), u"Lecture Mots");
+  EXPECT_EQ(Cell(4, 3), u"MOTS");
+  EXPECT_EQ(Cell(0, 3), u"3");
+  Command("Annuler");
+  EXPECT_EQ(Cell(1, 3), u"");
+  EXPECT_EQ(Cell(4, 3), u"AUTRE");
+  Focus(4, 1);
+  EXPECT_FALSE(Item("Annuler")->isEnabled()) << "undone once";
+  Command("Effacer La Ligne");
+  EXPECT_EQ(Cell(1, 1), u"");
+  EXPECT_EQ(Cell(2, 1), u"");
+  Command("Annuler");
+  EXPECT_EQ(Cell(2, 1), u"10");
+
+  // A new configuration empties the grid once confirmed.
+  QueuePromptAnswer({AnswerNo});
+  Click("Button7");
+  EXPECT_EQ(Cell(2, 1), u"10");
+  QueuePromptAnswer({AnswerYes});
+  Click("Button7");
+  EXPECT_EQ(Cell(2, 1), u"");
+  EXPECT_EQ(Cell(4, 3), u"");
+  EXPECT_EQ(Cell(0, 3), u"3");
+  EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Confirmez l'effacement ?"));
+}
+
+TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
+  Open();
+  SetField("Edit1", u"10.1.2.3");
+  SetField("Edit2", u"1502");
+  SetField("Edit3", u"40");
+  Type(1, 2, u"Lecture Mots");
+  Type(2, 2, u"100");
+  Type(7, 2, u"note");
+  Click("Button6");
+  const std::string tcp = File("PCOPENMODBUS.TCP");
+  EXPECT_EQ(std::count(tcp.begin(), tcp.end(), '\n'), 3194);
+  EXPECT_EQ(tcp.substr(0, 33), "10.1.2.3\r\n1502\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
+  EXPECT_EQ(File("PCOPENMODBUS.TCK"), "40\r\n");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().caption, "Erreur");
+  EXPECT_TRUE(PromptLog().back().text.startsWith(QStringLiteral(u"aucune requête"))) << PromptLog().back().text.toStdString();
+  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.Pas")));
+
+  // Reopened: the saved configuration comes back; a change then asks to be saved on quitting.
+  Type(2, 2, u"5");
+  form->close();
+  Steps(1);
+  Open();
+  EXPECT_EQ(Cell(2, 2), u"100");
+  EXPECT_EQ(Cell(7, 2), u"note");
+  EXPECT_EQ(Field("Edit1"), u"10.1.2.3");
+  EXPECT_EQ(Field("Edit3"), u"40");
+  const size_t prompts = PromptLog().size();
+  Click("Button2");
+  EXPECT_EQ(PromptLog().size(), prompts) << "nothing changed since the load";
+  Open();
+  Type(3, 2, u"4");
+  QueuePromptAnswer({AnswerNo});
+  Click("Button2");
+  ASSERT_EQ(PromptLog().size(), prompts + 1);
+  EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
+  EXPECT_FALSE(form->isVisible());
+}
+
+// Printing lists the rows that have a type, four lines each, from a temporary file that does not stay.
+TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
+  QDir(project.path()).mkdir("tmp");
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string saved = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", project.filePath("tmp").toLocal8Bit().constData(), 1);
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: printing writes a PDF
+  Open();
+  Type(1, 2, u"Lecture Mots");
+  Type(2, 2, u"100");
+  Type(3, 2, u"10");
+  Type(4, 2, u"MOTS");
+  Type(6, 2, u"1");
+  Type(7, 2, u"mesures");
+  Type(7, 3, u"sans type");
+  std::string printed;
+  QTimer::singleShot(0, [&] {
+    const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
+    if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(preview);
+    preview->Print();
+  });
+  Click("Button3");
+  EXPECT_EQ(printed,
+            "Type:Lecture Mots\r\nAdresse:100 Nombre:10 Variables:MOTS Commande: Esclave:1\r\nCommentaires:mesures\r\n\r\n");
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage OpenModbus.pdf"))));
+  EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
+  if (saved.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", saved.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The STDCALL entries of OpenModbus.dll over the Modbus TCP client; the layouts of their arguments are
+// those of the library unit OpenModbus (modules/OpenModbus.pas).
+#include "runtime/natives/openmodbus/openmodbusnatives.h"
+
+#include <cstdint>
+#include <string>
+
+#include "pascal/loader/loader.h"
+#include "runtime/natives/openmodbus/modbusclient.h"
+
+#if defined(__i386__)
+#define NATIVE extern "C" __attribute__((stdcall, force_align_arg_pointer))
+#else
+#define NATIVE extern "C"
+#endif
+
+namespace {
+
+// OmConnect(Address : String; Port : Integer; Var Socket : Integer) : Boolean. Address arrives as a
+// short string (length byte, then the characters); Socket receives the handle, 0 while not connected.
+NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, int32_t* socket) {
+  const std::string text(reinterpret_cast<const char*>(address) + 1, address[0]);
+  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(text, port) : 0;
+  return *socket > 0;
+}
+
+// OmClose(Socket : Integer).
+NATIVE void OmClose(int32_t socket) { openmodbus::Disconnect(socket); }
+
+// OmRequest(Socket, Kind, Address, Count, Slave : Integer; Var Data) : Integer. The units' first-call
+// flag stays in the unit: each request keeps its own state in its connection.
+NATIVE int32_t OmRequest(int32_t socket, int32_t kind, int32_t address, int32_t count, int32_t slave, uint8_t* data) {
+  return openmodbus::Request(socket, openmodbus::Kind(kind), address, count, slave, data);
+}
+
+// OmTick : Integer.
+NATIVE int32_t OmTick() { return openmodbus::TickMs(); }
+
+}  // namespace
+
+void RegisterOpenModbusNatives() {
+  const char* library = "OpenModbus.dll";
+  RegisterNativeRoutine(library, "OmConnect", reinterpret_cast<void*>(&OmConnect));
+  RegisterNativeRoutine(library, "OmClose", reinterpret_cast<void*>(&OmClose));
+  RegisterNativeRoutine(library, "OmRequest", reinterpret_cast<void*>(&OmRequest));
+  RegisterNativeRoutine(library, "OmTick", reinterpret_cast<void*>(&OmTick));
+}
