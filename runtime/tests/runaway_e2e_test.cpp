@@ -137,7 +137,9 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
     EXPECT_EQ(platform::waitProcess(cyclor_), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // Without the forced end the looping units would hold it for ever; the bound leaves room for a
+    // loaded machine (the forced end itself comes after QuitLimitMs).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     cyclor_ = -1;
     std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
     for (std::string folder : {std::string("/dev/shm"), std::string(getenv("KPLC_LOCK_FOLDER"))})  // blocks, locks
