@@ -20,6 +20,7 @@
 #include "runtime/commandthread.h"
 #include "runtime/debugstub.h"
 #include "runtime/instance.h"
+#include "runtime/natives/natives.h"
 #include "runtime/quitwatch.h"
 #include "runtime/startup.h"
 #include "runtime/statusform.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   InitDictionaries(ProgramFolder);
   InitSystemUnit();  // the port space of the port built-ins and of IN/OUT in unit code
   InitLoader();
+  RegisterRuntimeNatives();
   InitVarKpu();
   InitScanEngine();
   StartDebugStub();

@@ -1,0 +1,9 @@
+#include "runtime/natives/natives.h"
+
+#include "runtime/natives/modbusnative.h"
+#include "runtime/natives/serialnative.h"
+
+void RegisterRuntimeNatives() {
+  RegisterSerialLibrary();
+  RegisterModbusLibrary();
+}
