@@ -1,7 +1,8 @@
 // The driver Serlink generates, run by the real run-time with COM1 on a pseudo-terminal whose other end
 // is a Modbus RTU slave of Debian's libmodbus (slave 1): reads of every kind into the PLC's arrays,
-// writes, a request under a command flag, a silent slave, and the closing pass that frees the port.
+// writes, a request under a command flag, a silent slave, and the quit that frees the port.
 #include <fcntl.h>
+#include <signal.h>
 #include <modbus/modbus.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ class LibmodbusSlave {
   explicit LibmodbusSlave(int fd) {
     ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
     modbus_set_slave(ctx_, 1);
+    modbus_set_debug(ctx_, getenv("MBDEBUG") != nullptr);
     modbus_set_socket(ctx_, fd);
     map_ = modbus_mapping_new(64, 64, 64, 64);
     thread_ = std::thread([this] { Serve(); });
@@ -145,7 +147,11 @@ TEST_F(SerlinkDriver, RunsItsRoundRobinAgainstALibmodbusSlave) {
   SetVarBool("OUTB[0]", true);
   SetVarBool("OUTB[2]", true);
 
-  ASSERT_TRUE(WaitFor([] { return GetVarBool("STATUSMODBUS[6]") && GetVarWord("MOTS[2]") == 65535; }));
+  ASSERT_TRUE(WaitFor([&] {
+    bool written = false;
+    slave_->With([&](modbus_mapping_t& m) { written = m.tab_registers[21] == 7; });
+    return written && GetVarBool("STATUSMODBUS[5]") && GetVarWord("MOTS[2]") == 65535;
+  })) << "MOTS[2] " << GetVarWord("MOTS[2]") << ", status 1: " << GetVarBool("STATUSMODBUS[1]");
   EXPECT_EQ(GetVarWord("MOTS[0]"), 111);
   EXPECT_EQ(GetVarWord("MOTS[1]"), 222);
   EXPECT_EQ(GetVarWord("MOTS[3]"), 0) << "nothing past the count";
@@ -156,9 +162,9 @@ TEST_F(SerlinkDriver, RunsItsRoundRobinAgainstALibmodbusSlave) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(GetVarBool("FLAGS[" + std::to_string(i) + "]"), flags[i]) << i;
   slave_->With([](modbus_mapping_t& m) {
     EXPECT_EQ(m.tab_registers[20], 4242);
-    EXPECT_EQ(m.tab_registers[21], 7);
     EXPECT_EQ(m.tab_bits[30], 0) << "no write while the command flag is off";
   });
+  EXPECT_FALSE(GetVarBool("STATUSMODBUS[6]"));
   for (int i = 1; i <= 5; ++i) EXPECT_TRUE(GetVarBool("STATUSMODBUS[" + std::to_string(i) + "]")) << i;
 
   // The command flag runs its write once and is cleared.
@@ -177,13 +183,11 @@ TEST_F(SerlinkDriver, RunsItsRoundRobinAgainstALibmodbusSlave) {
   EXPECT_FALSE(GetVarBool("STATUSMODBUS[7]"));
   EXPECT_TRUE(GetVarBool("STATUSMODBUS[1]"));
 
-  // Stopping the engine runs the closing pass: the port is free again while the run-time goes on.
-  StopRuntimeEngine();
+  // The quit ends the run-time through its closing pass and frees the port.
+  ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
+  EXPECT_EQ(platform::waitProcess(cyclor_), 0);
+  cyclor_ = 0;
   std::string reason;
-  EXPECT_TRUE(WaitFor([&] {
-    bool opened = platform::serialOpen("1", "9600", "N", "8", "1", reason);
-    if (opened) platform::serialClose(1);
-    return opened;
-  })) << reason;
-  EXPECT_TRUE(CheckRuntimeAlive());
+  EXPECT_TRUE(platform::serialOpen("1", "9600", "N", "8", "1", reason)) << reason;
+  platform::serialClose(1);
 }
