@@ -48,7 +48,8 @@ const TypeFlags kTypes[] = {
 
 // A decimal number within [low, high]; false for anything else.
 bool Number(const std::string& text, long low, long high, long& value) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   value = std::stol(text);
   return value >= low && value <= high;
 }

@@ -36,7 +36,14 @@ Bytes Hex(const char* text) {
   return b;
 }
 
-using ExecDRoutine = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t, int32_t, uint8_t*);
+// Called as compiled units call it: STDCALL on i386.
+#if defined(__i386__)
+#define UNIT_CALL __attribute__((stdcall))
+#else
+#define UNIT_CALL
+#endif
+typedef int32_t(UNIT_CALL* ExecDRoutine)(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t, int32_t,
+                                         uint8_t*);
 
 // COM2 on a pseudo-terminal; the test plays the slave on the master side.
 class ModbusLine : public testing::Test {
