@@ -134,12 +134,7 @@ bool InitHelpForm() {
   Bind("Button1", BackButton);
   Bind("Button2", ForwardButton);
   // One pass of its own, hidden: the contents are built from the help path the main window set.
-  HmiForm* caller = CurrentForm;
-  CurrentForm = form;
-  SingleFormPass = true;
-  FormTaskPass(form, objects);
-  SingleFormPass = false;
-  CurrentForm = caller;
+  HiddenFormPass(form, objects);
   return true;
 }
 

@@ -515,12 +515,7 @@ bool InitLiveWatchForm() {
   Bind("Button33", LoadButton);
   Bind("Button34", SaveButton);
   Bind(Grid, GridHandler);
-  HmiForm* caller = CurrentForm;
-  CurrentForm = form;
-  SingleFormPass = true;
-  FormTaskPass(form, objects);
-  SingleFormPass = false;
-  CurrentForm = caller;
+  HiddenFormPass(form, objects);
   return true;
 }
 

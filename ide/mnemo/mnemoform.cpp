@@ -243,12 +243,7 @@ bool InitMnemoForm() {
   Bind("Button3", SortButton);
   Bind(Grid, GridHandler);
   // One pass of its own, hidden: the grid is built.
-  HmiForm* caller = CurrentForm;
-  CurrentForm = form;
-  SingleFormPass = true;
-  FormTaskPass(form, objects);
-  SingleFormPass = false;
-  CurrentForm = caller;
+  HiddenFormPass(form, objects);
   return true;
 }
 

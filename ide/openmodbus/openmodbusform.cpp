@@ -411,12 +411,7 @@ bool InitOpenModbusForm() {
   Bind("ListBox1", [] { ListHandler(true); });
   Bind("ListBox2", [] { ListHandler(false); });
   Bind(Grid, GridHandler);
-  HmiForm* caller = CurrentForm;
-  CurrentForm = form;
-  SingleFormPass = true;
-  FormTaskPass(form, objects);
-  SingleFormPass = false;
-  CurrentForm = caller;
+  HiddenFormPass(form, objects);
   built = true;
   return true;
 }

@@ -170,6 +170,15 @@ bool EventTest(HmiObject* object) {
   }
 }
 
+void HiddenFormPass(HmiForm* form, const ObjectList& objects) {
+  HmiForm* caller = CurrentForm;
+  CurrentForm = form;
+  SingleFormPass = true;
+  FormTaskPass(form, objects);
+  SingleFormPass = false;
+  CurrentForm = caller;
+}
+
 void FormTaskPass(HmiForm* form, const ObjectList& objects) {
   if (!form) return;
   if (!SingleFormPass) {

@@ -86,6 +86,9 @@ void BindObjectEvent(ObjectList& objects, HandlerList& handlers, HmiForm* form, 
                      std::function<void()> handler, int eventMode);
 // The task procedure body of every form unit: runs the handlers whose event test holds.
 void FormTaskPass(HmiForm* form, const ObjectList& objects);
+// One pass of a hidden form's task outside the cycle, with the form current (a window builds its
+// controls so at start-up); the caller's current form is restored.
+void HiddenFormPass(HmiForm* form, const ObjectList& objects);
 bool EventTest(HmiObject* object);
 // Between these, the handlers that are running wait (for a program) while the cycle turns: the cycle
 // does not run them again inside their own wait.
