@@ -40,7 +40,10 @@ void DpMaster::ReadCardSettings() {
   if (!platform::regKeyExists(CardKey)) return;
   uint32_t base = uart_.Base();
   std::string problem;
-  if (ReadNumber("Adresse", base, problem) && base <= 0xFFF8) uart_.SetBase(uint16_t(base));
+  if (ReadNumber("Adresse", base, problem)) {
+    if (base <= 0xFFF8) uart_.SetBase(uint16_t(base));
+    else problem = "PBK210 Adresse " + std::to_string(base) + " is past the port space: previous value kept";
+  }
   if (!problem.empty()) report_(problem);
   problem.clear();
   ReadNumber("Speed", bitRate_, problem);

@@ -58,7 +58,7 @@ class DpMaster {
   UartPort& Uart() { return uart_; }
 
  private:
-  uint32_t Tick() { return clock_.Now() / TickMs; }
+  uint32_t Tick() { return clock_.Now() / clock_.TickMs(); }
   void PumpDelay(uint32_t ms);
   bool WaitTransmitEmpty();
   bool TryReadByte(uint8_t& byte);
@@ -83,8 +83,6 @@ class DpMaster {
   void ExchangeData(StationRuntime& s, const uint8_t* outputs, uint8_t* inputs);
   bool ValidInputAnswer(const StationRuntime& s) const;
   void CountFailure(StationRuntime& s);
-
-  static constexpr uint32_t TickMs = 10;
 
   DpClock& clock_;
   std::function<void(const std::string&)> report_;

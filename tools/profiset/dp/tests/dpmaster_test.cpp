@@ -64,12 +64,14 @@ TEST_F(DpFixture, CardSettingsComeFromTheStoreAndBadTextKeepsTheOldValue) {
   master.ReadCardSettings();
   EXPECT_EQ(master.Base(), 0x300);
   EXPECT_EQ(master.BitRate(), 500000u);
-  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Adresse", "2a8"));
-  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Speed", ""));
-  master.ReadCardSettings();
-  EXPECT_EQ(master.Base(), 0x300);
-  EXPECT_EQ(master.BitRate(), 500000u);
-  EXPECT_EQ(messages.size(), 2u);
+  for (const char* address : {"2a8", "65536"}) {
+    ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Adresse", address));
+    ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Speed", ""));
+    master.ReadCardSettings();
+    EXPECT_EQ(master.Base(), 0x300) << address;
+    EXPECT_EQ(master.BitRate(), 500000u);
+  }
+  EXPECT_EQ(messages.size(), 4u);
   platform::regDeleteValue("SOFTWARE\\BREVANE\\PBK210", "Adresse");
   platform::regDeleteValue("SOFTWARE\\BREVANE\\PBK210", "Speed");
 }

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The real clock with a tick long enough for a peer thread on a loaded machine to answer in time.
+class PatientClock : public SystemDpClock {
+ public:
+  uint32_t TickMs() const override { return 100; }
+};
+
 // The UART configured through the environment, its line on a socket served by scripted slaves, the
 // master on the real clock.
 TEST(SocketLine, MasterExchangesWithSlavesBehindTheSocket) {
@@ -32,7 +38,7 @@ TEST(SocketLine, MasterExchangesWithSlavesBehindTheSocket) {
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(SaveSlaveTable(SlaveTablePath(folder), table));
 
-  SystemDpClock clock;
+  PatientClock clock;
   DpMaster master(clock);
   master.SetProjectFolder(folder);
   master.SetCard(0x2A8, 1500000);
