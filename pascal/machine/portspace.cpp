@@ -8,6 +8,9 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "pascal/machine/uart950.h"
+#include "pascal/machine/unixline.h"
+
 namespace {
 
 // The simulated ports, plus one byte so that a 4-byte access at port 65535 stays inside.
@@ -15,6 +18,29 @@ uint8_t simulatedPorts[65536 + 3];
 // -1: simulated space; otherwise the device file. deviceFailed: the configured device did not open.
 int deviceFd = -1;
 bool deviceFailed = false;
+
+// The UART on the simulated space, and the one OpenPortDevice configured from the environment.
+Uart950* uart = nullptr;
+uint16_t uartBase = 0;
+UnixSocketLine configuredLine;
+Uart950 configuredUart;
+
+bool OnUart(uint16_t port) { return uart && port >= uartBase && port - uartBase < 8; }
+
+bool OpenConfiguredUart(std::string& error) {
+  const char* setting = std::getenv("KPLC_SIMUART");
+  if (!setting || !*setting) return true;
+  char* end = nullptr;
+  unsigned long base = std::strtoul(setting, &end, 0);
+  if (end == setting || *end != ':' || base > 0xFFF8) {
+    error = std::string("KPLC_SIMUART must be <base>:<socket path>, not ") + setting;
+    return false;
+  }
+  if (!configuredLine.Connect(end + 1, error)) return false;
+  configuredUart = Uart950(&configuredLine);
+  AttachSimulatedUart(uint16_t(base), &configuredUart);
+  return true;
+}
 
 std::mutex cardLock;
 std::unordered_map<uint32_t, uint16_t>& cardMemory() {
@@ -27,7 +53,11 @@ std::unordered_map<uint32_t, uint16_t>& cardMemory() {
 bool OpenPortDevice(std::string& error) {
   ClosePortDevice();
   const char* path = std::getenv("KPLC_PORTIO");
-  if (!path || !*path) return true;
+  if (!path || !*path) {
+    if (OpenConfiguredUart(error)) return true;
+    deviceFailed = true;
+    return false;
+  }
   deviceFd = open(path, O_RDWR | O_CLOEXEC);
   if (deviceFd >= 0) return true;
   deviceFailed = true;
@@ -39,6 +69,13 @@ void ClosePortDevice() {
   if (deviceFd >= 0) close(deviceFd);
   deviceFd = -1;
   deviceFailed = false;
+  if (uart == &configuredUart) AttachSimulatedUart(0, nullptr);
+  configuredLine.Close();
+}
+
+void AttachSimulatedUart(uint16_t base, Uart950* device) {
+  uart = device;
+  uartBase = base;
 }
 
 bool PortRead(uint16_t port, unsigned width, uint32_t& value) {
@@ -47,7 +84,10 @@ bool PortRead(uint16_t port, unsigned width, uint32_t& value) {
   if (deviceFd >= 0) {
     if (pread(deviceFd, bytes, width, port) != ssize_t(width)) return false;
   } else {
-    std::memcpy(bytes, simulatedPorts + port, width);
+    for (unsigned i = 0; i < width; ++i) {
+      uint16_t p = uint16_t(port + i);
+      bytes[i] = OnUart(p) ? uart->Read(p - uartBase) : simulatedPorts[port + i];
+    }
   }
   value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
   return true;
@@ -57,7 +97,11 @@ bool PortWrite(uint16_t port, unsigned width, uint32_t value) {
   const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
   if (deviceFailed) return false;
   if (deviceFd >= 0) return pwrite(deviceFd, bytes, width, port) == ssize_t(width);
-  std::memcpy(simulatedPorts + port, bytes, width);
+  for (unsigned i = 0; i < width; ++i) {
+    uint16_t p = uint16_t(port + i);
+    if (OnUart(p)) uart->Write(p - uartBase, bytes[i]);
+    else simulatedPorts[port + i] = bytes[i];
+  }
   return true;
 }
 
