@@ -26,6 +26,7 @@
 #include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -55,6 +56,8 @@ HandlerList handlers;
 bool configModified = false;
 bool refreshVarLists = false;
 bool configLoaded = false;
+std::string loadedFolder;  // the project whose table the grid shows
+bool inEnvironment = false;
 RowCells clipboard, undoRow;
 bool clipboardFilled = false, undoAvailable = false;
 int undoRowNumber = 0;
@@ -161,7 +164,10 @@ void MarkIncompleteRows(const std::vector<int>& incomplete) {
     for (int col = 1; col < Cols; ++col) SetCellTextColor(col, row, marked.count(row) ? IncompleteColour : 0);
 }
 
+void DeclareStatusGlobals();
+
 void SaveAndGenerateModbus() {
+  if (inEnvironment) DeclareStatusGlobals();
   Keeping([] {
     const SerlinkSettings settings = SettingsFromWindow();
     const RequestGrid grid = GridFromWindow();
@@ -210,6 +216,7 @@ void ChangeProject() {
     SetGridRedraw(false);
     ResetGrid();
     LoadConfig();
+    loadedFolder = ProjectFolder;
     SelectGrid();
     SetGridRedraw(true);
   });
@@ -331,6 +338,12 @@ void Declare(const char* name, int count) {
                   MessageBoxOk | MessageBoxStop);
 }
 
+// The environment's copy declares the status globals at each generation; a declared one stays unchanged.
+void DeclareStatusGlobals() {
+  Declare("StatusModBus", 255);
+  Declare("ComModbusOk", 0);
+}
+
 void WordList() {
   if ((FirstPassFlag || refreshVarLists) && !ProjectFolder.empty()) {
     std::vector<std::string> plain, arrays;
@@ -405,9 +418,15 @@ void GridHandler() {
     if (ProjectFolder.empty()) QuitRequest = true;
     return;
   }
-  if (!configLoaded) {
+  // Once per run, and again when the project changed while the window was away (the environment's copy).
+  if (!configLoaded || loadedFolder != ProjectFolder) {
+    const bool reload = configLoaded;
     configLoaded = true;
-    Keeping(LoadConfig);
+    loadedFolder = ProjectFolder;
+    Keeping([reload] {
+      if (reload && SelectGrid()) ResetGrid();
+      LoadConfig();
+    });
   }
   if (ClosingPassFlag) {
     if (configModified && AskSave()) SaveAndGenerateModbus();
@@ -434,7 +453,8 @@ void Bind(const char* name, std::function<void()> handler) {
 
 }  // namespace
 
-bool InitSerlinkForm() {
+bool InitSerlinkForm(bool environment) {
+  inEnvironment = environment;
   RegisterRunComponents();
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;
@@ -448,13 +468,24 @@ bool InitSerlinkForm() {
       PrintModbusRequests(grid, titles);
     });
   });
-  Bind("Button4", [] {
-    OnClick(u"Définition de Variables Globales", [] {
-      ShowFormModal("EVARGLOB");
-      refreshVarLists = true;
+  if (environment) {
+    // The environment changes projects itself and lists its variables in its own window.
+    Bind("Button4", [] { OnClick(u"Liste des Variables", [] { ShowFormByName("Varliste"); }); });
+    for (const char* name : {"Button5", "Combo2", "Combo3", "Text2", "Text3"})
+      Bind(name, [] {
+        if (FirstPassFlag) HideObject();
+      });
+  } else {
+    Bind("Button4", [] {
+      OnClick(u"Définition de Variables Globales", [] {
+        ShowFormModal("EVARGLOB");
+        refreshVarLists = true;
+      });
     });
-  });
-  Bind("Button5", [] { OnClick(u"Changement de Projet", ChangeProject); });
+    Bind("Button5", [] { OnClick(u"Changement de Projet", ChangeProject); });
+    Bind("Combo2", WordList);
+    Bind("Combo3", BooleanList);
+  }
   Bind("Button6", [] { OnClick(u"Enregistrer la configuration", SaveAndGenerateModbus); });
   Bind("Button7", [] {
     OnClick(u"Nouvelle Configuration", [] {
@@ -472,8 +503,6 @@ bool InitSerlinkForm() {
   Bind("Combo5", [] { SettingsList(2, {"Paire", "Impaire", "Sans"}, "Sans"); });
   Bind("Combo6", [] { SettingsList(3, {"1", "2"}, "1"); });
   Bind("Combo7", [] { SettingsList(1, {"Com1", "Com2", "Com3", "Com4"}, "Com1"); });
-  Bind("Combo2", WordList);
-  Bind("Combo3", BooleanList);
   Bind("ListBox1", [] { ListHandler(true); });
   Bind("ListBox2", [] { ListHandler(false); });
   Bind(Grid, GridHandler);
@@ -485,7 +514,8 @@ void FreeSerlinkForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  configModified = refreshVarLists = configLoaded = false;
+  configModified = refreshVarLists = configLoaded = inEnvironment = false;
+  loadedFolder.clear();
   clipboardFilled = undoAvailable = false;
   clipboard = undoRow = RowCells();
   undoRowNumber = 0;

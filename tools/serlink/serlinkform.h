@@ -5,7 +5,9 @@
 
 class HmiForm;
 
-// Loads the form, registers its task and binds its handlers. False when the form is missing.
-bool InitSerlinkForm();
+// Loads the form, registers its task and binds its handlers. False when the form is missing. The
+// environment's copy has no change of project and no variable lists of its own (its Button4 shows the
+// environment's variable list) and declares the status globals when it generates the driver.
+bool InitSerlinkForm(bool environment = false);
 void FreeSerlinkForm();
 HmiForm* SerlinkForm();

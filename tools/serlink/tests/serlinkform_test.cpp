@@ -64,8 +64,8 @@ class SerlinkWindow : public EngineTest {
     s << in.rdbuf();
     return s.str();
   }
-  void Open() {
-    if (!SerlinkForm()) ASSERT_TRUE(InitSerlinkForm());
+  void Open(bool environment = false) {
+    if (!SerlinkForm()) ASSERT_TRUE(InitSerlinkForm(environment));
     form = SerlinkForm();
     form->OpeningFlag = true;
     ShowFormByName("SERLINK");
@@ -367,6 +367,31 @@ TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
   }
   EXPECT_EQ(ComboText("Combo7"), u"Com3");
   EXPECT_EQ(Cell(1, 1), u"Lecture Bit");
+}
+
+// The environment's copy: no change of project nor variable lists of its own, the status globals
+// declared when it generates, and the table of the project current when it is shown again.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
+  Open(true);
+  for (const char* hidden : {"Button5", "Combo2", "Combo3"})
+    EXPECT_FALSE(FindFormComponent(form, hidden)->Widget()->isVisible()) << hidden;
+  EXPECT_EQ(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos) << "nothing declared on opening";
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"premier"});
+  Click("Button6");
+  EXPECT_NE(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos);
+  EXPECT_NE(File("MVarglob.pas").find("COMMODBUSOK"), std::string::npos);
+  Click("Button2");
+
+  QTemporaryDir other;
+  std::ofstream(other.filePath("Serlink.Cfg").toStdString(), std::ios::binary)
+      << "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\nautre projet\r\n";
+  const std::string first = ProjectFolder;
+  ProjectFolder = other.path().toStdString();
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"autre projet");
+  EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
+  EXPECT_EQ(ComboText("Combo7"), u"Com2");
+  ProjectFolder = first;
 }
 
 }  // namespace
