@@ -18,6 +18,7 @@
 #include "ide/modules/moduleeditor.h"
 #include "ide/modules/vmodule.h"
 #include "ide/openmodbus/openmodbusform.h"
+#include "tools/serlink/serlinkform.h"
 #include "ide/preview/previewform.h"
 #include "ide/projects/projectforms.h"
 #include "ide/search/searchform.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   InitModulePreview();
   InitDebugBubble();
   InitOpenModbusForm();
+  InitSerlinkForm(true);
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
 
   // KPLC_GRAB=<file>: a moment after start-up the main window's picture is saved there, whole once
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     });
 
   RunApplication();
+  FreeSerlinkForm();
   FreeOpenModbusForm();
   FreeLiveWatchForm();
   FreeStatusForm();

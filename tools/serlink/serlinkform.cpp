@@ -1,0 +1,525 @@
+#include "tools/serlink/serlinkform.h"
+
+#include <QFile>
+#include <array>
+#include <functional>
+#include <set>
+
+#include "platform/codepage.h"
+#include "tools/serlink/modbusunit.h"
+#include "tools/serlink/serlinkconfig.h"
+#include "tools/serlink/serlinkprint.h"
+#include "tools/shared/currentproject.h"
+#include "tools/shared/mpopup.h"
+#include "tools/shared/toolcomponents.h"
+#include "unit32/components/runcomponents.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/globalsfile.h"
+#include "unit32/project/kpuwalk.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectapi.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+constexpr const char* FormName = "SERLINK";
+constexpr const char* Grid = "Window1";
+constexpr int Cols = 8, GridRows = 150, RowHeight = 17, GridOptions = 431;
+constexpr int KeyDelete = 46;
+constexpr uint32_t BandColour = 0xC0FFC0;
+constexpr uint32_t IncompleteColour = 0x0000FF;  // red text: the row is kept but is no request
+constexpr uint8_t WordType = 20, BooleanType = 3;
+enum Command { CmdCopy = 200, CmdPaste = 201, CmdClear = 202, CmdUndo = 203 };
+const char16_t* const Headers[Cols] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave",
+                                       u"Commentaires"};
+const int Widths[Cols] = {24, 120, 55, 45, 75, 75, 50, 150};
+const char16_t* const TypeNames[] = {u"Lecture Mot", u"Lecture Mot Interne", u"Ecriture Mot",
+                                     u"Lecture Bit", u"Lecture Bit Interne", u"Ecriture Bit"};
+const char* const LibraryUnits[] = {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"};
+// The settings lists: Combo7 port, Combo1 speed, Combo5 parity, Combo6 stop bits.
+const char* const SettingLists[] = {"Combo1", "Combo7", "Combo5", "Combo6"};
+using RowCells = std::array<std::u16string, Cols>;
+
+HmiForm* form = nullptr;
+ObjectList objects;
+HandlerList handlers;
+
+bool configModified = false;
+bool refreshVarLists = false;
+bool configLoaded = false;
+std::string loadedFolder;  // the project whose table the grid shows
+bool inEnvironment = false;
+RowCells clipboard, undoRow;
+bool clipboardFilled = false, undoAvailable = false;
+int undoRowNumber = 0;
+int focusCol = 1, focusRow = 1;
+std::string titles[Cols];
+std::array<std::u16string, 4> shownSettings;  // the settings texts last seen, to notice a change
+
+std::u16string Tr(const char16_t* french) { return Translate(french); }
+QString QTr(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
+std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text); }
+
+bool SelectGrid() { return SelectFormObject(Grid); }
+
+// Runs action with the current object selected again afterwards.
+void Keeping(const std::function<void()>& action) {
+  HmiForm* savedForm = CurrentForm;
+  HmiObject* savedObject = CurrentObject;
+  CurrentForm = form;
+  action();
+  CurrentForm = savedForm;
+  CurrentObject = savedObject;
+}
+
+std::string ConfigPath() { return ProjectFolder + "/Serlink.Cfg"; }
+
+void NumberRequestRows() {
+  for (int row = 1; row < GridRows; ++row) SetCellText(0, row, platform::ansiToWide(std::to_string(row)));
+}
+
+void InitRequestGrid() {
+  for (int col = 0; col < Cols; ++col) {
+    titles[col] = Ansi(Tr(Headers[col]));
+    SetCellText(col, 0, Tr(Headers[col]));
+    SetColWidth(col, Widths[col]);
+  }
+  for (int row = 0; row <= 254; ++row) SetRowHeight(row, RowHeight);
+  for (int row = 2; row < GridRows; row += 2)
+    for (int col = 1; col < Cols; ++col) SetCellColor(col, row, BandColour);
+  for (int row = 1; row < GridRows; ++row) {
+    SetCellKind("CONTROL", 1, row);
+    SetCellData(1, row, "ListBox1");
+    SetCellKind("CONTROL", 6, row);
+    SetCellData(6, row, "ListBox2");
+  }
+  NumberRequestRows();
+  TakeGridModified();
+}
+
+RowCells RowAt(int row) {
+  RowCells cells;
+  for (int col = 0; col < Cols; ++col) cells[size_t(col)] = GetCellText(col, row);
+  return cells;
+}
+
+void PutRow(int row, const RowCells& cells) {
+  for (int col = 0; col < Cols; ++col) SetCellText(col, row, cells[size_t(col)]);
+}
+
+std::u16string ComboTextOf(const char* name) { return SelectFormObject(name) ? GetComboText() : std::u16string(); }
+
+void SetComboTextOf(const char* name, const std::string& text) {
+  if (SelectFormObject(name)) SetComboText(platform::ansiToWide(text));
+}
+
+// Reads the settings from the lists and remembers them as seen.
+SerlinkSettings SettingsFromWindow() {
+  for (size_t i = 0; i < 4; ++i) shownSettings[i] = ComboTextOf(SettingLists[i]);
+  return {Ansi(shownSettings[0]), Ansi(shownSettings[1]), Ansi(shownSettings[2]), Ansi(shownSettings[3])};
+}
+
+RequestGrid GridFromWindow() {
+  RequestGrid grid(SerlinkConfigRows + 1);
+  if (!SelectGrid()) return grid;
+  const int rows = std::min(GridRowCount(), SerlinkConfigRows + 1);
+  for (int row = 1; row < rows; ++row)
+    for (int col = 0; col < Cols; ++col) grid[size_t(row)][size_t(col)] = Ansi(GetCellText(col, row));
+  return grid;
+}
+
+void LoadConfig() {
+  SerlinkSettings settings;
+  RequestGrid grid;
+  if (LoadSerlinkConfig(ConfigPath(), settings, grid)) {
+    SetComboTextOf("Combo1", settings.speed);
+    SetComboTextOf("Combo7", settings.port);
+    SetComboTextOf("Combo5", settings.parity);
+    SetComboTextOf("Combo6", settings.stop);
+    if (SelectGrid())
+      for (int row = 1; row <= SerlinkConfigRows; ++row)
+        for (int col = 1; col < Cols; ++col)
+          if (!grid[size_t(row)][size_t(col)].empty())
+            SetCellText(col, row, platform::ansiToWide(grid[size_t(row)][size_t(col)]));
+  }
+  SettingsFromWindow();
+  if (SelectGrid()) TakeGridModified();
+  configModified = false;
+}
+
+// Incomplete rows keep their cells; their text turns red until they are complete at a later save.
+void MarkIncompleteRows(const std::vector<int>& incomplete) {
+  if (!SelectGrid()) return;
+  const std::set<int> marked(incomplete.begin(), incomplete.end());
+  for (int row = 1; row < GridRows; ++row)
+    for (int col = 1; col < Cols; ++col) SetCellTextColor(col, row, marked.count(row) ? IncompleteColour : 0);
+}
+
+void DeclareStatusGlobals();
+
+void SaveAndGenerateModbus() {
+  if (inEnvironment) DeclareStatusGlobals();
+  Keeping([] {
+    const SerlinkSettings settings = SettingsFromWindow();
+    const RequestGrid grid = GridFromWindow();
+    TakeGridModified();
+    configModified = false;
+    if (!SaveSerlinkConfig(ConfigPath(), settings, grid)) ReportFileError("Error OpenTextFile", ConfigPath());
+    BeginWaitCursor();
+    const ModbusGeneration g = GenerateModbusUnit(settings, grid);
+    EndWaitCursor();
+    MarkIncompleteRows(g.collected.incomplete);
+    TakeGridModified();
+    QStringList told;
+    for (int row : g.collected.incomplete)
+      told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
+    for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
+    if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
+    if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
+    if (!told.isEmpty())
+      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), MessageBoxOk | MessageBoxInformation);
+  });
+}
+
+bool AskSave() {
+  return PromptMessage(QTr(u"Sauvegarder"), QTr(u"Sauvegarde de la configuration ?"),
+                       MessageBoxYesNo | MessageBoxQuestion) == AnswerYes;
+}
+
+void ResetGrid() {
+  ClearGrid();
+  InitRequestGrid();
+}
+
+void ChangeProject() {
+  if (configModified && AskSave()) SaveAndGenerateModbus();
+  ShowFormModal("EPROJET");
+  ReadCurrentProject();
+  if (ProjectFolder.empty()) return;
+  for (const char* unit : LibraryUnits) {
+    const QString target = QString::fromStdString(ProjectFolder + "/" + unit);
+    QFile::remove(target);
+    QFile::copy(QString::fromStdString(ModulesFolder + "/" + unit), target);
+  }
+  refreshVarLists = true;
+  Keeping([] {
+    if (!SelectGrid()) return;
+    SetGridRedraw(false);
+    ResetGrid();
+    LoadConfig();
+    loadedFolder = ProjectFolder;
+    SelectGrid();
+    SetGridRedraw(true);
+  });
+}
+
+// ---- Handlers ----
+
+void PopupHandler() {
+  auto* popup = dynamic_cast<MPopup*>(GetRunObject());
+  if (popup && popup->Pending) popup->Run();
+  const int command = MenuCommandId;
+  if (command >= CmdCopy && command <= CmdUndo && SelectGrid()) {
+    MenuCommandId = 0;  // consumed
+    switch (command) {
+      case CmdCopy:
+        clipboard = RowAt(focusRow);
+        clipboardFilled = true;
+        break;
+      case CmdPaste:
+        undoRow = RowAt(focusRow);
+        PutRow(focusRow, clipboard);
+        undoAvailable = true;
+        undoRowNumber = focusRow;
+        break;
+      case CmdClear:
+        undoRow = RowAt(focusRow);
+        PutRow(focusRow, RowCells());
+        undoAvailable = true;
+        undoRowNumber = focusRow;
+        break;
+      case CmdUndo:
+        undoAvailable = false;
+        PutRow(undoRowNumber, undoRow);
+        break;
+    }
+    if (command != CmdCopy) {
+      configModified = true;
+      NumberRequestRows();
+      TakeGridModified();
+    }
+  }
+  SetMenuItemEnabled(CmdPaste, clipboardFilled);
+  SetMenuItemEnabled(CmdUndo, undoAvailable);
+}
+
+void OnClick(const char16_t* hint, const std::function<void()>& action) {
+  if (FirstPassFlag && hint) SetObjectHint(Tr(hint));
+  if (!FirstPassFlag && ObjectClicked()) action();
+}
+
+void CloseWindow() {
+  CurrentForm = form;
+  CloseCurrentForm();
+}
+
+void OkButton() {
+  OnClick(nullptr, [] {
+    SaveAndGenerateModbus();
+    CloseWindow();
+  });
+}
+
+void QuitButton() {
+  OnClick(nullptr, [] {
+    if (configModified && AskSave()) SaveAndGenerateModbus();
+    configModified = false;
+    CloseWindow();
+  });
+}
+
+// A settings list: filled in the first pass; later, a text other than the one last loaded or saved is a
+// change to save.
+void SettingsList(size_t index, std::initializer_list<const char*> items, const char* initial) {
+  if (FirstPassFlag) {
+    if (configLoaded) return;
+    ClearObjectItems();
+    for (const char* item : items) AddObjectItem(Translate(platform::utf8ToWide(item)));
+    SetComboText(Translate(platform::utf8ToWide(initial)));
+    return;
+  }
+  const std::u16string text = GetComboText();
+  if (configLoaded && text != shownSettings[index]) {
+    shownSettings[index] = text;
+    configModified = true;
+  }
+}
+
+// Shows names as stored first letter, then lower case.
+std::u16string Shown(const std::string& name) {
+  std::string s = name;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = char(s[i] - 'A' + 'a');
+  return platform::ansiToWide(s);
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& wanted) {
+  for (const std::string& name : names)
+    if (Ansi(Shown(name)) == Ansi(Shown(wanted))) return true;
+  return false;
+}
+
+// Fills the list with the variables of the type, then its arrays as "name[1]"; gives both name lists.
+void FillVarList(uint8_t type, std::vector<std::string>& plain, std::vector<std::string>& arrays) {
+  const std::string kpu = ProjectFolder + "/MVarglob.Kpu";
+  NameList names;
+  ListKpuVars(kpu, names, type);
+  plain = names.Names();
+  ListKpuArrayVars(kpu, names, type);
+  arrays = names.Names();
+  ClearObjectItems();
+  for (const std::string& name : plain) AddObjectItem(Shown(name));
+  for (const std::string& name : arrays) AddObjectItem(Shown(name) + u"[1]");
+}
+
+void Declare(const char* name, int count) {
+  std::string error;
+  if (DeclareGlobalVariable(name, count, "Boolean", error) == GlobalDeclareResult::Failed)
+    PromptMessage(QTr(u"Erreur Compilation Vars globales"), QString::fromStdString(error),
+                  MessageBoxOk | MessageBoxStop);
+}
+
+// The environment's copy declares the status globals at each generation; a declared one stays unchanged.
+void DeclareStatusGlobals() {
+  Declare("StatusModBus", 255);
+  Declare("ComModbusOk", 0);
+}
+
+void WordList() {
+  if ((FirstPassFlag || refreshVarLists) && !ProjectFolder.empty()) {
+    std::vector<std::string> plain, arrays;
+    FillVarList(WordType, plain, arrays);
+  }
+  StartObjectDrag(GetSelectedItemText());
+}
+
+void BooleanList() {
+  if ((FirstPassFlag || refreshVarLists) && !ProjectFolder.empty()) {
+    refreshVarLists = false;
+    std::vector<std::string> plain, arrays;
+    FillVarList(BooleanType, plain, arrays);
+    HmiObject* list = CurrentObject;
+    if (!Holds(arrays, "StatusModbus")) Declare("StatusModBus", 255);
+    if (!Holds(plain, "ComModbusOk")) Declare("ComModbusOk", 0);
+    CurrentForm = form;
+    CurrentObject = list;
+  }
+  StartObjectDrag(GetSelectedItemText());
+}
+
+void ListHandler(bool types) {
+  if (FirstPassFlag && !configLoaded) {
+    ClearObjectItems();
+    if (types)
+      for (const char16_t* name : TypeNames) AddObjectItem(Tr(name));
+    else
+      for (int slave = 1; slave <= 255; ++slave) AddObjectItem(platform::ansiToWide(std::to_string(slave)));
+    HideObject();
+    return;
+  }
+  if (!ObjectChanged()) return;
+  const std::u16string choice = GetSelectedItemText();
+  if (SelectGrid()) SetCurrentCellText(choice);
+}
+
+bool TypeIs(int row, std::initializer_list<const char16_t*> names) {
+  const std::u16string type = GetCellText(1, row);
+  for (const char16_t* name : names)
+    if (type == Tr(name)) return true;
+  return false;
+}
+
+void Dropped() {
+  int col = -1, row = -1;
+  GetMouseCell(col, row);
+  if (row < 1) return;
+  std::string source = CurrentObject->DropSource ? CurrentObject->DropSource->Name() : "";
+  for (char& c : source) c = char(std::toupper(static_cast<unsigned char>(c)));
+  bool take = false;
+  if (col == 4 && source == "COMBO2") take = TypeIs(row, {u"Ecriture Mot", u"Lecture Mot", u"Lecture Mot Interne"});
+  if (col == 4 && source == "COMBO3") take = TypeIs(row, {u"Ecriture Bit", u"Lecture Bit", u"Lecture Bit Interne"});
+  if (col == 5 && source == "COMBO3") take = true;
+  if (take) SetCellText(col, row, GetDragData());
+}
+
+void GridHandler() {
+  if (!SelectGrid()) return;
+  if (FirstPassFlag) {
+    if (!dynamic_cast<TQlGrid*>(CurrentObject)) {
+      CreateGrid(Cols, GridRows, 1, 1);
+      SetGridOptions(GridOptions);
+      InitRequestGrid();
+    }
+    return;
+  }
+  if (ProjectFolder.empty()) {
+    ShowFormModal("EPROJET");
+    ReadCurrentProject();
+    refreshVarLists = true;
+    if (ProjectFolder.empty()) QuitRequest = true;
+    return;
+  }
+  // Once per run, and again when the project changed while the window was away (the environment's copy).
+  if (!configLoaded || loadedFolder != ProjectFolder) {
+    const bool reload = configLoaded;
+    configLoaded = true;
+    loadedFolder = ProjectFolder;
+    Keeping([reload] {
+      if (reload && SelectGrid()) ResetGrid();
+      LoadConfig();
+    });
+  }
+  if (ClosingPassFlag) {
+    if (configModified && AskSave()) SaveAndGenerateModbus();
+    return;
+  }
+  GetCurrentCell(focusCol, focusRow);
+  // The Delete key empties the focused cell: a change like any other.
+  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
+    SetCellText(focusCol, focusRow, u"");
+    configModified = true;
+  }
+  if (focusCol >= 2) AllowGridEditing();
+  else ForbidGridEditing();
+  if (ObjectDropped()) Dropped();
+  if (TakeGridModified()) {
+    configModified = true;
+    NumberRequestRows();
+  }
+}
+
+void Bind(const char* name, std::function<void()> handler) {
+  BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
+}
+
+}  // namespace
+
+bool InitSerlinkForm(bool environment) {
+  inEnvironment = environment;
+  RegisterRunComponents();
+  RegisterToolComponents();
+  if (!LoadForm(FormName, 0, form)) return false;
+  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Bind("Bmp1", PopupHandler);
+  Bind("Button1", OkButton);
+  Bind("Button2", QuitButton);
+  Bind("Button3", [] {
+    OnClick(u"Imprimer", [] {
+      const RequestGrid grid = GridFromWindow();
+      PrintModbusRequests(grid, titles);
+    });
+  });
+  if (environment) {
+    // The environment changes projects itself and lists its variables in its own window.
+    Bind("Button4", [] { OnClick(u"Liste des Variables", [] { ShowFormByName("Varliste"); }); });
+    for (const char* name : {"Button5", "Combo2", "Combo3", "Text2", "Text3"})
+      Bind(name, [] {
+        if (FirstPassFlag) HideObject();
+      });
+  } else {
+    Bind("Button4", [] {
+      OnClick(u"Définition de Variables Globales", [] {
+        ShowFormModal("EVARGLOB");
+        refreshVarLists = true;
+      });
+    });
+    Bind("Button5", [] { OnClick(u"Changement de Projet", ChangeProject); });
+    Bind("Combo2", WordList);
+    Bind("Combo3", BooleanList);
+  }
+  Bind("Button6", [] { OnClick(u"Enregistrer la configuration", SaveAndGenerateModbus); });
+  Bind("Button7", [] {
+    OnClick(u"Nouvelle Configuration", [] {
+      if (PromptMessage(QTr(u"Effacement grille"), QTr(u"Confirmez l'effacement ?"),
+                        MessageBoxYesNo | MessageBoxQuestion) == AnswerYes)
+        Keeping([] {
+          if (SelectGrid()) ResetGrid();
+        });
+    });
+  });
+  Bind("Combo1", [] {
+    SettingsList(0, {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "115200", "256000"},
+                 "115200");
+  });
+  Bind("Combo5", [] { SettingsList(2, {"Paire", "Impaire", "Sans"}, "Sans"); });
+  Bind("Combo6", [] { SettingsList(3, {"1", "2"}, "1"); });
+  Bind("Combo7", [] { SettingsList(1, {"Com1", "Com2", "Com3", "Com4"}, "Com1"); });
+  Bind("ListBox1", [] { ListHandler(true); });
+  Bind("ListBox2", [] { ListHandler(false); });
+  Bind(Grid, GridHandler);
+  return true;
+}
+
+void FreeSerlinkForm() {
+  delete form;
+  form = nullptr;
+  objects.clear();
+  handlers.clear();
+  configModified = refreshVarLists = configLoaded = inEnvironment = false;
+  loadedFolder.clear();
+  clipboardFilled = undoAvailable = false;
+  clipboard = undoRow = RowCells();
+  undoRowNumber = 0;
+  focusCol = focusRow = 1;
+}
+
+HmiForm* SerlinkForm() { return form; }

@@ -1,0 +1,397 @@
+// Serlink's window offscreen on a project of the test's own: the grid, the settings and the variable
+// lists (with the status declarations), drops by row type, the Delete key and settings as changes, the
+// row menu, saving and reloading Serlink.Cfg with the driver's generation, incomplete rows kept and
+// marked, printing and the change of project.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pascal/compiler/compiler.h"
+#include "platform/registry.h"
+#include "platform/tests/isolated.h"
+#include "tools/serlink/serlinkform.h"
+#include "tools/serlink/serlinkprint.h"
+#include "tools/shared/mpopup.h"
+#include "tools/shared/printqueue.h"
+#include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SerlinkWindow : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(project.isValid());
+    ProjectFolder = project.path().toStdString();
+    ModulesFolder = KPLC_MODULES;
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: prints become PDF files
+    std::ofstream(Path("MVarglob.pas"), std::ios::binary)
+        << "UNIT MVarglob;\r\nInterface\r\nVAR\r\n  MOTS : ARRAY[0..9] OF Word;\r\n  W1 : Word;\r\n"
+           "  FLAGS : ARRAY[0..15] OF Boolean;\r\n  GO : Boolean;\r\n  N : Integer;\r\nBEGIN\r\nEND.\r\n";
+    Compiler c;
+    ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas")) && c.WriteKpuFile()) << c.errorText;
+    for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"})
+      fs::copy_file(fs::path(KPLC_MODULES) / unit, Path(unit));
+    new HmiForm;  // the main form stands apart: the window under test closes by hiding
+    ApplicationRunning = true;
+  }
+  void TearDown() override {
+    FreeSerlinkForm();
+    EngineTest::TearDown();
+  }
+  std::string Path(const std::string& name) const { return project.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string File(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Open(bool environment = false) {
+    if (!SerlinkForm()) ASSERT_TRUE(InitSerlinkForm(environment));
+    form = SerlinkForm();
+    form->OpeningFlag = true;
+    ShowFormByName("SERLINK");
+    QApplication::setActiveWindow(form);
+    Steps(3);
+  }
+  // A new run of the program on the same project.
+  void Restart() {
+    FreeSerlinkForm();
+    ShutdownEngine();
+    new HmiForm;
+    ApplicationRunning = true;
+    Open();
+  }
+  TQlGrid* Grid() {
+    CurrentForm = form;
+    EXPECT_TRUE(SelectFormObject("Window1"));
+    return dynamic_cast<TQlGrid*>(CurrentObject);
+  }
+  std::u16string Cell(int col, int row) {
+    Grid();
+    return GetCellText(col, row);
+  }
+  void Type(int col, int row, const std::u16string& text) {
+    Grid();
+    SetCellText(col, row, text);
+    Steps(1);
+  }
+  void Focus(int col, int row) {
+    Grid();
+    SetCurrentCol(col);
+    SetCurrentRow(row);
+    Steps(1);
+  }
+  QStringList Items(const char* combo) {
+    auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, combo)->Widget());
+    QStringList items;
+    for (int i = 0; box && i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+  std::u16string ComboText(const char* name) {
+    CurrentForm = form;
+    SelectFormObject(name);
+    return GetComboText();
+  }
+  // A variable chosen in a list and dropped on a cell: the list hands its text over on its release, the
+  // grid's drop flag is set with the mouse over the cell.
+  void Drop(const char* list, const QString& variable, int col, int row) {
+    auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget());
+    ASSERT_GE(combo->findText(variable), 0) << variable.toStdString();
+    combo->setCurrentIndex(combo->findText(variable));
+    FindFormComponent(form, list)->ReleaseLatch = true;
+    Steps(1);
+    TQlGrid* grid = Grid();
+    QTest::mouseMove(grid->viewport(), grid->CellRect(col, row).center());
+    HmiObject* target = FindFormComponent(form, "Window1");
+    target->Dropped = true;
+    target->DropSource = FindFormComponent(form, list);
+    Steps(1);
+    FindFormComponent(form, list)->ReleaseLatch = false;
+  }
+  QAction* Item(const QString& text) {
+    QMenu* menu = FormPopupMenu(form);
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+      if (a->text().remove('&') == text) return a;
+    return nullptr;
+  }
+  void Command(const QString& text) {
+    QAction* item = Item(text);
+    ASSERT_TRUE(item && item->isEnabled()) << text.toStdString();
+    item->trigger();
+    Steps(6);
+  }
+  void Click(const char* button) {
+    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
+    Steps(1);
+  }
+  void FillRow(int row, std::initializer_list<const char16_t*> cells) {
+    int col = 1;
+    for (const char16_t* text : cells) Type(col++, row, text);
+  }
+  int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+  QTemporaryDir project;
+  HmiForm* form = nullptr;
+};
+
+TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStatus) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Modbus "));
+  TQlGrid* grid = Grid();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(GridColCount(), 8);
+  EXPECT_EQ(GridRowCount(), 150);
+  const char16_t* headers[] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave", u"Commentaires"};
+  const int widths[] = {24, 120, 55, 45, 75, 75, 50, 150};
+  for (int col = 0; col < 8; ++col) {
+    EXPECT_EQ(Cell(col, 0), headers[col]);
+    EXPECT_EQ(grid->ColWidth(col), widths[col]) << col;
+  }
+  EXPECT_EQ(Cell(0, 149), u"149");
+  EXPECT_EQ(grid->RowHeight(149), 17);
+  EXPECT_EQ(grid->KindOf(1, 7), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(6, 149), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(4, 7), CellKind::None);
+  EXPECT_TRUE(grid->HasOwnColor(3, 148));
+  EXPECT_FALSE(grid->HasOwnColor(3, 147));
+  EXPECT_EQ(ComboText("Combo1"), u"115200");
+  EXPECT_EQ(ComboText("Combo7"), u"Com1");
+  EXPECT_EQ(ComboText("Combo5"), u"Sans");
+  EXPECT_EQ(ComboText("Combo6"), u"1");
+  EXPECT_EQ(Items("Combo1").size(), 11);
+  CurrentForm = form;
+  SelectFormObject("ListBox1");
+  EXPECT_EQ(GetObjectItemCount(), 6);
+  EXPECT_FALSE(IsObjectVisible());
+  SelectFormObject("ListBox2");
+  EXPECT_EQ(GetObjectItemText(254), u"255");
+
+  EXPECT_EQ(Items("Combo2"), QStringList({"W1", "Mots[1]"}));
+  EXPECT_EQ(Items("Combo3"), QStringList({"Go", "Flags[1]"}));
+  // The status globals were missing: declared once, and listed at the next refill.
+  const std::string globals = File("MVarglob.pas");
+  EXPECT_NE(globals.find("STATUSMODBUS"), std::string::npos) << globals;
+  EXPECT_NE(globals.find("COMMODBUSOK"), std::string::npos) << globals;
+  EXPECT_TRUE(PromptLog().empty());
+  Restart();
+  EXPECT_EQ(Items("Combo3"), QStringList({"Commodbusok", "Go", "Flags[1]", "Statusmodbus[1]"}));
+  EXPECT_EQ(File("MVarglob.pas"), globals) << "declared already: nothing written again";
+
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mesures"});
+  grid = Grid();  // the new run's grid
+  const QImage shot = form->grab().toImage();
+  EXPECT_TRUE(shot.save(QStringLiteral(SCREENSHOT_DIR "/SERLINK.png")));
+  // The even rows' band is drawn: the middle of an empty cell of row 2 is light green.
+  const QPoint band = grid->viewport()->mapTo(form, grid->CellRect(3, 2).center());
+  EXPECT_EQ(shot.pixelColor(band).rgb() & 0xFFFFFF, 0xC0FFC0u);
+}
+
+TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
+  Open();
+  Type(1, 1, u"Lecture Bit");
+  Type(1, 2, u"Ecriture Mot");
+  struct Case {
+    const char* list;
+    const char* variable;
+    int col, row;
+    const char16_t* kept;
+  } cases[] = {
+      {"Combo2", "W1", 4, 1, u""},             // a word on a bit row: refused
+      {"Combo3", "Go", 4, 1, u"Go"},           // a boolean on a bit row
+      {"Combo3", "Flags[1]", 5, 2, u"Flags[1]"},  // the command flag of any row
+      {"Combo2", "Mots[1]", 4, 2, u"Mots[1]"},
+      {"Combo3", "Go", 4, 3, u""},             // a row without a type takes no variable
+      {"Combo2", "W1", 2, 2, u""},             // nor another column
+  };
+  for (const Case& c : cases) {
+    Drop(c.list, c.variable, c.col, c.row);
+    EXPECT_EQ(Cell(c.col, c.row), c.kept) << c.list << " " << c.variable;
+  }
+}
+
+TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSave) {
+  Open();
+  Type(2, 3, u"100");
+  Click("Button6");
+  ClearPromptLog();
+  Click("Button2");
+  EXPECT_TRUE(PromptLog().empty()) << "nothing changed since the save";
+
+  Open();
+  Focus(2, 3);
+  QWidget* grid = Grid()->Widget();
+  QTest::keyPress(grid, Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(grid, Qt::Key_Delete);
+  Steps(1);
+  EXPECT_EQ(Cell(2, 3), u"");
+  QueuePromptAnswer({AnswerYes});
+  Click("Button2");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Sauvegarde de la configuration ?"));
+  EXPECT_EQ(File("Serlink.Cfg").substr(0, 40).find("100"), std::string::npos) << "the emptied cell was saved";
+  EXPECT_FALSE(form->isVisible());
+
+  Open();
+  ClearPromptLog();
+  CurrentForm = form;
+  SelectFormObject("Combo5");
+  SetComboText(u"Paire");
+  Steps(2);
+  QueuePromptAnswer({AnswerYes});
+  Click("Button2");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Sauvegarder"));
+  EXPECT_EQ(File("Serlink.Cfg").substr(0, 24), "115200\r\nCom1\r\nPaire\r\n1\r\n");
+}
+
+TEST_F(SerlinkWindow, TheRowMenuCopiesPastesClearsAndUndoes) {
+  Open();
+  ASSERT_TRUE(Item("Coller La Ligne"));
+  EXPECT_FALSE(Item("Coller La Ligne")->isEnabled()) << "nothing copied yet";
+  EXPECT_FALSE(Item("Annuler")->isEnabled()) << "nothing to undo at start-up";
+  FillRow(1, {u"Lecture Mot", u"10", u"2", u"MOTS[1]"});
+  Type(7, 3, u"autre");
+  Focus(2, 1);
+  Command("Copier La Ligne");
+  Focus(2, 3);
+  Command("Coller La Ligne");
+  EXPECT_EQ(Cell(1, 3), u"Lecture Mot");
+  EXPECT_EQ(Cell(7, 3), u"");
+  EXPECT_EQ(Cell(0, 3), u"3") << "renumbered";
+  Command("Annuler");
+  EXPECT_EQ(Cell(1, 3), u"");
+  EXPECT_EQ(Cell(7, 3), u"autre");
+  EXPECT_FALSE(Item("Annuler")->isEnabled()) << "undone once";
+  Focus(2, 1);
+  Command("Effacer La Ligne");
+  EXPECT_EQ(Cell(4, 1), u"");
+  Command("Annuler");
+  EXPECT_EQ(Cell(4, 1), u"MOTS[1]");
+  QueuePromptAnswer({AnswerNo});
+  Click("Button2");
+  EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Sauvegarder")) << "menu commands are changes";
+}
+
+TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mesures"});
+  FillRow(2, {u"Ecriture Bit", u"", u"", u"", u"", u"", u"pompe seule"});  // incomplete
+  Type(7, 150, u"dernière ligne");
+  Click("Button6");
+  const std::string cfg = File("Serlink.Cfg");
+  EXPECT_EQ(Lines(cfg), 1054);
+  EXPECT_EQ(cfg.substr(0, 44), "115200\r\nCom1\r\nSans\r\n1\r\nLecture Mot\r\n100\r\n4\r\n");
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_TRUE(PromptLog()[0].text.contains(QStringLiteral(u"Ligne 2 incomplète"))) << PromptLog()[0].text.toStdString();
+  EXPECT_EQ(Cell(7, 2), u"pompe seule") << "an incomplete row keeps its cells";
+  EXPECT_EQ(Grid()->OwnTextColor(7, 2), 0x0000FFu) << "marked";
+  EXPECT_NE(Grid()->OwnTextColor(7, 1), 0x0000FFu);
+  EXPECT_NE(File("Serveur.cfg").find("PCMODBUS"), std::string::npos);
+
+  // Reopened, the file comes back whole, and written again it is the same bytes.
+  Restart();
+  EXPECT_EQ(Cell(4, 1), u"MOTS[2]");
+  EXPECT_EQ(Cell(7, 150), u"dernière ligne");
+  Click("Button6");
+  EXPECT_EQ(File("Serlink.Cfg"), cfg);
+
+  // Without a valid request the former driver does not stay.
+  ClearPromptLog();
+  Focus(1, 1);
+  Command("Effacer La Ligne");
+  Click("Button6");
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.Pas")));
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_TRUE(PromptLog().back().text.contains(QStringLiteral(u"Aucune requête valide")));
+
+  // A new configuration empties the grid once confirmed.
+  QueuePromptAnswer({AnswerYes});
+  Click("Button7");
+  EXPECT_EQ(Cell(7, 2), u"");
+  EXPECT_EQ(Cell(0, 2), u"2");
+}
+
+TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
+  RequestGrid grid(151);
+  grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
+  grid[3][7] = "sans type";
+  const std::string titles[8] = {"", "Type", "Adresse", "Nombre", "Variables", "Commande", "Esclave", "Commentaires"};
+  QueueModbusRequests(grid, titles);
+  QStringList lines;
+  for (const PrintCommand& c : QueuedPrintCommands())
+    if (c.Kind == PrintKind::Line && c.Text.startsWith("Type:")) lines << c.Text;
+  EXPECT_EQ(lines, QStringList({"Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
+                                "Commentaires:mesures"}));
+  ClearPrintQueue();
+  Open();
+  Click("Button3");
+  EXPECT_TRUE(QDir(project.filePath("Prints")).entryList(QDir::Files).size() == 1);
+}
+
+TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
+  Open();
+  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) std::ofstream(Path(unit)) << "old";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "9600\r\nCom3\r\nSans\r\n2\r\nLecture Bit\r\n";
+  // The project window is not loaded here (its showing is told as missing): the current project of the
+  // list stays chosen.
+  platform::regCreateKey(ProjectListKey);
+  platform::regWriteString(ProjectListKey, "", ProjectFolder);
+  Click("Button5");
+  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) {
+    std::ifstream in(fs::path(KPLC_MODULES) / unit, std::ios::binary);
+    std::stringstream library;
+    library << in.rdbuf();
+    EXPECT_EQ(File(unit), library.str()) << unit;
+  }
+  EXPECT_EQ(ComboText("Combo7"), u"Com3");
+  EXPECT_EQ(Cell(1, 1), u"Lecture Bit");
+}
+
+// The environment's copy: no change of project nor variable lists of its own, the status globals
+// declared when it generates, and the table of the project current when it is shown again.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
+  Open(true);
+  for (const char* hidden : {"Button5", "Combo2", "Combo3"})
+    EXPECT_FALSE(FindFormComponent(form, hidden)->Widget()->isVisible()) << hidden;
+  EXPECT_EQ(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos) << "nothing declared on opening";
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"premier"});
+  Click("Button6");
+  EXPECT_NE(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos);
+  EXPECT_NE(File("MVarglob.pas").find("COMMODBUSOK"), std::string::npos);
+  Click("Button2");
+
+  QTemporaryDir other;
+  std::ofstream(other.filePath("Serlink.Cfg").toStdString(), std::ios::binary)
+      << "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\nautre projet\r\n";
+  const std::string first = ProjectFolder;
+  ProjectFolder = other.path().toStdString();
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"autre projet");
+  EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
+  EXPECT_EQ(ComboText("Combo7"), u"Com2");
+  ProjectFolder = first;
+}
+
+}  // namespace
