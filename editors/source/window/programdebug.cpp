@@ -168,17 +168,24 @@ bool ProgramDebug::Toggle(int line, bool set) {
   // AttachDebugger's wait for the run-time's answer is bounded.
   if (!Debugging && !AttachDebugger()) return false;
   if (GetProgramCodeAddress(unitName_) != base) return false;  // the run-time holds other code now
-  uint8_t saved;
-  try {
-    saved = SetBreakpoint(base + uint32_t(offset));
-  } catch (const std::system_error&) {
-    return false;
-  }
+  // The original byte is recorded before the breakpoint is planted: the running program may reach it
+  // at once, and its stop must find the byte to run the instruction with.
+  const uint32_t address = base + uint32_t(offset);
+  uint64_t cursor = address;
+  uint8_t saved = 0;
+  if (!ReadDebuggeeMemory(cursor, 1, &saved)) return false;
   {
     std::lock_guard g(lock_);
     CodeLine& code = lines_[offset];
     code.planted = true;
     code.savedByte = saved;
+  }
+  try {
+    SetBreakpoint(address);
+  } catch (const std::system_error&) {
+    std::lock_guard g(lock_);
+    lines_[offset].planted = false;
+    return false;
   }
   editor->SetLineSavedByte(line, saved);
   return true;

@@ -105,10 +105,17 @@ class TestEditor {
     ADD_FAILURE() << "no code starts line " << line;
     return 0;
   }
+  // The byte is known before the breakpoint is planted: the program may reach it at once.
   void SetBreak(int line) {
-    uint8_t saved = SetBreakpoint(AddressOf(line));
-    std::lock_guard g(lock_);
-    breakpoints_[line] = saved;
+    uint32_t address = AddressOf(line);
+    uint64_t cursor = address;
+    uint8_t original = 0;
+    ASSERT_TRUE(ReadDebuggeeMemory(cursor, 1, &original));
+    {
+      std::lock_guard g(lock_);
+      breakpoints_[line] = original;
+    }
+    SetBreakpoint(address);
   }
   void ClearBreak(int line) {
     uint32_t address = AddressOf(line);
