@@ -55,7 +55,7 @@ size_t Generate(const fs::path& root) {
 double Seconds(const std::string& text, bool ignoreCase, const fs::path& root) {
   SearchText = text;
   SearchIgnoreCase = ignoreCase;
-  SearchFileSpec = (root / "*.*").string();
+  SearchPattern = (root / "*.*").string();
   const auto start = std::chrono::steady_clock::now();
   RunFileSearch();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

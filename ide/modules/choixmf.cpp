@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ide/modules/modulepreview.h"
+#include "ide/modules/modulesource.h"
 #include "pascal/modparams/modparams.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -37,14 +38,6 @@ std::string lastSelected;
 std::string shownHelp;  // the module whose help text the field holds; empty: none
 bool refresh = false;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 bool Exists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
 
 // The modules with a compiled unit, each once, sorted.
@@ -53,7 +46,7 @@ std::vector<std::string> ListedModules() {
   for (const char* mask : {"/*.Mf", "/*.IMf"}) {
     std::vector<std::string> files;
     ListFiles(files, ModulesFolder + mask);
-    for (const std::string& file : files) names.insert(Upper(FileNameNoExt(file)));
+    for (const std::string& file : files) names.insert(AsciiUpper(FileNameNoExt(file)));
   }
   std::vector<std::string> listed;
   for (const std::string& name : names)
@@ -89,7 +82,7 @@ void ListPass() {
   const int16_t key = LatchedInput.keyCode;
   if ((key == KeyEnter || ObjectDoubleClicked()) && !selected.empty()) {
     LatchedInput.keyCode = 0;
-    ChosenModuleName = Lower(selected);
+    ChosenModuleName = AsciiLower(selected);
     ChosenModuleName[0] = selected[0];
     Close();
   } else if (key == KeyEscape) {

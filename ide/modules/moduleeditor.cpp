@@ -15,6 +15,7 @@
 #include "ide/help/helpform.h"
 #include "ide/modules/helptexteditor.h"
 #include "ide/modules/modulepreview.h"
+#include "ide/modules/modulesource.h"
 #include "ide/modules/vmodule.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/debugger/debugger.h"
@@ -65,14 +66,6 @@ bool fileCreated = false;  // the last writing created the .Mf
 int bodyLine = 7;          // the file line shown as the editor's first line
 bool resetPending = false;  // the editor gets "Begin", "End;" in the next pass
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 std::string Tr(const char* french) { return TranslateUtf8(french); }
 std::string Utf8(const std::u16string& text) { return platform::wideToUtf8(text); }
 std::u16string Wide(const std::string& text) { return platform::utf8ToWide(text); }
@@ -116,7 +109,7 @@ ModuleParams ReadGrid(const char* grid) {
   OnForm([&] {
     if (!SelectGrid(grid)) return;
     for (int row = 1; row <= ParamRows; ++row) {
-      const std::string param = Lower(TrimBlanks(Utf8(GetCellText(0, row))));
+      const std::string param = AsciiLower(TrimBlanks(Utf8(GetCellText(0, row))));
       if (!param.empty()) params.push_back({param, ParamTypeOfText(Utf8(GetCellText(1, row)), IsOutputGrid(grid))});
     }
   });
@@ -153,12 +146,12 @@ void ShowUses() {
 
 // "ENTRY", or a name another row of either grid holds.
 bool IsParameterNameTaken(const std::string& param, const char* grid, int row) {
-  if (Upper(param) == "ENTRY") return true;
+  if (AsciiUpper(param) == "ENTRY") return true;
   bool taken = false;
   for (const char* g : {InputGrid, OutputGrid}) {
     if (!SelectGrid(g)) continue;
     for (int r = 1; r <= ParamRows; ++r)
-      if ((g != grid || r != row) && Upper(TrimBlanks(Utf8(GetCellText(0, r)))) == Upper(param)) taken = true;
+      if ((g != grid || r != row) && AsciiUpper(TrimBlanks(Utf8(GetCellText(0, r)))) == AsciiUpper(param)) taken = true;
   }
   SelectFormObject(grid);
   return taken;
@@ -283,7 +276,7 @@ bool SaveAndCompile() {
   if (!WriteModuleFiles()) return false;
   modified = false;
   StatusText.clear();
-  debug.Disarm(Upper(name));
+  debug.Disarm(AsciiUpper(name));
   Compiler compiler;
   compiler.collectDebugInfo = true;
   compiler.lineOffset = bodyLine - 1;  // the tables in the editor's numbering
@@ -302,7 +295,7 @@ bool SaveAndCompile() {
     return false;
   }
   StatusText = "Compilation Ok";
-  debug.Refresh(compiler, Upper(name), true);
+  debug.Refresh(compiler, AsciiUpper(name), true);
   return true;
 }
 
@@ -343,12 +336,12 @@ void LoadModuleFile(const std::string& path) {
 std::string RequestedName() {
   std::string requested = CurrentModuleName.substr(CurrentModuleName.find_last_of("/\\") + 1);
   if (size_t dot = requested.find('.'); dot != std::string::npos) requested.resize(dot);
-  return Upper(requested);
+  return AsciiUpper(requested);
 }
 
 void OpenRequested() {
   const std::string requested = RequestedName();
-  if (requested.empty() || requested == Upper(name)) {
+  if (requested.empty() || requested == AsciiUpper(name)) {
     CurrentModuleName = name;
     return;
   }
@@ -421,7 +414,7 @@ void UsesPass() {
   if (ObjectDropped()) {
     const std::string unit = TrimBlanks(Utf8(GetDragData()));
     const bool held = std::any_of(module.uses.begin(), module.uses.end(),
-                                  [&](const std::string& used) { return Upper(used) == Upper(unit); });
+                                  [&](const std::string& used) { return AsciiUpper(used) == AsciiUpper(unit); });
     if (IsModuleIdentifier(unit) && !held) {
       module.uses.push_back(unit);
       AddListBoxItem(Wide(unit));
@@ -447,7 +440,7 @@ std::vector<std::string> LibraryUnitNames() {
     const std::string unit = FileNameNoExt(file);
     bool made = false;
     for (const char* ext : {".Lad", ".Mf", ".Gr7"}) made |= Exists(ModulesFolder + "/" + unit + ext);
-    if (!made) names.push_back(Upper(unit));
+    if (!made) names.push_back(AsciiUpper(unit));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -475,7 +468,7 @@ void NewModule() {
   SaveAndCompile();
   if (!StatusText.empty() && StatusText != "Compilation Ok") return;
   name = CurrentModuleName = newName;
-  debug.Disarm(Upper(name));
+  debug.Disarm(AsciiUpper(name));
   SetModuleCaption(name);
   module = ModuleText();
   module.uses = {"Sysplc"};

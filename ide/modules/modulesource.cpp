@@ -13,16 +13,18 @@
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/projectfolder.h"
 
-namespace {
-
-std::string Upper(std::string text) {
+std::string AsciiUpper(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
-std::string Lower(std::string text) {
+
+std::string AsciiLower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
+
+namespace {
+
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
@@ -62,7 +64,7 @@ void ReadParams(KPRealParser& p, ModuleText& module) {
       p.NextToken();
     }
     for (const std::string& name : names)
-      if (Upper(name) != "ENTRY") (output ? module.outputs : module.inputs).push_back({Lower(name), type});
+      if (AsciiUpper(name) != "ENTRY") (output ? module.outputs : module.inputs).push_back({AsciiLower(name), type});
     if (p.Code() != tk::Semicolon && p.Code() != tk::RParen) return;
     p.NextToken();
   }
@@ -79,7 +81,7 @@ std::string NextFreeModuleName() {
 }
 
 bool IsModuleIdentifier(const std::string& name) {
-  return IsIdentifier(name) && KPRealKeyword(Upper(name)) == tk::Ident;
+  return IsIdentifier(name) && KPRealKeyword(AsciiUpper(name)) == tk::Ident;
 }
 
 std::string ParamTypeText(uint8_t type) {
@@ -138,7 +140,7 @@ std::vector<std::string> ModuleFileLines(const std::string& name, const ModuleTe
   size_t end = module.body.size();
   while (end > 0 && Trim(module.body[end - 1]).empty()) --end;
   lines.insert(lines.end(), module.body.begin(), module.body.begin() + long(end));
-  if (end == 0 || Upper(Trim(module.body[end - 1])) != "END;") lines.push_back("End;");
+  if (end == 0 || AsciiUpper(Trim(module.body[end - 1])) != "END;") lines.push_back("End;");
   return lines;
 }
 
@@ -154,7 +156,7 @@ ModuleText ReadModuleText(const std::string& text, int& bodyLine) {
         if (p.Code() == tk::Comma) continue;
         const std::string name = p.Text();
         const bool held = std::any_of(module.uses.begin(), module.uses.end(),
-                                      [&](const std::string& used) { return Upper(used) == Upper(name); });
+                                      [&](const std::string& used) { return AsciiUpper(used) == AsciiUpper(name); });
         if (!held && !name.empty()) module.uses.push_back(name);
       }
     } else if (p.Code() == tk::SObject) {

@@ -14,7 +14,7 @@
 #include <memory>
 
 std::string SearchText;
-std::string SearchFileSpec;
+std::string SearchPattern;
 bool SearchIgnoreCase = true;
 std::function<bool(const std::string& path)> SearchProgress;
 std::vector<std::string> SearchResults;
@@ -113,16 +113,16 @@ bool SearchFolder(const std::string& folder, const std::string& mask) {
 
 void RunFileSearch() {
   SearchResults.clear();
-  std::string spec = SearchFileSpec;
-  std::replace(spec.begin(), spec.end(), '\\', '/');
-  if (spec.empty() || spec[0] != '/') {
+  std::string pattern = SearchPattern;
+  std::replace(pattern.begin(), pattern.end(), '\\', '/');
+  if (pattern.empty() || pattern[0] != '/') {
     char here[PATH_MAX];
-    spec.insert(0, std::string(getcwd(here, sizeof here) ? here : ".") + "/");
+    pattern.insert(0, std::string(getcwd(here, sizeof here) ? here : ".") + "/");
   }
   struct stat st;
-  if (stat(spec.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !spec.ends_with("/")) spec += "/";
-  const size_t slash = spec.rfind('/');
-  std::string folder = spec.substr(0, slash + 1), mask = spec.substr(slash + 1);
+  if (stat(pattern.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !pattern.ends_with("/")) pattern += "/";
+  const size_t slash = pattern.rfind('/');
+  std::string folder = pattern.substr(0, slash + 1), mask = pattern.substr(slash + 1);
   if (mask.empty()) mask = "*";
   if (mask.find('.') == std::string::npos) mask += ".PAS";
   if (SearchIgnoreCase) UpperAscii(SearchText);

@@ -1,5 +1,5 @@
 // The search window RECHERCHER over the search unit. Button4 asks for a search, run in the next cycle
-// with the texts of Combo1 (what) and Combo2 (a scope of the project or a file specification).
+// with the texts of Combo1 (what) and Combo2 (a scope of the project or a search pattern).
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
@@ -38,8 +38,8 @@ bool requested = false;
 bool searching = false;
 bool escaped = false;
 
-// The file specification of Combo2's text: a scope's mask in the project folder, else the text itself.
-std::string FileSpecOf(const std::u16string& text) {
+// The search pattern of Combo2's text: a scope's mask in the project folder, else the text itself.
+std::string SearchPatternOf(const std::u16string& text) {
   for (const Scope& scope : Scopes)
     if (text == Translate(scope.item)) return ProjectFolder + "/" + scope.mask;
   return platform::wideToAnsi(text);
@@ -74,7 +74,7 @@ void RunSearch() {
   if (!scope) Remember(where);
 
   SearchText = platform::wideToAnsi(text);
-  SearchFileSpec = FileSpecOf(where);
+  SearchPattern = SearchPatternOf(where);
   SearchProgress = ShowProgress;
   searching = true;
   escaped = false;

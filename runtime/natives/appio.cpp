@@ -6,13 +6,8 @@
 #include "pascal/loader/loader.h"
 #include "platform/shm.h"
 #include "runtime/natives/appiocard.h"
+#include "runtime/natives/stdcall.h"
 
-// Compiled units call DLL routines with the STDCALL convention of i386.
-#if defined(__i386__)
-#define APPIO_CALL __attribute__((stdcall, force_align_arg_pointer))
-#else
-#define APPIO_CALL
-#endif
 
 namespace appio {
 namespace {
@@ -43,7 +38,7 @@ bool InImage(int32_t station, int32_t offset, int32_t count) {
 
 extern "C" {
 
-APPIO_CALL bool IO_Init(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_Init(int32_t wCard, int32_t* status) {
   if (wCard != CardNumber) return Fail(status, BadCard);
   if (!card) {
     if (!block.open(AppioCardName, sizeof(AppioCard))) return Fail(status, NotOpened);
@@ -55,7 +50,7 @@ APPIO_CALL bool IO_Init(int32_t wCard, int32_t* status) {
   return true;
 }
 
-APPIO_CALL bool IO_ReadIByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, void* table,
+KPLC_STDCALL bool IO_ReadIByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, void* table,
                              int32_t* status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, offset, count)) return Fail(status, BadParameter);
@@ -63,7 +58,7 @@ APPIO_CALL bool IO_ReadIByte(int32_t wCard, int32_t station, int32_t offset, int
   return true;
 }
 
-APPIO_CALL bool IO_WriteQByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, const void* table,
+KPLC_STDCALL bool IO_WriteQByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, const void* table,
                               int32_t* status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, offset, count)) return Fail(status, BadParameter);
@@ -71,28 +66,28 @@ APPIO_CALL bool IO_WriteQByte(int32_t wCard, int32_t station, int32_t offset, in
   return true;
 }
 
-APPIO_CALL bool IO_RefreshInput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_RefreshInput(int32_t wCard, int32_t* status) {
   if (!Usable(wCard, status)) return false;
   std::lock_guard lock(block);
   for (int n = 0; n < AppioStations; ++n) std::memcpy(inputs[n], card->Stations[n].Inputs, AppioImageBytes);
   return true;
 }
 
-APPIO_CALL bool IO_RefreshOutput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_RefreshOutput(int32_t wCard, int32_t* status) {
   if (!Usable(wCard, status)) return false;
   std::lock_guard lock(block);
   for (int n = 0; n < AppioStations; ++n) std::memcpy(card->Stations[n].Outputs, outputs[n], AppioImageBytes);
   return true;
 }
 
-APPIO_CALL bool IO_SetReply(int32_t wCard, int32_t reply, int32_t* status) {
+KPLC_STDCALL bool IO_SetReply(int32_t wCard, int32_t reply, int32_t* status) {
   if (!Usable(wCard, status)) return false;
   card->Reply = reply;
   return true;
 }
 
 // The station's status word goes to the address the caller passes as an integer (32-bit addresses).
-APPIO_CALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t address, int32_t* status) {
+KPLC_STDCALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t address, int32_t* status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, 0, 0) || address == 0) return Fail(status, BadParameter);
   const int32_t word = card->Stations[station].Status;
@@ -100,7 +95,7 @@ APPIO_CALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t ad
   return true;
 }
 
-APPIO_CALL int32_t IO_GetDigitalInput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL int32_t IO_GetDigitalInput(int32_t wCard, int32_t* status) {
   if (!Usable(wCard, status)) return 0;
   return card->DigitalInput;
 }

@@ -30,9 +30,9 @@ class FileSearchTest : public testing::Test {
     std::ofstream(root + name, std::ios::binary) << bytes;
   }
   // The paths found, relative to the root.
-  std::vector<std::string> Find(const std::string& text, const std::string& spec) {
+  std::vector<std::string> Find(const std::string& text, const std::string& pattern) {
     SearchText = text;
-    SearchFileSpec = root + spec;
+    SearchPattern = root + pattern;
     RunFileSearch();
     std::vector<std::string> found;
     for (const std::string& path : SearchResults) found.push_back(path.substr(root.size()));
@@ -58,7 +58,7 @@ using Found = std::vector<std::string>;
 TEST_F(FileSearchTest, MasksScopesAndTheCaseOption) {
   Tree();
   struct Case {
-    std::string text, spec;
+    std::string text, pattern;
     bool ignoreCase;
     Found found;
   } cases[] = {
@@ -77,7 +77,7 @@ TEST_F(FileSearchTest, MasksScopesAndTheCaseOption) {
   };
   for (const Case& c : cases) {
     SearchIgnoreCase = c.ignoreCase;
-    EXPECT_EQ(Find(c.text, c.spec), c.found) << c.text << " in " << c.spec << " ignoring case " << c.ignoreCase;
+    EXPECT_EQ(Find(c.text, c.pattern), c.found) << c.text << " in " << c.pattern << " ignoring case " << c.ignoreCase;
   }
 }
 

@@ -1,5 +1,5 @@
 // The search window offscreen on a fixture project: a search lists a header line and the paths found,
-// results accumulate until "Effacer", the case option, a typed specification, Escape, "Explorer".
+// results accumulate until "Effacer", the case option, a typed pattern, Escape, "Explorer".
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -107,13 +107,13 @@ TEST_F(SearchWindowTest, ResultsOfScopesAccumulateUntilCleared) {
   EXPECT_TRUE(Results().isEmpty());
 }
 
-TEST_F(SearchWindowTest, TheCaseOptionAndATypedSpecification) {
+TEST_F(SearchWindowTest, TheCaseOptionAndATypedPattern) {
   Click("Switch1");  // "Respecter la casse"
   Search("MOTOR", Prefix() + "Sub");
   EXPECT_EQ(Results(), (QStringList{"== MOTOR ================", "Sub/Valve.pas"}));
   CurrentForm = form;
   SelectFormObject("Combo2");
-  EXPECT_TRUE(ObjectHasItem((Prefix() + "Sub").toStdU16String())) << "a typed specification joins the list";
+  EXPECT_TRUE(ObjectHasItem((Prefix() + "Sub").toStdU16String())) << "a typed pattern joins the list";
 }
 
 TEST_F(SearchWindowTest, EscapeStopsTheSearchOfTheSubFolders) {

@@ -7,20 +7,16 @@
 
 #include "pascal/loader/loader.h"
 #include "runtime/natives/openmodbus/modbusclient.h"
+#include "runtime/natives/stdcall.h"
 
-#if defined(__i386__)
-#define NATIVE extern "C" __attribute__((stdcall, force_align_arg_pointer))
-#else
-#define NATIVE extern "C"
-#endif
+#define NATIVE extern "C" KPLC_STDCALL
 
 namespace {
 
 // OmConnect(Address : String; Port : Integer; Var Socket : Integer) : Boolean. Address arrives as a
 // short string (length byte, then the characters); Socket receives the handle, 0 while not connected.
 NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, int32_t* socket) {
-  const std::string text(reinterpret_cast<const char*>(address) + 1, address[0]);
-  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(text, port) : 0;
+  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(ShortText(address), port) : 0;
   return *socket > 0;
 }
 

@@ -319,6 +319,13 @@ void DpMaster::CountFailure(StationRuntime& s) {
   }
 }
 
+void DpMaster::TakeInputs(StationRuntime& s, uint8_t* inputs) {
+  std::memcpy(inputs, frame_ + 7, s.inputCount);
+  std::memcpy(s.lastInputs, frame_ + 7, s.inputCount);
+  ok_[s.address] = 1;
+  s.errorCount = 0;
+}
+
 void DpMaster::ExchangeInputs(StationRuntime& s, uint8_t* inputs) {
   std::memcpy(inputs, s.lastInputs, s.inputCount);
   SendSd1(s.address, 0x6C);
@@ -326,10 +333,7 @@ void DpMaster::ExchangeInputs(StationRuntime& s, uint8_t* inputs) {
     CountFailure(s);
     return;
   }
-  std::memcpy(inputs, frame_ + 7, s.inputCount);
-  std::memcpy(s.lastInputs, frame_ + 7, s.inputCount);
-  ok_[s.address] = 1;
-  s.errorCount = 0;
+  TakeInputs(s, inputs);
   if (frame_[6] == 10) ReadSlaveDiag(s);
   else ext_[s.address * DiagRecordSize] = 0;
 }
@@ -343,10 +347,7 @@ void DpMaster::ExchangeData(StationRuntime& s, const uint8_t* outputs, uint8_t* 
     CountFailure(s);
     return;
   }
-  std::memcpy(inputs, frame_ + 7, s.inputCount);
-  std::memcpy(s.lastInputs, frame_ + 7, s.inputCount);
-  ok_[s.address] = 1;
-  s.errorCount = 0;
+  TakeInputs(s, inputs);
   if (frame_[6] == 10) ReadSlaveDiag(s);
 }
 

@@ -83,6 +83,8 @@ class DpMaster {
   void ExchangeData(StationRuntime& s, const uint8_t* outputs, uint8_t* inputs);
   bool ValidInputAnswer(const StationRuntime& s) const;
   void CountFailure(StationRuntime& s);
+  // A valid answer's inputs become the station's inputs and its last ones; the station is OK.
+  void TakeInputs(StationRuntime& s, uint8_t* inputs);
 
   DpClock& clock_;
   std::function<void(const std::string&)> report_;
