@@ -1,6 +1,7 @@
 #include "unit32/runvisu/objectinput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -60,6 +61,62 @@ private:
 ObjectDrag& Drag() {
   static ObjectDrag* drag = new ObjectDrag;  // lives as long as the program
   return *drag;
+}
+
+const char* const ComboDragTextProperty = "kplcComboDragText";
+
+// A drop-down list whose handler offers its selected text for dragging: a press on it no longer opens
+// the list at once; moving the mouse past the drag distance starts the drag, a release without moving
+// opens the list. Combo boxes with an edit field keep their own mouse handling.
+class ComboDragStarter : public QObject {
+public:
+  void Arm(HmiObject* combo, const std::u16string& text) {
+    auto* box = qobject_cast<QComboBox*>(combo->Widget());
+    if (!box || box->isEditable()) return;
+    box->setProperty(ComboDragTextProperty, QString::fromStdU16String(text));
+    if (!installed_) qApp->installEventFilter(this), installed_ = true;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+      return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+      auto* box = qobject_cast<QComboBox*>(watched);
+      if (!box || mouse->button() != Qt::LeftButton || box->isEditable() ||
+          box->property(ComboDragTextProperty).toString().isEmpty())
+        return false;
+      pressed_ = box;
+      pressAt_ = mouse->globalPosition().toPoint();
+      return true;
+    }
+    if (!pressed_ || watched != pressed_.data()) return false;
+    if (type == QEvent::MouseMove) {
+      if ((mouse->globalPosition().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return true;
+      if (HmiObject* source = HmiAt(pressed_))
+        Drag().Start(source, pressed_->property(ComboDragTextProperty).toString().toStdU16String());
+      pressed_ = nullptr;
+      return true;
+    }
+    if (mouse->button() != Qt::LeftButton) return false;
+    QPointer<QComboBox> box = pressed_;
+    pressed_ = nullptr;
+    box->showPopup();
+    return true;
+  }
+
+private:
+  bool installed_ = false;
+  QPointer<QComboBox> pressed_;
+  QPoint pressAt_;
+};
+
+ComboDragStarter& ComboDrags() {
+  static ComboDragStarter* starter = new ComboDragStarter;  // lives as long as the program
+  return *starter;
 }
 
 bool TakeLatch(bool HmiObject::*latch) {
@@ -125,8 +182,9 @@ void StartObjectDrag(const std::u16string& text) {
   if (Drag().running() && LatchedInput.leftUp) {
     Drag().End();
   } else if (o->Kind == KindCombo) {
-    if (Drag().IsSource(o)) Drag().End();
+    // A combo's own drag runs from its press-and-move to the release that drops it.
     if (o->ReleaseLatch) Drag().Record(text);
+    ComboDrags().Arm(o, text);
   } else if (o->PressLatch && !o->ReleaseLatch) {  // pressed, and the button is still down
     Drag().Start(o, text);
   }

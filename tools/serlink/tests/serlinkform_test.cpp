@@ -228,6 +228,26 @@ TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
   }
 }
 
+TEST_F(SerlinkWindow, AVariableIsDraggedWithTheMouseFromItsListOntoACell) {
+  Open();
+  Type(1, 2, u"Ecriture Mot");
+  auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, "Combo2")->Widget());
+  combo->setCurrentIndex(combo->findText("Mots[1]"));
+  Steps(1);
+  TQlGrid* grid = Grid();
+  const QPoint cell = combo->mapFromGlobal(grid->viewport()->mapToGlobal(grid->CellRect(4, 2).center()));
+  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
+  Steps(1);
+  QMouseEvent move(QEvent::MouseMove, QPointF(cell), combo->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(combo, &move);
+  QTest::mouseMove(grid->viewport(), grid->CellRect(4, 2).center());
+  Steps(1);
+  QTest::mouseRelease(combo, Qt::LeftButton, {}, cell);
+  Steps(2);
+  EXPECT_EQ(Cell(4, 2), u"Mots[1]");
+}
+
 TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSave) {
   Open();
   Type(2, 3, u"100");

@@ -1,6 +1,8 @@
 // The run-time API across every kind of the gallery, from a table: selection, identity, position,
 // colours, visibility, texts, values, items; then clicks, radio chains and drag and drop.
 #include <QAction>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
@@ -338,6 +340,46 @@ TEST_F(Api, DraggedObjectDropsItsTextOnAnObjectThatAcceptsDrops) {
   Steps(2);
   EXPECT_TRUE(dropped);
   EXPECT_EQ(data, u"Pompe 1");
+}
+
+TEST_F(Api, ADropDownListDragsItsSelectedTextWhenPressedAndMoved) {
+  bool dropped = false;
+  std::u16string data;
+  std::string sourceName;
+  auto* combo = qobject_cast<QComboBox*>(Widget("Combo1"));
+  ASSERT_TRUE(combo);
+  combo->setEditable(false);
+  combo->addItem("Moteur");
+  combo->addItem("Vanne");
+  combo->setCurrentIndex(1);
+  gallery->Bind("Combo1", EventAlways, [] { StartObjectDrag(GetSelectedItemText()); });
+  gallery->Bind("ListBox1", EventAlways, [&] {
+    if (ObjectDropped()) dropped = true, data = GetDragData(), sourceName = CurrentObject->DropSource->Name();
+  });
+  Steps(2);
+  QWidget* target = Widget("ListBox1");
+  QPoint over = combo->mapFrom(gallery->form, target->mapTo(gallery->form, QPoint(20, 20)));
+
+  // A press and release without moving opens the list and drops nothing.
+  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(combo, Qt::LeftButton, {}, QPoint(5, 5));
+  Steps(2);
+  EXPECT_TRUE(combo->view()->isVisible());
+  combo->hidePopup();
+  EXPECT_FALSE(dropped);
+
+  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
+  Steps(1);
+  QMouseEvent move(QEvent::MouseMove, QPointF(over), combo->mapToGlobal(QPointF(over)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(combo, &move);
+  Steps(2);  // the cycles in between keep the drag
+  EXPECT_FALSE(combo->view()->isVisible());
+  QTest::mouseRelease(combo, Qt::LeftButton, {}, over);
+  Steps(2);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(data, u"Vanne");
+  EXPECT_EQ(sourceName, "COMBO1");
 }
 
 TEST_F(Api, HintsAndSmallRoutines) {
