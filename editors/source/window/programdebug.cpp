@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolTip>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -252,11 +253,14 @@ void ProgramDebug::Refresh(const Compiler& compilation, const std::string& unitN
   editor->ClearLineMarks();
   const uint32_t base = loaded && RuntimeConnected() && IsProgramLoaded(unitName) ? GetProgramCodeAddress(unitName) : 0;
   std::map<int32_t, CodeLine> lines;
+  // A line of several statements has one mark per statement: its breakpoint goes on the first.
+  std::set<int32_t> marked;
   for (const DebugLine& entry : compilation.debugLineTable) {
+    lines[entry.offset].line = entry.line;
+    if (!marked.insert(entry.line).second) continue;
     editor->SetLineCodeOffset(entry.line, entry.offset);
     editor->MarkCodeLine(entry.line);
     editor->SetLineSavedByte(entry.line, 0);
-    lines[entry.offset].line = entry.line;
   }
   editor->CodeBase = int32_t(base);
   editor->BreakpointCallback = [this](int line, bool set) { return Toggle(line, set); };

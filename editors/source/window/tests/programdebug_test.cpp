@@ -148,6 +148,22 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   EXPECT_NE(CodeByte(line8), BreakpointOpcode);
 }
 
+TEST_F(ProgramDebugging, ALineOfTwoStatementsStopsBeforeTheFirst) {
+  const char* pair =
+      "Program Pair;\n"
+      "Uses MVarGlob;\n"
+      "Begin\n"
+      "  COUNT := 5; COUNT := COUNT + 1;\n"  // 4
+      "End.\n";
+  TColMemo* editor = Load("Pair", pair, 1);
+  ASSERT_TRUE(WaitFor([&] { return Global("COUNT") == 6; }));
+  ClickGutter(editor, 4);
+  ASSERT_TRUE(StopsAt(editor, 4));
+  EXPECT_EQ(Global("COUNT"), 6) << "the stop comes before the line's first statement, not its last";
+  ClickGutter(editor, 4);
+  Press(editor, Qt::Key_F9);
+}
+
 TEST_F(ProgramDebugging, RecompilingLiftsBreakpointsAndACompileWithoutLoadPlantsNone) {
   TColMemo* editor = Load("Counter", Counter, 1);
   ClickGutter(editor, 7);
