@@ -211,7 +211,10 @@ bool CallCompiler::VarArgument(const TParam& p) {
   VarRef r;
   if (!c_.ParseVarRef(r, false)) return false;
   if (p.type == pt::IntBool) {
-    if (!r.intBool && !(r.bit >= 0 && r.bitWidth == 4)) return Error(56), false;
+    // An IntBool takes a bit of a 32-bit item, an IntBool, or a plain Boolean as its bit 0 (it holds 0
+    // or 1), so that a function module's output can be any Boolean of the program.
+    const bool boolean = r.type == pt::Boolean && r.bit < 0 && !r.intBool && !r.charIndex;
+    if (!r.intBool && !(r.bit >= 0 && r.bitWidth == 4) && !boolean) return Error(56), false;
     c_.LoadAddress(r);
     c_.EmitBytes({0x8B, Direct(EAX, ESI)});  // MOV EAX,ESI
     Stage();
@@ -219,7 +222,7 @@ bool CallCompiler::VarArgument(const TParam& p) {
       c_.EmitEbp({0x8B}, EAX, r.bitSlot);  // MOV EAX,[EBP+bit slot]
     } else {
       c_.Emit8(0xB8);  // MOV EAX,n
-      c_.Emit32(r.bit);
+      c_.Emit32(boolean ? 0 : r.bit);
     }
     Stage();
     return true;

@@ -159,7 +159,7 @@ END.
 
       {"IntBool parameters",
        {{"IntB.pas", R"(PROGRAM IntB;
-VAR Flags : Integer; Q1, Q2, Q3 : Boolean;
+VAR Flags : Integer; Q1, Q2, Q3, B1, B2 : Boolean; Side : Array[0..3] Of Boolean;
 PROCEDURE SetIt(VAR Bit : IntBool; V : Boolean);
 BEGIN Bit := V; END;
 FUNCTION GetIt(Bit : IntBool) : Boolean;
@@ -169,9 +169,13 @@ BEGIN Result := GetIt(Bit); END;
 BEGIN
   Flags := 0; SetIt(Flags.5, TRUE); SetIt(Flags.0, TRUE); SetIt(Flags.5, FALSE);
   Q1 := GetIt(Flags.0); Q2 := GetIt(Flags.5); Q3 := Pass(Flags.0);
+  { A Boolean stands for an IntBool: the function modules' outputs take plain Booleans. }
+  SetIt(B1, TRUE); SetIt(B2, TRUE); SetIt(B2, FALSE);
+  Side[0] := TRUE; Side[2] := TRUE; SetIt(Side[1], TRUE); SetIt(Side[2], FALSE);
 END.
 )"}},
-       {{{}, {{"FLAGS", "1"}, {"Q1", "TRUE"}, {"Q2", "FALSE"}, {"Q3", "TRUE"}}}}},
+       {{{}, {{"FLAGS", "1"}, {"Q1", "TRUE"}, {"Q2", "FALSE"}, {"Q3", "TRUE"}, {"B1", "TRUE"}, {"B2", "FALSE"},
+              {"SIDE", "TRUE TRUE FALSE FALSE"}}}}},
 
       {"Pointers",
        {{"Ptr.pas", R"(PROGRAM Ptr;
