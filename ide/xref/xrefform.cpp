@@ -182,11 +182,9 @@ bool InitXrefForm() {
   Bind("Value1", RowCountHandler);
   Bind(List, ListHandler);
   // One pass of its own, hidden; then the saved table and the report's place.
+  HiddenFormPass(form, objects);
   HmiForm* caller = CurrentForm;
   CurrentForm = form;
-  SingleFormPass = true;
-  FormTaskPass(form, objects);
-  SingleFormPass = false;
   if (SelectFormObject("Edit1")) SetObjectText(u"Vars Globals Used");
   ShowRows(LoadCrossRefFile(CrossRefPath()));
   CurrentForm = caller;
