@@ -15,25 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "pascal/loader/loader.h"
 #include "pascal/machine/portspace.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "runtime/natives/natives.h"
+#include "runtime/natives/tests/brvdpcalls.h"
 #include "tools/profiset/dp/dpmaster.h"
 #include "tools/profiset/dp/tests/scriptedbus.h"
 #include "tools/profiset/slavetable.h"
 
 namespace {
 
-// Called as compiled units call them: STDCALL on i386.
-#if defined(__i386__)
-#define UNIT_CALL __attribute__((stdcall))
-#else
-#define UNIT_CALL
-#endif
-typedef int32_t(UNIT_CALL* SendValueFn)(int32_t, const uint8_t*, uint8_t*);
-typedef int32_t(UNIT_CALL* OpenFn)();
+using namespace brvdp_calls;
 
 int64_t NowNs() {
   timespec ts{};
@@ -72,7 +65,7 @@ void RoundTrip(const std::string& folder) {
 
 // The scan's periods at 1 ms marks, each tick calling SendValue for stations 3 and 5.
 std::vector<double> ScanPeriods(int ticks) {
-  auto sendValue = reinterpret_cast<SendValueFn>(ResolveExternalRoutine("Brvdp.dll", "SendValue"));
+  auto sendValue = Routine<SendValueFn>("SendValue");
   uint8_t outputs[301] = {}, inputs[301];
   std::vector<double> periods;
   timespec at{};
@@ -131,7 +124,7 @@ int main() {
   std::filesystem::current_path(folder);
   RegisterRuntimeNatives();
   PrintJitter("scan period jitter, bus closed:", ScanPeriods(3000));
-  auto open = reinterpret_cast<OpenFn>(ResolveExternalRoutine("Brvdp.dll", "OpenComDP"));
+  auto open = Routine<OpenFn>("OpenComDP");
   if (!open()) {
     std::fprintf(stderr, "OpenComDP failed\n");
     return 1;

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <mutex>
 
-#include "pascal/loader/loader.h"
 #include "pascal/machine/portspace.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "runtime/natives/natives.h"
+#include "runtime/natives/tests/brvdpcalls.h"
 #include "tools/profiset/dp/tests/scriptedbus.h"
 #include "tools/profiset/slavetable.h"
 
@@ -22,21 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Called as compiled units call them: STDCALL on i386.
-#if defined(__i386__)
-#define UNIT_CALL __attribute__((stdcall))
-#else
-#define UNIT_CALL
-#endif
-typedef int32_t(UNIT_CALL* SendValueFn)(int32_t, const uint8_t*, uint8_t*);
-typedef void(UNIT_CALL* ArrayFn)(uint8_t*);
-typedef int32_t(UNIT_CALL* OpenFn)();
-typedef void(UNIT_CALL* CloseFn)();
-
-template <class F>
-F Routine(const char* name) {
-  return reinterpret_cast<F>(ResolveExternalRoutine("Brvdp.dll", name));
-}
+using namespace brvdp_calls;
 
 // The project's folder is the current one, as in the run-time; the card's settings are in the store.
 class Brvdp : public testing::Test {
