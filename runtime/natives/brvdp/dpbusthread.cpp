@@ -1,5 +1,8 @@
 #include "runtime/natives/brvdp/dpbusthread.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +68,10 @@ void DpBusThread::TakeStatusArrays() {
 }
 
 void DpBusThread::Run() {
+  // Started from a scan, the thread inherits its real-time priority, and polling the UART it would keep
+  // a processor from the scan: it runs at ordinary priority.
+  const sched_param ordinary{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
   TakeStatusArrays();
   master_->InitAllStations();
   PublishTable();

@@ -2,12 +2,15 @@
 // socket to scripted slaves: outputs handed over, inputs of completed exchanges, the station flags the
 // master thread writes, a station that goes silent and comes back, and a bounded close.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "pascal/machine/portspace.h"
 #include "platform/registry.h"
@@ -144,6 +147,26 @@ TEST_F(Brvdp, ExchangesOnItsOwnThreadAndFollowsAStationThatGoesSilent) {
   EXPECT_EQ(ok_[3], 0x42);
   std::lock_guard<std::mutex> g(bus_.Guard());
   EXPECT_EQ(bus_.telegrams, telegrams);
+}
+
+// Opened from a scan at real-time priority, the master's thread, which polls the UART, would keep a
+// processor from the scan: it runs at ordinary priority.
+TEST_F(Brvdp, OpenedFromARealTimeScanTheBusRunsAtOrdinaryPriority) {
+  bool realTime = false, opened = false;
+  std::thread scan([&] {
+    sched_param p{};
+    p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+    realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    if (realTime) opened = Routine<OpenFn>("OpenComDP")();
+  });
+  scan.join();
+  if (!realTime) GTEST_SKIP() << "no real-time privilege here";
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(WaitFor([] {
+    for (const auto& task : fs::directory_iterator("/proc/self/task"))
+      if (sched_getscheduler(std::stoi(task.path().filename())) != SCHED_OTHER) return false;
+    return true;
+  }));
 }
 
 TEST_F(Brvdp, NoCardNoThread) {
