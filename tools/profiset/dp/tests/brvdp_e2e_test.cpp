@@ -1,7 +1,7 @@
 // The driver unit Profiset generates, run by the real run-time with Brvdp.dll over the simulated card,
 // whose line is a Unix socket to scripted DP slaves in this process: PLC words reach the slaves, slave
 // inputs reach the PLC words, ApSlaves follows a station that goes silent and comes back, and the quit
-// closes the bus.
+// still ends the run-time cleanly with the bus thread running.
 #include <signal.h>
 #include <unistd.h>
 
@@ -124,7 +124,7 @@ TEST_F(BrvdpDriver, RunsTheBusBesideTheScan) {
   Silence(5, false);
   ASSERT_TRUE(WaitFor([] { return GetVarBool("APSLAVES[5]") && GetVarWord("IN5[1]") == 2; }));
 
-  // The quit ends the run-time through its closing pass, which closes the bus.
+  // The quit ends the run-time through its closing pass (CloseComDP) with status 0.
   ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
   EXPECT_EQ(platform::waitProcess(cyclor_), 0);
   cyclor_ = 0;
