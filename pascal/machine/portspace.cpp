@@ -19,7 +19,11 @@ uint8_t simulatedPorts[65536 + 3];
 int deviceFd = -1;
 bool deviceFailed = false;
 
-// The UART on the simulated space, and the one OpenPortDevice configured from the environment.
+// The UART on the simulated space, and the one OpenPortDevice configured from the environment. The
+// lock keeps each register access whole while the scan (port built-ins, IN and OUT of unit code) and a
+// card library's own thread share the UART; unit code is never ended inside a port request, so a
+// request never leaves it held.
+std::mutex uartLock;
 Uart950* uart = nullptr;
 uint16_t uartBase = 0;
 UnixSocketLine configuredLine;
@@ -74,6 +78,7 @@ void ClosePortDevice() {
 }
 
 void AttachSimulatedUart(uint16_t base, Uart950* device) {
+  std::lock_guard<std::mutex> hold(uartLock);
   uart = device;
   uartBase = base;
 }
@@ -84,6 +89,7 @@ bool PortRead(uint16_t port, unsigned width, uint32_t& value) {
   if (deviceFd >= 0) {
     if (pread(deviceFd, bytes, width, port) != ssize_t(width)) return false;
   } else {
+    std::lock_guard<std::mutex> hold(uartLock);
     for (unsigned i = 0; i < width; ++i) {
       uint16_t p = uint16_t(port + i);
       bytes[i] = OnUart(p) ? uart->Read(p - uartBase) : simulatedPorts[port + i];
@@ -97,6 +103,7 @@ bool PortWrite(uint16_t port, unsigned width, uint32_t value) {
   const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
   if (deviceFailed) return false;
   if (deviceFd >= 0) return pwrite(deviceFd, bytes, width, port) == ssize_t(width);
+  std::lock_guard<std::mutex> hold(uartLock);
   for (unsigned i = 0; i < width; ++i) {
     uint16_t p = uint16_t(port + i);
     if (OnUart(p)) uart->Write(p - uartBase, bytes[i]);

@@ -9,7 +9,8 @@
 // KPLC_SIMUART is "<base>:<socket path>" (base decimal or 0x-hex) and KPLC_PORTIO is unset,
 // OpenPortDevice puts one there with its line on the Unix socket, where a bus peer listens.
 //
-// Port reads and writes are safe to call from a signal handler once the space is open.
+// Port reads and writes are safe to call from a signal handler once the space is open, and from
+// several threads: the simulated space is served under one lock.
 #include <cstdint>
 #include <string>
 

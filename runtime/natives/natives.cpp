@@ -1,6 +1,7 @@
 #include "runtime/natives/natives.h"
 
 #include "runtime/natives/appio.h"
+#include "runtime/natives/brvdp/brvdpnative.h"
 #include "runtime/natives/modbusnative.h"
 #include "runtime/natives/openmodbus/openmodbusnatives.h"
 #include "runtime/natives/serialnative.h"
@@ -10,6 +11,10 @@ void RegisterRuntimeNatives() {
   RegisterOpenModbusNatives();
   RegisterSerialLibrary();
   RegisterModbusLibrary();
+  RegisterBrvdpLibrary();
 }
 
-void CloseRuntimeNatives() { appio::CloseAppio(); }
+void CloseRuntimeNatives() {
+  CloseBrvdpLibrary();
+  appio::CloseAppio();
+}

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "pascal/machine/execmem.h"
 #include "pascal/machine/plcheap.h"
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/sharedimage.h"
+#include "pascal/machine/uart950.h"
 
 TEST(ExecMemory, BlocksAreZeroedAndBelow4GB) {
   auto* p = static_cast<uint8_t*>(AllocExecBlock(10000));
@@ -98,4 +102,39 @@ TEST_F(PortSpace, DeviceThatDoesNotOpenFailsEveryRequest) {
   uint32_t v = 7;
   EXPECT_FALSE(PortRead(0x378, 1, v));
   EXPECT_FALSE(PortWrite(0x378, 1, 1));
+}
+
+// A card library's thread and the scan share the UART: one thread sends through the loopback while the
+// other polls the line status and reads; every byte comes back once, in order.
+TEST_F(PortSpace, SimulatedUartServesTwoThreadsWhole) {
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error));
+  Uart950 uart;
+  AttachSimulatedUart(0x2A8, &uart);
+  ASSERT_TRUE(PortWrite(0x2A8 + 2, 1, 0x01));  // FIFOs on
+  ASSERT_TRUE(PortWrite(0x2A8 + 4, 1, 0x10));  // loopback
+  constexpr unsigned Count = 5000;
+  std::atomic<unsigned> sent{0}, received{0};
+  std::atomic<bool> stop{false};
+  std::thread sender([&] {
+    while (sent < Count && !stop) {
+      if (sent - received >= 64) continue;  // keeps the receive FIFO from overrunning
+      PortWrite(0x2A8, 1, sent & 0xFF);
+      ++sent;
+    }
+  });
+  unsigned wrong = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (received < Count && std::chrono::steady_clock::now() < end) {
+    uint32_t lsr = 0, byte = 0;
+    if (!PortRead(0x2A8 + 5, 1, lsr) || !(lsr & 1)) continue;
+    PortRead(0x2A8, 1, byte);
+    wrong += byte != (received & 0xFF);
+    ++received;
+  }
+  stop = true;
+  sender.join();
+  AttachSimulatedUart(0, nullptr);
+  EXPECT_EQ(received, Count);
+  EXPECT_EQ(wrong, 0u);
 }

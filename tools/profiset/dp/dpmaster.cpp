@@ -266,7 +266,9 @@ bool DpMaster::InitStation(unsigned address) {
       if (!CheckSlaveConfig(*s)) continue;
       if (i >= 20) PumpDelay(2 * i);
       if (ReadSlaveDiag(*s)) {
+        // Failures before the start-up are not consecutive with those after it.
         s->inDataExchange = true;
+        s->errorCount = 0;
         ok_[address] = 1;
       }
     }

@@ -39,10 +39,11 @@ class DpMaster {
   bool ExchangeStation(unsigned address, const uint8_t* outputs, uint8_t* inputs);
   void ResetStationTable() { tableBuilt_ = false; }
 
-  // The caller's status arrays (256, 256 and 256 x 101 bytes), read at any time between calls.
-  void SetStationOkArray(uint8_t* flags) { ok_ = flags; }
-  void SetDiagFlagArray(uint8_t* flags) { diag_ = flags; }
-  void SetExtDiagArray(uint8_t* records) { ext_ = records; }
+  // The caller's status arrays (256, 256 and 256 x 101 bytes), read at any time between calls;
+  // nullptr: the master's own again.
+  void SetStationOkArray(uint8_t* flags) { ok_ = flags ? flags : ownOk_; }
+  void SetDiagFlagArray(uint8_t* flags) { diag_ = flags ? flags : ownDiag_; }
+  void SetExtDiagArray(uint8_t* records) { ext_ = records ? records : ownExt_; }
 
   bool InitUart();
   void InitAllStations();

@@ -256,6 +256,12 @@ TEST_F(Exchanging, SevenFailuresLeaveDataExchangeAndRestartComesAfter2500ms) {
   EXPECT_EQ(ok[5], 1);
   clock.ms += 80;
   EXPECT_FALSE(master.ExchangeStation(5, out, in));
+  // Its failures are counted anew: one bad answer does not take it out again.
+  bus.slaves[5].badFcs = true;
+  EXPECT_TRUE(master.ExchangeStation(5, out, in));
+  EXPECT_EQ(ok[5], 1);
+  EXPECT_TRUE(master.Station(5)->inDataExchange);
+  bus.slaves[5].badFcs = false;
   EXPECT_TRUE(master.ExchangeStation(5, out, in));
   EXPECT_EQ(in[0], 1);
 }
