@@ -73,6 +73,8 @@ void ClosePortDevice() {
   configuredLine.Close();
 }
 
+bool PortSpaceSimulated() { return deviceFd < 0 && !deviceFailed; }
+
 void AttachSimulatedUart(uint16_t base, Uart950* device) {
   uart = device;
   uartBase = base;
