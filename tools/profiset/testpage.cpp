@@ -74,14 +74,15 @@ void BuildTestGrid() {
   SetGridRedraw(true);
 }
 
-// Rewrites the rows of one kind from their buffer in the current format.
+// Rewrites the rows of one kind from their buffer in the current format; rows past it stay empty.
 void ShowBytes(bool input) {
   size_t j = 0;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].input == input) {
-      const uint8_t b = (input ? inputs : outputs)[j++];
-      SetCellText(ColBytes, int(i) + 1, Text(FormatTestByte(b, format)));
-    }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].input != input) continue;
+    const std::u16string text = j < TestBufferSize ? Text(FormatTestByte((input ? inputs : outputs)[j], format)) : u"";
+    SetCellText(ColBytes, int(i) + 1, text);
+    ++j;
+  }
 }
 
 // The station's output cells into its slice; a cell that is not a byte shows the byte kept.

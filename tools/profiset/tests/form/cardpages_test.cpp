@@ -251,8 +251,11 @@ TEST_F(TestPage, GridExchangesAndShowsTheBytesInEachFormat) {
   QImage shot = form->grab().toImage();
   shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset-test.png"));
 
-  // Off: no more passes.
-  Click("Button9");
+  // Off by the key F1: no more passes.
+  QTest::keyPress(Object("Window8")->Widget(), Qt::Key_F1);
+  Steps(1);
+  QTest::keyRelease(Object("Window8")->Widget(), Qt::Key_F1);
+  Steps(1);
   const long double passes = Value("Value1");
   Steps(3);
   EXPECT_EQ(Value("Value1"), passes);
@@ -268,6 +271,43 @@ TEST_F(TestPage, ASilentStationShowsErrorAndCountsThem) {
   const int errors = std::stoi(QString::fromStdU16String(Cell(4, 1)).toStdString());
   Steps(2);
   EXPECT_EQ(std::stoi(QString::fromStdU16String(Cell(4, 1)).toStdString()), errors + 2);
+}
+
+TEST_F(TestPage, StationsPastTheTestBuffersAreNotExchangedAndSaySo) {
+  // 16 stations of 128 inputs: the last one ends past the 2000 input bytes.
+  SlaveTable table{};
+  for (int s = 1; s <= 16; ++s) {
+    table.Row(s).SetStation(s);
+    table.Row(s).SetHead(true);
+    table.Row(s).SetConfigText("$10");
+    table.Row(s).SetInputs(128);
+    bus.slaves[unsigned(s)].inputs.assign(128, uint8_t(s));
+  }
+  ASSERT_TRUE(SaveSlaveTable(SlaveTablePath(ProjectFolder), table));
+  platform::regWriteString(CardKey, "Speed", "1500000");
+  Open();
+  ShowPage(2);
+  Click("Button9");
+  const unsigned before = bus.slaves[16].requests;
+  Steps(1);
+  EXPECT_EQ(Cell(3, 15 * 128), u"Ok");
+  EXPECT_EQ(Cell(2, 15 * 128), u"15");
+  EXPECT_EQ(Cell(3, 16 * 128), u"-");
+  EXPECT_EQ(Cell(6, 16 * 128), u"Hors des tampons de test (2000 octets)");
+  EXPECT_EQ(Cell(2, 16 * 128), u"");
+  EXPECT_EQ(bus.slaves[16].requests, before);
+}
+
+TEST_F(CardPages, SettingsThatAreNoNumbersKeepTheDefaultsWithAMessage) {
+  platform::regWriteString(CardKey, "Adresse", "2A8");
+  platform::regWriteString(CardKey, "Speed", "vite");
+  Open();
+  EXPECT_EQ(CardPort(), 0);
+  ShowPage(1);
+  EXPECT_EQ(Text("Combo5"), u"1,5 Mbits");
+  int messages = 0;
+  for (const PromptRequest& r : PromptLog()) messages += r.text.contains("PBK210");
+  EXPECT_EQ(messages, 2);
 }
 
 TEST_F(TestPage, AToggleDuringTheMastersPauseWaitsForItToReturn) {
