@@ -126,11 +126,7 @@ void InitUartRate(UartPort& uart, uint32_t speed) {
   uart.ClearFailure();
   uart.WriteIndexedReg(3, 0);   // clock select
   uart.WriteIndexedReg(12, 0);  // channel reset
-  uart.Write(3, 0xBF);
-  uart.Write(2, 0x10);  // enhanced mode
-  uart.Write(3, 0x00);
-  uart.Write(2, 0x01);  // FIFOs on
-  uart.Write(3, 0x1B);  // 8 data bits, even parity, 1 stop bit
+  SetFrame8E1(uart);
   SetBitRate(uart, speed);
   uart.WriteIndexedReg(0, 0x18);  // DTR drives the RS-485 transmit enable, active high
 }
