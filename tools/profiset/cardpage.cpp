@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QString>
 #include <array>
-#include <cstdio>
 #include <memory>
 
 #include "tools/profiset/cardpages.h"
@@ -34,6 +33,7 @@ const std::array<std::pair<const char*, int>, 8> Switches = {{{"Circle1", 6},
 WindowDpClock windowClock;
 DpClock* masterClock = &windowClock;
 std::unique_ptr<DpMaster> master;
+std::string pciRoot;
 CardResources resources;
 
 CardSettings settings;
@@ -207,11 +207,9 @@ void CardPicture() {
   SetVisible("Text24", !isaMode);
   if (HmiObject* shade = FindFormComponent(form, "Shade6")) {
     SetVisible(shade, !isaMode);
-    if (HmiObject* next = shade->GroupNext) {
-      SetVisible(next, !isaMode);
-      CurrentObject = next;
-      SetObjectText(u"$" + Hex(settings.port, 4));
-    }
+    SetVisible(shade->GroupNext, !isaMode);
+    CurrentObject = shade;
+    if (SelectNextInGroup()) SetObjectText(u"$" + Hex(settings.port, 4));
   }
   if (Select("Text18")) SetObjectText(Translate(status));
 }
@@ -232,6 +230,8 @@ void WindowDpClock::Pause(uint32_t ms) {
 
 void SetCardClock(DpClock* c) { masterClock = c ? c : &windowClock; }
 
+void SetPciRoot(const std::string& root) { pciRoot = root; }
+
 void InitCardPages(HmiForm* f, ObjectList& objects, HandlerList& handlers) {
   form = f;
   master = std::make_unique<DpMaster>(*masterClock);
@@ -240,6 +240,7 @@ void InitCardPages(HmiForm* f, ObjectList& objects, HandlerList& handlers) {
   std::vector<std::string> problems;
   LoadCardSettings(settings, problems);
   for (const std::string& p : problems) Report(p);
+  resources = pciRoot.empty() ? CardResources() : CardResources(pciRoot);
   isaMode = !FindPciCardPort(resources);
   forced = detected = false;
   status = u"";

@@ -2,6 +2,7 @@
 // The pages "Carte PBK210" and "Test Communications" of PROFISET: the card's address, bit rate, test and
 // bus scan, and the live exchange with every station through the software DP master.
 #include <cstdint>
+#include <string>
 
 #include "tools/profiset/dp/dpclock.h"
 #include "tools/profiset/dp/dpmaster.h"
@@ -15,8 +16,10 @@ class WindowDpClock : public DpClock {
   void Pause(uint32_t ms) override;
 };
 
-// Tests give their own clock before InitCardPages; nullptr: the window clock.
+// Tests give their own clock and sysfs PCI tree before InitCardPages; nullptr and "": the window clock
+// and /sys/bus/pci/devices.
 void SetCardClock(DpClock* clock);
+void SetPciRoot(const std::string& root);
 
 // Makes the master, reads the card settings, looks for the PCI card and binds both pages' handlers.
 void InitCardPages(HmiForm* form, ObjectList& objects, HandlerList& handlers);

@@ -11,6 +11,8 @@
 
 namespace {
 
+using profiset_test::WriteBytes;
+
 const char* const CardKey = "SOFTWARE\\BREVANE\\PBK210";
 constexpr uint16_t Base = 0x2A8;
 
@@ -136,6 +138,31 @@ TEST_F(CardPages, SwitchPicturesAndTypedAddresses) {
   EXPECT_EQ(CardPort(), 0x3E8);
   Type("Edit2", u"$12G");
   EXPECT_EQ(CardPort(), 0x3E8);
+}
+
+TEST_F(CardPages, PciCardShowsItsPortInPlaceOfTheSwitches) {
+  const QString root = project.filePath("pci");
+  const QString device = root + "/0000:03:00.0";
+  ASSERT_TRUE(QDir().mkpath(device));
+  WriteBytes((device + "/vendor").toStdString(), "0x10b5\n");
+  WriteBytes((device + "/device").toStdString(), "0x9050\n");
+  WriteBytes((device + "/class").toStdString(), "0x078000\n");
+  WriteBytes((device + "/irq").toStdString(), "11\n");
+  WriteBytes((device + "/resource").toStdString(), "0x00000000000002a8 0x00000000000002af 0x0000000000040101\n");
+  platform::regWriteString("SOFTWARE\\BREVANE\\DEVICES", "VEN_10B5&DEV_9050", "Profibus Card PBK210 PCI Brevane");
+  platform::regDeleteValue(CardKey, "Adresse");
+  SetPciRoot(root.toStdString());
+  Open();
+  SetPciRoot("");
+  ShowPage(1);
+  EXPECT_TRUE(Shown("Shade6") && Shown("Text23") && Shown("Text24"));
+  EXPECT_FALSE(Shown("Rectang2") || Shown("Combo6") || Shown("Circle7") || Shown("Circle8"));
+  EXPECT_EQ(Text("Text23"), u"$0000");  // no port until a test finds the card
+  Click("Button3");
+  EXPECT_EQ(Text("Text18"), u"Carte OK");
+  EXPECT_EQ(Text("Text23"), u"$02A8");
+  EXPECT_EQ(Setting("Adresse"), "680");
+  platform::regDeleteValue("SOFTWARE\\BREVANE\\DEVICES", "VEN_10B5&DEV_9050");
 }
 
 TEST_F(CardPages, CardTestAndBusScan) {
