@@ -89,6 +89,24 @@ TEST_F(CardSetup, DetectionForcedIsaAndPci) {
   EXPECT_EQ(DetectCardPort({0x300, 1500000}, false, false, pci), 0xE000);
 }
 
+TEST_F(CardSetup, SwitchPositionsAreTriedOnARealPortSpaceOnlyWhenAllowed) {
+  const std::string device = folder + "/ports";
+  std::ofstream(device).close();
+  setenv("KPLC_PORTIO", device.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error)) << error;
+  CardResources none(folder + "/no-pci");
+  EXPECT_FALSE(IsaDetectionAllowed());
+  EXPECT_EQ(DetectCardPort({0, 1500000}, true, false, none), 0);
+  EXPECT_EQ(std::filesystem::file_size(device), 0u);  // not one port written
+  platform::regWriteString(CardKey, "DetectionISA", "1");
+  EXPECT_TRUE(IsaDetectionAllowed());
+  platform::regDeleteValue(CardKey, "DetectionISA");
+  unsetenv("KPLC_PORTIO");
+  ASSERT_TRUE(OpenPortDevice(error)) << error;
+  EXPECT_TRUE(IsaDetectionAllowed());
+}
+
 TEST_F(CardSetup, UartRateTable) {
   UartPort port(Base);
   InitUartRate(port, 1500000);

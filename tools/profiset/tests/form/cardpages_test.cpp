@@ -275,6 +275,15 @@ TEST_F(TestPage, GridExchangesAndShowsTheBytesInEachFormat) {
   EXPECT_EQ(bus.slaves[2].outputs, (std::vector<uint8_t>{240}));
   EXPECT_EQ(Cell(2, 3), u" 11110000");
   EXPECT_GT(Value("Value1"), 3);
+
+  // The station signals a diagnostic: its bitmap and the extended record's bytes on its last row.
+  bus.slaves[2].exchangeFc = 0x0A;
+  bus.slaves[2].diagStatus = 0x02;
+  bus.slaves[2].extDiag = {0xAA, 0xBB};
+  Steps(1);
+  EXPECT_EQ(Cell(5, 3), u"DEFAUT");
+  EXPECT_EQ(grid->KindOf(5, 3), CellKind::Bitmap);
+  EXPECT_EQ(Cell(6, 3), u"$34,$12,$02,$AA,$BB");
   QImage shot = form->grab().toImage();
   shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset-test.png"));
 
