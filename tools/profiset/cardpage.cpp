@@ -71,6 +71,10 @@ void ShowAddress() {
   SetComboText(shownAddress);
 }
 
+void ShowStatus() {
+  if (Select("Text18")) SetObjectText(Translate(status));
+}
+
 // The button shows "En Cours" on red while fn runs; its caption and a light grey come back after.
 template <typename Fn>
 void Busy(const char* button, Fn fn) {
@@ -122,6 +126,7 @@ void ScanButton() {
     const ScanResult scan = ScanBus(*master, settings.port, settings.speed, [](unsigned address, bool answered) {
       if (answered) {
         status = u"Carte OK";
+        ShowStatus();
         if (Select("ListBox4")) AddObjectItem(QString::number(address).toStdU16String());
       }
       QCoreApplication::processEvents();
@@ -211,7 +216,7 @@ void CardPicture() {
     CurrentObject = shade;
     if (SelectNextInGroup()) SetObjectText(u"$" + Hex(settings.port, 4));
   }
-  if (Select("Text18")) SetObjectText(Translate(status));
+  ShowStatus();
 }
 
 void Bind(ObjectList& objects, HandlerList& handlers, const char* name, void (*handler)(), int mode = EventAlways) {
