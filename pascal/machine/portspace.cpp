@@ -77,6 +77,8 @@ void ClosePortDevice() {
   configuredLine.Close();
 }
 
+bool PortSpaceSimulated() { return deviceFd < 0 && !deviceFailed; }
+
 void AttachSimulatedUart(uint16_t base, Uart950* device) {
   std::lock_guard<std::mutex> hold(uartLock);
   uart = device;

@@ -20,6 +20,8 @@ class Uart950;
 // opened (every later port request then fails). Opening again closes the previous device first.
 bool OpenPortDevice(std::string& error);
 void ClosePortDevice();
+// True while ports are the simulated space (no device file configured, or none opened yet).
+bool PortSpaceSimulated();
 
 // width is 1, 2 or 4 bytes (consecutive ports, lowest first). False when the device request failed;
 // the simulated space never fails.

@@ -1,8 +1,10 @@
 // PROFISET, the Profibus DP configurator: the slave table of the current project built from GSD files,
 // saved as Profiset.DP with its driver unit PCBRVDP.
 #include <cstdio>
+#include <string>
 
 #include "ide/projects/projectforms.h"
+#include "pascal/machine/portspace.h"
 #include "platform/process.h"
 #include "tools/profiset/paramforms.h"
 #include "tools/profiset/profisetform.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "profiset: the windows cannot be built\n");
     return 1;
   }
+  std::string portError;
+  if (!OpenPortDevice(portError)) std::fprintf(stderr, "profiset: %s\n", portError.c_str());
   ReadCurrentProject();
   RunApplication();
   FreeParamForms();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "tools/profiset/cardpages.h"
 #include "tools/profiset/driverunit.h"
 #include "tools/profiset/paramforms.h"
 #include "tools/profiset/gsd/gsdread.h"
@@ -44,10 +45,12 @@ constexpr uint32_t Navy = 0x800000;
 const std::vector<std::vector<const char*>> PageObjects = {
     {"Combo1", "ListBox1", "Text1", "ListBox2", "Text2", "ListBox3", "Text4", "Text9", "Text5", "Combo2", "Text6",
      "Combo3", "Text7", "Combo4", "Window6"},
-    {"Text14", "Combo5", "Text15", "Combo6", "Text16", "Edit2", "Switch2", "Switch3", "Switch4", "Switch5", "Button3",
-     "Button4", "Rectang2", "Shade6", "Text17", "Text18", "Text19", "Text20", "Text21", "Text22", "Text23", "Text24",
-     "Circle1", "Circle2", "Circle3"},
-    {"Button9", "Value1", "Value2", "Window8"},
+    {"Text15",   "Combo5",   "Text16",   "Combo6",   "Edit2",    "Switch2",  "Button3",  "Button4",  "Text18",
+     "ListBox4", "Text17",   "Rectang2", "Text14",   "Circle20", "Circle21", "Text30",   "Circle18", "Circle19",
+     "Text31",   "Circle16", "Circle17", "Text32",   "Circle14", "Circle15", "Text33",   "Circle1",  "Circle2",
+     "Text34",   "Circle11", "Circle12", "Text35",   "Circle9",  "Circle10", "Text36",   "Circle7",  "Circle8",
+     "Text37",   "Text19",   "Text20",   "Text24",   "Shade6",   "Text23"},
+    {"Button9", "Switch3", "Switch4", "Switch5", "Text21", "Value1", "Text22", "Value2", "Window8"},
 };
 
 constexpr std::array<const char16_t*, SlaveColumns> Titles = {u"",          u"Equipement",      u"Description",
@@ -213,6 +216,7 @@ void GridPass() {
     ShowFormModal("EPROJET");
     ReadCurrentProject();
     if (ProjectFolder.empty()) QuitRequest = true;
+    else CardMaster().SetProjectFolder(ProjectFolder);
     refreshLists = true;
     return;
   }
@@ -368,6 +372,7 @@ void ProjectButton() {
     ShowFormModal("EPROJET");
     ReadCurrentProject();
     FollowProjectChange(former);
+    CardMaster().SetProjectFolder(ProjectFolder);
   });
 }
 
@@ -431,6 +436,7 @@ bool SaveAndGenerate() {
   TranslationOn = saved;
   RegisterServerUnit("PCBRVDP");
   WriteKpuPeriod(ProjectFile("PcBrvdp.KPU"), period, 0);
+  SaveWindowCardSettings();
   CurrentObject = former;
   return compiled;
 }
@@ -483,10 +489,12 @@ bool InitProfisetForm() {
   Bind("Text4", VendorText);
   Bind("Text9", StationKindText);
   Bind(Grid, GridPass);
+  InitCardPages(form, objects, handlers);
   return true;
 }
 
 void FreeProfisetForm() {
+  FreeCardPages();
   delete form;
   form = nullptr;
   objects.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The form unit PROFISET: Profiset's main window with the GSD browser, the module list, the variable
 // lists and the slave grid; saving writes Profiset.DP, generates and compiles the driver unit PCBRVDP
-// and names it in Serveur.cfg.
+// and names it in Serveur.cfg. The card and test pages are cardpages.h's.
 #include <string>
 
 class HmiForm;

@@ -61,11 +61,7 @@ bool DpMaster::InitUart() {
   uart_.ClearFailure();
   uart_.WriteIndexedReg(0x0C, 0x00);  // channel reset
   uart_.WriteIndexedReg(3, 0);        // clock select
-  uart_.Write(3, 0xBF);
-  uart_.Write(2, 0x10);  // enhanced mode
-  uart_.Write(3, 0x00);
-  uart_.Write(2, 0x01);  // FIFOs on
-  uart_.Write(3, 0x1B);  // 8 data bits, even parity, 1 stop bit
+  SetFrame8E1(uart_);
   if (unsigned tsdr = SetBitRate(uart_, bitRate_)) minTsdr_ = tsdr;
   uart_.SetLoopback(false);
   uart_.WriteIndexedReg(0, 0x18);  // DTR drives the RS-485 transmit enable, active high

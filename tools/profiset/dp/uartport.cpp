@@ -73,6 +73,14 @@ bool IsUart950(UartPort& uart) {
   return ids && !uart.Failed();
 }
 
+void SetFrame8E1(UartPort& uart) {
+  uart.Write(3, 0xBF);
+  uart.Write(2, 0x10);  // enhanced mode
+  uart.Write(3, 0x00);
+  uart.Write(2, 0x01);  // FIFOs on
+  uart.Write(3, 0x1B);  // 8 data bits, even parity, 1 stop bit
+}
+
 unsigned SetBitRate(UartPort& uart, uint32_t bitsPerSecond) {
   struct Rate {
     uint32_t bitsPerSecond;

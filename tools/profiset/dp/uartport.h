@@ -35,6 +35,9 @@ class UartPort {
 // Indexed registers 8, 9 and 10 read 0x16, 0xC9 and 0x5? (and no port request failed).
 bool IsUart950(UartPort& uart);
 
+// Enhanced mode on, FIFOs on, frame 8 data bits, even parity, 1 stop bit.
+void SetFrame8E1(UartPort& uart);
+
 // Programs prescaler, TCR, CPR and divisor for one of the supported bit rates (45450 .. 6000000
 // bit/s) and returns the min TSDR that goes with it; any other rate leaves the rate registers and
 // returns 0.
