@@ -207,7 +207,7 @@ TEST_F(Loader, ARoutineCallLinksToTheUsedUnitsExportBeforeTheRegistry) {
     std::string error;
     for (const char* unit : {"ONE", "TWO", "BOTH", "NAMED"})
       ASSERT_TRUE(CallUnitEntry(FindProgram(unit)->CycleEntry, error)) << unit << error;
-    EXPECT_EQ(At<int32_t>(FindRunVar("LOG")), 1212);
+    EXPECT_EQ(At<int32_t>(FindRunVar("LOG")), 11212) << "the first ONE's closing pass, then each unit's call";
   }
 }
 

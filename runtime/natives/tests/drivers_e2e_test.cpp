@@ -1,6 +1,7 @@
 // PCMODBUS (COM2, a libmodbus RTU slave) and PCOmron (COM1, a Host Link peer) in one run-time: both
 // library units export ExecD, OpenCom and DisableCom. Each driver, loaded again through the command
-// link while the other runs, still calls its own library and reaches its own peer.
+// link while the other runs (its closing pass closes its port, the new copy opens it again), still
+// calls its own library and reaches its own peer.
 #include <fcntl.h>
 #include <stdlib.h>
 

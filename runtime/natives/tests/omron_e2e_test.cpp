@@ -3,9 +3,7 @@
 // the status of each request, and the faulty answers that fail a request while the round robin goes on.
 #include "runtime/natives/tests/driverproject.h"
 
-#include <signal.h>
-
-#include "platform/serialport.h"
+#include <algorithm>
 
 namespace {
 
@@ -70,14 +68,6 @@ TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
     peer_.SetWord('D', 100, 1);
     EXPECT_TRUE(WaitFor([&] { return GetVarWord("MOTS[0]") == 1; })) << int(fault);
   }
-
-  // The quit ends the run-time through its closing pass and frees the port.
-  ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
-  EXPECT_EQ(platform::waitProcess(cyclor_), 0);
-  cyclor_ = 0;
-  std::string reason;
-  EXPECT_TRUE(platform::serialOpen("1", "9600", "N", "8", "1", reason)) << reason;
-  platform::serialClose(1);
 }
 
 }  // namespace
