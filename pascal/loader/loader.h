@@ -71,10 +71,12 @@ struct TProgRun {
   uint8_t FirstPass = 1;
   uint8_t Bt100Latch = 0;
 
-  // The loader's own: the unit's memory and its names that are not exported.
+  // The loader's own: the unit's memory, its names that are not exported, and the slots of its
+  // exported routines (upper case), through which the units that use it link.
   uint8_t* Block = nullptr;
   size_t BlockSize = 0;
   std::unordered_map<std::string, uint8_t*> PrivateVars, PrivateRoutines;  // routines: their slots
+  std::unordered_map<std::string, uint8_t*> ExportedRoutines;
 };
 
 // Text of the last load or link error; empty when the last load succeeded. At most 255 bytes.

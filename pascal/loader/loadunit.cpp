@@ -230,10 +230,12 @@ class UnitLinker {
     for (const KpuRoutine& r : u_.routines) {
       const void* entry = r.external ? ResolveExternalRoutine(r.dllName, r.dllEntry) : p.CodeBlock + r.entry;
       if (writeSlots) Patch32(slot, Address32(entry));
-      if (r.exported)
+      if (r.exported) {
         RegisterRunFunc(r.name, slot, name_);
-      else
+        p.ExportedRoutines.emplace(Upper(r.name), slot);
+      } else {
         p.PrivateRoutines.emplace(r.name, slot);
+      }
       slot += 4;
     }
   }
@@ -254,13 +256,32 @@ class UnitLinker {
     }
   }
 
+  // A routine of a used unit, chosen as the compiler chose it: the unit the source named, else the
+  // first of the used units that exports the name. Two units may export one name (the drivers' ExecD),
+  // while the registry keeps the last one loaded.
+  const void* UsedUnitRoutine(const TProgRun& p, const std::string& fixup) {
+    size_t blank = fixup.find(' ');
+    std::string name = Upper(fixup.substr(0, blank));
+    std::vector<std::string> units = p.UsedUnits;
+    if (blank != std::string::npos) units = {Upper(fixup.substr(blank + 1))};
+    for (const std::string& unit : units) {
+      const TProgRun* used = FindProgram(unit);
+      if (!used) continue;
+      if (auto r = used->ExportedRoutines.find(name); r != used->ExportedRoutines.end()) return r->second;
+    }
+    return nullptr;
+  }
+
   // The unit's own routines that are not exported come first: the compiler resolved a call to such a
-  // routine to the unit's own, whatever another unit exports under that name.
+  // routine to the unit's own, whatever another unit exports under that name. Then the used units,
+  // then the registry (built-ins and helpers).
   void LinkRoutines(TProgRun& p) {
     for (const KpuRoutineFixup& f : u_.routineFixups) {
       const void* slot = nullptr;
       if (auto own = p.PrivateRoutines.find(f.name); own != p.PrivateRoutines.end())
         slot = own->second;
+      else if (const void* used = UsedUnitRoutine(p, f.name))
+        slot = used;
       else if (TFuncRun* r = FindRunFunc(f.name))
         slot = r->SlotAddress;
       if (!slot) {

@@ -2,6 +2,7 @@
 // against the system unit, MVARGLOB and other units, the reload rules, errors and their roll-back.
 // Unit code runs in the i386 build; the x86-64 build checks everything short of running it.
 #include <cstring>
+#include <tuple>
 
 #include "pascal/loader/tests/unitkit.h"
 #include "pascal/machine/sharedimage.h"
@@ -161,6 +162,52 @@ TEST_F(Loader, LinksAgainstGlobalsOtherUnitsAndItsOwnRoutines) {
     ASSERT_TRUE(CallUnitEntry(prog->CycleEntry, error)) << error;
     EXPECT_EQ(At<int32_t>(FindRunVar("COUNTER")), 5 + 1 + 2 + 100);
     EXPECT_EQ(Peek<int32_t>(prog->DataBlock), 1);
+  }
+}
+
+// Two libraries export EXEC; each driver calls the EXEC of the library it uses, as its compiler chose,
+// whatever the registry holds, also when it is loaded again after the other library; a call the source
+// qualified with a unit takes that unit's routine.
+TEST_F(Loader, ARoutineCallLinksToTheUsedUnitsExportBeforeTheRegistry) {
+  Write(Globals());
+  HandUnit first, second;
+  for (auto [lib, name, digit] : {std::tuple{&first, "FIRST", uint8_t(1)}, std::tuple{&second, "SECOND", uint8_t(2)}}) {
+    lib->name = name;
+    lib->library = true;
+    lib->uses = {"MVARGLOB"};
+    lib->routines = {Routine("EXEC", 0)};
+    LogDigit(lib->code, digit);
+    Write(*lib);
+  }
+  auto driver = [](const char* name, std::vector<std::string> uses, const char* call) {
+    HandUnit d;
+    d.name = name;
+    d.uses = std::move(uses);
+    d.cycle = d.code.pos();
+    d.code.call(call).ret();
+    return d;
+  };
+  HandUnit one = driver("ONE", {"MVARGLOB", "FIRST"}, "EXEC");
+  HandUnit two = driver("TWO", {"MVARGLOB", "SECOND"}, "EXEC");
+  HandUnit both = driver("BOTH", {"MVARGLOB", "FIRST", "SECOND"}, "EXEC");
+  HandUnit named = driver("NAMED", {"MVARGLOB", "FIRST", "SECOND"}, "EXEC SECOND");
+  for (const HandUnit* d : {&one, &two, &both, &named}) Write(*d);
+  ASSERT_TRUE(LoadUnit("ONE.KPU")) << LastLoadError;
+  const void* firstExec = FindRunFunc("EXEC")->SlotAddress;
+  for (const char* unit : {"TWO.KPU", "BOTH.KPU", "NAMED.KPU"}) ASSERT_TRUE(LoadUnit(unit)) << LastLoadError;
+  const void* secondExec = FindRunFunc("EXEC")->SlotAddress;
+  ASSERT_NE(firstExec, secondExec);
+  Write(one);
+  ASSERT_TRUE(LoadUnit("ONE.KPU")) << "loaded again while SECOND's EXEC is the registry's: " << LastLoadError;
+  EXPECT_EQ(Field(FindProgram("ONE"), 2), Addr(firstExec));
+  EXPECT_EQ(Field(FindProgram("TWO"), 2), Addr(secondExec));
+  EXPECT_EQ(Field(FindProgram("BOTH"), 2), Addr(firstExec)) << "the first used unit that exports it";
+  EXPECT_EQ(Field(FindProgram("NAMED"), 2), Addr(secondExec));
+  if (RunsCode) {
+    std::string error;
+    for (const char* unit : {"ONE", "TWO", "BOTH", "NAMED"})
+      ASSERT_TRUE(CallUnitEntry(FindProgram(unit)->CycleEntry, error)) << unit << error;
+    EXPECT_EQ(At<int32_t>(FindRunVar("LOG")), 11212) << "the first ONE's closing pass, then each unit's call";
   }
 }
 

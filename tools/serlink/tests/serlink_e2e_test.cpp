@@ -3,15 +3,11 @@
 // writes, a request under a command flag, a silent slave, and the quit that frees the port.
 #include <fcntl.h>
 #include <signal.h>
-#include <modbus/modbus.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/runtimelink.h"
@@ -20,52 +16,13 @@
 #include "platform/registry.h"
 #include "platform/serialport.h"
 #include "platform/tests/waitfor.h"
+#include "runtime/natives/tests/rtuslave.h"
 #include "tools/serlink/modbusunit.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// libmodbus serving slave 1 on the pseudo-terminal's master side.
-class LibmodbusSlave {
- public:
-  explicit LibmodbusSlave(int fd) {
-    ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
-    modbus_set_slave(ctx_, 1);
-    modbus_set_debug(ctx_, getenv("MBDEBUG") != nullptr);
-    modbus_set_socket(ctx_, fd);
-    map_ = modbus_mapping_new(64, 64, 64, 64);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LibmodbusSlave() {
-    stop_ = true;
-    thread_.join();
-    modbus_mapping_free(map_);
-    modbus_free(ctx_);
-  }
-  template <class F>
-  void With(F f) {
-    std::lock_guard<std::mutex> hold(lock_);
-    f(*map_);
-  }
-
- private:
-  void Serve() {
-    modbus_set_indication_timeout(ctx_, 0, 100000);
-    uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
-    while (!stop_) {
-      int n = modbus_receive(ctx_, query);
-      std::lock_guard<std::mutex> hold(lock_);
-      if (n > 0) modbus_reply(ctx_, query, n, map_);
-    }
-  }
-  modbus_t* ctx_;
-  modbus_mapping_t* map_;
-  std::mutex lock_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 RequestRow Row(const char* type, const char* address, const char* count, const char* variable, const char* command,
                const char* slave) {
@@ -111,7 +68,7 @@ class SerlinkDriver : public UnitTest {
 
   int master_ = -1;
   pid_t cyclor_ = 0;
-  std::unique_ptr<LibmodbusSlave> slave_;
+  std::unique_ptr<RtuSlave> slave_;
 };
 
 }  // namespace
@@ -129,7 +86,7 @@ TEST_F(SerlinkDriver, RunsItsRoundRobinAgainstALibmodbusSlave) {
   ASSERT_TRUE(g.compiled) << g.compileError;
   ASSERT_EQ(g.collected.requests.size(), 7u);
 
-  slave_ = std::make_unique<LibmodbusSlave>(master_);
+  slave_ = std::make_unique<RtuSlave>(master_);
   slave_->With([](modbus_mapping_t& m) {
     m.tab_registers[10] = 111, m.tab_registers[11] = 222, m.tab_registers[12] = 65535;
     m.tab_input_registers[0] = 7, m.tab_input_registers[1] = 8;

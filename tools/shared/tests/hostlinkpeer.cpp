@@ -192,6 +192,7 @@ std::string HostLinkPeer::Answer(const std::string& frame) {
     case Fault::WrongHeader: header = header == "RD" ? "RR" : "RD"; break;
     case Fault::Short: return "@0*\r";
     case Fault::Garbled: return "x@*?" + std::string(3, char(0xFF)) + "\r";
+    case Fault::Long: return "@" + std::string(299, '0') + "\r";
     default: break;
   }
   char unitText[12];

@@ -15,7 +15,8 @@
 
 class HostLinkPeer {
  public:
-  enum class Fault { None, BadFcs, EndCode, Silent, WrongUnit, WrongHeader, Short, Garbled };
+  // Long: 300 characters before the CR, more than any answer holds.
+  enum class Fault { None, BadFcs, EndCode, Silent, WrongUnit, WrongHeader, Short, Garbled, Long };
 
   HostLinkPeer();
   ~HostLinkPeer();

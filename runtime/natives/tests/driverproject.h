@@ -1,0 +1,108 @@
+#pragma once
+// A project folder of the test's own for the generated driver units run by the real run-time: an
+// MVarglob with both drivers' globals and a few Word and Boolean variables, the library units, COM1 on a
+// Host Link PLC peer, the unit sources written as the tools write them and compiled by kpc.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/tests/unitkit.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/tests/waitfor.h"
+#include "tools/shared/tests/hostlinkpeer.h"
+#include "unit32/varkpu/varkpu.h"
+
+// One request of PCOmron as its generator writes it: the quoted unit, header and address, the count
+// and the variable.
+struct OmronRequest {
+  std::string unit, header, address;
+  int count;
+  std::string variable;
+};
+
+// The source of PCOmron for requests on port with the settings speed, parity, data bits and stop bits.
+inline std::string OmronUnitText(const std::vector<OmronRequest>& requests, int port,
+                                 const std::string& settings = "9600','E','7','2") {
+  std::string p = std::to_string(port), text;
+  auto line = [&](const std::string& l) { text += l + "\r\n"; };
+  for (const char* l : {"Uses Serial,Omron,MVarglob,Sysplc;", "Interface", "Implementation", "Var",
+                        "  Num : Integer=1;", "Begin"})
+    line(l);
+  line("  If Start_Prog Then ComOmronOk:=OpenCom('" + p + "','" + settings + "');");
+  line("  If ComOmronOk Then");
+  line("  Begin");
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const OmronRequest& r = requests[i];
+    std::string n = std::to_string(i + 1);
+    line("    If (Num=" + n + ") Then If (ExecD('" + r.unit + "','" + r.header + "','" + r.address + "'," +
+         std::to_string(r.count) + "," + r.variable + "," + p + ",StatusOmron[" + n + "])) Then Num:=Num+1;");
+  }
+  line("    If Num=" + std::to_string(requests.size() + 1) + " Then Num:=1;");
+  line("  End;");
+  line("  If End_Prog Then DisableCom(" + p + ");");
+  line("End.");
+  return text;
+}
+
+class DriverProject : public UnitTest {
+ protected:
+  void SetUp() override {
+    UnitTest::SetUp();
+    ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0);
+    ASSERT_TRUE(peer_.Ok());
+    std::ofstream(folder_ / "MVarglob.pas") << "UNIT\nInterface\nVAR\n"
+                                               "STATUSOMRON : ARRAY[0..255] OF Boolean;\n"
+                                               "COMOMRONOK : Boolean;\n"
+                                               "STATUSMODBUS : ARRAY[0..255] OF Boolean;\n"
+                                               "COMMODBUSOK : Boolean;\n"
+                                               "MOTS : ARRAY[0..9] OF Word;\n"
+                                               "FLAGS : ARRAY[0..7] OF Boolean;\n"
+                                               "OUTW : ARRAY[0..3] OF Word;\n"
+                                               "MBW : ARRAY[0..1] OF Word;\n"
+                                               "BEGIN\nEND.\n";
+    Compiler c;
+    ASSERT_TRUE(c.CompileFile((folder_ / "MVarglob.pas").string()) && c.WriteKpuFile()) << c.errorText;
+    for (const char* unit : {"Serial.KPU", "Omron.KPU", "Modbus.KPU", "SysPLC.KPU"})
+      std::filesystem::copy_file(std::filesystem::path(KPLC_MODULES) / unit, folder_ / unit);
+    ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", peer_.Device()));
+    ASSERT_TRUE(InitRuntimeLink());
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    if (cyclor_ > 0) platform::stopProcess(cyclor_);
+    std::filesystem::current_path("/");
+    UnitTest::TearDown();
+  }
+
+  // Writes <name>.Pas and compiles it with kpc; true when its unit file was written.
+  bool Compile(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / (name + ".Pas"), std::ios::binary) << text;
+    std::filesystem::remove(folder_ / (name + ".KPU"));
+    pid_t kpc = platform::spawnProcess({KPLC_KPC, (folder_ / (name + ".Pas")).string()});
+    return kpc > 0 && platform::waitProcess(kpc) == 0 && std::filesystem::exists(folder_ / (name + ".KPU"));
+  }
+
+  // Starts the run-time on the units of the list.
+  void StartRuntime(const std::string& units) {
+    std::ofstream(folder_ / "Prog.plc") << units;
+    cyclor_ = platform::spawnProcess({KPLC_CYCLOR});
+    ASSERT_GT(cyclor_, 0);
+    ASSERT_TRUE(WaitFor(RuntimeConnected));
+    InitVarKpu();
+  }
+
+  static bool Status(const char* array, int first, int last, bool value) {
+    for (int i = first; i <= last; ++i)
+      if (GetVarBool(std::string(array) + "[" + std::to_string(i) + "]") != value) return false;
+    return true;
+  }
+
+  HostLinkPeer peer_;
+  pid_t cyclor_ = 0;
+};
