@@ -9,6 +9,7 @@
 #include "tools/shared/currentproject.h"
 #include "tools/shared/pagecontrol.h"
 #include "tools/shared/toolcomponents.h"
+#include "tools/shared/varlists.h"
 #include "tools/tesker/hostlinkframe.h"
 #include "tools/tesker/hostlinktester.h"
 #include "tools/tesker/omronunit.h"
@@ -26,8 +27,6 @@
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
-#include "unit32/project/globalsfile.h"
-#include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
@@ -216,41 +215,10 @@ void FillNumbers(int last) {
 
 // ---- Variable lists ----
 
-// Names as stored first letter, then lower case.
-std::u16string Shown(const std::string& name) {
-  std::string s = name;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = char(s[i] - 'A' + 'a');
-  return platform::ansiToWide(s);
-}
-
-bool Holds(const std::vector<std::string>& names, const std::string& wanted) {
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Shown(n) == Shown(wanted); });
-}
-
-// Fills the list with the variables of the type, then its arrays as "name[1]"; gives both name lists.
-void FillVarList(uint8_t type, std::vector<std::string>& plain, std::vector<std::string>& arrays) {
-  const std::string kpu = ProjectFolder + "/MVarglob.Kpu";
-  NameList names;
-  ListKpuVars(kpu, names, type);
-  plain = names.Names();
-  ListKpuArrayVars(kpu, names, type);
-  arrays = names.Names();
-  ClearObjectItems();
-  for (const std::string& name : plain) AddObjectItem(Shown(name));
-  for (const std::string& name : arrays) AddObjectItem(Shown(name) + u"[1]");
-}
-
-void Declare(const char* name, int count) {
-  std::string error;
-  if (DeclareGlobalVariable(name, count, "Boolean", error) == GlobalDeclareResult::Failed)
-    PromptMessage(QTr(u"Erreur Compilation Vars globales"), QString::fromStdString(error), MessageBoxOk | MessageBoxStop);
-}
-
 void WordList() {
   if (FirstPassFlag && !ProjectFolder.empty()) {
     std::vector<std::string> plain, arrays;
-    FillVarList(pt::Word, plain, arrays);
+    FillVariableList(pt::Word, plain, arrays);
   }
   StartObjectDrag(GetSelectedItemText());
 }
@@ -258,12 +226,8 @@ void WordList() {
 void BooleanList() {
   if (FirstPassFlag && !ProjectFolder.empty()) {
     std::vector<std::string> plain, arrays;
-    FillVarList(pt::Boolean, plain, arrays);
-    HmiObject* list = CurrentObject;
-    if (!Holds(arrays, "StatusOmron")) Declare("StatusOmron", 255);
-    if (!Holds(plain, "ComOmronOk")) Declare("ComOmronOk", 0);
-    CurrentForm = form;
-    CurrentObject = list;
+    FillVariableList(pt::Boolean, plain, arrays);
+    DeclareStatusGlobals(plain, arrays, "StatusOmron", "ComOmronOk");
   }
   StartObjectDrag(GetSelectedItemText());
 }
@@ -271,19 +235,7 @@ void BooleanList() {
 // ---- The grid ----
 
 void PlacePageObjects() {
-  if (pagesPlaced) return;
-  auto* pages = dynamic_cast<PageControlWidget*>(FindFormComponent(form, "Window1"));
-  if (!pages || pages->count() < int(PageObjects.size())) return;
-  for (size_t page = 0; page < PageObjects.size(); ++page)
-    for (const char* name : PageObjects[page])
-      if (HmiObject* object = FindFormComponent(form, name)) {
-        QWidget* w = object->Widget();
-        const QPoint at = w->pos();
-        w->setParent(pages->widget(int(page)));
-        w->move(at);
-        w->show();
-      }
-  pagesPlaced = true;
+  if (!pagesPlaced) pagesPlaced = MoveOntoPages(form, "Window1", PageObjects);
 }
 
 void ListHandler(bool types) {
