@@ -70,15 +70,8 @@ std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text)
 
 bool SelectGrid() { return SelectFormObject(Grid); }
 
-// Runs action with the current object selected again afterwards.
-void Keeping(const std::function<void()>& action) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  action();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
+// Runs action on the form with the current object selected again afterwards.
+void Keeping(const std::function<void()>& action) { WithFormCurrent(form, action); }
 
 std::string ConfigPath() { return ProjectFolder + "/Serlink.Cfg"; }
 

@@ -87,15 +87,8 @@ std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text)
 
 bool SelectGrid() { return SelectFormObject(Grid); }
 
-// Runs action with the current object selected again afterwards.
-void Keeping(const std::function<void()>& action) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  action();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
+// Runs action on the form with the current object selected again afterwards.
+void Keeping(const std::function<void()>& action) { WithFormCurrent(form, action); }
 
 bool Ask(const char16_t* caption, const char16_t* text) {
   return PromptMessage(QTr(caption), QTr(text), MessageBoxYesNo | MessageBoxQuestion) == AnswerYes;
