@@ -122,19 +122,7 @@ void LoadTable() {
 
 // The page objects move onto their sheets once the page control has built them.
 void PlacePageObjects() {
-  if (pagesPlaced) return;
-  auto* pages = dynamic_cast<PageControlWidget*>(FindFormComponent(form, "Window1"));
-  if (!pages || pages->count() < int(PageObjects.size())) return;
-  for (size_t page = 0; page < PageObjects.size(); ++page)
-    for (const char* name : PageObjects[page])
-      if (HmiObject* object = FindFormComponent(form, name)) {
-        QWidget* w = object->Widget();
-        const QPoint at = w->pos();
-        w->setParent(pages->widget(int(page)));
-        w->move(at);
-        w->show();
-      }
-  pagesPlaced = true;
+  if (!pagesPlaced) pagesPlaced = MoveOntoPages(form, "Window1", PageObjects);
 }
 
 // "Name" as declared for the first character, the rest in lower case.

@@ -54,39 +54,6 @@ bool Number(const std::string& text, long low, long high, long& value) {
   return value >= low && value <= high;
 }
 
-// "NAME" or "NAME[index]" naming a global of the element type; room is how many elements follow from
-// there to the array's end (1 for a plain variable). An empty text on failure, else the reason.
-std::string CheckVariable(const std::string& text, const GlobalTable& globals, uint8_t type, long& room) {
-  size_t bracket = text.find('[');
-  std::string name = Upper(Trim(text.substr(0, bracket)));
-  bool identifier = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
-                    std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-  if (!identifier) return "« " + text + " » n'est pas un nom de variable";
-  auto found = globals.find(name);
-  if (found == globals.end()) return "« " + name + " » n'est pas une variable globale";
-  const GlobalVar& v = found->second;
-  const char* typeName = type == pt::Word ? "Word" : "Boolean";
-  if (v.type == pt::Array) {
-    if (v.elemType != type) return "« " + name + " » n'est pas un tableau de " + typeName;
-    long index = v.low;
-    if (bracket != std::string::npos) {
-      std::string inside = text.substr(bracket + 1);
-      if (inside.empty() || inside.back() != ']') return "« " + text + " » : indice mal écrit";
-      inside = Trim(inside.substr(0, inside.size() - 1));
-      bool negative = !inside.empty() && inside[0] == '-';
-      if (!Number(negative ? inside.substr(1) : inside, 0, 99999999, index)) return "« " + text + " » : indice mal écrit";
-      if (negative) index = -index;
-      if (index < v.low || index > v.high) return "« " + text + " » : indice hors du tableau";
-    }
-    room = v.high - index + 1;
-    return "";
-  }
-  if (bracket != std::string::npos) return "« " + name + " » n'est pas un tableau";
-  if (v.type != type) return "« " + name + " » n'est pas de type " + typeName;
-  room = 1;
-  return "";
-}
-
 // The reason a complete row cannot become a request; empty when it can (r is then filled).
 std::string CheckRow(const RequestRow& cells, const GlobalTable& globals, ModbusRequest& r) {
   const std::string type = Trim(cells[1]);
@@ -120,6 +87,37 @@ std::string CheckRow(const RequestRow& cells, const GlobalTable& globals, Modbus
 }
 
 }  // namespace
+
+std::string CheckVariable(const std::string& text, const GlobalTable& globals, uint8_t type, long& room) {
+  size_t bracket = text.find('[');
+  std::string name = Upper(Trim(text.substr(0, bracket)));
+  bool identifier = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
+                    std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  if (!identifier) return "« " + text + " » n'est pas un nom de variable";
+  auto found = globals.find(name);
+  if (found == globals.end()) return "« " + name + " » n'est pas une variable globale";
+  const GlobalVar& v = found->second;
+  const char* typeName = type == pt::Word ? "Word" : "Boolean";
+  if (v.type == pt::Array) {
+    if (v.elemType != type) return "« " + name + " » n'est pas un tableau de " + typeName;
+    long index = v.low;
+    if (bracket != std::string::npos) {
+      std::string inside = text.substr(bracket + 1);
+      if (inside.empty() || inside.back() != ']') return "« " + text + " » : indice mal écrit";
+      inside = Trim(inside.substr(0, inside.size() - 1));
+      bool negative = !inside.empty() && inside[0] == '-';
+      if (!Number(negative ? inside.substr(1) : inside, 0, 99999999, index)) return "« " + text + " » : indice mal écrit";
+      if (negative) index = -index;
+      if (index < v.low || index > v.high) return "« " + text + " » : indice hors du tableau";
+    }
+    room = v.high - index + 1;
+    return "";
+  }
+  if (bracket != std::string::npos) return "« " + name + " » n'est pas un tableau";
+  if (v.type != type) return "« " + name + " » n'est pas de type " + typeName;
+  room = 1;
+  return "";
+}
 
 GlobalTable ReadGlobalTable(const std::string& kpuPath) {
   GlobalTable table;

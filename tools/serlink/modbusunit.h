@@ -34,6 +34,10 @@ struct GlobalVar {
 };
 using GlobalTable = std::map<std::string, GlobalVar>;
 GlobalTable ReadGlobalTable(const std::string& kpuPath);
+// Whether text, "NAME" or "NAME[index]", names a global of the element type (pt::Word or pt::Boolean);
+// room is how many elements follow from there to the array's end (1 for a plain variable). Empty when it
+// does, else the reason.
+std::string CheckVariable(const std::string& text, const GlobalTable& globals, uint8_t type, long& room);
 
 struct CollectedRequests {
   std::vector<ModbusRequest> requests;

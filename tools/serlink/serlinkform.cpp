@@ -12,6 +12,7 @@
 #include "tools/shared/currentproject.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
+#include "tools/shared/varlists.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -22,8 +23,6 @@
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
-#include "unit32/project/globalsfile.h"
-#include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
@@ -71,15 +70,8 @@ std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text)
 
 bool SelectGrid() { return SelectFormObject(Grid); }
 
-// Runs action with the current object selected again afterwards.
-void Keeping(const std::function<void()>& action) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  action();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
+// Runs action on the form with the current object selected again afterwards.
+void Keeping(const std::function<void()>& action) { WithFormCurrent(form, action); }
 
 std::string ConfigPath() { return ProjectFolder + "/Serlink.Cfg"; }
 
@@ -164,10 +156,10 @@ void MarkIncompleteRows(const std::vector<int>& incomplete) {
     for (int col = 1; col < Cols; ++col) SetCellTextColor(col, row, marked.count(row) ? IncompleteColour : 0);
 }
 
-void DeclareStatusGlobals();
+void DeclareModbusStatus();
 
 void SaveAndGenerateModbus() {
-  if (inEnvironment) DeclareStatusGlobals();
+  if (inEnvironment) DeclareModbusStatus();
   Keeping([] {
     const SerlinkSettings settings = SettingsFromWindow();
     const RequestGrid grid = GridFromWindow();
@@ -304,50 +296,13 @@ void SettingsList(size_t index, std::initializer_list<const char*> items, const 
   }
 }
 
-// Shows names as stored first letter, then lower case.
-std::u16string Shown(const std::string& name) {
-  std::string s = name;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = char(s[i] - 'A' + 'a');
-  return platform::ansiToWide(s);
-}
-
-bool Holds(const std::vector<std::string>& names, const std::string& wanted) {
-  for (const std::string& name : names)
-    if (Ansi(Shown(name)) == Ansi(Shown(wanted))) return true;
-  return false;
-}
-
-// Fills the list with the variables of the type, then its arrays as "name[1]"; gives both name lists.
-void FillVarList(uint8_t type, std::vector<std::string>& plain, std::vector<std::string>& arrays) {
-  const std::string kpu = ProjectFolder + "/MVarglob.Kpu";
-  NameList names;
-  ListKpuVars(kpu, names, type);
-  plain = names.Names();
-  ListKpuArrayVars(kpu, names, type);
-  arrays = names.Names();
-  ClearObjectItems();
-  for (const std::string& name : plain) AddObjectItem(Shown(name));
-  for (const std::string& name : arrays) AddObjectItem(Shown(name) + u"[1]");
-}
-
-void Declare(const char* name, int count) {
-  std::string error;
-  if (DeclareGlobalVariable(name, count, "Boolean", error) == GlobalDeclareResult::Failed)
-    PromptMessage(QTr(u"Erreur Compilation Vars globales"), QString::fromStdString(error),
-                  MessageBoxOk | MessageBoxStop);
-}
-
 // The environment's copy declares the status globals at each generation; a declared one stays unchanged.
-void DeclareStatusGlobals() {
-  Declare("StatusModBus", 255);
-  Declare("ComModbusOk", 0);
-}
+void DeclareModbusStatus() { DeclareStatusGlobals({}, {}, "StatusModBus", "ComModbusOk"); }
 
 void WordList() {
   if ((FirstPassFlag || refreshVarLists) && !ProjectFolder.empty()) {
     std::vector<std::string> plain, arrays;
-    FillVarList(WordType, plain, arrays);
+    FillVariableList(WordType, plain, arrays);
   }
   StartObjectDrag(GetSelectedItemText());
 }
@@ -356,12 +311,8 @@ void BooleanList() {
   if ((FirstPassFlag || refreshVarLists) && !ProjectFolder.empty()) {
     refreshVarLists = false;
     std::vector<std::string> plain, arrays;
-    FillVarList(BooleanType, plain, arrays);
-    HmiObject* list = CurrentObject;
-    if (!Holds(arrays, "StatusModbus")) Declare("StatusModBus", 255);
-    if (!Holds(plain, "ComModbusOk")) Declare("ComModbusOk", 0);
-    CurrentForm = form;
-    CurrentObject = list;
+    FillVariableList(BooleanType, plain, arrays);
+    DeclareStatusGlobals(plain, arrays, "StatusModBus", "ComModbusOk");
   }
   StartObjectDrag(GetSelectedItemText());
 }

@@ -199,3 +199,18 @@ void PageControl::Save(FormWriter& out) {
   data.set("ScrollOpposite", int64_t(ScrollOpposite));
   WriteComponentData(out, data);
 }
+
+bool MoveOntoPages(HmiForm* form, const std::string& control, const std::vector<std::vector<const char*>>& pages) {
+  auto* sheets = dynamic_cast<PageControlWidget*>(FindFormComponent(form, control));
+  if (!sheets || sheets->count() < int(pages.size())) return false;
+  for (size_t page = 0; page < pages.size(); ++page)
+    for (const char* name : pages[page])
+      if (HmiObject* object = FindFormComponent(form, name)) {
+        QWidget* w = object->Widget();
+        const QPoint at = w->pos();
+        w->setParent(sheets->widget(int(page)));
+        w->move(at);
+        w->show();
+      }
+  return true;
+}

@@ -24,6 +24,12 @@ private:
   bool multiLine_ = false;
 };
 
+class HmiForm;
+
+// Moves the form's objects named in pages[i], placed relative to their page, onto sheet i of the page
+// control named control. False, with nothing moved, until the control has built that many sheets.
+bool MoveOntoPages(HmiForm* form, const std::string& control, const std::vector<std::vector<const char*>>& pages);
+
 class PageControl : public ControlComponent {
 public:
   PageControl() : ControlComponent("PageControl") {}

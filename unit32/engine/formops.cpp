@@ -152,6 +152,15 @@ bool SelectFormObject(const std::string& name) {
   return CurrentObject != nullptr;
 }
 
+void WithFormCurrent(HmiForm* form, const std::function<void()>& action) {
+  HmiForm* savedForm = CurrentForm;
+  HmiObject* savedObject = CurrentObject;
+  CurrentForm = form;
+  action();
+  CurrentForm = savedForm;
+  CurrentObject = savedObject;
+}
+
 HmiForm* FindFormByName(const std::string& name) {
   TaskEntry* task = FindTask(name);
   return task ? task->Form : nullptr;

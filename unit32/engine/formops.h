@@ -2,6 +2,7 @@
 // Forms by name: selecting an object of the current form, showing, showing modally and closing forms,
 // and running a program when a name is no form.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class HmiForm;
@@ -12,6 +13,8 @@ HmiObject* FindFormComponent(HmiForm* form, const std::string& name);
 // Makes the object of that name on CurrentForm the current object; false when there is none, and then
 // there is no current object: the operations that follow act on nothing.
 bool SelectFormObject(const std::string& name);
+// Runs action with form as the current form; the caller's current form and object come back afterwards.
+void WithFormCurrent(HmiForm* form, const std::function<void()>& action);
 
 // The form of the registered task of that name, without regard to case; nullptr when none.
 HmiForm* FindFormByName(const std::string& name);

@@ -24,6 +24,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "tools/shared/tests/toolwindowkit.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
@@ -35,14 +36,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SerlinkWindow : public EngineTest {
+class SerlinkWindow : public ToolWindowTest {
  protected:
+  SerlinkWindow() : ToolWindowTest("SERLINK", "Window1") {}
+  bool InitWindow() override { return InitSerlinkForm(environment); }
+  void FreeWindow() override { FreeSerlinkForm(); }
+  HmiForm* Window() override { return SerlinkForm(); }
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(project.isValid());
-    ProjectFolder = project.path().toStdString();
-    ModulesFolder = KPLC_MODULES;
-    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: prints become PDF files
+    ToolWindowTest::SetUp();
     std::ofstream(Path("MVarglob.pas"), std::ios::binary)
         << "UNIT MVarglob;\r\nInterface\r\nVAR\r\n  MOTS : ARRAY[0..9] OF Word;\r\n  W1 : Word;\r\n"
            "  FLAGS : ARRAY[0..15] OF Boolean;\r\n  GO : Boolean;\r\n  N : Integer;\r\nBEGIN\r\nEND.\r\n";
@@ -50,82 +51,10 @@ class SerlinkWindow : public EngineTest {
     ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas")) && c.WriteKpuFile()) << c.errorText;
     for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"})
       fs::copy_file(fs::path(KPLC_MODULES) / unit, Path(unit));
-    new HmiForm;  // the main form stands apart: the window under test closes by hiding
-    ApplicationRunning = true;
   }
-  void TearDown() override {
-    FreeSerlinkForm();
-    EngineTest::TearDown();
-  }
-  std::string Path(const std::string& name) const { return project.filePath(QString::fromStdString(name)).toStdString(); }
-  std::string File(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void Open(bool environment = false) {
-    if (!SerlinkForm()) ASSERT_TRUE(InitSerlinkForm(environment));
-    form = SerlinkForm();
-    form->OpeningFlag = true;
-    ShowFormByName("SERLINK");
-    QApplication::setActiveWindow(form);
-    Steps(3);
-  }
-  // A new run of the program on the same project.
-  void Restart() {
-    FreeSerlinkForm();
-    ShutdownEngine();
-    new HmiForm;
-    ApplicationRunning = true;
-    Open();
-  }
-  TQlGrid* Grid() {
-    CurrentForm = form;
-    EXPECT_TRUE(SelectFormObject("Window1"));
-    return dynamic_cast<TQlGrid*>(CurrentObject);
-  }
-  std::u16string Cell(int col, int row) {
-    Grid();
-    return GetCellText(col, row);
-  }
-  void Type(int col, int row, const std::u16string& text) {
-    Grid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
-  void Focus(int col, int row) {
-    Grid();
-    SetCurrentCol(col);
-    SetCurrentRow(row);
-    Steps(1);
-  }
-  QStringList Items(const char* combo) {
-    auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, combo)->Widget());
-    QStringList items;
-    for (int i = 0; box && i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
-  std::u16string ComboText(const char* name) {
-    CurrentForm = form;
-    SelectFormObject(name);
-    return GetComboText();
-  }
-  // A variable chosen in a list and dropped on a cell: the list hands its text over on its release, the
-  // grid's drop flag is set with the mouse over the cell.
-  void Drop(const char* list, const QString& variable, int col, int row) {
-    auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget());
-    ASSERT_GE(combo->findText(variable), 0) << variable.toStdString();
-    combo->setCurrentIndex(combo->findText(variable));
-    FindFormComponent(form, list)->ReleaseLatch = true;
-    Steps(1);
-    TQlGrid* grid = Grid();
-    QTest::mouseMove(grid->viewport(), grid->CellRect(col, row).center());
-    HmiObject* target = FindFormComponent(form, "Window1");
-    target->Dropped = true;
-    target->DropSource = FindFormComponent(form, list);
-    Steps(1);
-    FindFormComponent(form, list)->ReleaseLatch = false;
+  void Open(bool inEnvironment = false) {
+    environment = inEnvironment;
+    ToolWindowTest::Open();
   }
   QAction* Item(const QString& text) {
     QMenu* menu = FormPopupMenu(form);
@@ -139,18 +68,13 @@ class SerlinkWindow : public EngineTest {
     item->trigger();
     Steps(6);
   }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
   void FillRow(int row, std::initializer_list<const char16_t*> cells) {
     int col = 1;
     for (const char16_t* text : cells) Type(col++, row, text);
   }
   int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
-  QTemporaryDir project;
-  HmiForm* form = nullptr;
+  bool environment = false;
 };
 
 TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStatus) {

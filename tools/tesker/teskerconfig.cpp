@@ -1,0 +1,42 @@
+#include "tools/tesker/teskerconfig.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/replacefile.h"
+
+std::string TeskerConfigText(const TeskerSettings& settings, const OmronGrid& grid) {
+  std::string text;
+  auto line = [&](const std::string& l) { text += l + "\r\n"; };
+  for (const std::string* s : {&settings.speed, &settings.port, &settings.parity, &settings.stop, &settings.data})
+    line(*s);
+  for (size_t row = 1; row <= TeskerConfigRows; ++row)
+    for (size_t col = 0; col < 6; ++col) line(row < grid.size() ? grid[row][col] : std::string());
+  return text;
+}
+
+void ParseTeskerConfig(const std::string& text, TeskerSettings& settings, OmronGrid& grid) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  auto at = [&](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
+  settings = {at(0), at(1), at(2), at(3), at(4)};
+  grid.assign(TeskerConfigRows + 1, OmronRow());
+  for (size_t i = 0; i < 6 * TeskerConfigRows; ++i) grid[i / 6 + 1][i % 6] = at(5 + i);
+}
+
+bool LoadTeskerConfig(const std::string& path, TeskerSettings& settings, OmronGrid& grid) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::stringstream text;
+  text << file.rdbuf();
+  ParseTeskerConfig(text.str(), settings, grid);
+  return true;
+}
+
+bool SaveTeskerConfig(const std::string& path, const TeskerSettings& settings, const OmronGrid& grid) {
+  return platform::replaceFile(path, TeskerConfigText(settings, grid)) == 0;
+}

@@ -1,0 +1,201 @@
+// Tesker's window offscreen on a project of the test's own: the pages, the grid, the settings and the
+// variable lists (with the status declarations), typed numbers corrected, drops by row type, Delete and
+// drops as changes, "Quitter" and "Nouvelle Configuration", saving and reloading Tesker.Cfg with the
+// driver's generation, printing.
+#include <QDir>
+
+#include <filesystem>
+
+#include "tools/shared/printqueue.h"
+#include "tools/tesker/teskerprint.h"
+#include "tools/tesker/tests/teskerwindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Omron"));
+  EXPECT_FALSE(form->windowIcon().isNull());
+  ASSERT_TRUE(Pages());
+  EXPECT_EQ(Pages()->count(), 2);
+  EXPECT_EQ(Pages()->tabText(1), QStringLiteral("Communication"));
+  TQlGrid* grid = Grid();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->parentWidget()->parentWidget()->parentWidget(), Pages()) << "on the first page";
+  EXPECT_EQ(GridColCount(), 6);
+  const char16_t* headers[] = {u"Type", u"Adresse", u"Nombre", u"Variables", u"Esclave", u"Commentaires"};
+  const int widths[] = {120, 55, 45, 75, 50, 150};
+  for (int col = 0; col < 6; ++col) {
+    EXPECT_EQ(Cell(col, 0), headers[col]);
+    EXPECT_EQ(grid->ColWidth(col), widths[col]) << col;
+  }
+  EXPECT_EQ(grid->RowHeight(49), 17);
+  EXPECT_EQ(grid->KindOf(0, 7), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(4, 49), CellKind::Control);
+  EXPECT_EQ(grid->KindOf(3, 7), CellKind::None);
+  EXPECT_TRUE(grid->HasOwnColor(0, 48));
+  EXPECT_FALSE(grid->HasOwnColor(0, 47));
+  EXPECT_EQ(ComboText("Combo1"), u"9600");
+  EXPECT_EQ(ComboText("Combo7"), u"Com1");
+  EXPECT_EQ(ComboText("Combo5"), u"Sans");
+  EXPECT_EQ(ComboText("Combo6"), u"1");
+  EXPECT_EQ(ComboText("Combo8"), u"7");
+  EXPECT_EQ(Items("Combo1"), QStringList({"1200", "2400", "4800", "9600", "19200"}));
+  EXPECT_EQ(Items("Combo11").last(), QStringLiteral("DM"));
+  EXPECT_EQ(ComboText("Combo11"), u"DM");
+  EXPECT_EQ(Items("Combo9").size(), 128);
+  EXPECT_EQ(Items("Combo4").size(), 100);
+  CurrentForm = form;
+  SelectFormObject("ListBox1");
+  EXPECT_EQ(GetObjectItemCount(), 8);
+  EXPECT_EQ(GetObjectItemText(7), u"Lecture Bit Etat (TC)");
+  EXPECT_FALSE(IsObjectVisible());
+  SelectFormObject("ListBox2");
+  EXPECT_EQ(GetObjectItemText(99), u"99");
+
+  EXPECT_EQ(Items("Combo2"), QStringList({"W1", "Mots[1]"}));
+  EXPECT_EQ(Items("Combo3"), QStringList({"Go", "Flags[1]"}));
+  const std::string globals = File("MVarglob.pas");
+  EXPECT_NE(globals.find("STATUSOMRON"), std::string::npos) << globals;
+  EXPECT_NE(globals.find("COMOMRONOK"), std::string::npos) << globals;
+  Restart();
+  EXPECT_EQ(Items("Combo3"), QStringList({"Comomronok", "Go", "Flags[1]", "Statusomron[1]"}));
+  EXPECT_EQ(File("MVarglob.pas"), globals) << "declared already: nothing written again";
+
+  FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u"mesures"});
+  grid = Grid();
+  const QImage shot = form->grab().toImage();
+  EXPECT_TRUE(shot.save(QStringLiteral(SCREENSHOT_DIR "/TESKER-configuration.png")));
+  const QPoint band = grid->viewport()->mapTo(form, grid->CellRect(2, 2).center());
+  EXPECT_EQ(shot.pixelColor(band).rgb() & 0xFFFFFF, 0xC0FFC0u) << "the even rows' band is drawn";
+
+  Pages()->setCurrentIndex(1);
+  Steps(1);
+  EXPECT_FALSE(grid->isVisible());
+  EXPECT_TRUE(FindFormComponent(form, "Button8")->Widget()->isVisible());
+  EXPECT_TRUE(form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/TESKER-communication.png")));
+}
+
+TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrected) {
+  Open();
+  struct Case {
+    int col;
+    const char16_t* typed;
+    const char16_t* kept;
+  } cases[] = {
+      {2, u"300", u"255"}, {1, u"-5", u"0"}, {2, u"abc", u"0"}, {1, u"300", u"300"},
+      {2, u"12", u"12"},   {2, u" 7x", u" 7x"}, {3, u"abc", u"abc"},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    Type(c.col, row, c.typed);
+    EXPECT_EQ(Cell(c.col, row), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
+    ++row;
+  }
+}
+
+TEST_F(TeskerWindow, DropsFollowTheRowsTypeAndCountAsChanges) {
+  Open();
+  FillRow(1, {u"Lecture Mot (DM)"});
+  FillRow(2, {u"Lecture Bit Etat (TC)"});
+  Click("Button6");
+  struct Case {
+    const char* list;
+    const char* variable;
+    int col, row;
+    const char16_t* kept;
+  } cases[] = {
+      {"Combo3", "Go", 3, 1, u""},              // a boolean on a word row: refused
+      {"Combo2", "W1", 3, 2, u""},              // a word on the flags row: refused
+      {"Combo3", "Flags[1]", 3, 3, u""},        // a row without a type
+      {"Combo2", "W1", 2, 1, u""},              // another column
+  };
+  for (const Case& c : cases) {
+    Drop(c.list, c.variable, c.col, c.row);
+    EXPECT_EQ(Cell(c.col, c.row), c.kept) << c.list << " " << c.variable;
+  }
+  EXPECT_FALSE(QuitterAsks()) << "refused drops change nothing";
+
+  Open();
+  Drop("Combo3", "Flags[1]", 3, 2);
+  EXPECT_EQ(Cell(3, 2), u"Flags[1]");
+  EXPECT_TRUE(QuitterAsks()) << "an accepted drop is a change";
+  Open();
+  Drop("Combo2", "Mots[1]", 3, 1);
+  EXPECT_EQ(Cell(3, 1), u"Mots[1]");
+}
+
+TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
+  Open();
+  Type(1, 3, u"100");
+  Click("Button6");
+  EXPECT_FALSE(QuitterAsks()) << "nothing changed since the save";
+
+  Open();
+  Focus(1, 3);
+  QWidget* grid = Grid()->Widget();
+  QTest::keyPress(grid, Qt::Key_Delete);
+  Steps(1);
+  QTest::keyRelease(grid, Qt::Key_Delete);
+  Steps(1);
+  EXPECT_EQ(Cell(1, 3), u"");
+  EXPECT_TRUE(QuitterAsks()) << "Delete is a change";
+
+  Restart();
+  EXPECT_FALSE(QuitterAsks()) << "just loaded";
+  Open();
+  QueuePromptAnswer({AnswerYes});
+  Click("Button7");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Effacement grille"));
+  Steps(1);
+  EXPECT_TRUE(QuitterAsks()) << "right after a new configuration";
+}
+
+TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
+  Open();
+  FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u"mesures"});
+  FillRow(2, {u"Lecture Mot (XY)", u"1", u"1", u"W1", u"1"});
+  CurrentForm = form;
+  SelectFormObject("Combo5");
+  SetComboText(u"Paire");
+  Type(5, 49, u"dernière ligne");
+  Click("Button6");
+  const std::string cfg = File("Tesker.Cfg");
+  EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 305);
+  EXPECT_EQ(cfg.substr(0, 25), "9600\r\nCom1\r\nPaire\r\n1\r\n7\r\n");
+  EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "PCOmron.KPU"));
+  EXPECT_NE(File("PCOmron.Pas").find("OpenCom('1','9600','E','7','1')"), std::string::npos);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.left(8), QStringLiteral("Ligne 2 ")) << PromptLog()[0].text.toStdString();
+  EXPECT_EQ(File("Prog.oco"), "PCOmron\r\n");
+
+  Restart();
+  EXPECT_EQ(ComboText("Combo5"), u"Paire");
+  EXPECT_EQ(Cell(5, 49), u"dernière ligne");
+  Click("Button6");
+  EXPECT_EQ(File("Tesker.Cfg"), cfg);
+  Click("Button1");
+  EXPECT_FALSE(form->isVisible()) << "OK saves and closes";
+}
+
+TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
+  OmronGrid grid(51);
+  grid[2] = {"Lecture Mot (DM)", "100", "4", "MOTS", "1", "mesures"};
+  grid[3] = {"Lecture Mot (DM)", "", "", "", "", "sans adresse"};
+  const std::string titles[6] = {"Type", "Adresse", "Nombre", "Variables", "Esclave", "Commentaires"};
+  QueueOmronRequests(grid, titles);
+  QStringList lines;
+  for (const PrintCommand& c : QueuedPrintCommands())
+    if (c.Kind == PrintKind::Line && c.Text.startsWith("Type:")) lines << c.Text;
+  EXPECT_EQ(lines, QStringList({"Type:Lecture Mot (DM)    Adresse:100 Nombre:4 Variables:MOTS Esclave:1 "
+                                "Commentaires:mesures"}));
+  ClearPrintQueue();
+  Open();
+  Click("Button3");
+  EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 1);
+}
+
+}  // namespace
