@@ -16,38 +16,25 @@
 #include "platform/registry.h"
 #include "platform/tests/waitfor.h"
 #include "tools/shared/tests/hostlinkpeer.h"
+#include "tools/tesker/omronunit.h"
 #include "unit32/varkpu/varkpu.h"
 
 // One request of PCOmron as its generator writes it: the quoted unit, header and address, the count
 // and the variable.
-struct OmronRequest {
+// A request as the e2e tests list them: unit, header, address, count, variable.
+struct HostLinkRequest {
   std::string unit, header, address;
   int count;
   std::string variable;
 };
 
-// The source of PCOmron for requests on port with the settings speed, parity, data bits and stop bits.
-inline std::string OmronUnitText(const std::vector<OmronRequest>& requests, int port,
-                                 const std::string& settings = "9600','E','7','2") {
-  std::string p = std::to_string(port), text;
-  auto line = [&](const std::string& l) { text += l + "\r\n"; };
-  for (const char* l : {"Uses Serial,Omron,MVarglob,Sysplc;", "Interface", "Implementation", "Var",
-                        "  Num : Integer=1;", "Begin"})
-    line(l);
-  line("  If Start_Prog Then ComOmronOk:=OpenCom('" + p + "','" + settings + "');");
-  line("  If ComOmronOk Then");
-  line("  Begin");
-  for (size_t i = 0; i < requests.size(); ++i) {
-    const OmronRequest& r = requests[i];
-    std::string n = std::to_string(i + 1);
-    line("    If (Num=" + n + ") Then If (ExecD('" + r.unit + "','" + r.header + "','" + r.address + "'," +
-         std::to_string(r.count) + "," + r.variable + "," + p + ",StatusOmron[" + n + "])) Then Num:=Num+1;");
-  }
-  line("    If Num=" + std::to_string(requests.size() + 1) + " Then Num:=1;");
-  line("  End;");
-  line("  If End_Prog Then DisableCom(" + p + ");");
-  line("End.");
-  return text;
+// PCOmron as Tesker generates it, for requests on port with the settings as Tesker's lists show them.
+inline std::string PCOmronText(const std::vector<HostLinkRequest>& requests, int port, const TeskerSettings& settings) {
+  TeskerSettings s = settings;
+  s.port = "Com" + std::to_string(port);
+  std::vector<OmronRequest> list;
+  for (const HostLinkRequest& r : requests) list.push_back({0, r.header, r.unit, r.variable, r.address, r.count});
+  return OmronUnitText(s, list);
 }
 
 class DriverProject : public UnitTest {

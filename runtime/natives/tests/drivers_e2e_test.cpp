@@ -62,7 +62,7 @@ class TwoDrivers : public DriverProject {
 
 TEST_F(TwoDrivers, EachDriverLoadedAgainBesideTheOtherReachesItsOwnPeer) {
   // 8 data bits: a pseudo-terminal keeps them once set and refuses 7 when the port is opened again.
-  const std::string omron = OmronUnitText({{"01", "RD", "0100", 1, "MOTS"}}, 1, "9600','N','8','1");
+  const std::string omron = PCOmronText({{"01", "RD", "0100", 1, "MOTS"}}, 1, {"9600", "", "Sans", "1", "8"});
   ASSERT_TRUE(Compile("PCMODBUS", ModbusUnitText()));
   ASSERT_TRUE(Compile("PCOmron", omron));
   ASSERT_NO_FATAL_FAILURE(StartRuntime("PCMODBUS\nPCOMRON\n"));

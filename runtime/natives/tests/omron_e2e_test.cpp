@@ -1,4 +1,4 @@
-// PCOmron as its generator writes it, compiled by kpc and run by the real run-time with COM1 on a Host
+// PCOmron as Tesker generates it, compiled by kpc and run by the real run-time with COM1 on a Host
 // Link PLC peer: reads of every area into the PLC's words and Booleans, writes into the peer's memory,
 // the status of each request, and the faulty answers that fail a request while the round robin goes on.
 #include "runtime/natives/tests/driverproject.h"
@@ -10,7 +10,7 @@ namespace {
 using OmronDriver = DriverProject;
 
 TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
-  const std::vector<OmronRequest> requests = {
+  const std::vector<HostLinkRequest> requests = {
       {"01", "RD", "0100", 3, "MOTS"},    {"01", "RR", "0010", 2, "MOTS[3]"}, {"01", "RH", "0005", 1, "MOTS[5]"},
       {"01", "RC", "0002", 1, "MOTS[6]"}, {"01", "RG", "0000", 4, "FLAGS[2]"}, {"01", "WD", "0200", 2, "OUTW"},
       {"01", "WR", "0020", 1, "OUTW[2]"}, {"01", "WH", "0030", 1, "OUTW[3]"}, {"02", "RD", "0000", 1, "MOTS[9]"},
@@ -18,7 +18,7 @@ TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
       {"01", "RD", "12345", 1, "MOTS[8]"}, {"01", "RD", "0000", 0, "MOTS[8]"}, {"01", "RD", "0000", 61, "MOTS"},
       {"1*", "RD", "0000", 1, "MOTS[8]"}, {"01", "XX", "0000", 1, "MOTS[8]"},
   };
-  ASSERT_TRUE(Compile("PCOmron", OmronUnitText(requests, 1)));
+  ASSERT_TRUE(Compile("PCOmron", PCOmronText(requests, 1, {"9600", "", "Paire", "2", "7"})));
   peer_.ServeUnits({1});
   const std::pair<char, int> words[] = {{'D', 100}, {'D', 101}, {'D', 102}, {'R', 10}, {'R', 11}, {'H', 5}, {'C', 2}};
   const uint16_t values[] = {1, 0xBEEF, 65535, 42, 43, 4660, 9};

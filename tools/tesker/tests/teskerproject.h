@@ -1,7 +1,6 @@
 #pragma once
 // A project folder of the test's own: a compiled MVarglob with a few Word and Boolean variables (and,
-// when asked, the driver's status globals), the library units Serial and SysPLC, and an Omron unit of
-// the test's own that declares the three routines the driver calls (their bodies do nothing).
+// when asked, the driver's status globals) and the library units Serial, Omron and SysPLC.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,17 +24,8 @@ inline void MakeTeskerProject(const std::filesystem::path& folder, bool statusGl
                   (statusGlobals ? "  STATUSOMRON : ARRAY[0..255] OF Boolean;\r\n  COMOMRONOK : Boolean;\r\n" : "") +
                   "  MOTS : ARRAY[0..9] OF Word;\r\n  W1 : Word;\r\n  FLAGS : ARRAY[0..15] OF Boolean;\r\n"
                   "  GO : Boolean;\r\n  N : Integer;\r\nBEGIN\r\nEND.\r\n");
-  for (const char* unit : {"Serial.KPU", "SysPLC.KPU"})
+  for (const char* unit : {"Serial.KPU", "Omron.KPU", "SysPLC.KPU"})
     std::filesystem::copy_file(std::filesystem::path(KPLC_MODULES) / unit, folder / unit);
-  const std::string execD =
-      "Function ExecD(AUnit, Header, Address : String; Count : Integer; Var Data; Port : Integer; "
-      "Var Status : Boolean) : Boolean;\r\n";
-  const std::string openCom = "Function OpenCom(Port, Speed, Parity, Data, Stop : String) : Boolean;\r\n";
-  const std::string disableCom = "Procedure DisableCom(Port : Integer);\r\n";
-  CompileInto(folder, "Omron.pas",
-              "Unit Omron;\r\nInterface\r\nUses Serial;\r\n" + openCom + execD + disableCom + "Implementation\r\n" +
-                  openCom + "Begin\r\n  Result := False;\r\nEnd;\r\n" + execD + "Begin\r\n  Result := False;\r\nEnd;\r\n" +
-                  disableCom + "Begin\r\nEnd;\r\nBegin\r\nEnd.\r\n");
 }
 
 inline std::string FileText(const std::filesystem::path& path) {
