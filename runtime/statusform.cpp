@@ -15,6 +15,7 @@
 #include "unit32/bonus/trayicon.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/programglobals.h"
@@ -45,15 +46,7 @@ std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8)
 std::u16string Tr(const char* french) { return Translate(Wide(french)); }
 
 // Runs code with the status form current, then restores the current form and object.
-template <class Code>
-void OnStatusForm(Code code) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  code();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
+void OnStatusForm(const std::function<void()>& code) { WithFormCurrent(form, code); }
 
 void SetGridTitles() {
   SetCellText(1, 0, Tr("Appels (ms)"));

@@ -23,12 +23,7 @@ namespace {
 // Closes a form as its own close command does (its closing pass may ask to save).
 void CloseForm(HmiForm* form) {
   if (!form || !form->isVisible()) return;
-  HmiForm* caller = CurrentForm;
-  HmiObject* callerObject = CurrentObject;
-  CurrentForm = form;
-  CloseCurrentForm();
-  CurrentForm = caller;
-  CurrentObject = callerObject;
+  WithFormCurrent(form, CloseCurrentForm);
 }
 
 }  // namespace

@@ -75,15 +75,7 @@ std::string ModuleFile(const std::string& module, const char* extension) {
 }
 bool Exists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
 
-template <typename Code>
-void OnForm(Code code) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  code();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
+void OnForm(const std::function<void()>& code) { WithFormCurrent(form, code); }
 
 void SetModuleCaption(const std::string& caption) {
   OnForm([&] {

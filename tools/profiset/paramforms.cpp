@@ -10,6 +10,7 @@
 #include "tools/profiset/gsd/gsdread.h"
 #include "tools/profiset/slavetable.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
@@ -213,17 +214,6 @@ void FreeParamForm(ParamForm& f) {
   f.offsets.clear();
 }
 
-// Runs fill on the form with it current, restoring the caller's form and object.
-template <typename F>
-void OnForm(HmiForm* form, F fill) {
-  HmiForm* savedForm = CurrentForm;
-  HmiObject* savedObject = CurrentObject;
-  CurrentForm = form;
-  fill();
-  CurrentForm = savedForm;
-  CurrentObject = savedObject;
-}
-
 void IntervalEdit() {
   if (!station || FirstPassFlag || !ObjectChanged()) return;
   ClearObjectChanged();
@@ -263,7 +253,7 @@ HmiForm* InfoHeadForm() { return info.form; }
 void OpenParamForm(SlaveRecord& record) {
   station = &record;
   ParamForm& f = record.Head() ? headForm : moduleForm;
-  OnForm(f.form, [&f] {
+  WithFormCurrent(f.form, [&f] {
     if (!FindFormComponent(f.form, "Window1") || !dynamic_cast<TQlGrid*>(FindFormComponent(f.form, "Window1"))) {
       // The grid is built by the form's first pass.
       SingleFormPass = true;
@@ -276,7 +266,7 @@ void OpenParamForm(SlaveRecord& record) {
 
 void OpenInfoForm() {
   if (!station) return;
-  OnForm(info.form, [] {
+  WithFormCurrent(info.form, [] {
     const std::string path = station->GsdPath();
     bool missing = false;
     for (int k = 0; k < 9; ++k) {
