@@ -24,7 +24,7 @@ DpBusThread& Bus() {
 // SendValue(SlaveNB, VAR DataS, VAR DataR): hands DataS's output bytes to the master; true with the
 // inputs of the station's last completed exchange in DataR when they are valid.
 KPLC_STDCALL int32_t SendValue(int32_t station, const uint8_t* outputs, uint8_t* inputs) {
-  return station >= 1 && station <= 126 && Bus().Exchange(unsigned(station), outputs, inputs);
+  return station >= 1 && station <= 255 && Bus().Exchange(unsigned(station), outputs, inputs);
 }
 
 // The status arrays of the project, indexed by station address 0..255: the master thread writes there.

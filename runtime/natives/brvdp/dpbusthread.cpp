@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,13 +85,25 @@ void DpBusThread::Run() {
   }
 }
 
+// The generated driver unit's input buffer: what a left-out station's zeros may fill at most.
+constexpr unsigned DriverInputBytes = 301;
+
 void DpBusThread::PublishTable() {
+  std::array<unsigned, 256> tableInputs{};
+  std::array<bool, 256> inTable{};
+  for (const SlaveRecord& r : master_->Slaves().records) {
+    const unsigned address = unsigned(r.Station());
+    if (address == 0 || address > 255) continue;
+    inTable[address] = true;
+    tableInputs[address] += unsigned(std::max(0, r.Inputs()));
+  }
   std::lock_guard<std::mutex> hold(slotLock_);
-  for (unsigned address = 1; address <= 126; ++address) {
-    const StationRuntime* s = master_->Station(address);
+  for (unsigned address = 1; address <= 255; ++address) {
+    const StationRuntime* s = address <= 126 ? master_->Station(address) : nullptr;
     Slot& slot = slots_[address];
     slot.configured = s != nullptr;
-    slot.inputCount = s ? s->inputCount : 0;
+    slot.leftOut = !s && inTable[address];
+    slot.inputCount = s ? s->inputCount : uint16_t(std::min(tableInputs[address], DriverInputBytes));
     slot.outputCount = s ? s->outputCount : 0;
   }
 }
@@ -122,9 +135,13 @@ bool DpBusThread::ExchangeOne(unsigned address) {
 }
 
 bool DpBusThread::Exchange(unsigned address, const uint8_t* outputs, uint8_t* inputs) {
-  if (address < 1 || address > 126) return false;
+  if (address < 1 || address > 255) return false;
   std::lock_guard<std::mutex> hold(slotLock_);
   Slot& slot = slots_[address];
+  if (slot.leftOut) {
+    std::memset(inputs, 0, slot.inputCount);
+    return true;
+  }
   if (!slot.configured) return false;
   std::memcpy(slot.outputs, outputs, slot.outputCount);
   if (!slot.valid) return false;

@@ -39,8 +39,10 @@ class DpBusThread {
 
   // Hands the station's output bytes to the master and copies the inputs of its last completed exchange
   // step; true only when those inputs are valid: the answer of the last exchange, or zeros while the
-  // station is out of data exchange. False (nothing copied) for an address not configured, a station
-  // not yet exchanging, or one whose last telegram failed while it is still in data exchange.
+  // station is out of data exchange. A station of the slave table that the master left out (its report
+  // says why) is never exchanged: true with zeros, so that the stations after it go on. False (nothing
+  // copied) for an address not in the table, a station not yet exchanging, or one whose last telegram
+  // failed while it is still in data exchange.
   bool Exchange(unsigned address, const uint8_t* outputs, uint8_t* inputs);
 
  private:
@@ -63,7 +65,8 @@ class DpBusThread {
   };
 
   struct Slot {
-    bool configured = false;
+    bool configured = false;  // the master exchanges with it
+    bool leftOut = false;     // in the slave table, but not served by the master
     bool valid = false;
     uint16_t inputCount = 0, outputCount = 0;
     uint8_t outputs[StationRuntime::MaxOutputs] = {};
@@ -82,5 +85,5 @@ class DpBusThread {
   std::atomic<uint8_t*> ok_{nullptr}, diag_{nullptr}, ext_{nullptr};
 
   std::mutex slotLock_;
-  std::array<Slot, 127> slots_{};
+  std::array<Slot, 256> slots_{};
 };

@@ -45,10 +45,11 @@ class Brvdp : public testing::Test {
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Adresse", "680"));
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Speed", "1500000"));
 
-    // Station 3 exchanges 2 input and 1 output byte, station 5 only inputs, station 9 never answers.
+    // Station 3 exchanges 2 input and 1 output byte, station 5 only inputs, station 9 never answers;
+    // the master leaves out station 12 (too many inputs) and station 130 (no DP address).
     SlaveTable table{};
-    const int rows[][3] = {{3, 2, 1}, {5, 1, 0}, {9, 1, 1}};
-    for (int r = 0; r < 3; ++r) {
+    const int rows[][3] = {{3, 2, 1}, {5, 1, 0}, {9, 1, 1}, {12, 200, 0}, {130, 2, 0}};
+    for (int r = 0; r < 5; ++r) {
       SlaveRecord& rec = table.Row(r + 1);
       rec.SetHead(true);
       rec.SetStation(rows[r][0]);
@@ -105,6 +106,14 @@ TEST_F(Brvdp, ExchangesOnItsOwnThreadAndFollowsAStationThatGoesSilent) {
   EXPECT_EQ(ok_[5], 1);
   EXPECT_EQ(ok_[9], 0);
   EXPECT_TRUE(Inputs(9, {0})) << "a station out of data exchange gives zeros";
+  // A station left out of the master's table gives zeros at once, so the driver's sequence goes on.
+  std::fill(std::begin(in), std::end(in), 0xEE);
+  EXPECT_TRUE(sendValue(12, out_, in));
+  EXPECT_TRUE(std::all_of(in, in + 200, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(in[200], 0xEE) << "nothing past the station's inputs";
+  EXPECT_TRUE(sendValue(130, out_, in));
+  EXPECT_EQ(ok_[12], 0);
+  EXPECT_EQ(ok_[130], 0);
 
   // New outputs reach the slave, new inputs come back.
   out_[0] = 0xA5;

@@ -56,6 +56,8 @@ class DpMaster {
   const uint8_t* Frame() const { return frame_; }
   size_t Received() const { return received_; }
   StationRuntime* Station(unsigned address) { return FindStation(stations_, address); }
+  // The slave table the stations were built from.
+  const SlaveTable& Slaves() const { return slaves_; }
   UartPort& Uart() { return uart_; }
 
  private:
