@@ -102,7 +102,8 @@ void DpBusThread::PublishTable() {
     const StationRuntime* s = address <= 126 ? master_->Station(address) : nullptr;
     Slot& slot = slots_[address];
     slot.configured = s != nullptr;
-    slot.leftOut = !s && inTable[address];
+    // A station without input or output bytes has nothing to exchange: it is done at every call.
+    slot.leftOut = s ? s->inputCount == 0 && s->outputCount == 0 : inTable[address];
     slot.inputCount = s ? s->inputCount : uint16_t(std::min(tableInputs[address], DriverInputBytes));
     slot.outputCount = s ? s->outputCount : 0;
   }

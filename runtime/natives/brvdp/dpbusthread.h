@@ -40,7 +40,8 @@ class DpBusThread {
   // Hands the station's output bytes to the master and copies the inputs of its last completed exchange
   // step; true only when those inputs are valid: the answer of the last exchange, or zeros while the
   // station is out of data exchange. A station of the slave table that the master left out (its report
-  // says why) is never exchanged: true with zeros, so that the stations after it go on. False (nothing
+  // says why), or one without input or output bytes, is never exchanged: true with zeros, so that the
+  // stations after it go on. False (nothing
   // copied) for an address not in the table, a station not yet exchanging, or one whose last telegram
   // failed while it is still in data exchange.
   bool Exchange(unsigned address, const uint8_t* outputs, uint8_t* inputs);

@@ -46,10 +46,11 @@ class Brvdp : public testing::Test {
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\PBK210", "Speed", "1500000"));
 
     // Station 3 exchanges 2 input and 1 output byte, station 5 only inputs, station 9 never answers;
-    // the master leaves out station 12 (too many inputs) and station 130 (no DP address).
+    // the master leaves out station 12 (too many inputs) and station 130 (no DP address); station 20
+    // has no input or output byte.
     SlaveTable table{};
-    const int rows[][3] = {{3, 2, 1}, {5, 1, 0}, {9, 1, 1}, {12, 200, 0}, {130, 2, 0}};
-    for (int r = 0; r < 5; ++r) {
+    const int rows[][3] = {{3, 2, 1}, {5, 1, 0}, {9, 1, 1}, {12, 200, 0}, {130, 2, 0}, {20, 0, 0}};
+    for (int r = 0; r < 6; ++r) {
       SlaveRecord& rec = table.Row(r + 1);
       rec.SetHead(true);
       rec.SetStation(rows[r][0]);
@@ -112,6 +113,7 @@ TEST_F(Brvdp, ExchangesOnItsOwnThreadAndFollowsAStationThatGoesSilent) {
   EXPECT_TRUE(std::all_of(in, in + 200, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(in[200], 0xEE) << "nothing past the station's inputs";
   EXPECT_TRUE(sendValue(130, out_, in));
+  EXPECT_TRUE(sendValue(20, out_, in)) << "nothing to exchange: done at once";
   EXPECT_EQ(ok_[12], 0);
   EXPECT_EQ(ok_[130], 0);
 
