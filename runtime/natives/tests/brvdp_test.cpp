@@ -150,6 +150,8 @@ TEST_F(Brvdp, ExchangesOnItsOwnThreadAndFollowsAStationThatGoesSilent) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_FALSE(sendValue(3, out_, in));
   ok_[3] = 0x42;
+  // A telegram already on the line when the close came may still reach the slaves; none follows it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const unsigned telegrams = [&] {
     std::lock_guard<std::mutex> g(bus_.Guard());
     return bus_.telegrams;
