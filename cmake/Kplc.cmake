@@ -38,3 +38,22 @@ function(kplc_has_subfolders var)
     set(${var} FALSE PARENT_SCOPE)
   endif()
 endfunction()
+
+# kplc_unoptimised_tests(DIR): the programs and libraries of every tests folder below DIR are compiled
+# without optimisation. They build several times faster, and the code they test comes optimised from
+# its own libraries.
+function(kplc_unoptimised_tests dir)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kplc_unoptimised_tests(${sub})
+  endforeach()
+  if(dir MATCHES "/tests(/|$)")
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endif()
+endfunction()
