@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,7 +107,15 @@ int Copy(void* to, const void* from, size_t size) {
     size_t chunk = std::min<size_t>(size, 4096);
     ssize_t w = write(copyPipe[1], f, chunk);
     if (w <= 0) return w < 0 ? errno : EIO;
-    if (read(copyPipe[0], t, size_t(w)) != w) {
+    // Under an emulator a code page the scan is running may be write-protected for a moment while its
+    // translation is checked: a refused copy is tried again a few times before it counts as a fault.
+    ssize_t r = -1;
+    for (int attempt = 0; attempt < 4 && r != w; ++attempt) {
+      if (attempt) sched_yield();
+      r = read(copyPipe[0], t, size_t(w));
+      if (r >= 0 && r != w) break;
+    }
+    if (r != w) {
       char scratch[4096];
       while (read(copyPipe[0], scratch, sizeof scratch) > 0) {
       }
