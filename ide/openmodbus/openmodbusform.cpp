@@ -18,6 +18,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/globalsfile.h"
@@ -312,18 +313,12 @@ void PortField() { NumberField(port, 502); }
 void TickField() { NumberField(tick, 30); }
 
 void ListHandler(bool types) {
-  if (FirstPassFlag && !built) {
-    ClearObjectItems();
-    if (types)
-      for (const char16_t* name : ModbusTcpTypeNames) AddObjectItem(Tr(name));
-    else
-      for (int slave = 1; slave <= 255; ++slave) AddObjectItem(platform::ansiToWide(std::to_string(slave)));
-    HideObject();
-    return;
-  }
-  if (!ObjectChanged()) return;
-  const std::u16string choice = GetSelectedItemText();
-  if (SelectGrid()) SetCurrentCellText(choice);
+  CellChoiceList(FirstPassFlag && !built, Grid, [types] {
+    if (!types) return NumberItems(1, 255);
+    std::vector<std::u16string> items;
+    for (const char16_t* name : ModbusTcpTypeNames) items.push_back(Tr(name));
+    return items;
+  });
 }
 
 // Column bounds and the comment copy of the last changed cell, then the row numbers again.

@@ -21,6 +21,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
@@ -318,18 +319,12 @@ void BooleanList() {
 }
 
 void ListHandler(bool types) {
-  if (FirstPassFlag && !configLoaded) {
-    ClearObjectItems();
-    if (types)
-      for (const char16_t* name : TypeNames) AddObjectItem(Tr(name));
-    else
-      for (int slave = 1; slave <= 255; ++slave) AddObjectItem(platform::ansiToWide(std::to_string(slave)));
-    HideObject();
-    return;
-  }
-  if (!ObjectChanged()) return;
-  const std::u16string choice = GetSelectedItemText();
-  if (SelectGrid()) SetCurrentCellText(choice);
+  CellChoiceList(FirstPassFlag && !configLoaded, Grid, [types] {
+    if (!types) return NumberItems(1, 255);
+    std::vector<std::u16string> items;
+    for (const char16_t* name : TypeNames) items.push_back(Tr(name));
+    return items;
+  });
 }
 
 bool TypeIs(int row, std::initializer_list<const char16_t*> names) {

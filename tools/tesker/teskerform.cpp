@@ -25,6 +25,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/objecttoggle.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
@@ -232,20 +233,13 @@ void PlacePageObjects() {
 }
 
 void ListHandler(bool types) {
-  if (FirstPassFlag) {
-    ClearObjectItems();
-    if (types) {
-      for (const char16_t* name : WordTypes) AddObjectItem(Tr(name));
-      AddObjectItem(Tr(FlagType));
-    } else {
-      for (int unit = 0; unit <= 99; ++unit) AddObjectItem(platform::ansiToWide(std::to_string(unit)));
-    }
-    HideObject();
-    return;
-  }
-  if (!ObjectChanged()) return;
-  const std::u16string choice = GetSelectedItemText();
-  if (SelectGrid()) SetCurrentCellText(choice);
+  CellChoiceList(FirstPassFlag, Grid, [types] {
+    if (!types) return NumberItems(0, 99);
+    std::vector<std::u16string> items;
+    for (const char16_t* name : WordTypes) items.push_back(Tr(name));
+    items.push_back(Tr(FlagType));
+    return items;
+  });
 }
 
 bool TypeIs(int row, const char16_t* name) { return GetCellText(0, row) == Tr(name); }

@@ -1,0 +1,24 @@
+#include "unit32/grid/cellchoicelist.h"
+
+#include "platform/codepage.h"
+#include "unit32/engine/formops.h"
+#include "unit32/grid/qlgrids.h"
+#include "unit32/runvisu/runvisu.h"
+
+void CellChoiceList(bool fill, const std::string& grid, const std::function<std::vector<std::u16string>()>& items) {
+  if (fill) {
+    ClearObjectItems();
+    for (const std::u16string& item : items()) AddObjectItem(item);
+    HideObject();
+    return;
+  }
+  if (!ObjectChanged()) return;
+  const std::u16string choice = GetSelectedItemText();
+  if (SelectFormObject(grid)) SetCurrentCellText(choice);
+}
+
+std::vector<std::u16string> NumberItems(int first, int last) {
+  std::vector<std::u16string> items;
+  for (int n = first; n <= last; ++n) items.push_back(platform::ansiToWide(std::to_string(n)));
+  return items;
+}
