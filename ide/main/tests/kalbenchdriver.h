@@ -1,0 +1,123 @@
+#pragma once
+// The environment as a person meets it: every form unit of the program in link order, the main window
+// shown and active, the current project of the test's own (a global-variable unit written as the
+// environment writes it, COUNT = 42), and the real run-time that the main window starts there,
+// `cyclor \Editor`, stopped afterwards. Input goes through the shared window driver.
+#include <unistd.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ide/main/kalbenchforms.h"
+#include "ide/main/mainform.h"
+#include "ide/projects/projectlist.h"
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
+#include "platform/process.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formmenu.h"
+#include "unit32/engine/tests/driver.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/varkpu/varkpu.h"
+
+class KalbenchDriver : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    ASSERT_TRUE(project_.isValid());
+    project = project_.path().toStdString();
+    Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\nBEGIN\r\nEND.\r\n");
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;
+    ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+    ProgramFolder = KPLC_BIN;
+    ModulesFolder = ProgramFolder + "/Modules";
+    ASSERT_TRUE(WriteProjectEntry("Journey", project));
+    ASSERT_TRUE(SetCurrentProject("Journey"));
+    ProjectFolder = project;
+    ResetEditorState();
+    InitDictionaries(ProgramFolder);
+    ASSERT_TRUE(OpenLinkTable());
+    ASSERT_TRUE(InitRuntimeLink());
+    SetLinkText(LCYCLOR, "");
+    InitLoader(BuiltinProgram::Kalbench);
+  }
+  void TearDown() override {
+    SetPromptResponder(nullptr);
+    clock.onWait = nullptr;
+    if (pid_t own = StartedRuntimePid(); own > 0) platform::stopProcess(own);
+    if (started_) FreeKalbenchForms();
+    UnloadAll();
+    ResetEditorState();
+    DriverTest::TearDown();
+  }
+
+  // The program's start: the form units, the main window shown in front, and its first passes, which
+  // start the run-time in the project folder and load the global-variable unit.
+  void StartKalbench() {
+    ASSERT_TRUE(InitKalbenchForms());
+    started_ = true;
+    MainForm()->resize(1100, 760);
+    MainForm()->show();
+    Activate(MainForm());
+    ApplicationRunning = true;
+    ASSERT_TRUE(StepUntil([] { return StartedRuntimePid() > 0 && RuntimeConnected(); })) << "the run-time answers";
+    ASSERT_TRUE(StepUntil([] { return FindProgram("MVARGLOB") != nullptr; }));
+    Steps(3);
+  }
+
+  static HmiForm* Form(const std::string& name) {
+    HmiForm* form = FindFormByName(name);
+    EXPECT_TRUE(form) << name;
+    return form;
+  }
+  // An object of the main window (its tool-bar buttons among them).
+  static QWidget* MainObject(const std::string& name) { return Widget(MainForm(), name); }
+
+  // A menu command as a person chooses it: a click on the menu's title in the bar, then on the item.
+  void Choose(int id) {
+    auto* bar = qobject_cast<QMenuBar*>(MainForm()->menuWidget());
+    ASSERT_TRUE(bar);
+    for (QAction* title : bar->actions()) {
+      QMenu* menu = title->menu();
+      if (!menu) continue;
+      for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || MenuItemId(item) != id) continue;
+        Click(bar, bar->actionGeometry(title).center());
+        ASSERT_TRUE(StepUntil([menu] { return menu->isVisible(); }, 2000)) << "the menu opens";
+        Click(menu, menu->actionGeometry(item).center());
+        Steps(6);  // a menu command reaches form code a few passes later
+        return;
+      }
+    }
+    FAIL() << "no menu item " << id;
+  }
+
+  void Write(const std::string& file, const std::string& text) {
+    std::ofstream(project + "/" + file, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& file) {
+    std::ifstream in(project + "/" + file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& file) { return std::filesystem::exists(project + "/" + file); }
+
+  QTemporaryDir project_;
+  std::string project;
+
+ private:
+  bool started_ = false;
+};

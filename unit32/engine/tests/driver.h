@@ -1,0 +1,213 @@
+#pragma once
+// The window tests' driver: input as a person gives it. Mouse and keys go through the toolkit's own event
+// path (the engine's latches, focus on click, the window a click activates), the engine runs a pass
+// between the steps of a gesture as the application loop would, and pictures of the windows are saved
+// beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "unit32/engine/formops.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
+#include "unit32/engine/tests/harness.h"
+
+class DriverTest : public EngineTest {
+ protected:
+  // Gestures as steps without passes between them: a Script plays them inside a modal loop, the
+  // driver's own verbs play them with a pass after each.
+  using Step = std::function<void()>;
+
+  static QWidget* Widget(HmiForm* form, const std::string& name) {
+    HmiObject* object = form ? FindFormComponent(form, name) : nullptr;
+    EXPECT_TRUE(object) << name;
+    return object ? object->Widget() : nullptr;
+  }
+  static QPoint Centre(QWidget* w) { return w->rect().center(); }
+
+  // A click activates the window it lands in, as the window manager does.
+  static void Activate(QWidget* w) {
+    QWidget* window = w->window();
+    if (QApplication::activeWindow() != window) {
+      window->raise();
+      window->activateWindow();
+      QApplication::setActiveWindow(window);
+    }
+  }
+  static Step PressStep(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers mods = {}) {
+    return [w, at, button, mods] {
+      Activate(w);
+      QEnterEvent enter(at, w->mapTo(w->window(), at), w->mapToGlobal(at));
+      QApplication::sendEvent(w, &enter);
+      QTest::mouseMove(w, at);
+      QTest::mousePress(w, button, mods, at);
+    };
+  }
+  static Step ReleaseStep(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                          Qt::KeyboardModifiers mods = {}) {
+    return [w, at, button, mods] { QTest::mouseRelease(w, button, mods, at); };
+  }
+  static Step MoveStep(QWidget* w, QPoint at) {
+    return [w, at] { QTest::mouseMove(w, at); };
+  }
+  // A key press and its release go to the widget that holds the keyboard focus, as typed keys do.
+  static Step KeyStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    return [key, mods] { QTest::keyPress(FocusTarget(), key, mods); };
+  }
+  static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
+  }
+  static Step TypeStep(const QString& text) {
+    return [text] { QTest::keyClicks(FocusTarget(), text); };
+  }
+  static QWidget* FocusTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return QApplication::activeWindow();
+  }
+
+  // The mouse enters, presses, a pass, releases, a pass.
+  void Click(QWidget* w, QPoint at = {-1, -1}, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    Play(PressStep(w, at, button, mods));
+    Play(ReleaseStep(w, at, button, mods));
+  }
+  void Click(HmiForm* form, const std::string& name) { Click(Widget(form, name)); }
+  // A press and its release that arrive within one engine pass.
+  void QuickClick(QWidget* w, QPoint at = {-1, -1}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    PressStep(w, at)();
+    Play(ReleaseStep(w, at));
+  }
+  void DoubleClick(QWidget* w, QPoint at = {-1, -1}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    Click(w, at);
+    Play([w, at] {
+      QTest::mousePress(w, Qt::LeftButton, {}, at);
+      QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    });
+    Play(ReleaseStep(w, at));
+  }
+  // Press on the source, move past the drag distance in a few moves with passes between, move over the
+  // target, release there.
+  void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
+    ASSERT_TRUE(from && to);
+    Play(PressStep(from, fromAt));
+    int d = QApplication::startDragDistance() + 2;
+    Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
+    Play(MoveStep(from, fromAt + QPoint(d, d)));
+    QPoint global = to->mapToGlobal(toAt);
+    Play([from, global] { QTest::mouseMove(from, from->mapFromGlobal(global)); });
+    Play([to, toAt] {
+      QTest::mouseMove(to, toAt);
+      QTest::mouseRelease(to, Qt::LeftButton, {}, toAt);
+    });
+    Steps(1);
+  }
+  // A key held over one pass, then released.
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    Play(KeyStep(key, mods));
+    Play(KeyUpStep(key, mods));
+  }
+  void Type(const QString& text) { Play(TypeStep(text)); }
+
+  // Plays a step, then runs one engine pass.
+  void Play(const Step& step) {
+    step();
+    Steps(1);
+  }
+
+  // The steps played one per turn of the loops that wait for messages (a modal form's loop among them),
+  // starting at the turn after the next; Run plays the action that opens the modal form.
+  class Script {
+   public:
+    Script& Click(QWidget* w, QPoint at = {-1, -1}) {
+      if (at == QPoint(-1, -1)) at = w->rect().center();
+      steps.push_back(PressStep(w, at));
+      steps.push_back(ReleaseStep(w, at));
+      return *this;
+    }
+    Script& Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+      steps.push_back(KeyStep(key, mods));
+      steps.push_back(KeyUpStep(key, mods));
+      return *this;
+    }
+    Script& Type(const QString& text) {
+      steps.push_back(TypeStep(text));
+      return *this;
+    }
+    // Any other step: a check, a picture, a gesture of the test's own.
+    Script& Then(Step step) {
+      steps.push_back(std::move(step));
+      return *this;
+    }
+    Script& Wait(int turns) {
+      for (int i = 0; i < turns; ++i) steps.push_back([] {});
+      return *this;
+    }
+    std::deque<Step> steps;
+  };
+  // Runs opener (which opens a modal form and returns when it closes) while the script plays inside
+  // its loop; true when every step was played.
+  bool Run(Script script, const std::function<void()>& opener) {
+    auto pending = std::make_shared<std::deque<Step>>(std::move(script.steps));
+    bool skip = true;
+    clock.onWait = [pending, skip](int) mutable {
+      if (std::exchange(skip, false) || pending->empty()) return;
+      Step step = std::move(pending->front());
+      pending->pop_front();
+      step();
+    };
+    opener();
+    clock.onWait = nullptr;
+    EXPECT_TRUE(pending->empty()) << pending->size() << " steps were not played";
+    return pending->empty();
+  }
+
+  // Engine passes until done holds (other processes work meanwhile); false after limitMs.
+  bool StepUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);;) {
+      Steps(1);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  // The widget's picture, saved under the test program's folder.
+  static void Picture(QWidget* w, const std::string& file) {
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(DriverPictures() + "/" + file))) << file;
+  }
+  static std::string DriverPictures() {
+#ifdef DRIVER_PICTURES
+    return DRIVER_PICTURES;
+#else
+    return ".";
+#endif
+  }
+
+  // Answers message boxes whose caption starts with captionStart with button, the others by default.
+  static void Answer(const QString& captionStart, int button) {
+    SetPromptResponder([captionStart, button](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return std::nullopt;
+      return PromptAnswer{r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags)};
+    });
+  }
+  // How many questions were asked with a caption starting so.
+  static int Asked(const QString& captionStart) {
+    int n = 0;
+    for (const PromptRequest& r : PromptLog())
+      if (r.caption.startsWith(captionStart)) ++n;
+    return n;
+  }
+};
