@@ -359,7 +359,8 @@ void GridHandler() {
     SetCellText(focusCol, focusRow, u"");
     TakeGridModified();
   }
-  if (focusCol == 1 || focusCol == 6) AllowGridEditing();
+  // The two drop-down columns take their values from their lists only; the others are typed.
+  if (focusCol != 1 && focusCol != 6) AllowGridEditing();
   else ForbidGridEditing();
   if (ObjectDropped()) {
     int col = -1, row = -1;

@@ -12,8 +12,12 @@ void CellChoiceList(bool fill, const std::string& grid, const std::function<std:
     HideObject();
     return;
   }
-  if (!ObjectChanged()) return;
+  // A press with the mouse (which selects the item under it) or Space, or Enter on the selected item.
+  const bool pressed = TakeMouseDown();
+  TakeMouseUp();
+  if (!pressed && !EnterPressedInObject()) return;
   const std::u16string choice = GetSelectedItemText();
+  if (choice.empty()) return;
   if (SelectFormObject(grid)) SetCurrentCellText(choice);
 }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 // With fill set (the window's first pass) the current list object gets the items and hides; afterwards
-// an item chosen in it goes into the focused cell of the grid object of that name on the current form.
+// the item picked in it (pressed with the mouse, or chosen with Space or Enter) goes into the focused
+// cell of the grid object of that name on the current form.
 void CellChoiceList(bool fill, const std::string& grid, const std::function<std::vector<std::u16string>()>& items);
 // "first" to "last" in decimal, the items of a number column.
 std::vector<std::u16string> NumberItems(int first, int last);

@@ -1,6 +1,7 @@
 // What double-clicks do on the cell kinds: the colour picker of a COLOR cell, the drop-down control of
 // a CONTROL cell, and the colour dialog on a cell with its own background.
 #include <QComboBox>
+#include <algorithm>
 
 #include "platform/codepage.h"
 #include "unit32/controls/tvcheckbox.h"
@@ -78,13 +79,21 @@ void TQlGrid::ShowDropDown() {
     combo->showPopup();
   }
   control->setFocus();
+  // Without an item of the cell's text, the item the focus rests on is the chosen one, so that Enter
+  // takes what the list shows highlighted.
+  if (list && list->count() > 0 && list->selectedItems().isEmpty())
+    list->SetItemIndex(std::max(list->currentRow(), 0));
   DroppedControl = control;
 }
 
 void TQlGrid::CloseDropDown() {
   if (!DropDownShown && !DroppedControl) return;
   if (auto* combo = qobject_cast<QComboBox*>(DroppedControl.data())) combo->hidePopup();
-  if (DroppedControl) DroppedControl->hide();
+  if (DroppedControl) {
+    // The keys go on to the grid when the list that held them closes.
+    if (DroppedControl->hasFocus()) setFocus();
+    DroppedControl->hide();
+  }
   DroppedControl = nullptr;
   DropDownShown = false;
   viewport()->update();

@@ -161,14 +161,12 @@ bool ObjectClicked() {
     SetPressedLook(false);
     return false;
   }
-  if (LatchedInput.leftDown) {
-    SetPressedLook(true);
-    return false;
-  }
-  if (LatchedInput.leftUp && o->PressedLook) {
+  // A press and its release latched in the same cycle are one click.
+  if (LatchedInput.leftUp && (o->PressedLook || LatchedInput.leftDown)) {
     SetPressedLook(false);
     return true;
   }
+  if (LatchedInput.leftDown) SetPressedLook(true);
   return false;
 }
 

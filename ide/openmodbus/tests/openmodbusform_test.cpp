@@ -16,7 +16,7 @@
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
-#include "unit32/engine/tests/harness.h"
+#include "tools/shared/tests/toolwindowkit.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
@@ -26,48 +26,18 @@
 
 namespace {
 
-class OpenModbusWindow : public EngineTest {
+class OpenModbusWindow : public ToolWindowTest {
  protected:
+  OpenModbusWindow() : ToolWindowTest("POPENMODBUS", "Window1") {}
+  bool InitWindow() override { return InitOpenModbusForm(); }
+  void FreeWindow() override { FreeOpenModbusForm(); }
+  HmiForm* Window() override { return OpenModbusForm(); }
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(project.isValid());
-    ProjectFolder = project.path().toStdString();
-    std::ofstream(project.filePath("MVarglob.pas").toStdString(), std::ios::binary)
+    ToolWindowTest::SetUp();
+    std::ofstream(Path("MVarglob.pas"), std::ios::binary)
         << "UNIT MVarglob;\r\nInterface\r\nVAR\r\n  MOTS : Array[0..9] Of Word;\r\nBEGIN\r\nEND.\r\n";
-    new HmiForm;  // the main form stands apart: the window under test closes by hiding
-    ApplicationRunning = true;
   }
-  void TearDown() override {
-    FreeOpenModbusForm();
-    EngineTest::TearDown();
-  }
-  void Open() {
-    if (!OpenModbusForm()) ASSERT_TRUE(InitOpenModbusForm());
-    form = OpenModbusForm();
-    ShowFormByName("POPENMODBUS");
-    QApplication::setActiveWindow(form);
-    Steps(2);
-  }
-  void SelectGrid() {
-    CurrentForm = form;
-    ASSERT_TRUE(SelectFormObject("Window1"));
-  }
-  std::u16string Cell(int col, int row) {
-    SelectGrid();
-    return GetCellText(col, row);
-  }
-  // A cell edited as the in-place editor commits it, then the window's pass.
-  void Type(int col, int row, const std::u16string& text) {
-    SelectGrid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
-  void Focus(int col, int row) {
-    SelectGrid();
-    SetCurrentCol(col);
-    SetCurrentRow(row);
-    Steps(1);
-  }
+  void SelectGrid() { ASSERT_TRUE(Grid()); }
   // The popup menu's item, as a click on it.
   QAction* Item(const QString& text) {
     QMenu* menu = FormPopupMenu(form);
@@ -88,25 +58,14 @@ class OpenModbusWindow : public EngineTest {
     SelectFormObject(name);
     return GetObjectText();
   }
+  // The field clicked, its text selected and typed over (or erased).
   void SetField(const char* name, const std::u16string& text) {
-    CurrentForm = form;
-    SelectFormObject(name);
-    SetObjectText(text);
-    Steps(2);
-  }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
+    Click(FindFormComponent(form, name)->Widget());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) Key(Qt::Key_Backspace);
+    else Type(QString::fromStdU16String(text));
     Steps(1);
   }
-  std::string File(const std::string& name) const {
-    std::ifstream in(project.filePath(QString::fromStdString(name)).toStdString(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  QTemporaryDir project;
-  HmiForm* form = nullptr;
 };
 
 TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
@@ -148,7 +107,7 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
   SetField("Edit3", u"");
   EXPECT_EQ(Field("Edit3"), u"30");
 
-  Type(1, 1, u"Lecture Mots");
+  Pick(1, 1, u"Lecture Mots");
   QImage shot = form->grab().toImage();
   shot.save(QStringLiteral(SCREENSHOT_DIR "/popenmodbus.png"));
   // The header row is drawn: dark text pixels on the fixed row above the first cell of column 1.
@@ -171,13 +130,36 @@ TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
     EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
   }
   Type(7, 1, u"pompe");
-  Type(6, 2, u"3");
+  Pick(6, 2, u"3");
   EXPECT_EQ(Cell(7, 2), u"pompe");
   Type(7, 3, u"vanne");
-  Type(6, 4, u"3");
+  Pick(6, 4, u"3");
   EXPECT_EQ(Cell(7, 4), u"vanne");
-  Type(6, 3, u"2");
+  Pick(6, 3, u"2");
   EXPECT_EQ(Cell(7, 3), u"vanne") << "a comment of its own stays";
+}
+
+// Typing goes into every column but the two drop-down ones, whose values are picked from their
+// lists with the mouse or the keys.
+TEST_F(OpenModbusWindow, OnlyTheDropDownColumnsRefuseTyping) {
+  Open();
+  for (int col : {1, 6}) {
+    Focus(col, 1);
+    Type("7");
+    EXPECT_FALSE(Grid()->EditorShown()) << col;
+    EXPECT_EQ(Cell(col, 1), u"") << col;
+  }
+  for (int col : {2, 3, 4, 5, 7}) {
+    Focus(col, 1);
+    Type("7");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Cell(col, 1), u"7") << col;
+  }
+  Pick(1, 1, u"Ecriture 1 Mot");  // clicked in the list
+  Pick(6, 1, u"200");             // reached with the keys
+  EXPECT_EQ(Cell(1, 1), u"Ecriture 1 Mot");
+  EXPECT_EQ(Cell(6, 1), u"200");
+  EXPECT_EQ(QApplication::focusWidget(), Grid()) << "the keys go on to the grid";
 }
 
 // The main menu's command shows the window modally by its name; Quitter ends it.
@@ -185,12 +167,8 @@ TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
   ASSERT_TRUE(InitOpenModbusForm());
   form = OpenModbusForm();
   bool shown = false;
-  QTimer::singleShot(50, [&] {
-    shown = form->isVisible();
-    QTest::mouseClick(FindFormComponent(form, "Button2")->Widget(), Qt::LeftButton);
-  });
-  QTimer::singleShot(10000, [&] { form->hide(); });  // a bound, should the click not end it
-  ShowFormModal("PopenModbus");
+  Run(Script().Then([&] { shown = form->isVisible(); }).Click(FindFormComponent(form, "Button2")->Widget()),
+      [] { ShowFormModal("PopenModbus"); });
   EXPECT_TRUE(shown);
   EXPECT_FALSE(form->isVisible());
 }
@@ -202,12 +180,7 @@ TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
   Click("Button6");  // saved: nothing changed any more
   ClearPromptLog();
   Focus(4, 2);
-  SelectGrid();
-  QWidget* grid = CurrentObject->Widget();
-  QTest::keyPress(grid, Qt::Key_Delete);
-  Steps(1);
-  QTest::keyRelease(grid, Qt::Key_Delete);
-  Steps(1);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(4, 2), u"");
   Click("Button2");
   EXPECT_TRUE(PromptLog().empty()) << "no question on quitting";
@@ -215,7 +188,7 @@ TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
 
 TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   Open();
-  Type(1, 1, u"Lecture Mots");
+  Pick(1, 1, u"Lecture Mots");
   Type(2, 1, u"10");
   Type(4, 1, u"MOTS");
   Type(4, 3, u"AUTRE");
@@ -257,7 +230,7 @@ TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
   SetField("Edit1", u"10.1.2.3");
   SetField("Edit2", u"1502");
   SetField("Edit3", u"40");
-  Type(1, 2, u"Lecture Mots");
+  Pick(1, 2, u"Lecture Mots");
   Type(2, 2, u"100");
   Type(7, 2, u"note");
   Click("Button6");
@@ -299,11 +272,11 @@ TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
   setenv("TMPDIR", project.filePath("tmp").toLocal8Bit().constData(), 1);
   setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: printing writes a PDF
   Open();
-  Type(1, 2, u"Lecture Mots");
+  Pick(1, 2, u"Lecture Mots");
   Type(2, 2, u"100");
   Type(3, 2, u"10");
   Type(4, 2, u"MOTS");
-  Type(6, 2, u"1");
+  Pick(6, 2, u"1");
   Type(7, 2, u"mesures");
   Type(7, 3, u"sans type");
   std::string printed;

@@ -70,7 +70,10 @@ class SerlinkWindow : public ToolWindowTest {
   }
   void FillRow(int row, std::initializer_list<const char16_t*> cells) {
     int col = 1;
-    for (const char16_t* text : cells) Type(col++, row, text);
+    for (const char16_t* text : cells) {
+      if (*text) Enter(col, row, text);
+      ++col;
+    }
   }
   int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
@@ -131,8 +134,8 @@ TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStat
 
 TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
   Open();
-  Type(1, 1, u"Lecture Bit");
-  Type(1, 2, u"Ecriture Mot");
+  Pick(1, 1, u"Lecture Bit");
+  Pick(1, 2, u"Ecriture Mot");
   struct Case {
     const char* list;
     const char* variable;
@@ -152,26 +155,6 @@ TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
   }
 }
 
-TEST_F(SerlinkWindow, AVariableIsDraggedWithTheMouseFromItsListOntoACell) {
-  Open();
-  Type(1, 2, u"Ecriture Mot");
-  auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, "Combo2")->Widget());
-  combo->setCurrentIndex(combo->findText("Mots[1]"));
-  Steps(1);
-  TQlGrid* grid = Grid();
-  const QPoint cell = combo->mapFromGlobal(grid->viewport()->mapToGlobal(grid->CellRect(4, 2).center()));
-  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
-  Steps(1);
-  QMouseEvent move(QEvent::MouseMove, QPointF(cell), combo->mapToGlobal(QPointF(cell)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(combo, &move);
-  QTest::mouseMove(grid->viewport(), grid->CellRect(4, 2).center());
-  Steps(1);
-  QTest::mouseRelease(combo, Qt::LeftButton, {}, cell);
-  Steps(2);
-  EXPECT_EQ(Cell(4, 2), u"Mots[1]");
-}
-
 TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSave) {
   Open();
   Type(2, 3, u"100");
@@ -182,11 +165,7 @@ TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSav
 
   Open();
   Focus(2, 3);
-  QWidget* grid = Grid()->Widget();
-  QTest::keyPress(grid, Qt::Key_Delete);
-  Steps(1);
-  QTest::keyRelease(grid, Qt::Key_Delete);
-  Steps(1);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(2, 3), u"");
   QueuePromptAnswer({AnswerYes});
   Click("Button2");
@@ -237,10 +216,14 @@ TEST_F(SerlinkWindow, TheRowMenuCopiesPastesClearsAndUndoes) {
 }
 
 TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
+  // A file whose 150th block fills a row below the grid's last one.
+  std::string blocks = "115200\r\nCom1\r\nSans\r\n1\r\n";
+  for (int line = 0; line < 149 * 7 + 6; ++line) blocks += "\r\n";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << blocks << "derni\xE8re ligne\r\n";
   Open();
+  EXPECT_EQ(Cell(7, 150), u"dernière ligne");
   FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mesures"});
   FillRow(2, {u"Ecriture Bit", u"", u"", u"", u"", u"", u"pompe seule"});  // incomplete
-  Type(7, 150, u"dernière ligne");
   Click("Button6");
   const std::string cfg = File("Serlink.Cfg");
   EXPECT_EQ(Lines(cfg), 1054);

@@ -29,19 +29,8 @@ protected:
     }
     return items;
   }
-  // The mouse enters the list, presses on the item and releases there; a cycle after each.
-  void Click(int index) {
-    TVListBox* list = List();
-    QPoint at = list->visualItemRect(list->item(index)).center();
-    QEnterEvent enter(at, list->mapTo(list->window(), at), list->mapToGlobal(at));
-    QApplication::sendEvent(list, &enter);
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-    Steps(1);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    Steps(1);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(list, &leave);
-  }
+  QPoint ItemAt(int index) { return List()->visualItemRect(List()->item(index)).center(); }
+  void Click(int index) { DriverTest::Click(List()->viewport(), ItemAt(index)); }
 };
 
 TEST_F(DirListTest, FirstCycleListsTheCurrentFolder) {
@@ -74,6 +63,15 @@ TEST_F(DirListTest, ClickingAnItemListsItsFolder) {
   EXPECT_EQ(CurrentFolder(), "/");
   EXPECT_EQ(List()->item(0)->text(), "/");
   EXPECT_EQ(List()->item(0)->data(OwnerOffsetRole).toInt(), 0);
+}
+
+// A press and its release within one cycle are a click too.
+TEST_F(DirListTest, AQuickClickListsTheFolder) {
+  int indent = 0;
+  const int work = int(Above(indent).size());
+  QuickClick(List()->viewport(), ItemAt(work));
+  EXPECT_EQ(CurrentFolder(), folder.filePath("work").toStdString());
+  EXPECT_EQ(List()->item(List()->count() - 1)->text(), "projet") << "its sub-folders listed";
 }
 
 TEST_F(DirListTest, DirectoryAndDriveProperties) {

@@ -7,13 +7,13 @@
 
 #include "tools/shared/toolcomponents.h"
 #include "unit32/engine/component.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/runvisu/runvisu.h"
 
-class ToolGallery : public EngineTest {
+class ToolGallery : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     previousFolder = QDir::currentPath();
     for (const char* sub : {"work/projet/zeta", "work/projet/Alpha", "work/autre"}) ASSERT_TRUE(QDir(folder.path()).mkpath(sub));
     QDir::setCurrent(folder.filePath("work/projet"));
@@ -22,17 +22,17 @@ protected:
     gallery = &Unit("TOOLGALLERY");
     ApplicationRunning = true;
     ShowFormByName("ToolGallery");
-    gallery->form->activateWindow();
-    QApplication::setActiveWindow(gallery->form);
+    Activate(gallery->form);
     QApplication::processEvents();
     CurrentForm = gallery->form;
     Steps(2);
   }
   void TearDown() override {
     QDir::setCurrent(previousFolder);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   HmiObject* Object(const std::string& name) { return FindFormComponent(gallery->form, name); }
+  using DriverTest::Widget;
   QWidget* Widget(const std::string& name) {
     HmiObject* object = Object(name);
     return object ? object->Widget() : nullptr;

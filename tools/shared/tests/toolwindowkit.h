@@ -1,9 +1,12 @@
 #pragma once
 // A fieldbus tool's window offscreen on a project folder of the test's own (no printer: prints become
 // PDF files; a main form stands apart, so the window under test closes by hiding), driven as a person
-// would: typing into its request grid, choosing and dropping variables from its lists, clicking.
+// would with the mouse and the keys: cells clicked and typed, drop-down cells picked from their lists,
+// variables chosen in their lists and dragged onto the grid, buttons clicked.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,13 +18,13 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/runvisu/runvisu.h"
 
-class ToolWindowTest : public EngineTest {
+class ToolWindowTest : public DriverTest {
 protected:
   // The window's form and the object name of its request grid.
   ToolWindowTest(std::string formName, std::string gridName)
@@ -31,8 +34,11 @@ protected:
   virtual void FreeWindow() = 0;
   virtual HmiForm* Window() = 0;
 
+  using DriverTest::Click;
+  using DriverTest::Type;
+
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_TRUE(project.isValid());
     ProjectFolder = project.path().toStdString();
     ModulesFolder = KPLC_MODULES;
@@ -42,7 +48,7 @@ protected:
   }
   void TearDown() override {
     FreeWindow();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   std::string Path(const std::string& name) const { return project.filePath(QString::fromStdString(name)).toStdString(); }
   std::string File(const std::string& name) const {
@@ -56,7 +62,7 @@ protected:
     form = Window();
     form->OpeningFlag = true;
     ShowFormByName(formName_);
-    QApplication::setActiveWindow(form);
+    Activate(form);
     Steps(3);
   }
   // A new run of the program on the same project.
@@ -76,17 +82,59 @@ protected:
     Grid();
     return GetCellText(col, row);
   }
-  void Type(int col, int row, const std::u16string& text) {
-    Grid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
+
+  // A click on the cell; a row out of view is reached with the arrow keys from the top row shown.
   void Focus(int col, int row) {
-    Grid();
-    SetCurrentCol(col);
-    SetCurrentRow(row);
-    Steps(1);
+    TQlGrid* grid = Grid();
+    ASSERT_TRUE(grid);
+    QWidget* view = grid->viewport();
+    if (!view->rect().contains(grid->CellRect(col, row))) {
+      const int top = grid->TopLeft().y();
+      Click(view, grid->CellRect(col, top).center());
+      for (int r = top; r != row; r += row > top ? 1 : -1) KeyStep(row > top ? Qt::Key_Down : Qt::Key_Up)();
+      Steps(1);
+    }
+    ASSERT_TRUE(view->rect().contains(grid->CellRect(col, row))) << col << "," << row;
+    Click(view, grid->CellRect(col, row).center());
+    ASSERT_EQ(grid->CurrentCell(), QPoint(col, row));
   }
+  // The cell typed: focused, its editor opened with Enter, the old text selected and typed over (or
+  // erased), and Enter to keep it.
+  void Type(int col, int row, const std::u16string& text) {
+    Focus(col, row);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Grid()->EditorShown()) << "the cell " << col << "," << row << " takes typing";
+    Key(Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) Key(Qt::Key_Backspace);
+    else Type(QString::fromStdU16String(text));
+    Key(Qt::Key_Return);
+  }
+  // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
+  void Pick(int col, int row, const std::u16string& item) {
+    Focus(col, row);
+    TQlGrid* grid = Grid();
+    const QRect cell = grid->CellRect(col, row);
+    DoubleClick(grid->viewport(), QPoint(cell.right() - 6, cell.center().y()));
+    auto* list = qobject_cast<QListWidget*>(grid->DroppedControl.data());
+    ASSERT_TRUE(list && list->isVisible()) << "the drop-down of " << col << "," << row;
+    const QList<QListWidgetItem*> found = list->findItems(QString::fromStdU16String(item), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << QString::fromStdU16String(item).toStdString();
+    const QRect at = list->visualItemRect(found[0]);
+    if (list->viewport()->rect().contains(at)) {
+      Click(list->viewport(), at.center());
+    } else {  // further down the list: the keys move to it, Enter takes it
+      Key(Qt::Key_Home);
+      while (list->currentItem() != found[0] && list->currentRow() < list->count() - 1) KeyStep(Qt::Key_Down)();
+      Key(Qt::Key_Return);
+    }
+    EXPECT_FALSE(list->isVisible()) << "the list closes";
+  }
+  // A request cell as a person fills it: drop-down cells picked, the others typed.
+  void Enter(int col, int row, const std::u16string& text) {
+    if (Grid()->KindOf(col, row) == CellKind::Control && !text.empty()) Pick(col, row, text);
+    else Type(col, row, text);
+  }
+
   QStringList Items(const char* combo) {
     auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, combo)->Widget());
     QStringList items;
@@ -98,8 +146,27 @@ protected:
     SelectFormObject(name);
     return GetComboText();
   }
+  // An item chosen in a drop-down list: a click opens the list, a click on the item takes it.
+  void Choose(const char* name, const QString& text) {
+    auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, name)->Widget());
+    ASSERT_TRUE(box);
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Click(box);
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(StepUntil([view] { return view->isVisible(); }, 2000)) << name << "'s list opens";
+    const QRect at = view->visualRect(box->model()->index(index, 0));
+    if (view->viewport()->rect().contains(at)) {
+      Click(view->viewport(), at.center());
+    } else {
+      while (view->currentIndex().row() != index) KeyStep(view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up)();
+      Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(box->currentIndex(), index);
+  }
   // A variable chosen in a list and dropped on a cell: the list hands its text over on its release, the
-  // grid's drop flag is set with the mouse over the cell.
+  // grid's drop flag is set with the mouse over the cell. (Still a shortcut: the combo's drag path is
+  // under repair elsewhere.)
   void Drop(const char* list, const QString& variable, int col, int row) {
     auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget());
     ASSERT_GE(combo->findText(variable), 0) << variable.toStdString();
@@ -114,10 +181,7 @@ protected:
     Steps(1);
     FindFormComponent(form, list)->ReleaseLatch = false;
   }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
+  void Click(const char* button) { Click(form, button); }
 
   QTemporaryDir project;
   HmiForm* form = nullptr;

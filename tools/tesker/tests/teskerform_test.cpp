@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tools/shared/printqueue.h"
 #include "tools/tesker/teskerprint.h"
@@ -135,11 +136,7 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
 
   Open();
   Focus(1, 3);
-  QWidget* grid = Grid()->Widget();
-  QTest::keyPress(grid, Qt::Key_Delete);
-  Steps(1);
-  QTest::keyRelease(grid, Qt::Key_Delete);
-  Steps(1);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(1, 3), u"");
   EXPECT_TRUE(QuitterAsks()) << "Delete is a change";
 
@@ -155,19 +152,23 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
 }
 
 TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
+  // A file from elsewhere whose second row has a type the list does not offer.
+  std::ofstream(Path("Tesker.Cfg"), std::ios::binary)
+      << "9600\r\nCom1\r\nSans\r\n1\r\n7\r\n\r\n\r\n\r\n\r\n\r\n\r\nLecture Mot (XY)\r\n1\r\n1\r\nW1\r\n1\r\n";
   Open();
   FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u"mesures"});
-  FillRow(2, {u"Lecture Mot (XY)", u"1", u"1", u"W1", u"1"});
-  CurrentForm = form;
-  SelectFormObject("Combo5");
-  SetComboText(u"Paire");
+  FillRow(3, {u"Ecriture Mot (HR)", u"7", u"1", u"W1", u"77"});  // a unit far down its list: the keys reach it
+  Choose("Combo5", "Paire");
   Type(5, 49, u"dernière ligne");
   Click("Button6");
   const std::string cfg = File("Tesker.Cfg");
   EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 305);
   EXPECT_EQ(cfg.substr(0, 25), "9600\r\nCom1\r\nPaire\r\n1\r\n7\r\n");
   EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "PCOmron.KPU"));
+  EXPECT_NE(cfg.find("\r\nLecture Mot (DM)\r\n100\r\n4\r\nMOTS\r\n1\r\nmesures\r\n"), std::string::npos);
+  EXPECT_NE(cfg.find("\r\nEcriture Mot (HR)\r\n7\r\n1\r\nW1\r\n77\r\n"), std::string::npos);
   EXPECT_NE(File("PCOmron.Pas").find("OpenCom('1','9600','E','7','1')"), std::string::npos);
+  EXPECT_NE(File("PCOmron.Pas").find("W1"), std::string::npos);
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].text.left(8), QStringLiteral("Ligne 2 ")) << PromptLog()[0].text.toStdString();
   EXPECT_EQ(File("Prog.oco"), "PCOmron\r\n");

@@ -19,9 +19,13 @@ protected:
     ToolWindowTest::SetUp();
     MakeTeskerProject(ProjectFolder, false);
   }
+  // The row's cells from the left, empty ones left alone.
   void FillRow(int row, std::initializer_list<const char16_t*> cells) {
     int col = 0;
-    for (const char16_t* text : cells) Type(col++, row, text);
+    for (const char16_t* text : cells) {
+      if (*text) Enter(col, row, text);
+      ++col;
+    }
   }
   // Quitter: whether it asked before closing (offscreen questions take their default answer, Yes).
   bool QuitterAsks() {

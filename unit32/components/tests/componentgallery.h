@@ -4,11 +4,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "unit32/components/runcomponents.h"
 #include "unit32/engine/component.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/forms/componentdata.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -24,10 +23,10 @@ inline QImage GlyphStrip(int width, int height) {
   return strip;
 }
 
-class ComponentGallery : public EngineTest {
+class ComponentGallery : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     previousFolder = QDir::currentPath();
     QDir::setCurrent(folder.path());
     ASSERT_TRUE(GlyphStrip(64, 32).save(folder.filePath("GLYPH.Bmp"), "BMP"));
@@ -36,15 +35,14 @@ protected:
     gallery = &Unit("COMPONENTGALLERY");
     ApplicationRunning = true;
     ShowFormByName("ComponentGallery");
-    gallery->form->activateWindow();
-    QApplication::setActiveWindow(gallery->form);
+    Activate(gallery->form);
     QApplication::processEvents();
     CurrentForm = gallery->form;
     Steps(2);
   }
   void TearDown() override {
     QDir::setCurrent(previousFolder);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   HmiObject* Object(const std::string& name) { return FindFormComponent(gallery->form, name); }
   QWidget* Widget(const std::string& name) {
@@ -61,20 +59,9 @@ protected:
     EXPECT_TRUE(SelectFormObject(name)) << name;
     return CurrentObject;
   }
-  // The mouse enters the object, presses and releases there, and leaves; a cycle after each.
-  void Click(const std::string& name) {
-    QWidget* w = Widget(name);
-    QPoint centre = w->rect().center();
-    QEnterEvent enter(centre, w->mapTo(w->window(), centre), w->mapToGlobal(centre));
-    QApplication::sendEvent(w, &enter);
-    Steps(1);
-    QTest::mousePress(w, Qt::LeftButton, {}, centre);
-    Steps(1);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, centre);
-    Steps(1);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w, &leave);
-  }
+  using DriverTest::Click;
+  using DriverTest::Widget;
+  void Click(const std::string& name) { Click(Widget(name)); }
 
   QTemporaryDir folder;
   QString previousFolder;

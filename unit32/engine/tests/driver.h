@@ -64,8 +64,12 @@ class DriverTest : public EngineTest {
   static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
   }
+  // Each character goes to the widget that holds the focus when it is typed (a key may move the focus,
+  // as the first key of a grid cell opens its editor).
   static Step TypeStep(const QString& text) {
-    return [text] { QTest::keyClicks(FocusTarget(), text); };
+    return [text] {
+      for (QChar c : text) QTest::keyClicks(FocusTarget(), QString(c));
+    };
   }
   static QWidget* FocusTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
@@ -155,6 +159,15 @@ class DriverTest : public EngineTest {
       for (int i = 0; i < turns; ++i) steps.push_back([] {});
       return *this;
     }
+    // Holds the following steps back, turn after turn, until done holds (a failure after limit turns).
+    Script& Until(std::function<bool()> done, int limit = 3000) {
+      auto left = std::make_shared<int>(limit);
+      steps.push_back([done, left] {
+        holdStep = !done() && --*left > 0;
+        EXPECT_GT(*left, 0) << "a condition of the script never held";
+      });
+      return *this;
+    }
     std::deque<Step> steps;
   };
   // Runs opener (which opens a modal form and returns when it closes) while the script plays inside
@@ -166,13 +179,17 @@ class DriverTest : public EngineTest {
       if (std::exchange(skip, false) || pending->empty()) return;
       Step step = std::move(pending->front());
       pending->pop_front();
+      holdStep = false;
       step();
+      if (holdStep) pending->push_front(std::move(step));
     };
     opener();
     clock.onWait = nullptr;
     EXPECT_TRUE(pending->empty()) << pending->size() << " steps were not played";
     return pending->empty();
   }
+
+  static inline bool holdStep = false;  // set by a step that waits for its condition: played again
 
   // Engine passes until done holds (other processes work meanwhile); false after limitMs.
   bool StepUntil(const std::function<bool()>& done, int limitMs = 20000) {

@@ -143,6 +143,21 @@ TEST_P(EditorTest, TypingOpensTheEditorEscKeepsEnterStores) {
   EXPECT_EQ(grid->CellText(1, 1), u"Ωmega ☃жλ");
 }
 
+// Keys as the keyboard gives them, each to the widget holding the focus: a minus sign opens the editor
+// and the digits after it follow into it.
+TEST_P(EditorTest, AMinusSignOpensTheEditorAndKeepsTheDigitsThatFollow) {
+  grid->UseWideEditor = GetParam();
+  grid->SetCell(1, 1, u"12");
+  for (Qt::KeyboardModifiers pad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, pad);
+    ASSERT_TRUE(grid->EditorShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5, pad);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->CellText(1, 1), u"-5");
+    grid->SetCell(1, 1, u"12");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AnsiAndWide, EditorTest, testing::Values(false, true));
 
 TEST_F(GridTest, ReadOnlyBlocksTypingAndDoubleClickEditing) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "gallery.h"
 #include "unit32/controls/tunicoderadiobutton.h"
@@ -159,49 +160,52 @@ TEST_F(Api, FormatObjectValueWritesTheDecimalsItNeeds) {
   for (const auto& c : cases) EXPECT_EQ(FormatObjectValue(c.value), c.text) << double(c.value);
 }
 
-// Clicks through the engine's cycle: the mouse enters, presses, and releases over the object or after
-// leaving it.
+// Clicks through the engine's cycle: the mouse enters, presses, and releases over the object, after
+// leaving it, or within the pass of the press.
 class Clicks : public GalleryTest {
 protected:
-  int Run(const std::string& name, bool leaveBeforeRelease) {
-    gallery->Bind(name, EventAlways, [this, name] { clicks[name] += ObjectClicked(); });
+  enum Gesture { Over, LeaveFirst, Quick };
+  int Run(const std::string& name, Gesture gesture) {
+    if (bound.insert(name).second) gallery->Bind(name, EventAlways, [this, name] { clicks[name] += ObjectClicked(); });
     QWidget* w = Widget(name);
     QPoint centre = w->rect().center(), outside(w->width() + 20, w->height() + 20);
-    QEnterEvent enter(centre, w->mapTo(w->window(), centre), w->mapToGlobal(centre));
-    QApplication::sendEvent(w, &enter);
-    Steps(1);
-    QTest::mousePress(w, Qt::LeftButton, {}, centre);
-    Steps(1);
-    if (leaveBeforeRelease) {
-      QMouseEvent move(QEvent::MouseMove, outside, w->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton, {});
-      QApplication::sendEvent(w, &move);
-      QEvent leave(QEvent::Leave);
-      QApplication::sendEvent(w, &leave);
-      Steps(1);
+    if (gesture == Quick) {
+      QuickClick(w, centre);
+    } else {
+      Play(PressStep(w, centre));
+      if (gesture == LeaveFirst) {
+        Play(MoveStep(w, outside));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+      }
+      Play(ReleaseStep(w, gesture == LeaveFirst ? outside : centre));
     }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, leaveBeforeRelease ? outside : centre);
-    Steps(2);
+    Steps(1);
     pressedAfter = FindFormComponent(gallery->form, name)->PressedLook;
     QEvent leave(QEvent::Leave);  // the mouse moves on to the next object
     QApplication::sendEvent(w, &leave);
     return clicks[name];
   }
   std::map<std::string, int> clicks;
+  std::set<std::string> bound;
   bool pressedAfter = false;
 };
 
 TEST_F(Clicks, ReleaseOverTheObjectClicksOnce) {
-  for (const char* name : {"Label", "RedBox", "Button1", "XPButton1"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(Run(name, false), 1);
-    EXPECT_FALSE(pressedAfter);
+  for (Gesture gesture : {Over, Quick}) {
+    clicks.clear();
+    for (const char* name : {"Label", "RedBox", "Button1", "XPButton1"}) {
+      SCOPED_TRACE(std::string(name) + (gesture == Quick ? " within one pass" : ""));
+      EXPECT_EQ(Run(name, gesture), 1);
+      EXPECT_FALSE(pressedAfter);
+    }
   }
 }
 
 TEST_F(Clicks, PressThenLeaveCancelsTheClick) {
   for (const char* name : {"Label", "RedBox", "Button1", "XPButton1"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Run(name, true), 0);
+    EXPECT_EQ(Run(name, LeaveFirst), 0);
     EXPECT_FALSE(pressedAfter);
   }
 }
@@ -331,13 +335,7 @@ TEST_F(Api, DraggedObjectDropsItsTextOnAnObjectThatAcceptsDrops) {
     if (ObjectDropped()) dropped = true, data = GetDragData();
   });
   Steps(1);  // the list box accepts drops from now on
-  QWidget* source = Widget("RedBox");
-  QWidget* target = Widget("ListBox1");
-  QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 5));
-  Steps(1);
-  QPoint over = source->mapFrom(gallery->form, target->mapTo(gallery->form, QPoint(20, 20)));
-  QTest::mouseRelease(source, Qt::LeftButton, {}, over);
-  Steps(2);
+  Drag(Widget("RedBox"), QPoint(5, 5), Widget("ListBox1"), QPoint(20, 20));
   EXPECT_TRUE(dropped);
   EXPECT_EQ(data, u"Pompe 1");
 }
@@ -358,25 +356,16 @@ TEST_F(Api, ADropDownListDragsItsSelectedTextWhenPressedAndMoved) {
   });
   Steps(2);
   QWidget* target = Widget("ListBox1");
-  QPoint over = combo->mapFrom(gallery->form, target->mapTo(gallery->form, QPoint(20, 20)));
 
   // A press and release without moving opens the list and drops nothing.
-  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseRelease(combo, Qt::LeftButton, {}, QPoint(5, 5));
-  Steps(2);
+  Click(combo, QPoint(5, 5));
   EXPECT_TRUE(combo->view()->isVisible());
-  combo->hidePopup();
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(combo->view()->isVisible());
   EXPECT_FALSE(dropped);
 
-  QTest::mousePress(combo, Qt::LeftButton, {}, QPoint(5, 5));
-  Steps(1);
-  QMouseEvent move(QEvent::MouseMove, QPointF(over), combo->mapToGlobal(QPointF(over)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(combo, &move);
-  Steps(2);  // the cycles in between keep the drag
+  Drag(combo, QPoint(5, 5), target, QPoint(20, 20));
   EXPECT_FALSE(combo->view()->isVisible());
-  QTest::mouseRelease(combo, Qt::LeftButton, {}, over);
-  Steps(2);
   EXPECT_TRUE(dropped);
   EXPECT_EQ(data, u"Vanne");
   EXPECT_EQ(sourceName, "COMBO1");

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/runvisu/runvisu.h"
 
-class GalleryTest : public EngineTest {
+class GalleryTest : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     previousFolder = QDir::currentPath();
     QDir::setCurrent(folder.path());
     QImage swatch(20, 20, QImage::Format_RGB32);
@@ -20,15 +20,15 @@ protected:
     gallery->Bind("XPButton1", EventFirstPass, [] { ReplaceByXPButton(); });
     ApplicationRunning = true;
     ShowFormByName("Gallery");
-    gallery->form->activateWindow();
-    QApplication::setActiveWindow(gallery->form);
+    Activate(gallery->form);
     QApplication::processEvents();
     CurrentForm = gallery->form;
   }
   void TearDown() override {
     QDir::setCurrent(previousFolder);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
+  using DriverTest::Widget;
   // The object's widget, by name.
   QWidget* Widget(const std::string& name) {
     HmiObject* object = FindFormComponent(gallery->form, name);
