@@ -146,13 +146,14 @@ protected:
     SelectFormObject(name);
     return GetComboText();
   }
-  // An item chosen in a drop-down list: a click opens the list, a click on the item takes it.
+  // An item chosen in a drop-down list: a click on its arrow opens the list (the middle of a box with an
+  // edit field is its text), a click on the item takes it.
   void Choose(const char* name, const QString& text) {
     auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, name)->Widget());
     ASSERT_TRUE(box);
     const int index = box->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
-    Click(box);
+    Click(box, QPoint(box->width() - 6, box->height() / 2));
     QAbstractItemView* view = box->view();
     ASSERT_TRUE(StepUntil([view] { return view->isVisible(); }, 2000)) << name << "'s list opens";
     const QRect at = view->visualRect(box->model()->index(index, 0));

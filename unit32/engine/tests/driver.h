@@ -66,9 +66,13 @@ class DriverTest : public EngineTest {
   }
   // Each character goes to the widget that holds the focus when it is typed (a key may move the focus,
   // as the first key of a grid cell opens its editor).
+  // A character beyond ASCII comes as the key of its capital with its own text, as a keyboard sends it.
   static Step TypeStep(const QString& text) {
     return [text] {
-      for (QChar c : text) QTest::keyClicks(FocusTarget(), QString(c));
+      for (QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClicks(FocusTarget(), QString(c));
+        else QTest::sendKeyEvent(QTest::Click, FocusTarget(), Qt::Key(c.toUpper().unicode()), QString(c), {});
+      }
     };
   }
   static QWidget* FocusTarget() {
