@@ -280,13 +280,17 @@ TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
   Type(7, 2, u"mesures");
   Type(7, 3, u"sans type");
   std::string printed;
-  QTimer::singleShot(0, [&] {
+  // The preview is a dialog of its own, opened by the click's release: it is printed once it shows.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    poll.stop();
     const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
     if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
-    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(preview);
     preview->Print();
   });
+  poll.start(10);
   Click("Button3");
   EXPECT_EQ(printed,
             "Type:Lecture Mots\r\nAdresse:100 Nombre:10 Variables:MOTS Commande: Esclave:1\r\nCommentaires:mesures\r\n\r\n");
