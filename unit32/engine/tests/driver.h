@@ -128,45 +128,46 @@ class DriverTest : public EngineTest {
   }
 
   // The steps played one per turn of the loops that wait for messages (a modal form's loop among them),
-  // starting at the turn after the next; Run plays the action that opens the modal form.
+  // starting at the turn after the next; Run plays the action that opens the modal form. A step made by
+  // Until holds the script back until its condition holds (the modal form has opened, say).
   class Script {
    public:
     Script& Click(QWidget* w, QPoint at = {-1, -1}) {
       if (at == QPoint(-1, -1)) at = w->rect().center();
-      steps.push_back(PressStep(w, at));
-      steps.push_back(ReleaseStep(w, at));
-      return *this;
+      Then(PressStep(w, at));
+      return Then(ReleaseStep(w, at));
     }
     Script& Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-      steps.push_back(KeyStep(key, mods));
-      steps.push_back(KeyUpStep(key, mods));
-      return *this;
+      Then(KeyStep(key, mods));
+      return Then(KeyUpStep(key, mods));
     }
-    Script& Type(const QString& text) {
-      steps.push_back(TypeStep(text));
-      return *this;
-    }
+    Script& Type(const QString& text) { return Then(TypeStep(text)); }
     // Any other step: a check, a picture, a gesture of the test's own.
     Script& Then(Step step) {
-      steps.push_back(std::move(step));
+      steps.push_back([step = std::move(step)] {
+        step();
+        return true;
+      });
+      return *this;
+    }
+    Script& Until(std::function<bool()> condition) {
+      steps.push_back(std::move(condition));
       return *this;
     }
     Script& Wait(int turns) {
-      for (int i = 0; i < turns; ++i) steps.push_back([] {});
+      for (int i = 0; i < turns; ++i) Then([] {});
       return *this;
     }
-    std::deque<Step> steps;
+    std::deque<std::function<bool()>> steps;
   };
   // Runs opener (which opens a modal form and returns when it closes) while the script plays inside
   // its loop; true when every step was played.
   bool Run(Script script, const std::function<void()>& opener) {
-    auto pending = std::make_shared<std::deque<Step>>(std::move(script.steps));
+    auto pending = std::make_shared<std::deque<std::function<bool()>>>(std::move(script.steps));
     bool skip = true;
     clock.onWait = [pending, skip](int) mutable {
       if (std::exchange(skip, false) || pending->empty()) return;
-      Step step = std::move(pending->front());
-      pending->pop_front();
-      step();
+      if (pending->front()()) pending->pop_front();
     };
     opener();
     clock.onWait = nullptr;

@@ -250,3 +250,28 @@ TEST_F(Prompt, SubFoldersWithOrWithoutTrailingSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the session ends, the box showing closes and no prompt shows again: each takes the answer that
+// writes nothing and holds nothing back. The end is for good, so it runs in a child process.
+TEST_F(Prompt, SessionEndClosesTheBoxShowingAndAnswersTheRest) {
+  auto endSession = [] {
+    SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+    QTimer::singleShot(100, [] { EndPrompts(); });
+    bool ok = AskYesNoCancel("Question", "Sauver ?") == AnswerNo;  // a real box, shown until the end
+    struct Case {
+      int flags, answer;
+    } cases[] = {{MessageBoxYesNo, AnswerNo},        {MessageBoxYesNoCancel, AnswerNo},
+                 {MessageBoxOkCancel, AnswerCancel}, {MessageBoxOk, AnswerOk},
+                 {MessageBoxRetryCancel, AnswerCancel}};
+    for (Case c : cases) ok = ok && PromptMessage("Q", "?", c.flags) == c.answer;
+    QString value = "12";
+    ok = ok && !PromptInput("Saut", "Etape :", value) && value == "12" && PromptsEnded();
+    std::exit(ok ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endSession(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
