@@ -546,14 +546,17 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
   EXPECT_EQ(Code(newBase, uint32_t(second.code.size())), reloaded) << "the reloaded unit is intact";
 }
 
-// A debugger writes only into the code and the data of loaded units: the run-time's own data, the bytes
-// past a unit's code and a range running out of it answer EFAULT and stay as they were; the run-time
-// goes on. Reads reach the run-time's own data.
+// A debugger writes only into the code and the data of loaded units: the run-time's own memory (the
+// scan thread's stack), the shared image outside MVARGLOB's data, the bytes past a unit's code and a
+// range running out of it answer EFAULT and stay as they were; the run-time goes on. Reads reach the
+// run-time's own memory.
 TEST_F(DebuggerEndToEnd, WritesOutsideUnitMemoryAnswerEfault) {
   Compile("Own.pas", R"(PROGRAM Own;
 USES MVarGlob;
 BEGIN
-  OWNADDR := GETKPUADDR('END_PROG');
+  ASM
+    MOV DWORD PTR OWNADDR, ESP
+  END;
 END.
 )");
   StartRuntime();
@@ -593,7 +596,9 @@ END.
     return result(platform::DmWriteMemory, bytes).error;
   };
   const uint32_t data = result(platform::DmDataAddress, {'D', 'B', 'G'}).value;
+  const uint32_t globals = result(platform::DmDataAddress, {'M', 'V', 'A', 'R', 'G', 'L', 'O', 'B'}).value;
   ASSERT_NE(data, 0u);
+  ASSERT_NE(globals, 0u);
 
   const std::vector<uint8_t> ownBefore = read(own, 16);
   struct Case {
@@ -607,8 +612,10 @@ END.
       {data + dataSize, 1, EFAULT},
       {data - 1, 2, EFAULT},
       {0, 4, EFAULT},
+      {globals - 1, 1, EFAULT},
       {code, codeSize, 0},
       {data, dataSize, 0},
+      {globals, 4, 0},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = c.error ? std::vector<uint8_t>(c.size, 0) : read(c.address, c.size);
