@@ -94,13 +94,15 @@ bool SaveGlobalsSource() {
   if (!editor) return false;
   const std::string source = GlobalsSourcePath();
   CopyFiles(source, ProjectFile("MVarglob.Bak"));
-  ::unlink(source.c_str());
   ::unlink(ProjectFile("MVarglob.KPU").c_str());
   const int count = editor->LineCount();
   bool blank = true;
   for (int i = 0; i < count && blank; ++i) blank = editor->Line(i).trimmed().isEmpty();
   GlobalsEditor.ageSeen = 0;
-  if (blank) return false;  // the project has no global-variable unit until one is written again
+  if (blank) {
+    ::unlink(source.c_str());
+    return false;  // the project has no global-variable unit until one is written again
+  }
   QString text = QStringLiteral("UNIT\r\nInterface\r\nVAR\r\n");
   for (int i = 0; i < count; ++i) text += editor->Line(i) + QStringLiteral("\r\n");
   text += QStringLiteral("BEGIN\r\nEND.\r\n");

@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pascal/machine/execmem.h"
 #include "pascal/sysunit/builtin_table.h"
 
 inline constexpr const char* GlobalVarUnit = "MVARGLOB";
@@ -97,6 +98,11 @@ void InitLoader(BuiltinProgram program = BuiltinProgram::Cyclor);
 // load then fails with it, an unload still removes the unit and reports it as the run-time's error.
 inline constexpr uint32_t UnitEntryLimitMs = 1000;
 
+// At most this many units are loaded at once: each takes a memory block of its own, of which there are
+// MaxExecBlocks, and the built-in routines' call slots take one. A load past it fails with "Out of
+// Memory <name>".
+inline constexpr size_t MaxLoadedUnits = MaxExecBlocks - 1;
+
 // Loads the unit file `name` (a file name with its extension, any letter case); true when
 // LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
@@ -117,6 +123,10 @@ int IndexOfProgram(const std::string& name);
 // The data block of the loaded unit of that name, or nullptr; unlike FindProgram, safe on any thread
 // while units load and unload (the debugger's stub asks from its own).
 uint8_t* FindDataBlock(const std::string& name);
+// True when the size bytes from address lie within the code or within the data of one loaded unit.
+// Safe on any thread like FindDataBlock; a unit unloaded meanwhile has its block freed only after the
+// free hook of SetExecBlockFreeHook (pascal/machine/execmem.h) returned.
+bool InUnitMemory(uint32_t address, size_t size);
 bool IsLoadedWithStamp(const std::string& name, double stamp);
 // The compile time in the header of <name>.kpu, looked for as LoadUnit looks; 0 when missing.
 double ReadKpuStamp(const std::string& name);

@@ -464,6 +464,17 @@ uint8_t* FindDataBlock(const std::string& name) {
   return nullptr;
 }
 
+bool InUnitMemory(uint32_t address, size_t size) {
+  auto within = [&](const uint8_t* block, int32_t blockSize) {
+    uint64_t start = uintptr_t(block);
+    return block && address >= start && uint64_t(address) + size <= start + uint64_t(blockSize);
+  };
+  std::lock_guard g(tableLock);
+  for (TProgRun* p : table)
+    if (within(p->CodeBlock, p->CodeSize) || within(p->DataBlock, p->DataSize)) return true;
+  return false;
+}
+
 int IndexOfProgram(const std::string& name) {
   std::string key = ProgramKey(name);
   for (size_t i = 0; i < table.size(); ++i)

@@ -5,6 +5,7 @@
 #include <QToolTip>
 
 #include "ide/varedit/tests/vareditkit.h"
+#include "platform/tests/filesizelimit.h"
 #include "pascal/loader/loader.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(EditVars, TypingAidsAppendToTheCaretLineAndSaveGivesTheExactFile) {
   EXPECT_TRUE(GlobalIntNames.Contains("MOTOR"));
   EXPECT_FALSE(GlobalsEditor.modified);
   EXPECT_TRUE(asked.empty());
+}
+
+// A save that cannot be written (a full disk) is reported and leaves the former declarations whole.
+TEST_F(EditVars, AFailedSaveKeepsTheFormerFile) {
+  Write(File("MVarglob.pas"), Unit(" OLD : Integer;\r\n"));
+  OpenEditor();
+  Editor()->setText(" A : Integer;\r\n B : Integer;\r\n C : Integer;");
+  {
+    FileSizeLimit limit(Unit(" OLD : Integer;\r\n").size());
+    SaveRequest = true;
+    Steps(1);
+  }
+  EXPECT_EQ(asked, std::vector<std::string>{"Error OpenFile "});
+  EXPECT_EQ(Read(File("MVarglob.pas")), Unit(" OLD : Integer;\r\n"));
 }
 
 TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {

@@ -1,7 +1,6 @@
 // The program windows offscreen, in a project folder of their own: opening in slots, New, saving with
 // the backup and the unit's period, compile errors, failed writes, the declaration endings, the reload
 // question, the popup's cut, closing and quitting with modified text, and Save As.
-#include <signal.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -12,27 +11,12 @@
 #include "tools/shared/mpopup.h"
 #include "unit32/engine/programglobals.h"
 #include "platform/paths.h"
+#include "platform/tests/filesizelimit.h"
 #include "unit32/project/kpuwalk.h"
 
 namespace {
 
 const char* const Source = "Unit P;\nInterface\nUses MVarGlob;\nImplementation\nVar Speed : Integer;\nBegin\n  Speed := Speed + 1;\nEnd.\n";
-
-// Writes fail past this size, also for root: the way a full disk fails a save.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 class ProgramWindowOffline : public ProgramWindowTest {
  protected:
