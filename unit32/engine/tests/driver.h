@@ -4,6 +4,7 @@
 // between the steps of a gesture as the application loop would, and pictures of the windows are saved
 // beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -81,6 +82,18 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at, button, mods));
   }
   void Click(HmiForm* form, const std::string& name) { Click(Widget(form, name)); }
+  // A right click as the window system gives it: the press with the context-menu request, a pass, the
+  // release, a pass.
+  void ContextClick(QWidget* w, QPoint at = {-1, -1}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    Play([w, at] {
+      PressStep(w, at, Qt::RightButton)();
+      QContextMenuEvent request(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &request);
+    });
+    Play(ReleaseStep(w, at, Qt::RightButton));
+  }
   // A press and its release that arrive within one engine pass.
   void QuickClick(QWidget* w, QPoint at = {-1, -1}) {
     ASSERT_TRUE(w);
