@@ -360,6 +360,10 @@ void ListPass(ProgramWindow& w) {
 
 bool InitProgramWindows() {
   RegisterToolComponents();
+  SetSessionEndSaver("program", [] {
+    for (const auto& w : windows)
+      if (w && w->form->isVisible() && w->modified && !w->name.empty()) w->editor->SaveFile(ProgramFile(Base(*w), ".Bak"));
+  });
   for (int i = 0; i < ProgramSlotCount; ++i) {
     auto w = std::make_unique<ProgramWindow>(i);
     if (!LoadForm(FormSource, 0, w->form)) return false;
