@@ -60,7 +60,11 @@ void TestModbusServer::Serve() {
     if (fds[0].revents) break;
     if (fds[1].revents & POLLIN) {
       int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c >= 0) clients.push_back(c);
+      if (c >= 0) {
+        clients.push_back(c);
+        std::lock_guard<std::mutex> l(mutex_);
+        ++connections_;
+      }
     }
     for (size_t i = 2; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
@@ -73,7 +77,11 @@ void TestModbusServer::Serve() {
         n = modbus_receive(ctx_, query.data());
         if (n > 0) {
           std::lock_guard<std::mutex> l(mutex_);
-          modbus_reply(ctx_, query.data(), n, map_);
+          const int at = modbus_get_header_length(ctx_);
+          if (n > at + 2 && (query[size_t(at) + 1] << 8 | query[size_t(at) + 2]) == refused_)
+            modbus_reply_exception(ctx_, query.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+          else
+            modbus_reply(ctx_, query.data(), n, map_);
           ++requests_;
         }
       }
@@ -119,4 +127,14 @@ void TestModbusServer::SetInput(int address, uint16_t value) {
 int TestModbusServer::Requests() {
   std::lock_guard<std::mutex> l(mutex_);
   return requests_;
+}
+
+int TestModbusServer::Connections() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return connections_;
+}
+
+void TestModbusServer::Refuse(int address) {
+  std::lock_guard<std::mutex> l(mutex_);
+  refused_ = address;
 }
