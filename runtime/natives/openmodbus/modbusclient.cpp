@@ -200,6 +200,7 @@ struct Slot {
   // The calls: the current run, the run of the exchange posted, the mark of the last call.
   uint32_t run = 0, postedRun = 0;
   bool called = false;
+  bool reportedWrite = false;  // the last call reported a write done, and values holds what it wrote
   ScanMark lastCall;
   int32_t lastStatus = StatusPending;  // of the current run's last finished exchange
   // The exchange: its function, the values written (posted) or read (finished), its status.
@@ -257,18 +258,25 @@ bool HungUp(int fd) {
   return fd < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
 }
 
+// Ends a connection (c.m held, the connection already out of the table): its worker stops, and one
+// waiting for a reply wakes.
+void End(Connection& c) {
+  c.stop = true;
+  if (c.fd >= 0) shutdown(c.fd, SHUT_RDWR);
+  c.wake.notify_one();
+}
+
 // Ends a released connection whose grace has passed (the worker, with c->m unlocked).
-bool EndIfReleased(const std::shared_ptr<Connection>& c) {
+void EndIfReleased(const std::shared_ptr<Connection>& c) {
   std::lock_guard<std::mutex> t(tableMutex);
   std::lock_guard<std::mutex> l(c->m);
-  if (!c->released || c->stop || NowMs() - c->releasedAt < ReleaseGraceMs) return false;
+  if (!c->released || c->stop || NowMs() - c->releasedAt < ReleaseGraceMs) return;
   for (auto it = connections.begin(); it != connections.end(); ++it)
     if (it->second == c) {
       connections.erase(it);
       break;
     }
-  c->stop = true;
-  return true;
+  End(*c);
 }
 
 void Work(std::shared_ptr<Connection> c) {
@@ -276,16 +284,19 @@ void Work(std::shared_ptr<Connection> c) {
   std::unique_lock<std::mutex> l(c->m);
   for (;;) {
     if (c->stop) break;
-    if (c->queue.empty()) {
-      if (!c->released) {
-        c->wake.wait(l);
-      } else if (const int64_t left = c->releasedAt + ReleaseGraceMs - NowMs(); left > 0) {
+    // A released connection starts no exchange: it waits to be taken back or ends.
+    if (c->released) {
+      if (const int64_t left = c->releasedAt + ReleaseGraceMs - NowMs(); left > 0) {
         c->wake.wait_for(l, std::chrono::milliseconds(left));
       } else {
         l.unlock();
         EndIfReleased(c);
         l.lock();
       }
+      continue;
+    }
+    if (c->queue.empty()) {
+      c->wake.wait(l);
       continue;
     }
     Slot* s = c->queue.front();
@@ -347,14 +358,24 @@ bool ShapeOf(Kind kind, KindShape& shape) {
 int32_t Connect(const std::string& address, int32_t port) {
   const std::string peer = address + ":" + std::to_string(port);
   std::lock_guard<std::mutex> l(tableMutex);
-  for (auto& [handle, c] : connections) {
-    std::lock_guard<std::mutex> hold(c->m);
-    if (c->peer == peer && c->released && !c->broken && !c->stop && !HungUp(c->fd)) {
-      c->released = false;
-      c->wake.notify_one();
-      return handle;
+  // A released connection to this server is taken back; the others released end now: the unit that
+  // released them connects elsewhere, or their server hung up.
+  int32_t takenBack = 0;
+  for (auto it = connections.begin(); it != connections.end();) {
+    Connection& c = *it->second;
+    std::lock_guard<std::mutex> hold(c.m);
+    if (!c.released) {
+      ++it;
+    } else if (!takenBack && c.peer == peer && !c.broken && !c.stop && !HungUp(c.fd)) {
+      c.released = false;
+      c.wake.notify_one();
+      takenBack = (it++)->first;
+    } else {
+      End(c);
+      it = connections.erase(it);
     }
   }
+  if (takenBack) return takenBack;
   auto found = attempts.find(peer);
   if (found != attempts.end()) {
     std::shared_ptr<Attempt> a = found->second;
@@ -398,9 +419,7 @@ void Disconnect(int32_t handle) {
     return;
   }
   connections.erase(found);
-  c->stop = true;
-  if (c->fd >= 0) shutdown(c->fd, SHUT_RDWR);  // wakes a worker waiting for a reply
-  c->wake.notify_one();
+  End(*c);
 }
 
 int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data,
@@ -422,8 +441,11 @@ int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32
   std::lock_guard<std::mutex> l(c->m);
   if (c->broken || c->released) return StatusNoConnection;
   Slot& s = c->slots[SlotKey{int32_t(kind), address, count, slave, reinterpret_cast<uintptr_t>(data)}];
-  const bool follows = s.called && (!mark.program || (mark.program == s.lastCall.program &&
-                                                       mark.scan - s.lastCall.scan <= 1));
+  // After a call that reported a write done, a call with other data is a new command (its flag was
+  // reset and set again between two scans): that write is not done by the one before.
+  const bool newData = s.reportedWrite && std::memcmp(data, s.values.data(), bytes) != 0;
+  const bool follows = s.called && !newData &&
+                       (!mark.program || (mark.program == s.lastCall.program && mark.scan - s.lastCall.scan <= 1));
   if (!follows) {
     ++s.run;
     s.lastStatus = StatusPending;
@@ -469,6 +491,7 @@ int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32
     c->queue.push_back(&s);
     c->wake.notify_one();
   }
+  s.reportedWrite = wroteDone;
   return s.lastStatus;
 }
 

@@ -7,16 +7,19 @@
 // A request is a slot of its connection, known by its kind, address, count, slave and the address of
 // the PLC data. Its calls come in runs: a call that does not follow the slot's call in the previous
 // scan of the same program (a request gated by a command, or skipped behind a failed one) starts a
-// new run, and only the exchanges posted in the current run count. Each call hands the run's last
-// finished exchange to the PLC data (reads), posts the next exchange when none is under way (writes
-// take the PLC data as it is at that call; a write whose data change while its exchange is under way
-// is written again after it; the call that reports a write done posts none while the data are those
-// written, so that a command is written once) and returns the status of the run's last finished exchange: StatusPending until one
-// has finished, so 0 means that an exchange of this request succeeded.
+// new run, and so does a call with other data right after the call that reported a write done (a
+// command set again between two scans). Only the exchanges posted in the current run count. Each call
+// hands the run's last finished exchange to the PLC data (reads), posts the next exchange when none
+// is under way (writes take the PLC data as it is at that call; a write whose data change while its
+// exchange is under way is written again after it; the call that reports a write done posts none
+// while the data are those written, so that a command is written once) and returns the status of the
+// run's last finished exchange: StatusPending until one has finished, so 0 means that an exchange of
+// this request succeeded.
 //
-// A connection released by Disconnect while it works stays open for ReleaseGraceMs: a Connect to the
-// same server in that time takes it back with its requests, so the scan's reconnection after a
-// request refused by the server does not make a new connection each scan.
+// A connection released by Disconnect while it works stays open for ReleaseGraceMs, starting no
+// exchange: a Connect to the same server in that time takes it back with its requests, so the scan's
+// reconnection after a request refused by the server does not make a new connection each scan. A
+// Connect to another server ends it at once.
 #include <cstdint>
 #include <string>
 
@@ -61,7 +64,8 @@ struct ScanMark {
 // dotted IPv4 address.
 int32_t Connect(const std::string& address, int32_t port);
 // Releases the connection of handle: a broken one ends at once, a working one after ReleaseGraceMs
-// unless it is taken back (its worker finishes on its own); nothing for an unknown handle.
+// or at the next Connect to another server, unless it is taken back (its worker finishes on its
+// own); nothing for an unknown handle.
 void Disconnect(int32_t handle);
 // A read/write request reads before its first write: until then the server's values are taken.
 int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data,

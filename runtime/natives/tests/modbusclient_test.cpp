@@ -1,7 +1,7 @@
 // The Modbus TCP client against a libmodbus server on 127.0.0.1: each kind of request on the wire,
 // the server's exceptions, statuses that tell the request's own exchanges, a command's runs of calls,
-// released connections taken back, a stopped and a silent server, and calls that never wait on the
-// network.
+// released connections taken back or ended, a stopped and a silent server, and calls that never wait
+// on the network.
 #include "runtime/natives/openmodbus/modbusclient.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +224,16 @@ TEST_F(ModbusClient, ACommandsWriteIsDoneOnlyWhenItsOwnExchangeSucceeded) {
   server.Refuse(-1);
   EXPECT_EQ(Run(2), 0);
   EXPECT_EQ(server.Holding(51), 120);
+
+  // The command set again with new data in the scan right after its reset.
+  words[1] = 130;
+  server.Refuse(50);
+  EXPECT_EQ(Call(), openmodbus::StatusPending) << "not done by the write of the command before";
+  EXPECT_EQ(Run(0), 2);
+  EXPECT_EQ(server.Holding(51), 120);
+  server.Refuse(-1);
+  EXPECT_EQ(Run(2), 0);
+  EXPECT_EQ(server.Holding(51), 130);
 }
 
 // A read's status and values come from its own exchanges: pending on the first call, the values of a
@@ -270,6 +280,39 @@ TEST_F(ModbusClient, AReleasedConnectionIsTakenBackUntilItsGraceEnds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(openmodbus::ReleaseGraceMs + 300));
   ASSERT_TRUE(WaitFor([&] { return (handle = openmodbus::Connect("127.0.0.1", server.Port())) > 0; }));
   EXPECT_EQ(server.Connections(), connections + 1) << "a new connection after the grace";
+}
+
+// A released connection exchanges nothing while it waits to be taken back, and ends at once when the
+// unit connects to another server: its old server is not held, and what was posted is not sent there.
+TEST_F(ModbusClient, AReleasedConnectionSendsNothingAndEndsWhenTheServerChanges) {
+  uint16_t words[40] = {};
+  for (int i = 0; i < 40; ++i) {
+    words[i] = uint16_t(100 + i);
+    openmodbus::Request(handle, Kind::WriteRegister, i, 1, 1, reinterpret_cast<uint8_t*>(&words[i]));
+  }
+  openmodbus::Disconnect(handle);
+  const int atRelease = server.Requests();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(server.Requests(), atRelease + 1) << "at most the exchange under way at the release";
+  EXPECT_EQ(openmodbus::Connect("127.0.0.1", server.Port()), handle);
+  EXPECT_TRUE(WaitFor([&] { return server.Holding(39) == 139; })) << "taken back, its requests go on";
+
+  TestModbusServer other;
+  ASSERT_TRUE(other.Start());
+  words[0] = 7;
+  openmodbus::Request(handle, Kind::WriteRegister, 0, 1, 1, reinterpret_cast<uint8_t*>(&words[0]));
+  openmodbus::Disconnect(handle);
+  const int beforeChange = server.Requests();
+  int32_t moved = 0;
+  ASSERT_TRUE(WaitFor([&] { return (moved = openmodbus::Connect("127.0.0.1", other.Port())) > 0; }));
+  EXPECT_NE(moved, handle);
+  EXPECT_EQ(openmodbus::Request(handle, Kind::ReadHolding, 0, 1, 1, reinterpret_cast<uint8_t*>(words)),
+            openmodbus::StatusNoConnection);
+  EXPECT_TRUE(WaitFor([&] { return server.Open() == 0; }, std::chrono::milliseconds(openmodbus::ReleaseGraceMs / 2)))
+      << "the old server is not held for the grace";
+  EXPECT_LE(server.Requests(), beforeChange + 1);
+  EXPECT_NE(openmodbus::Connect("127.0.0.1", server.Port()), handle) << "ended, not taken back";
+  openmodbus::Disconnect(moved);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void TestModbusServer::Serve() {
         clients.push_back(c);
         std::lock_guard<std::mutex> l(mutex_);
         ++connections_;
+        ++open_;
       }
     }
     for (size_t i = 2; i < fds.size(); ++i) {
@@ -88,10 +89,14 @@ void TestModbusServer::Serve() {
       if (n <= 0) {
         close(c);
         clients.erase(std::find(clients.begin(), clients.end(), c));
+        std::lock_guard<std::mutex> l(mutex_);
+        --open_;
       }
     }
   }
   for (int c : clients) close(c);
+  std::lock_guard<std::mutex> l(mutex_);
+  open_ = 0;
 }
 
 void TestModbusServer::SetHolding(int address, uint16_t value) {
@@ -132,6 +137,11 @@ int TestModbusServer::Requests() {
 int TestModbusServer::Connections() {
   std::lock_guard<std::mutex> l(mutex_);
   return connections_;
+}
+
+int TestModbusServer::Open() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return open_;
 }
 
 void TestModbusServer::Refuse(int address) {

@@ -26,6 +26,7 @@ class TestModbusServer {
   void SetInput(int address, uint16_t value);
   int Requests();     // requests answered so far
   int Connections();  // connections accepted so far
+  int Open();         // connections open now
   // Requests whose first address is address are refused from now on; -1 refuses none.
   void Refuse(int address);
 
@@ -36,6 +37,6 @@ class TestModbusServer {
   modbus_mapping_t* map_;
   std::mutex mutex_;
   std::thread thread_;
-  int listener_ = -1, wake_[2] = {-1, -1}, port_ = 0, requests_ = 0, connections_ = 0, refused_ = -1;
+  int listener_ = -1, wake_[2] = {-1, -1}, port_ = 0, requests_ = 0, connections_ = 0, open_ = 0, refused_ = -1;
   bool silent_ = false;
 };
