@@ -277,9 +277,12 @@ TEST_F(ModbusClient, AReleasedConnectionIsTakenBackUntilItsGraceEnds) {
   EXPECT_EQ(server.Connections(), connections);
 
   openmodbus::Disconnect(handle);
+  const int32_t released = handle;
   std::this_thread::sleep_for(std::chrono::milliseconds(openmodbus::ReleaseGraceMs + 300));
   ASSERT_TRUE(WaitFor([&] { return (handle = openmodbus::Connect("127.0.0.1", server.Port())) > 0; }));
-  EXPECT_EQ(server.Connections(), connections + 1) << "a new connection after the grace";
+  EXPECT_NE(handle, released);
+  // The server may take the connection a moment after the client sees it made.
+  EXPECT_TRUE(WaitFor([&] { return server.Connections() == connections + 1; })) << "a new connection after the grace";
 }
 
 // A released connection exchanges nothing while it waits to be taken back, and ends at once when the
