@@ -362,7 +362,8 @@ int32_t Connect(const std::string& address, int32_t port) {
   // released them connects elsewhere, or their server hung up.
   int32_t takenBack = 0;
   for (auto it = connections.begin(); it != connections.end();) {
-    Connection& c = *it->second;
+    const std::shared_ptr<Connection> keep = it->second;  // outlives the lock when the table drops it
+    Connection& c = *keep;
     std::lock_guard<std::mutex> hold(c.m);
     if (!c.released) {
       ++it;

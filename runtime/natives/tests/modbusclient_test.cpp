@@ -246,11 +246,12 @@ TEST_F(ModbusClient, AReadAfterAPauseTakesOnlyItsOwnAnswer) {
     return openmodbus::Request(handle, Kind::ReadHolding, 5, 1, 1, reinterpret_cast<uint8_t*>(&word), {&program, ++scan});
   };
   server.SetHolding(5, 1);
+  const int before = server.Requests();
   EXPECT_EQ(Call(), openmodbus::StatusPending);
   EXPECT_TRUE(WaitFor([&] { return Call() == 0; }));
   EXPECT_EQ(word, 1);
-  const int before = server.Requests();
-  EXPECT_TRUE(WaitFor([&] { return server.Requests() > before; })) << "the read posted by the last call";
+  // The first read, then the one posted by the call that took it (it may be answered already).
+  EXPECT_TRUE(WaitFor([&] { return server.Requests() >= before + 2; })) << "the read posted by the last call";
   server.SetHolding(5, 2);
   scan += 3;
   EXPECT_EQ(Call(), openmodbus::StatusPending) << "the read before the pause does not count";
