@@ -122,9 +122,11 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 777; })) << "reconnected";
   EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK"); }));
 
-  // A peer that accepts and never answers: no request is ever done.
+  // A peer that accepts and never answers: no request is ever done. The statuses are copied only
+  // while the unit is connected, so the first one falls once the unit runs its requests on the peer.
   ASSERT_TRUE(server.Start(true));
   EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
+  EXPECT_TRUE(WaitFor([] { return !GetVarBool("STATUSOPENMODBUS[1]"); }));
   EXPECT_FALSE(Sometime([] { return GetVarBool("STATUSOPENMODBUS[1]"); }, 2500ms));
   EXPECT_GE(TenthsOverTwoSeconds(), 15);
   server.SetHolding(10, 888);
