@@ -69,6 +69,7 @@ struct TProgRun {
   std::atomic<int32_t> Period{10};  // ms between calls
   // The scan engine's fields: the tick keeps them; others change them only while it is suspended.
   int32_t Counter = 0;
+  uint32_t Scans = 0;  // cycle calls so far
   uint8_t FirstPass = 1;
   uint8_t Bt100Latch = 0;
 
@@ -175,5 +176,11 @@ void SetLoaderEngineLink(const LoaderEngineLink& link);
 // A program whose call faulted (in the scan, a closing pass, CALLTASK ...): it is stopped (State 1)
 // and "NAME: text" becomes the run-time's error text. Any thread.
 void ReportProgramFault(TProgRun& program, const std::string& text);
+// The program whose cycle entry the scan engine is calling on this thread, nullptr outside such a call.
+// Native libraries tell by it and its Scans a routine called in consecutive scans from one called
+// again after a pause.
+TProgRun* ScanningProgram();
+void SetScanningProgram(TProgRun* program);
+
 // The last program fault, empty when none happened since the previous call.
 std::string TakeRunError();

@@ -511,6 +511,13 @@ void ReportProgramFault(TProgRun& program, const std::string& text) {
   if (runError.size() > 255) runError.resize(255);
 }
 
+namespace {
+thread_local TProgRun* scanning = nullptr;
+}
+
+TProgRun* ScanningProgram() { return scanning; }
+void SetScanningProgram(TProgRun* program) { scanning = program; }
+
 std::string TakeRunError() {
   std::lock_guard g(runErrorMutex);
   return std::exchange(runError, std::string());
