@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
@@ -190,7 +191,15 @@ TEST_F(Prompt, FileDialogsAndColourTakeTheAnswer) {
 
 TEST_F(Prompt, FileErrorsShowTheirBox) {
   SetPromptResponder([](const PromptRequest&) { return PromptAnswer{}; });
-  QGuiApplication::setApplicationDisplayName("Kalbench");
+  // The main form's caption titles the box; the toolkit's application name stays unset, or the window
+  // system would append it to every window's caption, stale after each change of the main caption.
+  HmiForm main;
+  MainHMIForm = CurrentForm = &main;
+  SetFormCaption(u"Kalbench");
+  MainHMIForm = CurrentForm = nullptr;
+  EXPECT_EQ(main.windowTitle(), "Kalbench");
+  EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() ||
+              QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
   InstallFileErrorBox(FileErrorBoxStyle::Workbench);
   TextFile file;
   OpenTextFile(file, "/proc/no/such/folder/Prog.plc");  // can be neither opened nor created
