@@ -187,6 +187,8 @@ void StartObjectDrag(const std::u16string& text) {
     ComboDrags().Arm(o, text);
   } else if (o->PressLatch && !o->ReleaseLatch) {  // pressed, and the button is still down
     Drag().Start(o, text);
+  } else if (o->ReleaseLatch) {  // a click that started no drag: the next press may start one
+    o->PressLatch = o->ReleaseLatch = false;
   }
 }
 

@@ -296,13 +296,16 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("COUNTER") && !IsProgramLoaded("TANK"); }));
   ASSERT_NO_FATAL_FAILURE(Refresh());
   EXPECT_EQ(Programs(), Names{});
-  // With nothing loaded the list is not replaced by an empty one unless the user says so.
+  // With nothing loaded the list is deleted and nothing is written, without a question. The dialog
+  // proposes the project's own Prog.Plc.
   const std::string list = project + "/Mine.Plc";
   std::ofstream(list) << "KEEP\r\n";
   AnswerFile(project + "/Mine.plc");
-  QueuePromptAnswer({AnswerNo, {}, 0});
+  ClearPromptLog();
   Click("Button1");
-  EXPECT_EQ(File(list), "KEEP\r\n");
+  EXPECT_FALSE(fs::exists(list));
+  ASSERT_EQ(PromptLog().size(), 1u) << "the file dialog only";
+  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.Plc");
 
   ASSERT_NO_FATAL_FAILURE(Drag("TANK"));
   ASSERT_NO_FATAL_FAILURE(Refresh());
