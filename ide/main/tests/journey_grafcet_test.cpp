@@ -14,14 +14,6 @@ namespace {
 
 class GrafcetJourney : public KalbenchDriver {
  protected:
-  // The generated unit uses SysPLC: the project holds its compiled copy.
-  void SetUp() override {
-    KalbenchDriver::SetUp();
-    std::filesystem::copy_file(KPLC_BIN "/Modules/SysPLC.pas", project + "/SysPLC.pas");
-    Compiler compiler;
-    ASSERT_TRUE(compiler.CompileFile(project + "/SysPLC.pas")) << compiler.errorText;
-    ASSERT_TRUE(compiler.WriteKpuFile());
-  }
   // The grafcet file as a new grafcet is saved, so that the tree lists it.
   void WriteEmptyGrafcet(const std::string& name) {
     TCadreGraf grid;
@@ -66,7 +58,14 @@ TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
   const std::string first = "CYCLE[" + std::to_string(grid.CellAt(0, 0)->StepNumber) + "]";
   const std::string second = "CYCLE[" + std::to_string(grid.CellAt(2, 0)->StepNumber) + "]";
 
-  // A value the running programs gave a global: the new step arrays must not reset it.
+  // A program that uses the globals runs in cyclor, and a global holds a value given while it ran (as
+  // the watch page forces one): the new step arrays must not reset it.
+  Write("Keep.pas", "Unit Keep;\r\nInterface\r\nUses MVarglob;\r\nImplementation\r\nBegin\r\nEnd.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Keep.pas")) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile());
+  ReloadAfterCompile("Keep.pas");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("KEEP"); }, 5000));
   TVarRun* count = FindRunVar("COUNT");
   ASSERT_TRUE(count);
   const int32_t live = 7;
