@@ -7,6 +7,7 @@
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/paths.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 
@@ -37,6 +38,9 @@ class GrafcetJourney : public KalbenchDriver {
     EXPECT_TRUE(CurrentGrafcet);
     return CurrentGrafcet;
   }
+  // A file of the project, whatever the letter case of its name on disk (the compiler writes the unit's
+  // file under its upper-case name).
+  bool ExistsAnyCase(const std::string& file) { return std::filesystem::exists(platform::resolvePath(project + "/" + file)); }
   static QPoint CellCentre(GrafcetView* view, int row, int column) {
     const grafcet::Cellule* c = view->Grid().CellAt(row, column);
     return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
@@ -76,7 +80,7 @@ TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
                                                                          << PromptLog().size();
   EXPECT_EQ(Asked("Chargement"), 0) << "no load error";
   EXPECT_EQ(StatusText, "Compilation OK");
-  EXPECT_FALSE(Exists("Cycle.pas")) << "the generated source is gone";
+  EXPECT_FALSE(ExistsAnyCase("Cycle.pas")) << "the generated source is gone";
   ASSERT_TRUE(StepUntil([&] { return GetLoadedBool(second) && !GetLoadedBool(first); }, 5000))
       << "the chart moved to its second step";
   int32_t after = 0;
@@ -100,7 +104,7 @@ TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   ASSERT_TRUE(OpenFromTree("CYCLE"));
   Click(MainObject("Button5"));  // "Compiler"
-  EXPECT_TRUE(StepUntil([this] { return Exists("Cycle.Kpu"); }, 5000));
+  EXPECT_TRUE(StepUntil([this] { return ExistsAnyCase("Cycle.Kpu"); }, 5000));
   EXPECT_EQ(StatusText, "Compilation OK");
   EXPECT_EQ(Asked("Erreur"), 0) << (PromptLog().empty() ? "" : PromptLog().back().text.toStdString());
 }
