@@ -99,19 +99,17 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at));
   }
   // Press on the source, move past the drag distance in a few moves with passes between, move over the
-  // target, release there.
+  // target, release there. While the button is held the moves and the release go to the widget that took
+  // the press, at positions taken from the screen, as the toolkit's mouse grab delivers them.
   void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
     ASSERT_TRUE(from && to);
     Play(PressStep(from, fromAt));
     int d = QApplication::startDragDistance() + 2;
     Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
     Play(MoveStep(from, fromAt + QPoint(d, d)));
-    QPoint global = to->mapToGlobal(toAt);
-    Play([from, global] { QTest::mouseMove(from, from->mapFromGlobal(global)); });
-    Play([to, toAt] {
-      QTest::mouseMove(to, toAt);
-      QTest::mouseRelease(to, Qt::LeftButton, {}, toAt);
-    });
+    const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
+    Play(MoveStep(from, over));
+    Play(ReleaseStep(from, over));
     Steps(1);
   }
   // A key held over one pass, then released.
