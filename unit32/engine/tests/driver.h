@@ -4,6 +4,7 @@
 // between the steps of a gesture as the application loop would, and pictures of the windows are saved
 // beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -31,10 +32,11 @@ class DriverTest : public EngineTest {
   }
   static QPoint Centre(QWidget* w) { return w->rect().center(); }
 
-  // A click activates the window it lands in, as the window manager does.
+  // A click activates the window it lands in, as the window manager does; a popup menu is never
+  // activated, so the window under it keeps the focus it gets back when the menu closes.
   static void Activate(QWidget* w) {
     QWidget* window = w->window();
-    if (QApplication::activeWindow() != window) {
+    if (window->windowType() != Qt::Popup && QApplication::activeWindow() != window) {
       window->raise();
       window->activateWindow();
       QApplication::setActiveWindow(window);
@@ -81,6 +83,24 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at, button, mods));
   }
   void Click(HmiForm* form, const std::string& name) { Click(Widget(form, name)); }
+  // A right click as the window system gives it: the press, the context-menu request at that place (which
+  // goes up the parents until one answers it), a pass, and the release, which goes to a popup opened by
+  // the press.
+  void RightClick(QWidget* w, QPoint at = {-1, -1}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    Play([w, at] {
+      PressStep(w, at, Qt::RightButton)();
+      QContextMenuEvent request(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &request);
+    });
+    const QPoint global = w->mapToGlobal(at);
+    Play([w, at, global] {
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* target = popup ? popup : w;
+      QTest::mouseRelease(target, Qt::RightButton, {}, popup ? popup->mapFromGlobal(global) : at);
+    });
+  }
   // A press and its release that arrive within one engine pass.
   void QuickClick(QWidget* w, QPoint at = {-1, -1}) {
     ASSERT_TRUE(w);
