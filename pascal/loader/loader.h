@@ -115,7 +115,9 @@ bool LoadUnit(const std::string& name);
 int UnloadUnit(const std::string& name);
 // Unloads every unit, with a running engine suspended around it.
 void UnloadAll();
-// Unloads everything, then loads `name` followed by every non-library unit that was loaded.
+// Unloads everything, then loads `name` followed by every non-library unit that was loaded. The
+// globals keep their values: MVARGLOB writes the initial values only of the variables that are new or
+// changed their place, size or type.
 void ReloadUnits(const std::string& name);
 
 // The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.

@@ -169,7 +169,7 @@ TEST_F(ProgramJourney, CutAndDeleteLeaveTheClipboardAsItWas) {
                                                                                  editor->positionFromLineIndex(2, 4))));
     ASSERT_TRUE(editor->hasSelectedText());
     const QString word = editor->selectedText();
-    ContextClick(editor->viewport(), LinePoint(editor, 3, 30));
+    RightClick(editor->viewport(), LinePoint(editor, 3, 30));
     ASSERT_TRUE(StepUntil([popup] { return popup->isVisible(); }, 2000)) << "the popup opens";
     QAction* item = nullptr;
     for (QAction* a : popup->actions())

@@ -32,10 +32,11 @@ class DriverTest : public EngineTest {
   }
   static QPoint Centre(QWidget* w) { return w->rect().center(); }
 
-  // A click activates the window it lands in, as the window manager does.
+  // A click activates the window it lands in, as the window manager does; a popup menu is never
+  // activated, so the window under it keeps the focus it gets back when the menu closes.
   static void Activate(QWidget* w) {
     QWidget* window = w->window();
-    if (QApplication::activeWindow() != window) {
+    if (window->windowType() != Qt::Popup && QApplication::activeWindow() != window) {
       window->raise();
       window->activateWindow();
       QApplication::setActiveWindow(window);
@@ -82,9 +83,10 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at, button, mods));
   }
   void Click(HmiForm* form, const std::string& name) { Click(Widget(form, name)); }
-  // A right click as the window system gives it: the press with the context-menu request, a pass, the
-  // release, a pass.
-  void ContextClick(QWidget* w, QPoint at = {-1, -1}) {
+  // A right click as the window system gives it: the press, the context-menu request at that place (which
+  // goes up the parents until one answers it), a pass, and the release, which goes to a popup opened by
+  // the press.
+  void RightClick(QWidget* w, QPoint at = {-1, -1}) {
     ASSERT_TRUE(w);
     if (at == QPoint(-1, -1)) at = Centre(w);
     Play([w, at] {
@@ -92,7 +94,12 @@ class DriverTest : public EngineTest {
       QContextMenuEvent request(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
       QApplication::sendEvent(w, &request);
     });
-    Play(ReleaseStep(w, at, Qt::RightButton));
+    const QPoint global = w->mapToGlobal(at);
+    Play([w, at, global] {
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* target = popup ? popup : w;
+      QTest::mouseRelease(target, Qt::RightButton, {}, popup ? popup->mapFromGlobal(global) : at);
+    });
   }
   // A press and its release that arrive within one engine pass.
   void QuickClick(QWidget* w, QPoint at = {-1, -1}) {
@@ -112,19 +119,17 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at));
   }
   // Press on the source, move past the drag distance in a few moves with passes between, move over the
-  // target, release there.
+  // target, release there. While the button is held the moves and the release go to the widget that took
+  // the press, at positions taken from the screen, as the toolkit's mouse grab delivers them.
   void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
     ASSERT_TRUE(from && to);
     Play(PressStep(from, fromAt));
     int d = QApplication::startDragDistance() + 2;
     Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
     Play(MoveStep(from, fromAt + QPoint(d, d)));
-    QPoint global = to->mapToGlobal(toAt);
-    Play([from, global] { QTest::mouseMove(from, from->mapFromGlobal(global)); });
-    Play([to, toAt] {
-      QTest::mouseMove(to, toAt);
-      QTest::mouseRelease(to, Qt::LeftButton, {}, toAt);
-    });
+    const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
+    Play(MoveStep(from, over));
+    Play(ReleaseStep(from, over));
     Steps(1);
   }
   // A key held over one pass, then released.
