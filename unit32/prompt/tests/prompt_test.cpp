@@ -1,5 +1,7 @@
 // The prompt layer answered by tests, the real dialogs it shows otherwise, and the messages built on it:
 // translated boxes, the file error box and the wait window.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -277,7 +279,7 @@ TEST_F(Prompt, SessionEndClosesTheBoxShowingAndAnswersTheRest) {
     for (Case c : cases) ok = ok && PromptMessage("Q", "?", c.flags) == c.answer;
     QString value = "12";
     ok = ok && !PromptInput("Saut", "Etape :", value) && value == "12" && PromptsEnded();
-    std::exit(ok ? 0 : 1);
+    _exit(ok ? 0 : 1);  // no exit handlers: the application of the parent test lives on
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(endSession(), testing::ExitedWithCode(0), "");
