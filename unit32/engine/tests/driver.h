@@ -105,7 +105,8 @@ class DriverTest : public EngineTest {
     Play(PressStep(from, fromAt));
     int d = QApplication::startDragDistance() + 2;
     Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
-    Play(MoveStep(from, fromAt + QPoint(d, d)));
+    // Sideways only: a move down a list would select the next item under the held button.
+    Play(MoveStep(from, fromAt + QPoint(d, 0)));
     QPoint global = to->mapToGlobal(toAt);
     Play([from, global] { QTest::mouseMove(from, from->mapFromGlobal(global)); });
     Play([to, toAt] {
