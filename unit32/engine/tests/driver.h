@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,8 @@ class DriverTest : public EngineTest {
     return object ? object->Widget() : nullptr;
   }
   static QPoint Centre(QWidget* w) { return w->rect().center(); }
+  // The form is shown and its first pass has run: what a person sees of it is set up.
+  static bool Opened(HmiForm* form) { return form && form->isVisible() && !form->OpeningFlag; }
 
   // A click activates the window it lands in, as the window manager does.
   static void Activate(QWidget* w) {
@@ -64,8 +67,12 @@ class DriverTest : public EngineTest {
   static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
   }
+  // Each key goes to the widget that holds the focus when it is typed: the first key may open an editor
+  // that takes the rest, as an in-place cell editor does.
   static Step TypeStep(const QString& text) {
-    return [text] { QTest::keyClicks(FocusTarget(), text); };
+    return [text] {
+      for (QChar c : text) QTest::keyClick(FocusTarget(), c.toLatin1());
+    };
   }
   static QWidget* FocusTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
@@ -147,6 +154,11 @@ class DriverTest : public EngineTest {
       steps.push_back(TypeStep(text));
       return *this;
     }
+    // The next steps wait for the turn at which ready holds (a modal form shown, a field focused).
+    Script& Until(std::function<bool()> ready) {
+      holds[steps.size()] = std::move(ready);
+      return *this;
+    }
     // Any other step: a check, a picture, a gesture of the test's own.
     Script& Then(Step step) {
       steps.push_back(std::move(step));
@@ -157,14 +169,22 @@ class DriverTest : public EngineTest {
       return *this;
     }
     std::deque<Step> steps;
+    std::map<size_t, std::function<bool()>> holds;  // by the index of the step they hold
   };
   // Runs opener (which opens a modal form and returns when it closes) while the script plays inside
   // its loop; true when every step was played.
   bool Run(Script script, const std::function<void()>& opener) {
     auto pending = std::make_shared<std::deque<Step>>(std::move(script.steps));
+    auto holds = std::make_shared<std::map<size_t, std::function<bool()>>>(std::move(script.holds));
     bool skip = true;
-    clock.onWait = [pending, skip](int) mutable {
+    size_t played = 0;
+    clock.onWait = [pending, holds, skip, played](int) mutable {
       if (std::exchange(skip, false) || pending->empty()) return;
+      if (auto hold = holds->find(played); hold != holds->end()) {
+        if (!hold->second()) return;
+        holds->erase(hold);
+      }
+      ++played;
       Step step = std::move(pending->front());
       pending->pop_front();
       step();
