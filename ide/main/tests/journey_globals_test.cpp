@@ -108,7 +108,7 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
   EXPECT_TRUE(StepUntil([&] { return Cell(grid, 1, 1) == "7"; }, 5000))
       << "the name is kept and its value shown: " << Cell(grid, 0, 1) << " = " << Cell(grid, 1, 1);
   EXPECT_EQ(Cell(grid, 0, 1), "SPEED");
-  Picture(MainForm(), "journey_globals_watch.png");
+  Picture(Form("VisuDyn"), "journey_globals_watch.png");
 
   // A declaration that does not compile, saved from the tool bar: the error is shown and the compiled
   // unit stays as it was.
@@ -210,7 +210,9 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); }, 10000)) << "the running ladder sets its coil";
   TypeIntoCell(watch, 1, 1, "False");
   EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); }, 10000)) << "and clears it";
+  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil";
   Picture(MainForm(), "journey_first_rung.png");
+  Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
 }
 
 }  // namespace
