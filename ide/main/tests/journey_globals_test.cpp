@@ -206,11 +206,15 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   TypeIntoCell(watch, 0, 2, "MOTOR");
   EXPECT_FALSE(ImageBool("MOTOR"));
   TypeIntoCell(watch, 1, 1, "True");
-  EXPECT_TRUE(StepUntil([] { return ImageBool("START"); }, 3000)) << "the watch page forces the contact";
-  EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); }, 10000)) << "the running ladder sets its coil";
+  auto page = [&] {
+    return Cell(watch, 0, 1) + " = " + Cell(watch, 1, 1) + ", " + Cell(watch, 0, 2) + " = " + Cell(watch, 1, 2) +
+           "; load error: " + GetLoadError();
+  };
+  EXPECT_TRUE(StepUntil([] { return ImageBool("START"); }, 3000)) << "the watch page forces the contact: " << page();
+  EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); }, 10000)) << "the running ladder sets its coil: " << page();
   TypeIntoCell(watch, 1, 1, "False");
   EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); }, 10000)) << "and clears it";
-  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil";
+  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil: " << page();
   Picture(MainForm(), "journey_first_rung.png");
   Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
 }
