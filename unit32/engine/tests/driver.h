@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,8 @@ class DriverTest : public EngineTest {
     return object ? object->Widget() : nullptr;
   }
   static QPoint Centre(QWidget* w) { return w->rect().center(); }
+  // The form is shown and its first pass has run: what a person sees of it is set up.
+  static bool Opened(HmiForm* form) { return form && form->isVisible() && !form->OpeningFlag; }
 
   // A click activates the window it lands in, as the window manager does; a popup menu is never
   // activated, so the window under it keeps the focus it gets back when the menu closes.
@@ -66,8 +69,12 @@ class DriverTest : public EngineTest {
   static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
   }
+  // Each key goes to the widget that holds the focus when it is typed: the first key may open an editor
+  // that takes the rest, as an in-place cell editor does.
   static Step TypeStep(const QString& text) {
-    return [text] { QTest::keyClicks(FocusTarget(), text); };
+    return [text] {
+      for (QChar c : text) QTest::keyClick(FocusTarget(), c.toLatin1());
+    };
   }
   static QWidget* FocusTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
@@ -126,7 +133,9 @@ class DriverTest : public EngineTest {
     Play(PressStep(from, fromAt));
     int d = QApplication::startDragDistance() + 2;
     Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
-    Play(MoveStep(from, fromAt + QPoint(d, d)));
+    // Sideways only: a move down a list would select the next item under the held button. The moves
+    // and the release go to the widget that took the press, as the window system sends them.
+    Play(MoveStep(from, fromAt + QPoint(d, 0)));
     const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
     Play(MoveStep(from, over));
     Play(ReleaseStep(from, over));
