@@ -548,7 +548,7 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
 
 // A debugger writes only into the code and the data of loaded units: the run-time's own memory (the
 // scan thread's stack), the shared image outside MVARGLOB's data, the bytes past a unit's code and a
-// range running out of it answer EFAULT and stay as they were; the run-time goes on. Reads reach the
+// range running out of it answer EFAULT and are not written; the run-time goes on. Reads reach the
 // run-time's own memory.
 TEST_F(DebuggerEndToEnd, WritesOutsideUnitMemoryAnswerEfault) {
   Compile("Own.pas", R"(PROGRAM Own;
@@ -600,7 +600,7 @@ END.
   ASSERT_NE(data, 0u);
   ASSERT_NE(globals, 0u);
 
-  const std::vector<uint8_t> ownBefore = read(own, 16);
+  ASSERT_EQ(read(own, 16).size(), 16u) << "reads reach the run-time's own memory";
   struct Case {
     uint32_t address, size;
     uint32_t error;
@@ -617,11 +617,13 @@ END.
       {data, dataSize, 0},
       {globals, 4, 0},
   };
+  // A refused write carries a pattern that the live stack never holds by itself: it must not be found there.
+  const std::vector<uint8_t> pattern(16, 0xA5);
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = c.error ? std::vector<uint8_t>(c.size, 0) : read(c.address, c.size);
+    std::vector<uint8_t> bytes = c.error ? std::vector<uint8_t>(c.size, 0xA5) : read(c.address, c.size);
     EXPECT_EQ(write(c.address, bytes), c.error) << std::hex << c.address << " size " << std::dec << c.size;
   }
-  EXPECT_EQ(read(own, 16), ownBefore);
+  EXPECT_NE(read(own, 16), pattern);
   close(raw);
 
   int32_t g = GetVarLong("G");
