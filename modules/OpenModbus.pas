@@ -14,11 +14,19 @@ Unit OpenModbus;
               but 0 as on);
     First   : True on the unit's first scan; not needed here, as each request keeps its own state in its
               connection (a read/write request reads before its first write on each connection).
-  Each call hands the request's last finished read to Data, posts the next exchange when none is
-  under way (a write takes Data as it is at that call) and returns the status of the request's last
-  finished exchange: 0 done (also while none has finished yet), 1 to 255 the server's exception code,
-  -1 no connection (or broken), -2 a request out of range (Count beyond the function's limit,
-  Address + Count beyond 65536).
+  A request's calls come in runs: a call that does not follow the request's call in the previous scan
+  (a request gated by a command, or skipped behind a failed one) starts a new run, and so does a call
+  with other Data right after the call that reported a write done (a command set again between two
+  scans); only exchanges posted in the current run count. Each call hands the run's last finished
+  read to Data, posts the next exchange when none is under way (a write takes Data as it is at that
+  call; the call that reports a write done posts none while Data holds what it wrote, so a command
+  writes once) and returns the status of the run's last finished exchange: 0 done, 1 to 255 the
+  server's exception code, -1 no connection (or broken), -2 a request out of range (Count beyond the
+  function's limit, Address + Count beyond 65536), -3 no exchange of the run has finished yet. So 0
+  means that this request's own exchange succeeded, and a command is reset only then.
+  FermeConnexion releases a working connection for 1 s, in which it exchanges nothing: OuvreConnexion
+  to the same server takes it back with its requests, so the reconnection after a refused request
+  makes no new connection; OuvreConnexion to another server closes it at once.
 
   Routine                 function code               Data               Count
   LectureMotsInterne      3  read holding registers   Word elements      1 to 125

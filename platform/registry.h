@@ -6,7 +6,8 @@
 // Keys are paths such as "SOFTWARE\\BREVANE\\QLCONTACT" (leading, trailing and doubled separators do not
 // count); key and value names are compared without regard to case and keep the case of their first
 // write. The value name "" is the key's unnamed default value. Values are UTF-8 strings. Every write
-// re-reads the file and replaces it atomically under a lock, so writers in several processes lose nothing.
+// re-reads the file and replaces it atomically under a lock, so writers in several processes lose nothing;
+// it first removes the temporary files that writers killed in the middle of a write left beside it.
 #include <string>
 #include <utility>
 #include <vector>

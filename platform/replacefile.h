@@ -20,4 +20,9 @@ int replaceFileWith(const std::string& path, int mode, const std::function<bool(
 // Replaces the file at path with data, as above.
 int replaceFile(const std::string& path, std::string_view data, int mode = -1);
 
+// Deletes the temporary files that replacing writes of path left beside it when their writer died
+// (SIGKILL, a power cut). Only for a caller holding the lock that every writer of path takes: then no
+// such file belongs to a writer still at work.
+void removeLeftTemporaries(const std::string& path);
+
 }  // namespace platform

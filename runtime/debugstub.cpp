@@ -196,8 +196,12 @@ void CloseClient() {
   Release('r');
 }
 
+// Only code and data of loaded units are written: the run-time's own memory answers EFAULT, so that a
+// debugger's stale address cannot take it down. The lock keeps the unit's block from being freed
+// before the write is done (the loader's free hook, ForgetBlock, waits for it).
 bool WriteMemory(uint32_t address, const uint8_t* bytes, size_t size) {
   std::lock_guard lock(recordsLock);
+  if (!InUnitMemory(address, size)) return Reply(EFAULT);
   std::vector<uint8_t> before(size);
   int error = Copy(before.data(), At(address), size);
   if (error == 0) error = Copy(At(address), bytes, size);

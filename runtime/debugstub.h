@@ -4,7 +4,8 @@
 // breakpoint byte, a trap-flag step) or makes an access violation is reported as a stop and held in its
 // signal handler until the debugger lets it go on, with the registers the debugger left in its
 // context. Memory is read and written for the debugger through a pipe, so that a bad address answers
-// EFAULT; the original of every byte written is kept, and all of them are written back when the
+// EFAULT; writes go only to the code and the data of loaded units (anything else answers EFAULT, reads
+// may go anywhere readable); the original of every byte written is kept, and all of them are written back when the
 // channel closes (the debugger quits, ends or detaches), which also lets a held thread go on. Records
 // in a block that the loader frees are dropped.
 //

@@ -74,7 +74,7 @@ void InitCyclorFolders() {
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {
   std::ifstream in(platform::resolvePath(path), std::ios::binary);
   if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line; names.size() <= MaxLoadedUnits && std::getline(in, line);) {
     std::string name = TrimBlanks(line.substr(0, line.find('\r')));
     if (!name.empty()) names.push_back(name);
   }

@@ -27,7 +27,9 @@ CyclorCommandLine ParseCyclorCommandLine(const std::string& argument);
 void InitCyclorFolders();
 
 // The unit names of a task list file, one a line (blanks around them and line ends of any system
-// removed, empty lines skipped). False when the file cannot be read.
+// removed, empty lines skipped). Reading stops once one name more than the loader can hold
+// (MaxLoadedUnits) was read: the rest could not be loaded, and the load of that one reports it.
+// False when the file cannot be read.
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names);
 // Loads <name>.KPU for every unit of the list, in order, each through the loader (which suspends a
 // running engine itself). When one load failed, its error stays the load error even if later ones

@@ -40,6 +40,9 @@ CyclorCommandLine startup;
 bool started = false;   // the pass after the first has started the command thread
 bool quitting = false;
 bool blink = false;
+// Without a tray the window is minimised; a window manager may pass over the request while it is still
+// taking the new window on, so it is repeated on the 500 ms ticks until the window is minimised.
+int minimiseTries = 0;
 StatusView shown;       // the status the window shows
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
@@ -110,6 +113,7 @@ void Quit() {
 void HideToTray() {
   if (!TrayIconAvailable()) {
     form->showMinimized();
+    minimiseTries = 10;
     return;
   }
   form->CloseAllowed = true;
@@ -172,6 +176,9 @@ void LifeCycle() {
     StartCommandThread(&startup);
     form->DialogFlag = true;  // from now on its displays follow only while it is the active window
     HideToTray();
+  } else if (minimiseTries > 0 && Tick500) {
+    minimiseTries = form->isMinimized() ? 0 : minimiseTries - 1;
+    if (minimiseTries > 0) form->showMinimized();
   }
 }
 
@@ -225,5 +232,6 @@ void FreeStatusForm() {
   objects.clear();
   handlers.clear();
   started = quitting = blink = false;
+  minimiseTries = 0;
   shown = {};
 }

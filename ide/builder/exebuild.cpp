@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "ide/builder/peimage.h"
 #include "platform/paths.h"
+#include "platform/replacefile.h"
 #include "unit32/archive/mergeexe.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +55,11 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
     outcome.Status = "Invalid Exe Name " + Trim(request.ExeName);
     return outcome;
   }
-  std::ofstream(request.ProjectFolder + "/Exename.cfg", std::ios::binary | std::ios::trunc) << request.ExeName << "\r\n";
+  const std::string nameFile = request.ProjectFolder + "/Exename.cfg";
+  if (platform::replaceFile(nameFile, request.ExeName + "\r\n") != 0) {
+    outcome.Status = "Error Adding File " + nameFile;
+    return outcome;
+  }
 
   const std::string temp = request.ProjectFolder + "/Temp.EXE";
   std::error_code error;

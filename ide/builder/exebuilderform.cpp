@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
@@ -110,10 +110,8 @@ void IconButton() {
   if (SelectOpenFile(path, u"Icons ", "*.ICO", u"Choix Icone") && path.size() > 4 &&
       AnsiUpperCase(path.substr(path.size() - 4)) == ".ICO") {
     const std::string target = InProject("Picture.ico");
-    if (platform::resolvePath(path) != platform::resolvePath(target)) {
-      QFile::remove(QString::fromStdString(target));
-      QFile::copy(QString::fromStdString(platform::resolvePath(path)), QString::fromStdString(target));
-    }
+    if (platform::resolvePath(path) != platform::resolvePath(target) && !CopyFiles(path, target))
+      ReportFileError("Error OpenFile ", target);
     IconPath = target;
     IconShown.clear();
   }
@@ -155,8 +153,9 @@ void ExtraListHandler() {
     return;
   }
   if (ClosingPassFlag || form->ClosingInProgress) {
-    std::ofstream out(InProject("__SupKPU"), std::ios::binary | std::ios::trunc);
-    for (const std::string& path : ExtraFiles()) out << path << "\r\n";
+    std::string text;
+    for (const std::string& path : ExtraFiles()) text += path + "\r\n";
+    if (!WriteWholeFile(InProject("__SupKPU"), text)) ReportFileError("Error OpenFile ", InProject("__SupKPU"));
     return;
   }
   if (GetKeyCode() == KeyDelete && ObjectHasFocus() && GetObjectItemIndex() >= 0) DeleteObjectItem(GetObjectItemIndex());

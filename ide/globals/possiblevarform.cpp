@@ -43,6 +43,8 @@ void Opening() {
   NewVarCreated = false;
   SetObjectTextOf("Edit1", NewVarName);
   SetObjectTextOf("Edit2", "");
+  // Typing starts in the name, whichever field had the focus when the dialog last closed.
+  if (SelectFormObject("Edit1")) SelectObjectText(0, int(NewVarName.size()));
   ResetUpDown("Window1");
   ResetUpDown("Window2");
   if (SelectFormObject("Combo1") && GetObjectItemCount() == 0)

@@ -121,8 +121,9 @@ bool PasswordAndRuntime() {
 
 void ClosingPass() {
   StopScanTimer();
+  // At the session's end (SIGTERM) nobody answers: the run-time started here stops with the environment.
   if (runtime.Running() &&
-      AskYesNo("Stop CYCLOR", "Voulez vous arrêter le Moteur Temps Réel") == AnswerYes)
+      (PromptsEnded() || AskYesNo("Stop CYCLOR", "Voulez vous arrêter le Moteur Temps Réel") == AnswerYes))
     runtime.Stop();
 }
 

@@ -1,16 +1,24 @@
 #include "ide/main/quitsignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "ide/main/mainform.h"
+#include "platform/process.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/prompt/prompt.h"
 
 namespace {
+
+constexpr auto QuitLimit = std::chrono::milliseconds(2500);
+constexpr int ModalResultCancel = 2;
 
 int signalPipe[2] = {-1, -1};
 
@@ -21,7 +29,26 @@ void OnSignal(int) {
   errno = saved;
 }
 
+// The last resort: the run-time this environment started does not outlive it.
+void StartWatchdog() {
+  std::thread([] {
+    std::this_thread::sleep_for(QuitLimit);
+    if (pid_t own = StartedRuntimePid(); own > 0) platform::stopProcess(own);
+    _exit(0);
+  }).detach();
+}
+
 }  // namespace
+
+void EndSession() {
+  if (PromptsEnded()) return;
+  EndPrompts();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<HmiForm*>(w); form && form->isVisible() && form->isModal())
+      form->ModalResult = ModalResultCancel;
+  SaveForSessionEnd();
+  PendingQuitRequest = true;
+}
 
 bool WatchQuitSignals() {
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
@@ -30,7 +57,8 @@ bool WatchQuitSignals() {
     char bytes[16];
     while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    PendingQuitRequest = true;
+    if (!PromptsEnded()) StartWatchdog();
+    EndSession();
   });
   struct sigaction action = {};
   action.sa_handler = OnSignal;

@@ -211,6 +211,7 @@ void NewVariable() {
   ShowObjectIf(GlobalsEditorActive && !ProgramWindowActive);
   if (!ObjectClicked()) return;
   NewVarType = 3;
+  NewVarName.clear();  // no name proposed: the dialog opens empty
   ShowWindowOrProgram("PossibleVar", true);
 }
 

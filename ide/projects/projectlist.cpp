@@ -82,21 +82,57 @@ std::vector<std::string> KnownSubFolders(int dirFd) {
   return found;
 }
 
-// Empties and removes the folder as DeleteProject says, through descriptors opened without following
-// links, so that a link swapped in meanwhile leads nowhere.
-void DeleteProjectFiles(const fs::path& folder) {
-  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) return;
-  for (const std::string& sub : KnownSubFolders(dirFd)) {
-    int subFd = openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (subFd < 0) continue;
-    DeleteRegularFiles(subFd);
-    close(subFd);
-    unlinkat(dirFd, sub.c_str(), AT_REMOVEDIR);
+// The listed folder as an absolute path without ".", ".." or doubled separators, decided on the
+// path as listed: empty when a component of it is a link or missing (a link anywhere in it deletes
+// nothing through it, whatever separators or dots follow it).
+fs::path ListedFolderPath(const std::string& folder) {
+  std::error_code ec;
+  fs::path listed = fs::absolute(platform::resolvePath(folder), ec);
+  if (ec || folder.empty()) return {};
+  fs::path walked;
+  for (const fs::path& part : listed) {
+    walked /= part;
+    if (part.empty() || part == "/" || part == "." || part == "..") continue;
+    struct stat st;
+    if (lstat(walked.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return {};
   }
-  DeleteRegularFiles(dirFd);
-  close(dirFd);
-  rmdir(folder.c_str());
+  fs::path normal = listed.lexically_normal();
+  return normal.has_relative_path() && normal.filename().empty() ? normal.parent_path() : normal;
+}
+
+// The folder above the absolute, normal path, opened component by component without following a
+// link, so that a link swapped in meanwhile leads nowhere; -1 when one of them cannot be opened.
+int OpenParentWithoutLinks(const fs::path& folder) {
+  int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const fs::path& part : folder.parent_path().relative_path()) {
+    if (fd < 0) break;
+    int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+// Empties and removes the folder (absolute and normal) as DeleteProject says, through descriptors
+// opened without following links.
+void DeleteProjectFiles(const fs::path& folder) {
+  int parentFd = OpenParentWithoutLinks(folder);
+  if (parentFd < 0) return;
+  const std::string name = folder.filename().string();
+  int dirFd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd >= 0) {
+    for (const std::string& sub : KnownSubFolders(dirFd)) {
+      int subFd = openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (subFd < 0) continue;
+      DeleteRegularFiles(subFd);
+      close(subFd);
+      unlinkat(dirFd, sub.c_str(), AT_REMOVEDIR);
+    }
+    DeleteRegularFiles(dirFd);
+    close(dirFd);
+    unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+  }
+  close(parentFd);
 }
 
 }  // namespace
@@ -148,14 +184,13 @@ bool ProtectedFolder(const std::string& folder) {
 DeleteOutcome DeleteProject(const std::string& name) {
   std::string folder;
   if (!ListedFolder(name, folder)) return DeleteOutcome::NotListed;
-  std::string resolved = platform::resolvePath(folder);
   struct stat st;
-  bool present = !folder.empty() && lstat(resolved.c_str(), &st) == 0;
-  // A link stands for the folder it names: the entry goes, nothing is deleted through it.
-  bool isFolder = present && S_ISDIR(st.st_mode);
-  if (isFolder && ProtectedFolder(folder)) return DeleteOutcome::Refused;
+  bool reachesFolder = !folder.empty() && stat(platform::resolvePath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (reachesFolder && ProtectedFolder(folder)) return DeleteOutcome::Refused;
   platform::regDeleteValue(ProjectListKey, name);
-  if (isFolder) DeleteProjectFiles(Canonical(folder));
+  // A path through a link stands for the folder it names: the entry goes, nothing is deleted through it.
+  fs::path path = ListedFolderPath(folder);
+  if (reachesFolder && !path.empty()) DeleteProjectFiles(path);
   return DeleteOutcome::Deleted;
 }
 

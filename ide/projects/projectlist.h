@@ -21,8 +21,10 @@ void DropVanishedProjects();
 enum class DeleteOutcome { Deleted, NotListed, Refused };
 // Deletes the value of that name, then empties its folder: the regular files of its sub-folders
 // Install, Prints and Emb, those sub-folders, the folder's own regular files and the folder. No link is
-// followed or deleted, and whatever else the folder holds keeps it. A folder that is a root, the home
-// folder, the program folder or a folder above one of these is refused: nothing changes.
+// followed or deleted, and whatever else the folder holds keeps it: a folder listed through a link
+// (any component of the listed path, whatever separators or dots follow it) loses only its entry. A
+// folder that is a root, the home folder, the program folder or a folder above one of these is
+// refused: nothing changes.
 DeleteOutcome DeleteProject(const std::string& name);
 // True when DeleteProject refuses that folder.
 bool ProtectedFolder(const std::string& folder);

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <QWindow>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -87,11 +89,8 @@ SProgressB* ProgressBar() {
 }
 
 // The project's and the Modules folder's compiled units that are neither loaded nor a function
-// module's, each once.
-void ListUnloadedPrograms() {
-  if (!SelectFormObject("ListBox2")) return;
-  const int selected = GetObjectItemIndex();
-  ClearObjectItems();
+// module's, each once, in listing order.
+std::vector<std::string> UnloadedPrograms() {
   std::vector<std::string> names;
   ListFileNames(names, ProjectFolder + "/*.Kpu");
   ListFileNames(names, ModulesFolder + "/*.Kpu");
@@ -100,9 +99,22 @@ void ListUnloadedPrograms() {
     if (IsLoaded(name) || FileExists(ProjectFolder + "/" + name + ".mf")) continue;
     if (std::any_of(listed.begin(), listed.end(), [&](const std::string& l) { return l == name; })) continue;
     listed.push_back(name);
-    AddObjectItem(platform::ansiToWide(name));
   }
+  return listed;
+}
+
+std::vector<std::string> shownPrograms;  // what ListBox2 shows
+
+// ListBox2 shows the unloaded programs; it is filled again only when they changed, keeping the
+// selected index.
+void ListUnloadedPrograms() {
+  std::vector<std::string> names = UnloadedPrograms();
+  if (!SelectFormObject("ListBox2") || (names == shownPrograms && GetObjectItemCount() == int(names.size()))) return;
+  const int selected = GetObjectItemIndex();
+  ClearObjectItems();
+  for (const std::string& name : names) AddObjectItem(platform::ansiToWide(name));
   SetObjectItemIndex(selected < GetObjectItemCount() ? selected : -1);
+  shownPrograms = std::move(names);
 }
 
 // Fills the window from the run-time. The engine state is asked once; after a command that timed out
@@ -195,9 +207,19 @@ void UnloadUnit(const std::string& name) {
   SetRefreshFlag();
 }
 
+// The task window stays above the main window while it is open: a press on the project tree, which
+// starts a drag onto the task grid, activates the main window without covering the grid.
+void KeepAboveMainWindow() {
+  if (!MainHMIForm || MainHMIForm == form) return;
+  form->winId();
+  MainHMIForm->winId();
+  if (QWindow* window = form->windowHandle()) window->setTransientParent(MainHMIForm->windowHandle());
+}
+
 void GridHandler() {
   if (!SelectFormObject(Grid)) return;
   if (FirstPassFlag) {
+    KeepAboveMainWindow();
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateTheGrid();
     engineRunning = Fill();
     return;
@@ -230,11 +252,16 @@ void LibraryList() {
     UnloadUnit(TrimBlanks(platform::wideToUtf8(GetSelectedItemText())));
 }
 
-void ProgramList() { StartObjectDrag(GetSelectedItemText()); }
+// The list follows the compilations made while the window is open.
+void ProgramList() {
+  if (!FirstPassFlag && Tick500) ListUnloadedPrograms();
+  SelectFormObject("ListBox2");
+  StartObjectDrag(GetSelectedItemText());
+}
 
 // The name part (before its first dot) of the file the dialog chose; empty when cancelled.
 std::string ChosenListName(bool save, const char16_t* title) {
-  std::string file = ProjectFolder + "\\Prog.Plc";
+  std::string file = ProjectFolder + "/Prog.Plc";
   const bool chosen = save ? SelectSaveFile(file, ListFilter, ListPattern, title)
                            : SelectOpenFile(file, ListFilter, ListPattern, title);
   if (!chosen) return "";
@@ -249,12 +276,14 @@ void SaveButton() {
   if (!ObjectClicked()) return;
   const std::string name = ChosenListName(true, u"Sauvegarde dans un Fichier de Configuration");
   if (name.empty() || !SelectFormObject(Grid)) return;
+  const std::string path = ListPath(name);
+  // With nothing loaded the list is deleted and nothing is written.
+  if (loadedUnits.empty()) {
+    unlink(path.c_str());
+    return;
+  }
   std::vector<std::string> names;
   for (int row = 1; row < nextRow; ++row) names.push_back(Cell(ColName, row));
-  // An empty list would make the run-time start with nothing: written only when the user says so.
-  if (names.empty() && AskYesNo("Sauvegarde Configuration", "Aucune tâche chargée : enregistrer une liste vide ?") != AnswerYes)
-    return;
-  const std::string path = ListPath(name);
   if (platform::replaceFile(path, TaskListText(names)) != 0) {
     ReportFileError("Error OpenFile ", path);
     return;
@@ -354,6 +383,7 @@ void FreeStatusForm() {
   objects.clear();
   handlers.clear();
   loadedUnits.clear();
+  shownPrograms.clear();
   nextRow = 1;
   engineRunning = engineSent = runtimeAbsent = false;
 }

@@ -3,6 +3,7 @@
 // hints.
 #include <QKeyEvent>
 
+#include "editors/gridwindow/gridwindow.h"
 #include "editors/source/codeeditors.h"
 #include "editors/source/sourcefind.h"
 #include "ide/varedit/globalseditor.h"
@@ -142,7 +143,8 @@ void EditorHandler() {
   auto* editor = dynamic_cast<TColMemo*>(CurrentObject);
   if (!editor) return;
   const bool closing = ClosingPassFlag || form->ClosingInProgress;
-  GlobalsEditorActive = form->isActiveWindow() && !closing;
+  // The frame's current child: active still while a tool-bar button or a dialog is clicked.
+  GlobalsEditorActive = FormIsActive(form) && !closing;
   if (GlobalsEditorActive) {
     ActiveCodeEditor = editor;
     editor->SourceName = platform::wideToUtf8(Translate(u"Variables Globales"));
@@ -169,6 +171,10 @@ void EditorHandler() {
     if (TakeEditorModified()) GlobalsEditor.modified = true;
     if (LatchedInput.ctrl && !EditorHasSelection())
       if (const char* aid = TypingAid(GetKeyCode())) AppendToCaretLine(aid);
+  }
+  // The main window's commands go to the active editor window, whoever holds the focus (a click on
+  // the tool bar takes it).
+  if (GlobalsEditorActive) {
     if (Tick500) CheckGlobalsFileChanged();
     FileRequests();
     EditRequests(editor);

@@ -1,7 +1,6 @@
 #include "ide/varedit/globalseditor.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "editors/source/codeeditors.h"
-#include "pascal/compiler/compiler.h"
 #include "pascal/debugger/debugformat.h"
 #include "pascal/loader/loader.h"
 #include "platform/codepage.h"
@@ -35,8 +33,6 @@ namespace {
 
 constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
 constexpr int SelectionEndColumn = 255;
-
-std::string ProjectFile(const char* name) { return platform::resolvePath(ProjectFolder + "/" + name); }
 
 // Source files are UTF-8; an older file in Windows-1252 is read as such.
 QString Decode(const std::string& bytes) {
@@ -92,21 +88,13 @@ bool LoadGlobalsSource() {
 bool SaveGlobalsSource() {
   TColMemo* editor = CurrentCodeEditor();
   if (!editor) return false;
-  const std::string source = GlobalsSourcePath();
-  CopyFiles(source, ProjectFile("MVarglob.Bak"));
-  ::unlink(source.c_str());
-  ::unlink(ProjectFile("MVarglob.KPU").c_str());
   const int count = editor->LineCount();
-  bool blank = true;
-  for (int i = 0; i < count && blank; ++i) blank = editor->Line(i).trimmed().isEmpty();
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(editor->Line(i).toStdString());
+  std::string error;
   GlobalsEditor.ageSeen = 0;
-  if (blank) return false;  // the project has no global-variable unit until one is written again
-  QString text = QStringLiteral("UNIT\r\nInterface\r\nVAR\r\n");
-  for (int i = 0; i < count; ++i) text += editor->Line(i) + QStringLiteral("\r\n");
-  text += QStringLiteral("BEGIN\r\nEND.\r\n");
-  const QByteArray bytes = text.toUtf8();
-  if (!WriteWholeFile(source, std::string_view(bytes.constData(), size_t(bytes.size())))) {
-    ShowInformation("Error OpenFile ", source);
+  if (!WriteGlobalsSource(lines, error)) {
+    if (!error.empty()) ShowInformation("Error OpenFile ", GlobalsSourcePath());
     return false;
   }
   GlobalsEditor.lineCount = HeaderLines + count;
@@ -116,15 +104,13 @@ bool SaveGlobalsSource() {
 }
 
 bool CompileGlobalsSource() {
-  Compiler compiler;
-  if (compiler.CompileFile(GlobalsSourcePath()) && compiler.WriteKpuFile()) {
+  GlobalsCompileError error;
+  if (CompileGlobalsUnit(error)) {
     StatusText = "Compilation Ok";
-    RebuildGlobalVarLists();
     return true;
   }
-  const std::string text = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
-  StatusText = text;
-  ShowGlobalsError(text, compiler.errorLine, compiler.errorColumn);
+  StatusText = error.text;
+  ShowGlobalsError(error.text, error.line, error.column);
   return false;
 }
 

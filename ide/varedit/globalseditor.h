@@ -21,11 +21,12 @@ int64_t GlobalsFileAge();
 
 // Loads the declaration lines; false when the file cannot be read (the editor is left as it was).
 bool LoadGlobalsSource();
-// Keeps the previous file as MVarglob.Bak, removes the source and its unit and, unless every line is
-// blank, writes the file again from the editor and compiles it. True when the unit compiled.
+// Writes the file from the editor through the one writer (the previous file kept as MVarglob.Bak; every
+// line blank removes the source and its unit) and compiles it. True when the unit compiled.
 bool SaveGlobalsSource();
-// Compiles the file; on success writes MVarglob.KPU, shows "Compilation Ok" and refills the pick
-// lists, else shows the error (ShowGlobalsError). True on success.
+// Compiles the file; on success writes MVarglob.KPU (the environment's view of the globals follows it)
+// and shows "Compilation Ok", else shows the error (ShowGlobalsError) and the previous unit file stays.
+// True on success.
 bool CompileGlobalsSource();
 // The error box, then the caret and selection on the declaration at fault when the error lies on a
 // declaration line.

@@ -10,6 +10,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/project/globalvars.h"
+#include "unit32/project/newvar.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -65,6 +66,7 @@ void PopupHandler() {
   if (popup && popup->Pending) popup->Run();
   if (MenuCommandId != CmdNewVariable) return;
   MenuCommandId = 0;
+  NewVarName.clear();  // no name proposed: the dialog opens empty
   ShowFormModal("PossibleVar");
   refill = true;
 }

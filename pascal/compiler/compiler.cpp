@@ -10,6 +10,7 @@
 #include "pascal/kpu/kpufile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "unit32/project/projectfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -269,7 +270,8 @@ bool Compiler::CompileFile(const std::string& path) {
 
 bool Compiler::Compile(const std::string& path) {
   ResetState();
-  modulesFolder = platform::programFolder() + "/Modules";
+  // The environment's Modules folder, which the loader searches too; the running program's by default.
+  modulesFolder = ModulesFolder.empty() ? platform::programFolder() + "/Modules" : ModulesFolder;
   sourcePath = platform::resolvePath(path);
   fs::path source(sourcePath);
   std::string refPath = fs::path(source).replace_extension(".REF").string();

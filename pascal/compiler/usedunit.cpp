@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-// The unit file beside the source, else <program folder>/Modules/<name>.Kpu (any letter case).
+// The unit file beside the source, else <Modules folder>/<name>.Kpu (any letter case).
 // False when neither exists. A file that cannot be read, or that declares a record type already known,
 // is a compile error: the compilation must not go on with a partial interface.
 bool Compiler::ReadUsedUnit(const std::string& path) {

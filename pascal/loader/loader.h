@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pascal/machine/execmem.h"
 #include "pascal/sysunit/builtin_table.h"
 
 inline constexpr const char* GlobalVarUnit = "MVARGLOB";
@@ -68,6 +69,7 @@ struct TProgRun {
   std::atomic<int32_t> Period{10};  // ms between calls
   // The scan engine's fields: the tick keeps them; others change them only while it is suspended.
   int32_t Counter = 0;
+  uint32_t Scans = 0;  // cycle calls so far
   uint8_t FirstPass = 1;
   uint8_t Bt100Latch = 0;
 
@@ -97,6 +99,11 @@ void InitLoader(BuiltinProgram program = BuiltinProgram::Cyclor);
 // load then fails with it, an unload still removes the unit and reports it as the run-time's error.
 inline constexpr uint32_t UnitEntryLimitMs = 1000;
 
+// At most this many units are loaded at once: each takes a memory block of its own, of which there are
+// MaxExecBlocks, and the built-in routines' call slots take one. A load past it fails with "Out of
+// Memory <name>".
+inline constexpr size_t MaxLoadedUnits = MaxExecBlocks - 1;
+
 // Loads the unit file `name` (a file name with its extension, any letter case); true when
 // LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
@@ -108,7 +115,9 @@ bool LoadUnit(const std::string& name);
 int UnloadUnit(const std::string& name);
 // Unloads every unit, with a running engine suspended around it.
 void UnloadAll();
-// Unloads everything, then loads `name` followed by every non-library unit that was loaded.
+// Unloads everything, then loads `name` followed by every non-library unit that was loaded. The
+// globals keep their values: MVARGLOB writes the initial values only of the variables that are new or
+// changed their place, size or type.
 void ReloadUnits(const std::string& name);
 
 // The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.
@@ -117,6 +126,10 @@ int IndexOfProgram(const std::string& name);
 // The data block of the loaded unit of that name, or nullptr; unlike FindProgram, safe on any thread
 // while units load and unload (the debugger's stub asks from its own).
 uint8_t* FindDataBlock(const std::string& name);
+// True when the size bytes from address lie within the code or within the data of one loaded unit.
+// Safe on any thread like FindDataBlock; a unit unloaded meanwhile has its block freed only after the
+// free hook of SetExecBlockFreeHook (pascal/machine/execmem.h) returned.
+bool InUnitMemory(uint32_t address, size_t size);
 bool IsLoadedWithStamp(const std::string& name, double stamp);
 // The compile time in the header of <name>.kpu, looked for as LoadUnit looks; 0 when missing.
 double ReadKpuStamp(const std::string& name);
@@ -165,5 +178,11 @@ void SetLoaderEngineLink(const LoaderEngineLink& link);
 // A program whose call faulted (in the scan, a closing pass, CALLTASK ...): it is stopped (State 1)
 // and "NAME: text" becomes the run-time's error text. Any thread.
 void ReportProgramFault(TProgRun& program, const std::string& text);
+// The program whose cycle entry the scan engine is calling on this thread, nullptr outside such a call.
+// Native libraries tell by it and its Scans a routine called in consecutive scans from one called
+// again after a pause.
+TProgRun* ScanningProgram();
+void SetScanningProgram(TProgRun* program);
+
 // The last program fault, empty when none happened since the previous call.
 std::string TakeRunError();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "pascal/kpu/kpufile.h"
@@ -38,6 +39,17 @@ LoaderEngineLink engine;
 
 std::mutex runErrorMutex;
 std::string runError;
+
+// Where MVARGLOB placed its variables at its last load. While ReloadUnits loads the units again, a
+// variable that keeps its name, place, size and type keeps its value in the shared image; the others
+// start from their initial values.
+struct GlobalPlace {
+  int32_t offset, size;
+  uint8_t type;
+  bool operator==(const GlobalPlace&) const = default;
+};
+std::unordered_map<std::string, GlobalPlace> globalPlaces;
+bool keepingGlobalValues = false;
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -208,7 +220,8 @@ class UnitLinker {
   }
 
   void PlaceVariables(TProgRun& p) {
-    bool writeValues = InitValuesFlag || name_ != GlobalVarUnit;
+    const bool globals = name_ == GlobalVarUnit;
+    std::unordered_map<std::string, GlobalPlace> places;
     uint8_t* at = p.DataBlock;
     for (const KpuVar& v : u_.vars) {
       if (v.exported)
@@ -216,9 +229,17 @@ class UnitLinker {
       else
         p.PrivateVars.emplace(v.name, at);
       if (pt::Strip(v.type) == pt::ConstInt) continue;  // folded into the code, takes no room
-      if (writeValues) WriteInitialValue(at, v);
+      bool writeValue = !globals || InitValuesFlag;
+      if (globals) {
+        GlobalPlace place{int32_t(at - p.DataBlock), v.size, v.type};
+        auto before = globalPlaces.find(v.name);
+        if (keepingGlobalValues && before != globalPlaces.end() && before->second == place) writeValue = false;
+        places.emplace(v.name, place);
+      }
+      if (writeValue) WriteInitialValue(at, v);
       at += v.size;
     }
+    if (globals) globalPlaces = std::move(places);
     slots_ = at;
   }
 
@@ -448,7 +469,9 @@ void ReloadUnits(const std::string& name) {
   for (TProgRun* p : table)
     if (!p->IsLibrary) names.push_back(p->Name);
   UnloadAll();
+  bool keeping = std::exchange(keepingGlobalValues, true);
   for (const std::string& n : names) LoadUnit(n + ".Kpu");
+  keepingGlobalValues = keeping;
 }
 
 TProgRun* FindProgram(const std::string& name) {
@@ -462,6 +485,17 @@ uint8_t* FindDataBlock(const std::string& name) {
   for (TProgRun* p : table)
     if (p->Name == key) return p->DataBlock;
   return nullptr;
+}
+
+bool InUnitMemory(uint32_t address, size_t size) {
+  auto within = [&](const uint8_t* block, int32_t blockSize) {
+    uint64_t start = uintptr_t(block);
+    return block && address >= start && uint64_t(address) + size <= start + uint64_t(blockSize);
+  };
+  std::lock_guard g(tableLock);
+  for (TProgRun* p : table)
+    if (within(p->CodeBlock, p->CodeSize) || within(p->DataBlock, p->DataSize)) return true;
+  return false;
 }
 
 int IndexOfProgram(const std::string& name) {
@@ -499,6 +533,13 @@ void ReportProgramFault(TProgRun& program, const std::string& text) {
   runError = program.Name + ": " + text;
   if (runError.size() > 255) runError.resize(255);
 }
+
+namespace {
+thread_local TProgRun* scanning = nullptr;
+}
+
+TProgRun* ScanningProgram() { return scanning; }
+void SetScanningProgram(TProgRun* program) { scanning = program; }
 
 std::string TakeRunError() {
   std::lock_guard g(runErrorMutex);

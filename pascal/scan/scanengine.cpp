@@ -51,7 +51,10 @@ bool WaitNotBusy() {
 }
 
 void CallProgram(TProgRun& p) {
+  ++p.Scans;
+  SetScanningProgram(&p);
   if (!CallUnitEntry(p.CycleEntry, callError)) ReportProgramFault(p, callError);
+  SetScanningProgram(nullptr);
 }
 
 // One unit in the tick's walk (step 7 of the tick).

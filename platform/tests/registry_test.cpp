@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/registry.h"
+#include "platform/replacefile.h"
 #include "platform/tests/isolated.h"
 
 using namespace platform;
@@ -101,4 +105,41 @@ TEST(Registry, WritersInTwoProcessesLoseNothing) {
   std::string v;
   EXPECT_TRUE(regReadString("SOFTWARE\\SHARED", "p99", v));
   EXPECT_TRUE(regReadString("SOFTWARE\\SHARED", "q99", v));
+}
+
+// A writer killed in the middle of its write leaves its temporary file; the next write of the store
+// removes it and nothing else.
+TEST(Registry, TheNextWriteRemovesTheTemporaryFileOfAKilledWriter) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(regWriteString("SOFTWARE\\X", "a", "1"));
+  pid_t pid = fork();
+  if (pid == 0) {
+    replaceFileWith(registryPath(), 0600, [](int fd) {
+      writeAll(fd, "[SOFTWARE\\X]\nhalf");
+      raise(SIGKILL);
+      return false;
+    });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const fs::path folder = fs::path(registryPath()).parent_path();
+  const std::string store = fs::path(registryPath()).filename().string();
+  auto hidden = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string()[0] == '.') names.insert(entry.path().filename().string());
+    return names;
+  };
+  ASSERT_EQ(hidden().size(), 1u) << "the killed writer's temporary file";
+  const std::set<std::string> others = {"." + store + ".keep", "." + store + ".AbC12", ".other.txt.AbC123"};
+  for (const std::string& name : others) std::ofstream(folder / name) << "x";
+
+  std::string v;
+  EXPECT_TRUE(regReadString("SOFTWARE\\X", "a", v)) << "a read leaves the folder alone";
+  EXPECT_EQ(hidden().size(), 4u);
+  ASSERT_TRUE(regWriteString("SOFTWARE\\X", "b", "2"));
+  EXPECT_EQ(hidden(), others);
+  EXPECT_EQ(regEnumValues("SOFTWARE\\X"), (Values{{"a", "1"}, {"b", "2"}}));
 }

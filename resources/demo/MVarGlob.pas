@@ -1,14 +1,14 @@
-UNIT MVarGlob;
-{ The demo project's global PLC variables: every program and watch window reaches them by name. }
-INTERFACE
+UNIT
+Interface
 VAR
-  TENTHS : INTEGER;       { tenths of a second, counted on BT_100 }
-  SECONDS : INTEGER;
-  LAMP : BOOLEAN;         { the blinking output }
-  BLINKS : INTEGER;       { how often the lamp was switched on }
-  LEVEL : INTEGER;        { a tank level that rises and drains, 0 to 1000 }
-  FILLING : BOOLEAN;
-  PUMP : BOOLEAN;         { set by the ladder Pump while the tank fills and the lamp is off }
-  PERCENT : INTEGER;      { LEVEL in percent, from the unit Scale }
-  MODE : STRING = 'demo';
-IMPLEMENTATION
+ TENTHS : Integer;  {** tenths of a second, counted on BT_100 **}
+ SECONDS : Integer;
+ LAMP : Boolean;  {** the blinking output **}
+ BLINKS : Integer;  {** how often the lamp was switched on **}
+ LEVEL : Integer;  {** a tank level that rises and drains, 0 to 1000 **}
+ FILLING : Boolean;
+ PUMP : Boolean;  {** set by the ladder Pump while the tank fills and the lamp is off **}
+ PERCENT : Integer;  {** LEVEL in percent, from the unit Scale **}
+ MODE : String ='demo';
+BEGIN
+END.

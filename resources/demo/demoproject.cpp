@@ -1,12 +1,14 @@
 // demoproject: completes the demo project in its folder for the environment. It draws the ladder
 // Pump.Lad (the pump runs while the tank fills and the lamp is off) and compiles it into Pump.KPU, draws
-// the grafcet Cycle.Gr7 (a two-step cycle that follows the lamp), and with --register makes the folder
+// the grafcet Cycle.Gr7 (a two-step cycle that follows the lamp) and compiles it into Cycle.KPU as its
+// window does (its step arrays join the globals), and with --register makes the folder
 // the current project "Demo" in this user's (and KPLC_INSTANCE's) project list.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "editors/grafcet/cadregraf.h"
+#include "editors/grafcet/grafcompile.h"
 #include "editors/grafcet/graffile.h"
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/ladderkinds.h"
@@ -39,8 +41,16 @@ bool DrawLadder(const std::string& folder) {
   return true;
 }
 
+// The grafcet's compile errors go to the build's output.
+struct BuildHost : GrafcetHost {
+  void ShowInformation(const std::string& caption, const std::string& text) override {
+    std::fprintf(stderr, "demoproject: %s: %s\n", caption.c_str(), text.c_str());
+  }
+};
+
 bool DrawGrafcet(const std::string& folder) {
-  TCadreGraf grid;
+  BuildHost host;
+  TCadreGraf grid(&host);
   grid.NewGrafcet();
   const struct {
     uint8_t kind;
@@ -49,10 +59,10 @@ bool DrawGrafcet(const std::string& folder) {
   for (int row = 0; row < 5; ++row) {
     grafcet::Cellule* cell = grid.CellAt(row, 0);
     if (!grid.PlaceCell(column[row].kind, cell, false)) return false;
-    cell->Text = cell->Hint = column[row].text;
+    if (*column[row].text) cell->Text = cell->Hint = column[row].text;  // the jump keeps its target, step 0
   }
   grid.FileName = folder + "/Cycle.Gr7";
-  return SaveGrafcet(grid, grid.FileName);
+  return CompileGrafcet(grid, false);
 }
 
 }  // namespace

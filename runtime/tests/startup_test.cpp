@@ -142,6 +142,19 @@ TEST_F(CyclorStartup, LoadsTheTaskListOfTheCurrentFolderWhichBecomesTheProjectFo
   EXPECT_TRUE(EngineRunFlag());
 }
 
+// A list longer than the loader can hold is read no further than one name past the limit.
+TEST_F(CyclorStartup, ALongTaskListIsReadOnlyAsFarAsUnitsCanBeLoaded) {
+  for (size_t lines : {MaxLoadedUnits, MaxLoadedUnits + 1, MaxLoadedUnits + 5000}) {
+    std::string text;
+    for (size_t i = 0; i < lines; ++i) text += "U" + std::to_string(i) + "\r\n\r\n";
+    WriteList("long.plc", text);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ReadTaskList((folder_ / "long.plc").string(), names));
+    ASSERT_EQ(names.size(), std::min(lines, MaxLoadedUnits + 1)) << lines;
+    EXPECT_EQ(names.back(), "U" + std::to_string(names.size() - 1));
+  }
+}
+
 TEST_F(CyclorStartup, WithoutTaskListNothingIsLoadedAndTheEngineStaysStopped) {
   Write(Globals());
   Write(Program("ONE"));

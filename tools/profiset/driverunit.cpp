@@ -1,13 +1,13 @@
 #include "tools/profiset/driverunit.h"
 
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/kpu/kpufile.h"
+#include "platform/replacefile.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/kpuwalk.h"
 
@@ -170,12 +170,7 @@ bool GenerateDriverUnit(const std::string& folder, const SlaveTable& table, std:
   if (!error.empty()) return false;
   const std::string source = folder + "/PCBRVDP.Pas", unitFile = folder + "/PCBRVDP.KPU";
   const int32_t oldPeriod = ReadKpuPeriod(unitFile);
-  std::remove(source.c_str());
-  FILE* f = std::fopen(source.c_str(), "wb");
-  const std::string text = DriverUnitText(table);
-  bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) written = false;
-  if (!written) {
+  if (platform::replaceFile(source, DriverUnitText(table)) != 0) {
     error = "Ecriture impossible : " + source;
     return false;
   }

@@ -41,6 +41,7 @@ struct ParamForm {
   HandlerList handlers;
   std::vector<PrmData> rows;  // index = grid row
   std::vector<int> offsets;
+  int listRow = -1;  // the row whose texts the value chooser holds
 };
 ParamForm headForm{"PARAMTETE", true}, moduleForm{"PARAMMODULE", false};
 
@@ -77,6 +78,7 @@ void Fill(ParamForm& f) {
   SetRowCount(int(refs.size()) + 2);
   f.rows.assign(refs.size() + 2, PrmData());
   f.offsets.assign(refs.size() + 2, -1);
+  f.listRow = -1;
   const bool saved = TranslationOn;
   if (f.head) TranslationOn = false;
   const ParamBytes bytes = Bytes();
@@ -131,15 +133,20 @@ void GridPass(ParamForm& f) {
   if (f.head) TranslationOn = false;
   SetObjectHint(hint);
   TranslationOn = saved;
-  if (defined && d.textRef >= 0 && d.textRef < PrmTextTables && col == 2 && ObjectDoubleClicked() &&
+  // The value chooser holds the texts of the focused value's table before any gesture (arrow, double
+  // click, F4, Alt+Down) drops it down; dropped down already with another row's texts, it is placed again.
+  if (defined && d.textRef >= 0 && d.textRef < PrmTextTables && col == 2 && row != f.listRow &&
       !GetCellText(2, row).empty()) {
     const std::u16string shown = GetCellText(2, row);
+    auto* grid = dynamic_cast<TQlGrid*>(CurrentObject);
     if (SelectFormObject("ListBox1")) {
       ClearObjectItems();
       for (const PrmText& item : textLists[size_t(d.textRef)]) AddObjectItem(Wide(item.text));
       SelectItemByPrefix(shown, -1);
+      f.listRow = row;
     }
     SelectFormObject("Window1");
+    if (grid && grid->DropDownShown) grid->ShowDropDown();
   }
   if (TakeGridModified()) {
     const int r = LastChangedRow();

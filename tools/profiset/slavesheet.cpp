@@ -167,8 +167,9 @@ SheetRefusal SlaveSheet::AddRow(const std::string& path, const std::string& item
     if (HeadRow(r - 1)) return {"Erreur", "Déjà une Tete de Bus présente !"};
     const int station = NextStationNumber();
     if (station > MaxStation) return {"Erreur", "Plus de numéro d'équipement libre !"};
-    const int count = ReadUserPrmDataLen(path);
-    params = count > 0 ? ReadUserPrmData(path, count) : ReadExtUserPrmDataConst(path);
+    // User_Prm_Data_Len without User_Prm_Data: the constants define the bytes.
+    params = ReadUserPrmData(path, ReadUserPrmDataLen(path));
+    if (params.error.empty() && params.count == 0) params = ReadExtUserPrmDataConst(path);
     if (!params.error.empty()) return {"Erreur", params.error};
     Cell(ColStation, r) = std::to_string(station);
     rec.SetHead(true);
@@ -184,7 +185,7 @@ SheetRefusal SlaveSheet::AddRow(const std::string& path, const std::string& item
     if (!table.Row(h).Head() || GsdBaseName(table.Row(h).GsdPath()) != GsdBaseName(path))
       return {"Erreur", "Tete de Bus Absente !"};
     if (!modular && !HeadRow(r - 1)) return {"Station Compacte", "Ajout Impossible !"};
-    config = DecodeModuleConfig(path, Trim(item));
+    config = DecodeModuleConfig(path, item);  // the GSD name as it stands, blanks included
     if (!config.error.empty()) return {"Erreur", config.error};
     if (config.inputs > 0 && config.outputs > 0 && FreeRows() < 2) return {"Erreur", "Table des esclaves pleine !"};
     Cell(ColStation, r) = Cell(ColStation, r - 1);

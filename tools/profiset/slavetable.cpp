@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/replacefile.h"
+
 void SlaveRecord::SetStr(size_t at, const std::string& s) {
   size_t n = std::min<size_t>(s.size(), 255);
   raw_[at] = static_cast<uint8_t>(n);
@@ -37,11 +39,9 @@ bool LoadSlaveTable(const std::string& path, SlaveTable& table) {
 }
 
 bool SaveSlaveTable(const std::string& path, const SlaveTable& table) {
-  std::remove(path.c_str());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
-  for (const SlaveRecord& r : table.records) ok = ok && std::fwrite(r.Bytes(), 1, SlaveRecord::Size, f) == SlaveRecord::Size;
-  ok = ok && std::fwrite(&table.chained, 1, 1, f) == 1;
-  return std::fclose(f) == 0 && ok;
+  std::string bytes;
+  bytes.reserve(SlaveTable::FileSize);
+  for (const SlaveRecord& r : table.records) bytes.append(reinterpret_cast<const char*>(r.Bytes()), SlaveRecord::Size);
+  bytes.push_back(static_cast<char>(table.chained));
+  return platform::replaceFile(path, bytes) == 0;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/kpu/kpufile.h"
 #include "pascal/kpu/typecodes.h"
 #include "platform/codepage.h"
+#include "platform/replacefile.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/serverunit.h"
@@ -210,11 +210,9 @@ ModbusGeneration GenerateModbusUnit(const SerlinkSettings& settings, const Reque
     fs::remove(source, ignored);
     fs::remove(folder / "PCMODBUS.KPU", ignored);
     g.removed = true;
+  } else if (platform::replaceFile(source.string(), ModbusUnitText(settings, g.collected.requests)) != 0) {
+    g.compileError = "Error OpenFile " + source.string();
   } else {
-    {
-      std::ofstream out(source, std::ios::binary | std::ios::trunc);
-      out << ModbusUnitText(settings, g.collected.requests);
-    }
     bool translation = TranslationOn;
     TranslationOn = false;
     Compiler c;

@@ -1,6 +1,5 @@
 #include "tools/serlink/serlinkform.h"
 
-#include <QFile>
 #include <array>
 #include <functional>
 #include <set>
@@ -199,9 +198,8 @@ void ChangeProject() {
   ReadCurrentProject();
   if (ProjectFolder.empty()) return;
   for (const char* unit : LibraryUnits) {
-    const QString target = QString::fromStdString(ProjectFolder + "/" + unit);
-    QFile::remove(target);
-    QFile::copy(QString::fromStdString(ModulesFolder + "/" + unit), target);
+    const std::string target = ProjectFolder + "/" + unit;
+    if (!CopyFiles(ModulesFolder + "/" + unit, target)) ReportFileError("Error OpenFile ", target);
   }
   refreshVarLists = true;
   Keeping([] {

@@ -86,26 +86,34 @@ void LoadGlobals() {
   FillEditor(initialisation, text.Initialisation);
 }
 
+// What saving the editors did to MVarglob.pas.
+enum class Saved { Written, Removed, Failed };
+
 // Writes MVarglob.pas from the editors, its former content kept in MVARGLOB.Bak. Declarations that are
-// all blank would lose the global unit: nothing is touched and the user is told.
-bool SaveGlobals() {
+// all blank remove the unit: the source and its compiled unit are deleted and nothing is written.
+Saved SaveGlobals() {
   errorText.clear();
   GlobalsText text{EditorLines(declarations), EditorLines(initialisation)};
-  if (AllBlank(text.Declarations)) {
-    ShowWarning(Tr("Variables Globales"), Tr("Aucune déclaration de variable : le fichier n'est pas enregistré"));
-    return false;
-  }
   const std::string path = platform::resolvePath(SourcePath()), backup = platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak");
   QFile former(QString::fromStdString(path));
+  bool backedUp = true;
   if (former.exists() && former.open(QIODevice::ReadOnly) &&
-      platform::replaceFile(backup, former.readAll().toStdString()) != 0)
+      platform::replaceFile(backup, former.readAll().toStdString()) != 0) {
     ShowErrorMessage("Error AppendTextFile", backup);
+    backedUp = false;
+  }
+  if (AllBlank(text.Declarations)) {
+    if (!backedUp) return Saved::Failed;  // the unit is deleted only with its copy kept
+    QFile::remove(QString::fromStdString(path));
+    QFile::remove(QString::fromStdString(platform::resolvePath(ProjectFolder + "/MVARGLOB.KPU")));
+    return Saved::Removed;
+  }
   if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
     ShowErrorMessage("Error AppendTextFile", path);
-    return false;
+    return Saved::Failed;
   }
   written = std::move(text);
-  return true;
+  return Saved::Written;
 }
 
 void ShowGlobalsError() {
@@ -145,7 +153,8 @@ void CloseProcedure(bool& canClose) {
   declarationsChanged = declarationsChanged || (declarations && declarations->isModified());
   initialisationChanged = initialisationChanged || (initialisation && initialisation->isModified());
   if (!declarationsChanged && !initialisationChanged) return;
-  if (!SaveGlobals() || !CompileGlobals()) {
+  const Saved saved = SaveGlobals();
+  if (saved == Saved::Failed || (saved == Saved::Written && !CompileGlobals())) {
     canClose = false;
     return;
   }
@@ -153,7 +162,7 @@ void CloseProcedure(bool& canClose) {
 }
 
 void PrintGlobals() {
-  if (!SaveGlobals() || !CompileGlobals()) return;
+  if (SaveGlobals() != Saved::Written || !CompileGlobals()) return;
   QTemporaryFile listing(QString::fromStdString(ProjectFolder) + "/GlobalsXXXXXX.txt");
   if (!listing.open()) {
     ShowErrorMessage("Error AppendTextFile", listing.fileTemplate().toStdString());

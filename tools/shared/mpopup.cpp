@@ -111,10 +111,13 @@ void MPopup::EditItems() {
   strip.replace(1, StripName.size(), StripName);
   WriteTransFile(strip.data(), strip.data() + strip.size());
   std::string file = ItemsFile();
-  QFile::remove(QString::fromStdString(file));
   std::string text;
   for (const std::string& line : Lines) text += line + "\r\n";
-  if (!text.empty()) WriteWholeFile(file, text);
+  const QString items = QString::fromStdString(file);
+  if (text.empty() ? !QFile::remove(items) && QFile::exists(items) : !WriteWholeFile(file, text)) {
+    ReportFileError("Error OpenFile ", file);  // the editor would start from other items
+    return;
+  }
   NormalizeTopMostForms();
   ShowFormModal(platform::programFolder() + "\\Tovrin32\\CPOPUP");
   RestoreTopMostForms();

@@ -10,6 +10,8 @@
 
 #include "unit32/projectui/printtarget.h"
 
+const char* PrintJobTitle = "Kalvero I/O Project";
+
 namespace {
 
 constexpr int PageDpi = 600;

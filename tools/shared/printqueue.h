@@ -21,8 +21,8 @@ struct PrintCommand {
   uint8_t PenWidth = 1;                    // Rule: at least 1
 };
 
-// The title of every print job.
-inline constexpr const char* PrintJobTitle = "Kalvero I/O Project";
+// The title of every print job: "Kalvero I/O Project", which a program may change at its start.
+extern const char* PrintJobTitle;
 
 // Queuing.
 void PrintLine(const QString& text);  // the text, then the next line from x 0

@@ -81,12 +81,14 @@ bool Sout::LoadTree(const std::string& file) {
   return true;
 }
 
-void Sout::SaveTree(const std::string& file) const {
+bool Sout::SaveTree(const std::string& file) const {
   std::string path = platform::resolvePath(file);
-  QFile::remove(QString::fromStdString(path));
   std::string text;
   for (const std::string& line : TreeLines()) text += line + "\r\n";
-  if (!text.empty()) WriteWholeFile(path, text);
+  bool saved = text.empty() ? QFile::remove(QString::fromStdString(path)) || !QFile::exists(QString::fromStdString(path))
+                            : WriteWholeFile(path, text);
+  if (!saved) ReportFileError("Error OpenFile ", path);
+  return saved;
 }
 
 void Sout::GetProperty(int index, std::string& name, std::string& value) {
@@ -105,7 +107,7 @@ void Sout::SetProperty(int index, const std::string& value) {
     ShowButtons = value == "ShowButtons";
     if (view_) view_->SetShowButtons(ShowButtons);
   } else if (index == 201) {
-    SaveTree(ExchangeFile());
+    if (!SaveTree(ExchangeFile())) return;  // the editor would start from another tree
     NormalizeTopMostForms();
     ShowFormModal("Arbor");
     RestoreTopMostForms();

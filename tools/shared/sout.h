@@ -24,8 +24,9 @@ public:
   int NodeCount() const;
   // Loads the tree from the file's tab-indented lines; an absent file empties the tree and gives false.
   bool LoadTree(const std::string& file);
-  // Replaces the file with the tree's lines; no file is left for an empty tree.
-  void SaveTree(const std::string& file) const;
+  // Replaces the file with the tree's lines; no file is left for an empty tree. False, reported as
+  // "Error OpenFile ", when that fails: the file then holds what it held before.
+  bool SaveTree(const std::string& file) const;
 
   OutlineView* View() const { return view_; }
   uint8_t ShowButtons = 1;

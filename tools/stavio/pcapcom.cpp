@@ -1,11 +1,15 @@
 #include "tools/stavio/pcapcom.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "pascal/compiler/compiler.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/replacefile.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -72,24 +76,26 @@ bool ParseVariable(const std::string& text, std::string& name, bool& indexed, lo
   return true;
 }
 
-const KpuVar* FindGlobal(const KpuUnit& globals, const std::string& name) {
-  for (const KpuVar& v : globals.vars)
-    if (v.exported && Upper(v.name) == Upper(name)) return &v;
+const KpuVar* FindGlobal(const std::vector<KpuUnit>& units, const std::string& name) {
+  for (const KpuUnit& unit : units)
+    for (const KpuVar& v : unit.vars)
+      if (v.exported && Upper(v.name) == Upper(name)) return &v;
   return nullptr;
 }
 
-// Why the row cannot be served; empty when it can.
-std::string Refusal(const std::string& words, int bytes, const KpuUnit& globals) {
+// Why one variable of the Mots cell cannot be served; empty when it can. bytes < 0: the cell lists
+// several variables and the byte count is not checked against this one.
+std::string Refusal(const std::string& words, int bytes, const std::vector<KpuUnit>& units) {
   std::string name;
   bool indexed = false;
   long long index = 0;
   if (!ParseVariable(words, name, indexed, index))
-    return "\"" + words + "\" : une seule variable globale attendue (nom ou nom[indice])";
-  const KpuVar* v = FindGlobal(globals, name);
-  if (!v) return name + " n'est pas une variable de MVARGLOB";
+    return "\"" + words + "\" : variable globale attendue (nom ou nom[indice])";
+  const KpuVar* v = FindGlobal(units, name);
+  if (!v) return name + " n'est pas une variable de MVARGLOB ou SYSPLC";
   const uint8_t type = pt::Strip(v->type);
   if (type == pt::ConstInt || type == pt::ConstReal || type == pt::ConstStr || type == pt::IntBool)
-    return name + " n'est pas une variable de MVARGLOB";
+    return name + " n'est pas une variable de MVARGLOB ou SYSPLC";
   long long room = v->size;
   if (type == pt::Array) {
     if (!indexed) index = v->low;
@@ -102,6 +108,17 @@ std::string Refusal(const std::string& words, int bytes, const KpuUnit& globals)
   if (bytes > room)
     return std::to_string(bytes) + " octets dépassent " + words + " (" + std::to_string(room) + " octets)";
   return {};
+}
+
+// The variables of a Mots cell, separated by commas.
+std::vector<std::string> SplitWords(const std::string& words) {
+  std::vector<std::string> list;
+  for (size_t start = 0;;) {
+    const size_t comma = words.find(',', start);
+    list.push_back(Trimmed(words.substr(start, comma - start)));
+    if (comma == std::string::npos) return list;
+    start = comma + 1;
+  }
 }
 
 }  // namespace
@@ -130,24 +147,31 @@ std::string DriverSource(const StationTable& table) {
   return text;
 }
 
-std::vector<std::string> RefusedRows(const StationTable& table, const KpuUnit& globals) {
+std::vector<std::string> RefusedRows(const StationTable& table, const std::vector<KpuUnit>& units) {
   std::vector<std::string> refusals;
   for (int row = 1; row <= TableRows; ++row) {
     if (!RowInUse(table, row)) continue;
-    const std::string words = platform::ansiToUtf8(Trimmed(table.Cell(row, WordsColumn)));
-    const std::string why = Refusal(words, ByteCount(table.Cell(row, BytesColumn)), globals);
-    if (!why.empty())
-      refusals.push_back("Ligne " + std::to_string(row) + " (équipement " + std::to_string(StationOfRow(row)) +
-                         (IsOutputRow(row) ? ", sortie" : ", entrée") + ") : " + why);
+    const std::vector<std::string> words = SplitWords(platform::ansiToUtf8(Trimmed(table.Cell(row, WordsColumn))));
+    const int bytes = words.size() == 1 ? ByteCount(table.Cell(row, BytesColumn)) : -1;
+    for (const std::string& variable : words)
+      if (const std::string why = Refusal(variable, bytes, units); !why.empty()) {
+        refusals.push_back("Ligne " + std::to_string(row) + " (équipement " + std::to_string(StationOfRow(row)) +
+                           (IsOutputRow(row) ? ", sortie" : ", entrée") + ") : " + why);
+        break;
+      }
   }
   return refusals;
 }
 
 DriverOutcome MakeDriver(const std::string& folder, const StationTable& table) {
   DriverOutcome outcome;
-  KpuUnit globals;
-  ReadKpuFile(folder + "/MVarglob.KPU", globals);  // a missing unit leaves no variable to refer to
-  outcome.Refusals = RefusedRows(table, globals);
+  // The units the driver uses, found as the compiler finds them; a missing one gives no variable.
+  std::vector<KpuUnit> units(2);
+  ReadKpuFile(folder + "/MVarglob.KPU", units[0]);
+  std::error_code ec;
+  const std::string sysplc = platform::resolvePath(folder + "/SysPLC.Kpu");
+  ReadKpuFile(fs::is_regular_file(sysplc, ec) ? sysplc : platform::programFolder() + "/Modules/SysPLC.Kpu", units[1]);
+  outcome.Refusals = RefusedRows(table, units);
   if (!outcome.Refusals.empty()) return outcome;
   const std::string source = platform::resolvePath(folder + "/PCAPCOM.Pas");
   if (int error = platform::replaceFile(source, DriverSource(table)); error != 0) {

@@ -11,10 +11,11 @@
 // row and one write per output row in use, in station order.
 std::string DriverSource(const StationTable& table);
 
-// One text (UTF-8) per row in use that the driver cannot serve safely, naming the row: its Mots cell must name
-// one exported variable of globals (name, or name[index] of an array) and the byte count must fit that
+// One text (UTF-8) per row in use that the driver cannot serve safely, naming the row: each variable of its
+// Mots cell (one, or several separated by commas) must be an exported variable of one of the units
+// (name, or name[index] of an array); the byte count of a cell that names one variable must fit that
 // variable from that element to its end.
-std::vector<std::string> RefusedRows(const StationTable& table, const KpuUnit& globals);
+std::vector<std::string> RefusedRows(const StationTable& table, const std::vector<KpuUnit>& units);
 
 struct DriverOutcome {
   bool Compiled = false;
@@ -23,6 +24,7 @@ struct DriverOutcome {
   bool FileError = false;             // PCAPCOM.Pas could not be written
 };
 
-// Checks the rows against folder's MVarglob.KPU, then writes folder's PCAPCOM.Pas and compiles it into
+// Checks the rows against the variables of folder's MVarglob.KPU and of the unit SysPLC (beside it, else
+// in the program's Modules folder), then writes folder's PCAPCOM.Pas and compiles it into
 // PCAPCOM.KPU. Refused rows write nothing; a failed compilation leaves the source and the former unit.
 DriverOutcome MakeDriver(const std::string& folder, const StationTable& table);

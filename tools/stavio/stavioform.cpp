@@ -10,6 +10,7 @@
 #include "tools/stavio/pcapcom.h"
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/stationtable.h"
+#include "unit32/components/bmpbut.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -196,6 +197,9 @@ void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handle
 bool InitStavioForm() {
   statusText.clear();
   tableChanged = false;
+  // Stavio's own form of the shared parts: the title of its print jobs, and bitmap buttons it draws itself.
+  PrintJobTitle = "QL-Visu Project";
+  BmpButSelfDrawn = true;
   RegisterRunComponents();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);

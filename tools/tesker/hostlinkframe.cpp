@@ -70,6 +70,12 @@ HostLinkAnswer ReadHostLinkAnswer(const std::string& answer, const std::string& 
   if (answer.substr(L - 4, 2) != HostLinkFcs(answer.substr(0, L - 4))) return Bad();
   // Another unit's answer, or one to another command, says nothing of this one.
   if (frame.size() < 5 || answer.compare(1, 4, frame, 1, 4) != 0) return {EndCodeText(""), true};
+  // A test answer echoes the text sent, with no end code; one that does not carries the PLC's end code.
+  if (answer.compare(3, 2, "TS") == 0) {
+    const std::string echo = answer.substr(5, L - 9), sent = frame.substr(5, frame.size() - 9);
+    if (echo == sent) return {EndCodeText("00"), false};
+    return {EndCodeText(echo.size() == 2 && echo != "00" ? echo : ""), true};
+  }
   const std::string endCode = answer.substr(5, 2);
   HostLinkAnswer a{EndCodeText(endCode), endCode != "00"};
   if (endCode != "00" || answer[3] != 'R') return a;

@@ -22,5 +22,5 @@ struct HostLinkAnswer {
   bool preset = false;                // the value is a timer/counter preset
   long value = 0;
 };
-// answer ends with CR; frame is the frame it answers.
+// answer ends with CR; frame is the frame it answers. A "TS" answer is good when it echoes the text sent.
 HostLinkAnswer ReadHostLinkAnswer(const std::string& answer, const std::string& frame);

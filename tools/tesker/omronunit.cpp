@@ -118,9 +118,10 @@ OmronGeneration GenerateOmronUnit(const TeskerSettings& settings, const OmronGri
   const fs::path folder(ProjectFolder);
   g.collected = CollectOmronRequests(grid, ReadGlobalTable((folder / "MVarglob.Kpu").string()));
   const fs::path source = folder / "PCOmron.Pas";
-  {
-    std::ofstream out(source, std::ios::binary | std::ios::trunc);
-    if (!g.collected.requests.empty()) out << OmronUnitText(settings, g.collected.requests);
+  const std::string text = g.collected.requests.empty() ? std::string() : OmronUnitText(settings, g.collected.requests);
+  if (platform::replaceFile(source.string(), text) != 0) {
+    g.compileError = "Error OpenFile " + source.string();
+    return g;
   }
   if (g.collected.requests.empty()) return g;
   const bool translation = TranslationOn;

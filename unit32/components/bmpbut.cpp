@@ -1,14 +1,11 @@
 #include "unit32/components/bmpbut.h"
 
-#include <QFile>
-
 #include "platform/codepage.h"
-#include "platform/paths.h"
+#include "unit32/components/dibitmap.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiobject.h"
-#include "unit32/engine/resources.h"
 #include "unit32/figures/fbase.h"
 #include "unit32/forms/componentdata.h"
 #include "unit32/runvisu/objectapi.h"
@@ -25,16 +22,14 @@ std::string TranslateAnsi(const std::string& text) {
   return platform::wideToAnsi(Translate(platform::ansiToWide(text)));
 }
 
-QImage FileImage(const std::string& name) {
-  QFile file(QString::fromStdString(platform::resolvePath(name + ".Bmp")));
+// The bitmap file BitmapName + ".Bmp", else the program's bitmap BitmapName; Stavio's buttons look for
+// the program's bitmap first.
+QImage GlyphImage(const std::string& name) {
+  int width, height;
+  QList<QRgb> palette;
   QImage image;
-  if (file.open(QIODevice::ReadOnly)) image.loadFromData(file.readAll());
-  return image;
-}
-
-QImage ResourceImage(const std::string& name) {
-  QImage image;
-  if (auto bytes = ProgramResource("bitmaps", name.substr(0, name.find('.')))) image.loadFromData(*bytes);
+  if (BmpButSelfDrawn) image = LoadBitmapResource(name, width, height, palette);
+  if (image.isNull()) image = LoadBitmapImage(name + ".Bmp", width, height, palette);
   return image;
 }
 
@@ -43,15 +38,16 @@ QImage ResourceImage(const std::string& name) {
 BmpBut::BmpBut() : Component("BMPBut") {}
 
 void BmpBut::LoadGlyph() {
-  Glyph = BmpButSelfDrawn ? ResourceImage(BitmapName) : FileImage(BitmapName);
-  if (Glyph.isNull()) Glyph = BmpButSelfDrawn ? FileImage(BitmapName) : ResourceImage(BitmapName);
+  Glyph = GlyphImage(BitmapName);
   GlyphCount = Glyph.height() == 0 ? 0 : Glyph.width() == Glyph.height() ? 1 : 2;
 }
 
-QImage BmpBut::NormalGlyph() const { return GlyphCount == 2 ? Glyph.copy(0, 0, Glyph.width() / 2, Glyph.height()) : Glyph; }
+QImage BmpBut::NormalGlyph() const {
+  return GlyphCount == 2 ? CopyBitmapBand(Glyph, Glyph.width() / 2, Glyph.height(), 0, 0) : Glyph;
+}
 
 QImage BmpBut::DisabledGlyph() const {
-  return GlyphCount == 2 ? Glyph.copy(Glyph.width() / 2, 0, Glyph.width() / 2, Glyph.height()) : Glyph;
+  return GlyphCount == 2 ? CopyBitmapBand(Glyph, Glyph.width() / 2, Glyph.height(), Glyph.width() / 2, 0) : Glyph;
 }
 
 void BmpBut::SetBmp(const std::string& name) {

@@ -20,7 +20,8 @@ QRgb KeyColour(const QImage& strip) { return strip.pixel(0, strip.height() - 1);
 QPixmap Transparent(const QImage& image, QRgb key) {
   QPixmap pixmap = QPixmap::fromImage(image);
   if (image.isNull()) return pixmap;
-  pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);  // bitmap files load with a colour table
+  pixmap.setMask(QBitmap::fromImage(pixels.createMaskFromColor(key | 0xFF000000, Qt::MaskInColor)));
   return pixmap;
 }
 

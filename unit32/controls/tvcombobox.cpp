@@ -1,6 +1,7 @@
 #include "unit32/controls/tvcombobox.h"
 
 #include <QLineEdit>
+#include <QStylePainter>
 
 #include "platform/codepage.h"
 #include "unit32/controls/owneritems.h"
@@ -66,4 +67,24 @@ void TVComboBox::DeleteItem(int index) {
 void TVComboBox::ClearText() {
   setCurrentIndex(-1);
   if (isEditable()) clearEditText();
+}
+
+void TVComboBox::paintEvent(QPaintEvent* event) {
+  if (!OwnerDrawn) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionComboBox box;
+  initStyleOption(&box);
+  box.currentText.clear();
+  box.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, box);
+  if (currentIndex() < 0) return;
+  QStyleOptionViewItem item;
+  item.initFrom(this);
+  item.rect = style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, this);
+  item.font = font();
+  item.state &= ~QStyle::State_Selected;
+  itemDelegate()->paint(&painter, item, model()->index(currentIndex(), modelColumn(), rootModelIndex()));
 }

@@ -26,4 +26,8 @@ public:
   bool OwnerDrawn = false;
   uint8_t ComboStyle = 0;  // 1 simple, 2 drop-down, 3 drop-down list
   bool Changed = false;    // the user chose an item or typed
+
+protected:
+  // An owner-drawn box shows its selected item in its face the way its list draws the item.
+  void paintEvent(QPaintEvent* event) override;
 };

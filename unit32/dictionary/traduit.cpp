@@ -20,11 +20,12 @@ bool isNumber(const std::u16string& text) {
   return TextToFloat(platform::wideToUtf8(TrimBlanks(text)), value);
 }
 
+// The C and POSIX locales (and no locale at all) are the English-language ones.
 int columnOfLanguage(std::string_view code) {
   struct Language {
     const char* code;
     int column;
-  } languages[] = {{"de", 4}, {"en", 2}, {"es", 5}, {"fr", 1}, {"it", 3}};
+  } languages[] = {{"", 2}, {"C", 2}, {"POSIX", 2}, {"de", 4}, {"en", 2}, {"es", 5}, {"fr", 1}, {"it", 3}};
   for (auto l : languages)
     if (code == l.code) return l.column;
   return 6;

@@ -18,6 +18,7 @@
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 
 namespace {
@@ -276,7 +277,7 @@ void SetFormCaption(const std::u16string& text) {
   if (!CurrentForm) return;
   QString caption = QString::fromStdU16String(Translate(text));
   CurrentForm->setWindowTitle(caption);
-  if (CurrentForm == MainHMIForm) QGuiApplication::setApplicationDisplayName(caption);
+  if (CurrentForm == MainHMIForm) ApplicationTitle = caption.toStdU16String();
 }
 
 uint8_t GetFormPage() { return CurrentForm ? CurrentForm->CurrentPage : 0; }

@@ -18,6 +18,7 @@
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/objectcreators.h"
 #include "unit32/engine/resources.h"
@@ -238,7 +239,7 @@ bool BuildForm(const FormHeader& h, HmiForm*& form) {
   form->Client()->setPalette(palette);
   form->setWindowTitle(Translated(h.caption));
   if (form == HmiForm::ToolkitMainForm()) {
-    QGuiApplication::setApplicationDisplayName(form->windowTitle());
+    ApplicationTitle = form->windowTitle().toStdU16String();
     MainHMIForm = form;
   }
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 
 std::string ProductName = "Kalvero PLC-IOT";
+std::u16string ApplicationTitle;
 std::string VersionText = "8.00";
 std::string CompanyName = "Brevane";
 std::string InfoFormName = "Pub";

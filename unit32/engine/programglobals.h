@@ -15,6 +15,9 @@ extern std::string ChosenBlockType;   // the function-block type picked in the b
 extern std::string StatusText;        // the environment's status line
 extern std::string HelpPath;          // the help folder for the user's language, set by the environment's main window
 extern std::string SharedEditText;    // handed between a grafcet cell and the text editor form
+// The main form's caption: the title of the program, caption of its file error boxes. It is kept
+// apart from the toolkit's application name, which the window system would append to every caption.
+extern std::u16string ApplicationTitle;
 
 // The ladder grids' background and live-highlight colours (0x00BBGGRR).
 extern uint32_t LadderBackColor;

@@ -1,4 +1,5 @@
-// The keyboard: moving the focus and the view, and typing into the in-place editor.
+// The keyboard: moving the focus and the view, dropping a control cell's control down, and typing into
+// the in-place editor.
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -8,6 +9,11 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
   CloseDropDown();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if ((e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) &&
+      KindOf(current.x(), current.y()) == CellKind::Control) {
+    ShowDropDown();  // F4 and Alt+Down drop a control cell's control down, as a combo box does
+    return;
+  }
   QPoint view = topLeft, cell = current;
   bool moves = true;
   switch (e->key()) {

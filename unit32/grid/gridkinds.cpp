@@ -1,5 +1,5 @@
-// What double-clicks do on the cell kinds: the colour picker of a COLOR cell, the drop-down control of
-// a CONTROL cell, and the colour dialog on a cell with its own background.
+// What the cell kinds do when opened: the colour picker of a COLOR cell, the drop-down control of a
+// CONTROL cell, and the colour dialog on a cell with its own background.
 #include <QComboBox>
 #include <algorithm>
 

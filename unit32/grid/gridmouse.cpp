@@ -95,6 +95,10 @@ void TQlGrid::mousePressEvent(QMouseEvent* e) {
   if (cell.x() < fixedCols || cell.y() < fixedRows) return;
   const bool extend = (e->modifiers() & Qt::ShiftModifier) && (options & goRangeSelect);
   MoveCurrent(cell.x(), cell.y(), !extend);
+  if (current == cell && KindOf(cell.x(), cell.y()) == CellKind::Control && InButtonZone(at)) {
+    ShowDropDown();  // a click on the arrow drops the control down
+    return;
+  }
   if (!(options & goEditing)) {
     GridState = gsSelecting;
     autoScroll.start();

@@ -118,7 +118,8 @@ public:
   int EditingRow() const { return editing.y(); }
   QWidget* Editor() const;  // the open editor, nullptr when closed
 
-  // Drop-down control of a CONTROL cell.
+  // Drop-down control of the current CONTROL cell: shown (again, placed for its items) and closed.
+  void ShowDropDown();
   void CloseDropDown();
 
   uint32_t FixedColor;
@@ -189,7 +190,6 @@ private:
 
   // Cell kind actions.
   void PickColour();
-  void ShowDropDown();
   void RightDoubleClick(QPoint at);
 
   void FocusLeft(QWidget* now);

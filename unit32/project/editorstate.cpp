@@ -1,5 +1,7 @@
 #include "unit32/project/editorstate.h"
 
+#include <map>
+
 LadderView* LadderGrids[GridSlotCount] = {};
 GrafcetView* GrafcetGrids[GridSlotCount] = {};
 LadderView* CurrentLadder = nullptr;
@@ -50,4 +52,17 @@ void ResetEditorState() {
   ChosenModuleName.clear();
   BuilderUnitList.clear();
   CurrentModuleName.clear();
+}
+
+namespace {
+std::map<std::string, std::function<void()>>& Savers() {
+  static std::map<std::string, std::function<void()>> savers;
+  return savers;
+}
+}  // namespace
+
+void SetSessionEndSaver(const std::string& family, std::function<void()> saver) { Savers()[family] = std::move(saver); }
+
+void SaveForSessionEnd() {
+  for (auto& [family, saver] : Savers()) saver();
 }

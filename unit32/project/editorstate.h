@@ -4,6 +4,7 @@
 // the main window's commands publish for the active editor, and the edit-state flags the editors
 // publish back.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ extern bool CrossReferenceActive;
 // announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
 // the main window's next pass, the program closes.
 extern bool PendingQuitRequest;
+
+// When the session ends (SIGTERM), every editor family writes what is modified to its backup files,
+// never over the user's files: each registers its saver under its name at its start.
+void SetSessionEndSaver(const std::string& family, std::function<void()> saver);
+void SaveForSessionEnd();
 
 // One-pass requests: set by the main window's commands, consumed by the active editor in the same pass.
 extern bool NewRequest, OpenRequest, SaveRequest, SaveAsRequest;

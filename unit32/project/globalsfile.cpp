@@ -63,12 +63,16 @@ std::string WithoutBlanks(const std::string& text) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-// Compiles the source and writes its unit file; the compiler's reason otherwise.
-bool CompileGlobals(const std::string& path, std::string& error) {
-  Compiler compiler;
-  if (compiler.CompileFile(path) && compiler.WriteKpuFile()) return true;
-  error = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
+bool CompileGlobals(std::string& error) {
+  GlobalsCompileError failure;
+  if (CompileGlobalsUnit(failure)) return true;
+  error = failure.text;
   return false;
+}
+
+std::string BackupPath(const std::string& path) {
+  return platform::resolvePath(path.substr(0, path.size() - std::filesystem::path(path).extension().string().size()) +
+                               ".Bak");
 }
 
 // Puts the source back as it was before a failed change: its former bytes, or no file when it is new.
@@ -90,8 +94,7 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
   bool existed = ReadWholeFile(path, original);
   std::vector<std::string> lines;
   if (existed) {
-    std::string stem = path.substr(0, path.size() - std::filesystem::path(path).extension().string().size());
-    WriteWholeFile(platform::resolvePath(stem + ".Bak"), original);
+    WriteWholeFile(BackupPath(path), original);
     // The unchanged unit compiled once tells the line of its main BEGIN (-1 when never reached).
     Compiler probe;
     probe.CompileFile(path);
@@ -109,18 +112,59 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
     error = "Error OpenFile " + path;
     return false;
   }
-  if (!CompileGlobals(path, error)) {
+  if (!CompileGlobals(error)) {
     Restore(path, existed, original);
     return false;
   }
+  // The run-time takes the new unit too, keeping its running values.
   ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
   NotifyFileSaved("MVARGLOB.PAS");
-  RebuildGlobalVarLists();
   GlobalsRewritten = true;
   return true;
 }
 
 }  // namespace
+
+bool CompileGlobalsUnit(GlobalsCompileError& error) {
+  Compiler compiler;
+  // The unit file is written only after a successful compile, and replaced whole: a failure keeps the
+  // previous one.
+  if (compiler.CompileFile(GlobalsSourcePath()) && compiler.WriteKpuFile()) {
+    ReloadGlobalsView();
+    return true;
+  }
+  error.text = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
+  error.line = compiler.errorLine;
+  error.column = compiler.errorColumn;
+  return false;
+}
+
+void ReloadGlobalsView() {
+  // Only a view this program holds is reloaded: a program without one would write every initial
+  // value over the running ones.
+  if (FindProgram(GlobalVarUnit))
+    ReloadGlobalUnitKeepingValues([] { LoadUnit(std::string(GlobalVarUnit) + ".KPU"); });
+  RebuildGlobalVarLists();
+}
+
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error) {
+  const std::string path = GlobalsSourcePath();
+  std::string original;
+  if (ReadWholeFile(path, original)) WriteWholeFile(BackupPath(path), original);
+  bool blank = true;
+  for (const auto& line : declarations) blank = blank && TrimBlanks(line).empty();
+  if (blank) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(platform::resolvePath(ProjectFolder + "/" + GlobalVarUnit + ".KPU"));
+    return false;
+  }
+  std::vector<std::string> lines = {"UNIT", "Interface", "VAR"};
+  lines.insert(lines.end(), declarations.begin(), declarations.end());
+  lines.insert(lines.end(), {"BEGIN", "END."});
+  if (WriteWholeFile(path, JoinLines(lines))) return true;
+  error = "Error OpenFile " + path;
+  return false;
+}
 
 std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }
 
@@ -189,7 +233,7 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
       return GlobalDeclareResult::Failed;
     }
   }
-  if (!CompileGlobals(path, error)) {
+  if (!CompileGlobals(error)) {
     if (existed) Restore(path, true, original);
     return GlobalDeclareResult::Failed;
   }

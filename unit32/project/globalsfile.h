@@ -7,6 +7,30 @@
 #include <string>
 #include <vector>
 
+// What the compiler said of a global-variable unit that did not compile.
+struct GlobalsCompileError {
+  std::string text;
+  int line = 0;
+  int column = 0;
+};
+
+// Compiles MVarglob.pas. On success the unit file is replaced and this program's view follows it
+// (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below compiles
+// through it.
+bool CompileGlobalsUnit(GlobalsCompileError& error);
+
+// This program's own view of the compiled globals follows the unit file: its loader, when it holds
+// MVARGLOB, takes it again (the values in the shared image kept, new variables initialised) and the
+// pick lists are refilled, so watch windows, live views and lists know new names at once.
+void ReloadGlobalsView();
+
+// The global-variable source editor's save: the previous file kept as MVarglob.Bak, then the file
+// written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", "END.". When every line
+// is blank the source and its unit file are removed instead and false is returned (the project has no
+// global-variable unit until one is written again); false with the reason in error when the file
+// cannot be written. Not compiled here.
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error);
+
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
 std::string GlobalsSourcePath();
 

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formops.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/prompt/prompt.h"
 
@@ -47,7 +48,7 @@ void InstallFileErrorBox(FileErrorBoxStyle style) {
   if (style == FileErrorBoxStyle::Workbench) {
     SetFileErrorReporter([](const std::string& prefix, const std::string& fileName) {
       QString text = QString::fromStdString(prefix + fileName).left(255);
-      PromptMessage(QGuiApplication::applicationDisplayName(), text, MessageBoxOk);
+      PromptMessage(QString::fromStdU16String(ApplicationTitle), text, MessageBoxOk);
     });
   } else {
     SetFileErrorReporter([](const std::string& prefix, const std::string& fileName) {

@@ -14,6 +14,7 @@
 namespace {
 
 PromptResponder responder;
+bool ended = false;
 std::deque<PromptAnswer> queued;
 std::vector<PromptRequest> requestLog;
 
@@ -40,9 +41,21 @@ size_t DefaultIndex(int flags, size_t count) {
 
 QWidget* Owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
 
+// Once the session ends nobody answers: a message box takes No where it has it (nothing is written over
+// the user's files, nothing holds the quit back), else its escape answer; every dialog is cancelled.
+PromptAnswer SessionEndAnswer(const PromptRequest& request) {
+  if (request.kind != PromptKind::Message) return PromptAnswer{AnswerCancel};
+  ButtonSet set = ButtonsOf(request.flags);
+  int answer = set.buttons.size() == 1 ? set.buttons[0].second : AnswerCancel;
+  for (auto [standard, button] : set.buttons)
+    if (button == AnswerNo) answer = AnswerNo;
+  return PromptAnswer{answer};
+}
+
 // The answer a test gave, or the default one where no person can answer; nothing: show the dialog.
 std::optional<PromptAnswer> Answer(const PromptRequest& request) {
   requestLog.push_back(request);
+  if (ended) return SessionEndAnswer(request);
   if (!queued.empty()) {
     PromptAnswer a = queued.front();
     queued.pop_front();
@@ -76,6 +89,7 @@ int ShowMessageBox(const PromptRequest& r) {
   for (auto [button, answer] : made)
     if (answer == AnswerCancel || made.size() == 1) box.setEscapeButton(button);
   box.exec();
+  if (ended) return SessionEndAnswer(r).button;
   for (auto [button, answer] : made)
     if (box.clickedButton() == button) return answer;
   return AnswerCancel;
@@ -114,6 +128,13 @@ bool PromptText(PromptKind kind, const QString& caption, const QString& label, Q
 void SetPromptResponder(PromptResponder r) { responder = std::move(r); }
 void QueuePromptAnswer(const PromptAnswer& answer) { queued.push_back(answer); }
 const std::vector<PromptRequest>& PromptLog() { return requestLog; }
+
+void EndPrompts() {
+  ended = true;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+}
+bool PromptsEnded() { return ended; }
 void ClearPromptLog() { requestLog.clear(); }
 
 int DefaultMessageBoxButton(int flags) {

@@ -54,6 +54,12 @@ void QueuePromptAnswer(const PromptAnswer& answer);
 const std::vector<PromptRequest>& PromptLog();
 void ClearPromptLog();
 
+// The session ends (a logout, a service manager's stop): the dialogs showing are closed, and from now
+// on no prompt shows; each takes the answer that writes nothing and holds nothing back (No, else
+// Cancel, else OK).
+void EndPrompts();
+bool PromptsEnded();
+
 // The default button of a message box's flags (the answer to Enter).
 int DefaultMessageBoxButton(int flags);
 

@@ -184,7 +184,10 @@ void StartObjectDrag(const std::u16string& text) {
     if (o->ReleaseLatch) Drag().Record(text);
     ComboDrags().Arm(o, text);
   } else if (o->PressLatch && !o->ReleaseLatch) {  // pressed, and the button is still down
-    Drag().Start(o, text);
+    // Started once: a list moves its selection under the held mouse, the drag keeps the item pressed.
+    if (!Drag().IsSource(o)) Drag().Start(o, text);
+  } else if (o->ReleaseLatch) {  // a click that started no drag: the next press may start one
+    o->PressLatch = o->ReleaseLatch = false;
   }
 }
 

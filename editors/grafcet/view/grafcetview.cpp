@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 
 #include "editors/grafcet/view/grafpaint.h"
+#include "pascal/link/runtimelink.h"
+#include "pascal/loader/loader.h"
 #include "platform/codepage.h"
 #include "unit32/engine/formops.h"
 #include "unit32/dictionary/traduit.h"
@@ -19,6 +21,7 @@
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/waitwindow.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 
@@ -126,6 +129,22 @@ bool GrafcetView::AskYesNo(const std::string& caption, const std::string& text) 
 void GrafcetView::ShowInformation(const std::string& caption, const std::string& text) {
   ::ShowInformation(caption, text);
 }
+
+// The run-time loads the unit; a load that failed or got no answer is reported with its text.
+void GrafcetView::ReloadAfterCompile(const std::string& unitName) {
+  const bool connected = RuntimeConnected();
+  ::ReloadAfterCompile(unitName);
+  std::string error;
+  if (SameAnsiText(unitName, GlobalVarUnit))
+    error = LastLoadError;  // the run-time takes the globals with the next unit it loads
+  else if (connected && LastCommandTimedOut())
+    error = "Moteur CYCLOR Absent";
+  else if (connected)
+    error = GetLoadError();
+  if (!error.empty()) ::ShowInformation("Chargement Moteur Temps Réel", error);
+}
+
+void GrafcetView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 
 bool GrafcetView::AskInput(const std::string& caption, const std::string& label, std::string& value) {
   QString answer = Wide(value);

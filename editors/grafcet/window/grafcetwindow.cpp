@@ -114,6 +114,10 @@ void WindowPass(GridWindow& w) {
 
 bool InitGrafcetWindows() {
   RegisterToolComponents();  // the popup menus
+  SetSessionEndSaver("grafcet", [] {
+    for (GrafcetView* view : GrafcetGrids)
+      if (view && view->Grid().Modified) WriteGridBackup(view->Grid().FileName, GrafcetImage(view->Grid(), true));
+  });
   for (int i = 0; i < GridSlotCount; ++i) {
     GridWindow& w = windows[size_t(i)];
     if (!LoadGridWindow(w, i + 1, FormSource, "GRAF", [&w] { WindowPass(w); })) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The editor windows under test: an MDI frame of their own as the first form (the program's main
-// window), a project folder of the test's own, prompts answered by caption, and the way a window is
-// shown and made the active child.
+// window), a project folder of the test's own, prompts answered by caption, the way a window is shown
+// and made the active child, and popup commands given with the mouse through the shared window driver.
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,15 +11,17 @@
 #include <map>
 
 #include "platform/tests/isolated.h"
-#include "unit32/engine/tests/harness.h"
+#include "tools/shared/mpopup.h"
+#include "unit32/engine/formmenu.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
 
-class GridWindowTest : public EngineTest {
+class GridWindowTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ResetEditorState();
     project = folder_.path().toStdString();
     ProjectFolder = project;
@@ -33,7 +35,7 @@ class GridWindowTest : public EngineTest {
     std::filesystem::current_path("/");
     ResetEditorState();
     ApplicationRunning = false;
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
 
   // The loop is running and the frame on the screen.
@@ -71,9 +73,22 @@ class GridWindowTest : public EngineTest {
     return list;
   }
 
-  // A popup command as a click on its item hands it to form code.
+  // A popup command as a person gives it: a right click in the active window, a click on the item in
+  // the menu that opens; the command reaches form code a few passes later.
   void Command(int id) {
-    RecordMenuCommand("", uint16_t(id));
+    QMdiSubWindow* sub = host->MdiArea()->activeSubWindow();
+    auto* form = sub ? qobject_cast<HmiForm*>(sub->widget()) : nullptr;
+    ASSERT_TRUE(form) << "an active window";
+    QWidget* under = form->childAt(Centre(form));
+    QWidget* target = under ? under : form;
+    RightClick(target, target->mapFrom(form, Centre(form)));
+    QMenu* menu = FormPopupMenu(form);
+    ASSERT_TRUE(menu && menu->isVisible()) << "the popup opens";
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (MenuItemId(a) == id) item = a;
+    ASSERT_TRUE(item) << id;
+    Click(menu, menu->actionGeometry(item).center());
     Steps(4);
   }
 

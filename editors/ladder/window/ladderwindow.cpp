@@ -108,6 +108,10 @@ void WindowPass(GridWindow& w) {
 
 bool InitLadderWindows() {
   RegisterToolComponents();  // the popup menus
+  SetSessionEndSaver("ladder", [] {
+    for (LadderView* view : LadderGrids)
+      if (view && view->Grid().Modified) WriteGridBackup(view->Grid().FileName, view->Grid().StateBytes());
+  });
   for (int i = 0; i < GridSlotCount; ++i) {
     GridWindow& w = windows[size_t(i)];
     if (!LoadGridWindow(w, i + 1, FormSource, "LAD", [&w] { WindowPass(w); })) return false;

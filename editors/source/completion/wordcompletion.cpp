@@ -38,8 +38,11 @@ void WordCompletion::Offer(TColMemo& editor, TVListBox& list) {
   ticks_ += Tick100 ? 1 : 0;
   if (ticks_ < variant_.delayTicks) return;
   if (editor.CaretChar() != QChar(u' ')) return;
-  if (variant_.codeOnly && (editor.CaretInComment() || editor.CaretInReservedWord() || editor.CaretInAssembler()))
+  // A reserved word just typed in full is complete: an open list goes, so Enter breaks the line.
+  if (variant_.codeOnly && (editor.CaretInComment() || editor.CaretInReservedWord() || editor.CaretInAssembler())) {
+    if (list.isVisible()) Hide(editor, list);
     return;
+  }
   const QString word = editor.WordAtCaret();
   if (word.isEmpty() || word.size() == lastLength_) return;
   lastLength_ = int(word.size());

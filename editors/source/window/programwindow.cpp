@@ -256,7 +256,7 @@ void NewProgram(ProgramWindow& w) {
 void EditCommands(ProgramWindow& w) {
   if (std::exchange(CopyRequest, false)) w.editor->copy();
   if (std::exchange(PasteRequest, false)) w.editor->paste();
-  if (std::exchange(CutRequest, false)) w.editor->cut();  // on the clipboard, then deleted
+  if (std::exchange(CutRequest, false)) w.editor->removeSelectedText();  // the clipboard keeps what was copied
   if (std::exchange(FindRequest, false)) ShowSourceFind(*w.editor, false);
   if (std::exchange(ReplaceRequest, false)) ShowSourceFind(*w.editor, true);
   if (std::exchange(UndoRequest, false)) w.editor->undo();
@@ -310,7 +310,10 @@ void EditorPass(ProgramWindow& w) {
     w.editor->insertAt(QString::fromStdU16String(GetDragData()), line, column);
     w.form->activateWindow();
   }
-  if (!EditorHasFocus(w)) return;
+  // The main window's commands go to the active window, wherever the keyboard focus is (a click on the
+  // tool bar takes it); typed keys only to the editor that holds the focus.
+  if (activeSlot != w.slot) return;
+  const bool focused = EditorHasFocus(w);
 
   switch (MenuCommandId) {
     case MenuCopy: CopyRequest = true; break;
@@ -326,8 +329,8 @@ void EditorPass(ProgramWindow& w) {
     w.editor->setModified(false);
     w.modified = true;
   }
-  AppendDeclarationEnding(w);
-  if (Tick500) CheckSourceOnDisk(w);
+  if (focused) AppendDeclarationEnding(w);
+  if (focused && Tick500) CheckSourceOnDisk(w);
 
   if (std::exchange(OpenRequest, false)) {
     OfferSaveBeforeReplacing(w);
@@ -343,6 +346,7 @@ void EditorPass(ProgramWindow& w) {
   EditCommands(w);
   if (std::exchange(CompileLoadRequest, false)) SaveAndCompile(w, true);
   PublishEditState(w);
+  if (!focused) return;
   w.debug.KeysAndHint();
   if (!Debugging && w.list) w.completion.Offer(*w.editor, *w.list);
 }
@@ -356,6 +360,10 @@ void ListPass(ProgramWindow& w) {
 
 bool InitProgramWindows() {
   RegisterToolComponents();
+  SetSessionEndSaver("program", [] {
+    for (const auto& w : windows)
+      if (w && w->form->isVisible() && w->modified && !w->name.empty()) w->editor->SaveFile(ProgramFile(Base(*w), ".Bak"));
+  });
   for (int i = 0; i < ProgramSlotCount; ++i) {
     auto w = std::make_unique<ProgramWindow>(i);
     if (!LoadForm(FormSource, 0, w->form)) return false;

@@ -117,13 +117,22 @@ class LiveWatchTest : public EngineTest {
     return platform::wideToUtf8(GetObjectText());
   }
   // A drag started from a list (its item of that text) or from the bit address field, dropped on target.
+  // The field's drag is the mouse's: a press on it, and the release over the target, which ends the drag.
   void Drop(const std::string& source, const std::string& text, const std::string& target) {
     HmiObject* from = Object(source);
+    HmiObject* to = Object(target);
     CurrentForm = form;
     SelectFormObject(source);
     if (source == "Edit9") {
       SetObjectText(platform::utf8ToWide(text));
-      from->PressLatch = true;
+      QWidget* field = from->Widget();
+      QTest::mousePress(field, Qt::LeftButton, {}, field->rect().center());
+      Steps(1);
+      ASSERT_EQ(platform::wideToUtf8(GetDragData()), text);
+      QWidget* over = to->Widget();
+      QTest::mouseRelease(field, Qt::LeftButton, {}, field->mapFromGlobal(over->mapToGlobal(over->rect().center())));
+      Steps(1);
+      return;
     } else {
       bool found = false;
       for (int i = 0; i < GetObjectItemCount() && !found; ++i)
@@ -137,7 +146,6 @@ class LiveWatchTest : public EngineTest {
     Steps(1);
     from->PressLatch = from->ReleaseLatch = false;
     ASSERT_EQ(platform::wideToUtf8(GetDragData()), text);
-    HmiObject* to = Object(target);
     to->Dropped = true;
     to->DropSource = from;
     Steps(1);

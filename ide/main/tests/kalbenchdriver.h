@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,22 @@ class KalbenchDriver : public DriverTest {
       }
     }
     FAIL() << "no menu item " << id;
+  }
+
+  // The project tree's node with that text: its parents opened by a double click each, then the node
+  // double-clicked, as a person opens an entry.
+  void OpenFromTree(const QString& text) {
+    auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+    ASSERT_TRUE(tree);
+    QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    std::vector<QTreeWidgetItem*> chain;
+    for (QTreeWidgetItem* item = found.front()->parent(); item; item = item->parent()) chain.insert(chain.begin(), item);
+    for (QTreeWidgetItem* parent : chain)
+      if (!parent->isExpanded()) DoubleClick(tree->viewport(), tree->visualItemRect(parent).center());
+    tree->scrollToItem(found.front());
+    DoubleClick(tree->viewport(), tree->visualItemRect(found.front()).center());
+    Steps(3);
   }
 
   void Write(const std::string& file, const std::string& text) {

@@ -1,5 +1,6 @@
 // The program itself, offscreen, in a project of the test's own: it marks itself present in LEDIRUN,
-// the run-time it starts answers the link, and SIGTERM ends it through its closing pass and exit.
+// the run-time it starts answers the link, and SIGTERM ends it, and that run-time, through its closing
+// pass and exit.
 #include <signal.h>
 
 #include <QTemporaryDir>
@@ -45,8 +46,8 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   kill(kalbench, SIGTERM);
   EXPECT_EQ(platform::waitProcess(kalbench), 0) << "ended by its own closing pass, not by the signal";
   EXPECT_EQ(LinkText(mark), "");
-  EXPECT_EQ(kill(children[0], 0), 0) << "the question to stop it took its default, No";
-  kill(children[0], SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return kill(children[0], 0) != 0; })) << "the run-time it started stopped with it";
+  if (kill(children[0], 0) == 0) kill(children[0], SIGKILL);
 }
 
 }  // namespace

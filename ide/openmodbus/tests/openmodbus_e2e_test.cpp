@@ -38,7 +38,7 @@ class OpenModbusEndToEnd : public testing::Test {
     std::ofstream(folder / "MVarGlob.pas", std::ios::binary)
         << "UNIT MVarGlob;\r\nINTERFACE\r\nVAR\r\n  TENTHS : INTEGER;\r\n  SECONDS : INTEGER;\r\n"
            "  MOTS : ARRAY[0..9] OF WORD;\r\n  BITS : ARRAY[0..7] OF BOOLEAN;\r\n  WRITEW : ARRAY[0..1] OF WORD;\r\n"
-           "  CMD : BOOLEAN;\r\nIMPLEMENTATION\r\nBEGIN\r\nEND.\r\n";
+           "  CMD : BOOLEAN;\r\n  BIG : ARRAY[0..19] OF WORD;\r\nIMPLEMENTATION\r\nBEGIN\r\nEND.\r\n";
     fs::copy_file(fs::path(DEMO) / "Counter.pas", folder / "Counter.pas");
     for (const char* unit : {"SysPLC", "threads", "OpenModbus"})
       fs::copy_file(fs::path(LIBRARY_UNITS) / (std::string(unit) + ".pas"), folder / (std::string(unit) + ".pas"));
@@ -59,6 +59,16 @@ class OpenModbusEndToEnd : public testing::Test {
   fs::path folder;
   pid_t cyclor = 0;
 };
+
+// Whether the condition held at one of its samples during that time.
+template <typename Condition>
+bool Sometime(Condition condition, std::chrono::milliseconds during) {
+  for (auto end = std::chrono::steady_clock::now() + during; std::chrono::steady_clock::now() < end;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
 
 // TENTHS, counted on the 100 ms time base by another program, over two seconds.
 int32_t TenthsOverTwoSeconds() {
@@ -112,13 +122,58 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 777; })) << "reconnected";
   EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK"); }));
 
-  // A peer that accepts and never answers.
+  // A peer that accepts and never answers: no request is ever done. The statuses are copied only
+  // while the unit is connected, so the first one falls once the unit runs its requests on the peer.
   ASSERT_TRUE(server.Start(true));
   EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
+  EXPECT_TRUE(WaitFor([] { return !GetVarBool("STATUSOPENMODBUS[1]"); }));
+  EXPECT_FALSE(Sometime([] { return GetVarBool("STATUSOPENMODBUS[1]"); }, 2500ms));
   EXPECT_GE(TenthsOverTwoSeconds(), 15);
   server.SetHolding(10, 888);
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 888; })) << "reconnected";
+}
+
+// A server that refuses one table: the requests before it stay done, the link is not made again, and a
+// command whose write is refused stays set until its own write is done.
+TEST_F(OpenModbusEndToEnd, ARefusedTableAndRefusedCommandsKeepTheirPlace) {
+  TestModbusServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetHolding(10, 100);
+  server.Refuse(190);
+  ModbusTcpConfig config;
+  config.address = "127.0.0.1";
+  config.port = std::to_string(server.Port());
+  config.rows[0] = {"Lecture Mots", "10", "5", "MOTS", "", "1", ""};
+  config.rows[1] = {"Ecriture Mots", "30", "2", "WRITEW", "CMD", "1", ""};
+  config.rows[2] = {"Lecture Mots", "190", "5", "BIG", "", "1", "refused"};
+  std::string caption, message;
+  ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
+  std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
+  cyclor = platform::spawnProcess({KPLC_CYCLOR});
+  ASSERT_GT(cyclor, 0);
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
+  InitVarKpu();
+  ASSERT_TRUE(WaitFor([] { return GetVarBool("STATUSOPENMODBUS[2]") && GetVarWord("MOTS[0]") == 100; }, 60s));
+
+  const int connections = server.Connections();
+  EXPECT_FALSE(Sometime([] { return !GetVarBool("STATUSOPENMODBUS[1]") || !GetVarBool("STATUSOPENMODBUS[2]"); }, 2s))
+      << "no flicker";
+  EXPECT_FALSE(GetVarBool("STATUSOPENMODBUS[3]"));
+  EXPECT_EQ(server.Connections(), connections) << "no new connection";
+
+  // Two commands, each refused first: each stays set until its own write is done.
+  for (uint16_t value : {555, 666}) {
+    server.Refuse(30);
+    SetVarWord("WRITEW[1]", value);
+    SetVarBool("CMD", true);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(GetVarBool("CMD")) << value << ": a refused write keeps its command";
+    EXPECT_NE(server.Holding(31), value);
+    server.Refuse(190);
+    EXPECT_TRUE(WaitFor([] { return !GetVarBool("CMD"); })) << value;
+    EXPECT_EQ(server.Holding(31), value) << "the command is reset once its write is done";
+  }
 }
 
 }  // namespace

@@ -126,13 +126,40 @@ TEST_F(ProjectList, DeleteEmptiesTheProjectFolderWithoutFollowingLinks) {
   EXPECT_EQ(DeleteProject("Clean"), DeleteOutcome::NotListed);
 }
 
+// However the listed path reaches a link -- separators or dots after it, a link above the folder, a
+// ".." after a link -- the entry goes and nothing is deleted through it.
+TEST_F(ProjectList, DeleteThroughALinkDeletesNothingWhateverFollowsTheLink) {
+  std::string decoy = Folder("decoy", {"passwd", "shadow", "hosts", "Install/setup.cfg", "inner/Main.pas"});
+  fs::create_symlink(decoy, root / "linked");
+  fs::create_directories(root / "sub");
+  const std::string linked = (root / "linked").string();
+  for (std::string folder : {linked + "/", linked + "/.", linked + "//", linked + "/./",
+                             (root / "sub" / ".." / "linked").string() + "/.", linked + "/inner",
+                             linked + "/inner/..", linked + "/../decoy/inner"}) {
+    Register("Linked", folder);
+    EXPECT_EQ(DeleteProject("Linked"), DeleteOutcome::Deleted) << folder;
+    EXPECT_EQ(Registry(), Strings{}) << folder;
+    for (const char* file : {"passwd", "shadow", "hosts", "Install/setup.cfg", "inner/Main.pas"})
+      EXPECT_EQ(Read(fs::path(decoy) / file), file) << folder;
+  }
+  EXPECT_TRUE(fs::is_symlink(root / "linked"));
+
+  // Dots and doubled separators without a link still name the folder.
+  std::string plain = Folder("plain", {"Main.pas"});
+  Register("Plain", (root / "sub" / ".." / "plain").string() + "//.");
+  EXPECT_EQ(DeleteProject("Plain"), DeleteOutcome::Deleted);
+  EXPECT_FALSE(fs::exists(plain));
+}
+
 TEST_F(ProjectList, DeleteRefusesRootsHomeAndTheProgramFolderWithWhatIsAboveThem) {
   Write(root / "program" / "cyclor", "exe");
   Write(root / "home" / "notes.txt", "notes");
   Write(root / "top.txt", "top");
   fs::create_symlink(root / "program", root / "alias");
   for (std::string folder : {ProgramFolder, (root / "home").string(), root.string(),
-                             (root / "alias").string() + "/", (root / "program" / ".." / "home").string()}) {
+                             (root / "alias").string() + "/", (root / "program" / ".." / "home").string(),
+                             ProgramFolder + "/", ProgramFolder + "/.", ProgramFolder + "//", root.string() + "/",
+                             (root / "home").string() + "/.", (root / "program" / ".." / "home").string() + "/"}) {
     Register("Guarded", folder);
     EXPECT_TRUE(ProtectedFolder(folder)) << folder;
     EXPECT_EQ(DeleteProject("Guarded"), DeleteOutcome::Refused) << folder;

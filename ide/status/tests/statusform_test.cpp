@@ -1,6 +1,7 @@
 // The engine status window offscreen against the real run-time, started with '\Editor' and moved to a
 // copy of the demo project: what it shows, the period and status edits reaching the compiled files and the
 // running programs, Delete and drops, the task list files, and the window without a run-time.
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,20 +138,25 @@ class StatusTest : public EngineTest {
     Steps(1);
     QTest::keyRelease(w, Qt::Key_Delete);
   }
-  // A program dragged from the list of unloaded programs and dropped on the task grid.
+  // A program dragged with the mouse from the list of unloaded programs and dropped on the task grid:
+  // the moves and the release go to the list, which holds the mouse while the button is down.
   void Drag(const std::string& program) {
-    Names items = Items("ListBox2");
-    auto at = std::find(items.begin(), items.end(), program);
-    ASSERT_NE(at, items.end()) << program << " is offered";
-    Select("ListBox2");
-    SetObjectItemIndex(int(at - items.begin()));
-    HmiObject* list = FindFormComponent(form, "ListBox2");
-    list->PressLatch = true;
+    auto* list = qobject_cast<QListWidget*>(FindFormComponent(form, "ListBox2")->Widget());
+    ASSERT_TRUE(list);
+    auto found = list->findItems(QString::fromStdString(program), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << program << " is offered";
+    list->scrollToItem(found[0]);
+    QWidget* view = list->viewport();
+    const QPoint at = list->visualItemRect(found[0]).center();
+    QWidget* grid = Grid()->viewport();
+    const QPoint over = view->mapFromGlobal(grid->mapToGlobal(grid->rect().center()));
+    QTest::mousePress(view, Qt::LeftButton, {}, at);
     Steps(1);
-    list->PressLatch = false;
-    HmiObject* grid = FindFormComponent(form, "Window1");
-    grid->Dropped = true;
-    grid->DropSource = list;
+    for (QPoint to : {at + QPoint(8, 8), over}) {
+      QTest::mouseMove(view, to);
+      Steps(1);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, over);
     Steps(1);
   }
   std::string EngineCaption() {
@@ -296,13 +302,16 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   ASSERT_TRUE(WaitFor([] { return !IsProgramLoaded("COUNTER") && !IsProgramLoaded("TANK"); }));
   ASSERT_NO_FATAL_FAILURE(Refresh());
   EXPECT_EQ(Programs(), Names{});
-  // With nothing loaded the list is not replaced by an empty one unless the user says so.
+  // With nothing loaded the list is deleted and nothing is written, without a question. The dialog
+  // proposes the project's own Prog.Plc.
   const std::string list = project + "/Mine.Plc";
   std::ofstream(list) << "KEEP\r\n";
   AnswerFile(project + "/Mine.plc");
-  QueuePromptAnswer({AnswerNo, {}, 0});
+  ClearPromptLog();
   Click("Button1");
-  EXPECT_EQ(File(list), "KEEP\r\n");
+  EXPECT_FALSE(fs::exists(list));
+  ASSERT_EQ(PromptLog().size(), 1u) << "the file dialog only";
+  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.Plc");
 
   ASSERT_NO_FATAL_FAILURE(Drag("TANK"));
   ASSERT_NO_FATAL_FAILURE(Refresh());

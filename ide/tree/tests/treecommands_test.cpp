@@ -7,7 +7,7 @@ namespace {
 
 using TreeCommands = TreeTest;
 
-PromptAnswer Answer(int button, const QString& value = {}) { return PromptAnswer{button, value}; }
+PromptAnswer Reply(int button, const QString& value = {}) { return PromptAnswer{button, value}; }
 
 TEST_F(TreeCommands, PasteCopiesUnderANodeOfTheSameKind) {
   Open();
@@ -36,14 +36,14 @@ TEST_F(TreeCommands, OnlyYesDeletesEveryFileOfTheName) {
   Write(project / "MainX.Lad", "");
   Open();
   Select("MAIN");
-  QueuePromptAnswer(Answer(AnswerNo));
+  QueuePromptAnswer(Reply(AnswerNo));
   Key(Qt::Key_Delete);
   EXPECT_TRUE(fs::exists(project / "Main.Lad"));
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].caption, "Effacement Fichier");
   EXPECT_EQ(PromptLog()[0].text, "Confirmez l'effacement de MAIN ?");
 
-  QueuePromptAnswer(Answer(AnswerYes));
+  QueuePromptAnswer(Reply(AnswerYes));
   Command(406);
   EXPECT_FALSE(fs::exists(project / "Main.Lad"));
   EXPECT_FALSE(fs::exists(project / "Main.Bak"));
@@ -83,7 +83,7 @@ TEST_F(TreeCommands, Rename) {
     SCOPED_TRACE(c.answer);
     ClearPromptLog();
     Select(c.node);
-    QueuePromptAnswer(Answer(AnswerOk, c.answer));
+    QueuePromptAnswer(Reply(AnswerOk, c.answer));
     Command(405);
     ASSERT_GE(PromptLog().size(), 1u);
     EXPECT_EQ(PromptLog()[0].caption.toStdString(), std::string("Renommer ") + c.node);
@@ -101,10 +101,10 @@ TEST_F(TreeCommands, Rename) {
 TEST_F(TreeCommands, MoveToTheLibraryOnYes) {
   Open();
   Select("CALCUL");
-  QueuePromptAnswer(Answer(AnswerNo));
+  QueuePromptAnswer(Reply(AnswerNo));
   Command(411);
   EXPECT_TRUE(fs::exists(project / "Calcul.Pas"));
-  QueuePromptAnswer(Answer(AnswerYes));
+  QueuePromptAnswer(Reply(AnswerYes));
   Command(411);
   Refresh();
   EXPECT_FALSE(fs::exists(project / "Calcul.Pas"));
@@ -129,7 +129,7 @@ TEST_F(TreeCommands, ImportCopiesEveryFileOfTheChosenName) {
   };
   for (const auto& c : cases) {
     Select(c.node);
-    QueuePromptAnswer(Answer(AnswerOk, QString::fromStdString((source / c.chosen).string())));
+    QueuePromptAnswer(Reply(AnswerOk, QString::fromStdString((source / c.chosen).string())));
     Command(410);
     EXPECT_EQ(PromptLog().back().caption, "Import Fichiers");
     EXPECT_EQ(PromptLog().back().filter, "Fichiers Pascal (*.pas)");
@@ -139,7 +139,7 @@ TEST_F(TreeCommands, ImportCopiesEveryFileOfTheChosenName) {
   EXPECT_FALSE(fs::exists(modules / "Unit1.pas"));
   // A name with a wildcard selects no other file.
   Select("Programmes");
-  QueuePromptAnswer(Answer(AnswerOk, QString::fromStdString((source / "M*.pas").string())));
+  QueuePromptAnswer(Reply(AnswerOk, QString::fromStdString((source / "M*.pas").string())));
   Command(410);
   EXPECT_FALSE(fs::exists(project / "MX.pas"));
   EXPECT_FALSE(fs::exists(project / "M*.pas"));

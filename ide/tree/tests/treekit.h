@@ -1,10 +1,11 @@
 #pragma once
 // The project tree under test: the main window's form with the tree's handlers only, shown offscreen
 // on the harness's clock, over a project folder and a program folder (with its Modules folder) of the
-// test's own.
+// test's own. Nodes are chosen, keys typed and popup commands given through the shared window driver.
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/programglobals.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/ediglob.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -30,10 +31,10 @@
 
 namespace fs = std::filesystem;
 
-class TreeTest : public EngineTest {
+class TreeTest : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     char folder[] = "/tmp/kplc-tree-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     root = fs::canonical(folder);
@@ -56,7 +57,7 @@ protected:
   void TearDown() override {
     ResetProjectTree();
     ResetEditorState();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
     fs::remove_all(root);
   }
 
@@ -105,31 +106,35 @@ protected:
     for (int i = 0; i < Tree()->topLevelItemCount(); ++i) s += (i ? " " : "") + Shape(Tree()->topLevelItem(i));
     return s;
   }
-  // Selects the node with that text (the first one in tree order; empty: nothing) and focuses the tree.
+  // A click on the node with that text (the first one in tree order, scrolled into view), which gives
+  // the tree the focus; empty: a click below the nodes, which selects none.
   void Select(const std::string& text) {
-    Tree()->setFocus();
-    Tree()->clearSelection();
-    Tree()->setCurrentItem(nullptr);
-    for (int p = 1; p <= Tree()->NodeCount(); ++p)
-      if (Tree()->NodeText(p) == QString::fromStdString(text).toStdU16String()) {
-        Tree()->SelectNode(p);
+    QWidget* view = Tree()->viewport();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(Tree()); *it && !text.empty(); ++it)
+      if ((*it)->text(0) == QString::fromStdString(text)) {
+        item = *it;
         break;
       }
-    Steps(1);
+    if (!text.empty()) {
+      ASSERT_TRUE(item) << text;
+      Tree()->scrollToItem(item);
+      Click(view, Tree()->visualItemRect(item).center());
+    } else {
+      Click(view, QPoint(view->width() / 2, view->height() - 2));
+    }
   }
-  // A popup command as a click on its item hands it over: on the fourth step after it.
+  // A popup command as a person gives it: a right click on the selected node (or the tree), a click on
+  // the item in the menu that opens; the command reaches form code a few passes later.
   void Command(int id) {
+    QWidget* view = Tree()->viewport();
+    QTreeWidgetItem* current = Tree()->currentItem();
+    RightClick(view, current ? Tree()->visualItemRect(current).center() : Centre(view));
+    ASSERT_TRUE(Popup() && Popup()->isVisible()) << "the popup opens";
     QAction* item = Item(id);
     ASSERT_TRUE(item);
-    item->trigger();
+    Click(Popup(), Popup()->actionGeometry(item).center());
     Steps(5);
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Tree()->setFocus();
-    QTest::keyPress(Tree(), key, modifiers);
-    Steps(1);
-    QTest::keyRelease(Tree(), key, modifiers);
-    Steps(1);
   }
   // The rebuild that a command requested runs on the next pass.
   void Refresh() { Steps(2); }

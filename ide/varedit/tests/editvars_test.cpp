@@ -5,18 +5,14 @@
 #include <QToolTip>
 
 #include "ide/varedit/tests/vareditkit.h"
+#include "platform/tests/filesizelimit.h"
 #include "pascal/loader/loader.h"
 
 namespace {
 
 class EditVars : public VarEditTest {
 protected:
-  void CtrlKey(Qt::Key key) {
-    QTest::keyPress(Editor(), key, Qt::ControlModifier);
-    Steps(1);
-    QTest::keyRelease(Editor(), key, Qt::ControlModifier);
-    Steps(1);
-  }
+  void CtrlKey(Qt::Key key) { Key(key, Qt::ControlModifier); }
   // A popup command as a click on its item hands it over: on the fourth step after it.
   void Command(int id) {
     RecordMenuCommand("", uint16_t(id));
@@ -77,6 +73,20 @@ TEST_F(EditVars, TypingAidsAppendToTheCaretLineAndSaveGivesTheExactFile) {
   EXPECT_TRUE(asked.empty());
 }
 
+// A save that cannot be written (a full disk) is reported and leaves the former declarations whole.
+TEST_F(EditVars, AFailedSaveKeepsTheFormerFile) {
+  Write(File("MVarglob.pas"), Unit(" OLD : Integer;\r\n"));
+  OpenEditor();
+  Editor()->setText(" A : Integer;\r\n B : Integer;\r\n C : Integer;");
+  {
+    FileSizeLimit limit(Unit(" OLD : Integer;\r\n").size());
+    SaveRequest = true;
+    Steps(1);
+  }
+  EXPECT_EQ(asked, std::vector<std::string>{"Error OpenFile "});
+  EXPECT_EQ(Read(File("MVarglob.pas")), Unit(" OLD : Integer;\r\n"));
+}
+
 TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {
   const struct {
     std::vector<const char*> lines;
@@ -102,7 +112,7 @@ TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {
     Steps(1);
     EXPECT_EQ(asked, std::vector<std::string>{"Erreur Compilation"}) << c.lines[1];
     EXPECT_NE(StatusText, "Compilation Ok");
-    EXPECT_FALSE(fs::exists(File("MVarglob.KPU"))) << "the unit stays deleted";
+    EXPECT_EQ(Read(File("MVarglob.KPU")), "old unit") << "the previous unit stays";
     EXPECT_EQ(Read(File("MVarglob.Bak")), Unit(" OLD : Integer;\r\n"));
     if (c.selectedLine < 0) {
       EXPECT_FALSE(Editor()->hasSelectedText()) << c.lines[1];
@@ -237,7 +247,7 @@ TEST_F(EditVarsLoaded, CompileReloadsKeepingValuesAndHintsReadThem) {
   GlobalsLiveValues = false;
   Steps(1);
   EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "hints off";
-  EXPECT_EQ(GlobalValueText("FLAG"), "False") << "no initial values while reloading";
+  EXPECT_EQ(GlobalValueText("FLAG"), "True") << "a new variable takes its initial value";
   EXPECT_FALSE(GlobalValueText("TAB").empty());
   EXPECT_TRUE(InitValuesFlag) << "initial values apply again after the reload";
 

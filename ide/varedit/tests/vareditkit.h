@@ -1,13 +1,9 @@
 #pragma once
 // The global-variable windows under test: a project folder of the test's own, the form engine offscreen
-// on the harness's clock, the prompt layer answered by the test.
-#include <QApplication>
-#include <QTest>
-#include <chrono>
+// on the harness's clock, input through the shared window driver, the prompt layer answered by the test.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "unit32/project/newvar.h"
 #include "editors/source/colmemo.h"
@@ -17,7 +13,7 @@
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/projectfolder.h"
@@ -25,10 +21,10 @@
 
 namespace fs = std::filesystem;
 
-class VarEditTest : public EngineTest {
+class VarEditTest : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     char folder[] = "/tmp/kplc-varedit-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     root = fs::canonical(folder);
@@ -52,7 +48,7 @@ protected:
     FreeGlobalsEditorForm();
     ResetEditorState();
     StatusText.clear();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
     fs::remove_all(root);
   }
 
@@ -61,26 +57,15 @@ protected:
     form = shown;
     ShowFormByName(name);
     Activate(form);
-  }
-  void Activate(HmiForm* window) {
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !window->isActiveWindow() && std::chrono::steady_clock::now() < end;) {
-      Steps(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(window->isActiveWindow());
-    Steps(1);
+    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }, 5000));
   }
   TColMemo* Editor() { return dynamic_cast<TColMemo*>(FindFormComponent(GlobalsEditorForm(), "Window3")); }
-  // Opens the editor on the project's file and gives it the focus.
+  // Opens the editor on the project's file and gives it the focus with a click.
   void OpenEditor() {
     ASSERT_TRUE(InitGlobalsEditorForm());
     Open(GlobalsEditorForm(), "EDITVARS");
     ASSERT_TRUE(Editor());
-    Editor()->setFocus();
-    Steps(1);
+    Click(Editor()->viewport(), {2, 2});
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
@@ -91,10 +76,6 @@ protected:
   void UntilTick500() {
     for (int i = 0; i < 60; ++i) Steps(1);
   }
-  void Picture(HmiForm* window, const char* file) {
-    EXPECT_TRUE(window->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + file));
-  }
-
   fs::path File(const char* name) { return root / "projet" / name; }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   static std::string Read(const fs::path& file) {

@@ -69,15 +69,12 @@ TEST_F(VarListe, ADraggedNameLandsInTheEditor) {
 
   QListWidget* list = List("ListBox2");
   const QPoint item = list->visualItemRect(list->item(2)).center();
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, item);
-  Steps(1);
-  EXPECT_EQ(GetDragData(), u"DEBIT");
   // Released over the second line of the editor (an empty one).
   QWidget* view = Editor()->viewport();
   const int y = Editor()->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0,
                                         Editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1)) + 3;
-  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(150, y));
-  Steps(2);
+  Drag(list->viewport(), item, view, QPoint(150, y));
+  Steps(1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{" DOUBLE : Integer;", "DEBIT"}));
   Picture(GlobalsEditorForm(), "EDITVARS.png");
 }

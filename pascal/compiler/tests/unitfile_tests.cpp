@@ -4,6 +4,7 @@
 
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tests/compile_fixture.h"
+#include "unit32/project/projectfolder.h"
 
 namespace {
 
@@ -330,13 +331,15 @@ END.
   EXPECT_EQ(u.finalEntry, u.cycleEntry + 17);
 }
 
+// The Modules folder is the environment's (the process's ModulesFolder), which a test or an installation
+// may place apart from the running program; the unit's file is found whatever its letter case.
 TEST_F(CompileTest, UsedUnitComesFromTheModulesFolderWhenNotBesideTheSource) {
-  Build("Lib.pas", "UNIT Lib;\nINTERFACE\nVAR Shared : Integer;\nIMPLEMENTATION\n");
-  std::filesystem::path modules = std::filesystem::path(compiler_.modulesFolder);
-  std::filesystem::create_directories(modules);
-  std::string unique = "LibM" + std::to_string(getpid());
-  std::filesystem::rename(Path("Lib.KPU"), modules / (unique + ".KPU"));  // any letter case is found
-  Build("User.pas", "PROGRAM User;\nUSES " + unique + ";\nBEGIN\nEND.\n");
+  Build("LibM.pas", "UNIT LibM;\nINTERFACE\nVAR Shared : Integer;\nIMPLEMENTATION\n");
+  const std::string saved = ModulesFolder;
+  ModulesFolder = Path("Modules");
+  std::filesystem::create_directories(ModulesFolder);
+  std::filesystem::rename(Path("LibM.KPU"), Path("Modules/LIBM.kpu"));
+  Build("User.pas", "PROGRAM User;\nUSES LibM;\nBEGIN\nEND.\n");
+  ModulesFolder = saved;
   EXPECT_GE(compiler_.FindVar("SHARED"), 0);
-  std::filesystem::remove(modules / (unique + ".KPU"));
 }

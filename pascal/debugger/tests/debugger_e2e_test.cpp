@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,6 +37,7 @@ INTERFACE
 VAR
   G : INTEGER;
   FAULTS : INTEGER;
+  OWNADDR : INTEGER;
 IMPLEMENTATION
 )";
 
@@ -542,6 +544,91 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
   ASSERT_TRUE(WaitFor([] { return !Debugging; }));
   ASSERT_TRUE(AttachDebugger());
   EXPECT_EQ(Code(newBase, uint32_t(second.code.size())), reloaded) << "the reloaded unit is intact";
+}
+
+// A debugger writes only into the code and the data of loaded units: the run-time's own memory (the
+// scan thread's stack), the shared image outside MVARGLOB's data, the bytes past a unit's code and a
+// range running out of it answer EFAULT and are not written; the run-time goes on. Reads reach the
+// run-time's own memory.
+TEST_F(DebuggerEndToEnd, WritesOutsideUnitMemoryAnswerEfault) {
+  Compile("Own.pas", R"(PROGRAM Own;
+USES MVarGlob;
+BEGIN
+  ASM
+    MOV DWORD PTR OWNADDR, ESP
+  END;
+END.
+)");
+  StartRuntime();
+  Load("Dbg.pas");
+  Load("Own.pas");
+  InitVarKpu();
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("OWNADDR") != 0; }));
+  const uint32_t own = uint32_t(GetVarLong("OWNADDR"));
+  const uint32_t code = GetProgramCodeAddress("DBG");
+  KpuUnit unit;
+  ASSERT_EQ(ReadKpuFile((folder_ / "DBG.KPU").string(), unit, nullptr), KpuError::None);
+  const uint32_t codeSize = uint32_t(unit.code.size()), dataSize = uint32_t(unit.dataSize);
+
+  std::string error;
+  int raw = platform::connectDebugChannel(error);
+  ASSERT_GE(raw, 0) << error;
+  uint8_t type;
+  std::vector<uint8_t> payload;
+  ASSERT_TRUE(platform::receiveDebugMessage(raw, type, payload));
+  auto result = [&](uint8_t request, const std::vector<uint8_t>& bytes) {
+    platform::DebugResult r{EIO, 0};
+    EXPECT_TRUE(platform::sendDebugMessage(raw, request, bytes.data(), uint32_t(bytes.size())));
+    EXPECT_TRUE(platform::receiveDebugMessage(raw, type, payload));
+    EXPECT_EQ(type, platform::DmResult);
+    if (payload.size() == sizeof r) std::memcpy(&r, payload.data(), sizeof r);
+    return r;
+  };
+  auto read = [&](uint32_t address, uint32_t size) {
+    platform::DebugRange range{address, size};
+    EXPECT_TRUE(platform::sendDebugMessage(raw, platform::DmReadMemory, &range, sizeof range));
+    EXPECT_TRUE(platform::receiveDebugMessage(raw, type, payload));
+    EXPECT_EQ(payload.size(), 4 + size) << "read of " << address;
+    return std::vector<uint8_t>(payload.begin() + std::min<size_t>(4, payload.size()), payload.end());
+  };
+  auto write = [&](uint32_t address, std::vector<uint8_t> bytes) {
+    bytes.insert(bytes.begin(), reinterpret_cast<const uint8_t*>(&address), reinterpret_cast<const uint8_t*>(&address) + 4);
+    return result(platform::DmWriteMemory, bytes).error;
+  };
+  const uint32_t data = result(platform::DmDataAddress, {'D', 'B', 'G'}).value;
+  const uint32_t globals = result(platform::DmDataAddress, {'M', 'V', 'A', 'R', 'G', 'L', 'O', 'B'}).value;
+  ASSERT_NE(data, 0u);
+  ASSERT_NE(globals, 0u);
+
+  ASSERT_EQ(read(own, 16).size(), 16u) << "reads reach the run-time's own memory";
+  struct Case {
+    uint32_t address, size;
+    uint32_t error;
+  } cases[] = {
+      {own, 16, EFAULT},
+      {own & ~0xFFFu, 4096, EFAULT},
+      {code + codeSize, 1, EFAULT},
+      {code + codeSize - 1, 2, EFAULT},
+      {data + dataSize, 1, EFAULT},
+      {data - 1, 2, EFAULT},
+      {0, 4, EFAULT},
+      {globals - 1, 1, EFAULT},
+      {code, codeSize, 0},
+      {data, dataSize, 0},
+      {globals, 4, 0},
+  };
+  // A refused write carries a pattern that the live stack never holds by itself: it must not be found there.
+  const std::vector<uint8_t> pattern(16, 0xA5);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = c.error ? std::vector<uint8_t>(c.size, 0xA5) : read(c.address, c.size);
+    EXPECT_EQ(write(c.address, bytes), c.error) << std::hex << c.address << " size " << std::dec << c.size;
+  }
+  EXPECT_NE(read(own, 16), pattern);
+  close(raw);
+
+  int32_t g = GetVarLong("G");
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("G") > g + 3; })) << "the run-time goes on";
+  EXPECT_TRUE(IsProgramRunning("DBG"));
 }
 
 // Faults under the debugger: an access violation is shown (and the editor asked for its line), then the

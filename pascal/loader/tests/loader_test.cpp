@@ -270,6 +270,39 @@ TEST_F(Loader, AUsedUnitOlderThanItsFileReloadsEverything) {
   EXPECT_EQ(ReadKpuStamp("NOSUCH"), 0);
 }
 
+// A grafcet's step array added to the globals while the run-time runs: loading a unit that uses the
+// recompiled MVARGLOB reloads everything; the globals keep their values, the new array and a variable
+// that changed its type start from their initial values. The variables watched are ones no unit's code
+// writes (PROG's closing pass changes COUNTER and ENDS where the code runs).
+TEST_F(Loader, AReloadKeepsTheValuesOfTheGlobalsThatKeptTheirPlace) {
+  HandUnit globals = Globals();
+  Write(globals);
+  TwoUnits u;
+  Write(u.lib);
+  Write(u.prog);
+  ASSERT_TRUE(LoadUnit("PROG.KPU")) << LastLoadError;
+  std::memcpy(FindRunVar("LAST")->Address, "\x34\x12", 2);
+  std::memcpy(FindRunVar("LOG")->Address, "\x07\0\0\0", 4);
+  globals.vars[9] = Var("LOG", pt::Real, 4, "3");  // the same size, another type
+  globals.vars.push_back(Var("STEPS", pt::Integer, 4, "9"));
+  Write(globals);
+  HandUnit cycle;
+  cycle.name = "CYCLE_UNIT";
+  cycle.uses = {"MVARGLOB"};
+  cycle.code.ret();
+  cycle.cycle = 0;
+  Write(cycle);
+  ASSERT_TRUE(LoadUnit("CYCLE_UNIT.KPU")) << LastLoadError;
+  ASSERT_NE(FindProgram("PROG"), nullptr) << "the units loaded before come back";
+  EXPECT_EQ(At<uint16_t>(FindRunVar("LAST")), 0x1234);
+  EXPECT_NE(At<int32_t>(FindRunVar("LOG")), 7) << "a variable of another type starts again";
+  EXPECT_EQ(At<int32_t>(FindRunVar("STEPS")), 9) << "a new variable starts from its initial value";
+
+  UnloadAll();
+  ASSERT_TRUE(LoadUnit("PROG.KPU"));
+  EXPECT_EQ(At<uint16_t>(FindRunVar("LAST")), 0xFFFF) << "a load that is no reload writes the initial values";
+}
+
 TEST_F(Loader, UnloadingAUnitUnloadsItsUsersFirstWithTheirClosingPass) {
   Write(Globals());
   HandUnit lib;

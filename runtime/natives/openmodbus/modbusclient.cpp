@@ -197,14 +197,18 @@ using SlotKey = std::tuple<int32_t, int32_t, int32_t, int32_t, uintptr_t>;  // k
 struct Slot {
   bool pending = false;   // an exchange is posted or under way
   bool finished = false;  // the worker finished it and the scan has not taken it yet
-  int32_t lastStatus = 0;
+  // The calls: the current run, the run of the exchange posted, the mark of the last call.
+  uint32_t run = 0, postedRun = 0;
+  bool called = false;
+  bool reportedWrite = false;  // the last call reported a write done, and values holds what it wrote
+  ScanMark lastCall;
+  int32_t lastStatus = StatusPending;  // of the current run's last finished exchange
   // The exchange: its function, the values written (posted) or read (finished), its status.
   uint8_t function = 0;
   int32_t address = 0, count = 0, slave = 0;
   std::vector<uint8_t> values;
   int32_t status = 0;
-  // Write kinds: a call while the exchange is under way leaves the PLC data to write after it, so a
-  // command that gates the call is never lost.
+  // Write kinds: data changed by a call while the exchange is under way, written after it.
   bool followUp = false;
   std::vector<uint8_t> followValues;
   // Read/write kinds: the PLC data as last exchanged with the server.
@@ -218,6 +222,8 @@ struct Connection {
   std::mutex m;
   std::condition_variable wake;
   bool stop = false, broken = false;
+  bool released = false;  // by Disconnect; taken back by Connect within ReleaseGraceMs
+  int64_t releasedAt = 0;
   std::map<SlotKey, Slot> slots;  // nodes stay where they are while the connection lives
   std::deque<Slot*> queue;
 };
@@ -246,12 +252,53 @@ void RecordFailure(const std::string& peer) {
   a->failedAt = NowMs();
 }
 
+// Whether the server closed the connection (a released one that it closed is not taken back).
+bool HungUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return fd < 0 || (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+}
+
+// Ends a connection (c.m held, the connection already out of the table): its worker stops, and one
+// waiting for a reply wakes.
+void End(Connection& c) {
+  c.stop = true;
+  if (c.fd >= 0) shutdown(c.fd, SHUT_RDWR);
+  c.wake.notify_one();
+}
+
+// Ends a released connection whose grace has passed (the worker, with c->m unlocked).
+void EndIfReleased(const std::shared_ptr<Connection>& c) {
+  std::lock_guard<std::mutex> t(tableMutex);
+  std::lock_guard<std::mutex> l(c->m);
+  if (!c->released || c->stop || NowMs() - c->releasedAt < ReleaseGraceMs) return;
+  for (auto it = connections.begin(); it != connections.end(); ++it)
+    if (it->second == c) {
+      connections.erase(it);
+      break;
+    }
+  End(*c);
+}
+
 void Work(std::shared_ptr<Connection> c) {
   uint16_t transaction = 0;
   std::unique_lock<std::mutex> l(c->m);
   for (;;) {
-    c->wake.wait(l, [&] { return c->stop || !c->queue.empty(); });
     if (c->stop) break;
+    // A released connection starts no exchange: it waits to be taken back or ends.
+    if (c->released) {
+      if (const int64_t left = c->releasedAt + ReleaseGraceMs - NowMs(); left > 0) {
+        c->wake.wait_for(l, std::chrono::milliseconds(left));
+      } else {
+        l.unlock();
+        EndIfReleased(c);
+        l.lock();
+      }
+      continue;
+    }
+    if (c->queue.empty()) {
+      c->wake.wait(l);
+      continue;
+    }
     Slot* s = c->queue.front();
     c->queue.pop_front();
     const uint8_t function = s->function;
@@ -274,9 +321,10 @@ void Work(std::shared_ptr<Connection> c) {
     if (s->followUp) {
       s->followUp = false;
       s->values = std::move(s->followValues);
+      s->postedRun = s->run;
       c->queue.push_back(s);
     } else {
-      s->values = std::move(o.values);
+      if (IsReadFunction(function)) s->values = std::move(o.values);  // a write keeps what it wrote
       s->finished = true;
     }
   }
@@ -310,6 +358,25 @@ bool ShapeOf(Kind kind, KindShape& shape) {
 int32_t Connect(const std::string& address, int32_t port) {
   const std::string peer = address + ":" + std::to_string(port);
   std::lock_guard<std::mutex> l(tableMutex);
+  // A released connection to this server is taken back; the others released end now: the unit that
+  // released them connects elsewhere, or their server hung up.
+  int32_t takenBack = 0;
+  for (auto it = connections.begin(); it != connections.end();) {
+    const std::shared_ptr<Connection> keep = it->second;  // outlives the lock when the table drops it
+    Connection& c = *keep;
+    std::lock_guard<std::mutex> hold(c.m);
+    if (!c.released) {
+      ++it;
+    } else if (!takenBack && c.peer == peer && !c.broken && !c.stop && !HungUp(c.fd)) {
+      c.released = false;
+      c.wake.notify_one();
+      takenBack = (it++)->first;
+    } else {
+      End(c);
+      it = connections.erase(it);
+    }
+  }
+  if (takenBack) return takenBack;
   auto found = attempts.find(peer);
   if (found != attempts.end()) {
     std::shared_ptr<Attempt> a = found->second;
@@ -339,21 +406,25 @@ int32_t Connect(const std::string& address, int32_t port) {
 }
 
 void Disconnect(int32_t handle) {
-  std::shared_ptr<Connection> c;
-  {
-    std::lock_guard<std::mutex> l(tableMutex);
-    auto found = connections.find(handle);
-    if (found == connections.end()) return;
-    c = found->second;
-    connections.erase(found);
-  }
+  std::lock_guard<std::mutex> t(tableMutex);
+  auto found = connections.find(handle);
+  if (found == connections.end()) return;
+  std::shared_ptr<Connection> c = found->second;
   std::lock_guard<std::mutex> l(c->m);
-  c->stop = true;
-  if (c->fd >= 0) shutdown(c->fd, SHUT_RDWR);  // wakes a worker waiting for a reply
-  c->wake.notify_one();
+  if (!c->broken) {
+    if (!c->released) {
+      c->released = true;
+      c->releasedAt = NowMs();
+      c->wake.notify_one();
+    }
+    return;
+  }
+  connections.erase(found);
+  End(*c);
 }
 
-int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data) {
+int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data,
+                ScanMark mark) {
   std::shared_ptr<Connection> c;
   {
     std::lock_guard<std::mutex> l(tableMutex);
@@ -369,25 +440,42 @@ int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32
   const size_t bytes = size_t(single ? 1 : count) * size_t(shape.elementSize);
 
   std::lock_guard<std::mutex> l(c->m);
-  if (c->broken) return StatusNoConnection;
+  if (c->broken || c->released) return StatusNoConnection;
   Slot& s = c->slots[SlotKey{int32_t(kind), address, count, slave, reinterpret_cast<uintptr_t>(data)}];
+  // After a call that reported a write done, a call with other data is a new command (its flag was
+  // reset and set again between two scans): that write is not done by the one before.
+  const bool newData = s.reportedWrite && std::memcmp(data, s.values.data(), bytes) != 0;
+  const bool follows = s.called && !newData &&
+                       (!mark.program || (mark.program == s.lastCall.program && mark.scan - s.lastCall.scan <= 1));
+  if (!follows) {
+    ++s.run;
+    s.lastStatus = StatusPending;
+  }
+  s.called = true;
+  s.lastCall = mark;
+  bool wroteDone = false;
   if (s.finished) {
     s.finished = s.pending = false;
-    s.lastStatus = s.status;
-    if (s.status == 0 && IsReadFunction(s.function) && s.values.size() == bytes) {
-      const bool readWrite = shape.read && shape.write;
-      // A read/write request drops what it read when the PLC changed the data meanwhile: its write follows.
-      if (!readWrite || !s.shadowValid || std::memcmp(data, s.shadow.data(), bytes) == 0) {
-        std::memcpy(data, s.values.data(), bytes);
-        s.shadow = s.values;
-        s.shadowValid = true;
+    if (s.postedRun == s.run) {
+      s.lastStatus = s.status;
+      wroteDone = s.status == 0 && !IsReadFunction(s.function) && std::memcmp(data, s.values.data(), bytes) == 0;
+      if (s.status == 0 && IsReadFunction(s.function) && s.values.size() == bytes) {
+        const bool readWrite = shape.read && shape.write;
+        // A read/write request drops what it read when the PLC changed the data meanwhile: its write follows.
+        if (!readWrite || !s.shadowValid || std::memcmp(data, s.shadow.data(), bytes) == 0) {
+          std::memcpy(data, s.values.data(), bytes);
+          s.shadow = s.values;
+          s.shadowValid = true;
+        }
       }
     }
   }
   if (s.pending && !shape.read) {
-    s.followUp = true;
-    s.followValues.assign(data, data + bytes);
-  } else if (!s.pending) {
+    if (s.followUp || std::memcmp(data, s.values.data(), bytes) != 0 || s.postedRun != s.run) {
+      s.followUp = true;
+      s.followValues.assign(data, data + bytes);
+    }
+  } else if (!s.pending && !wroteDone) {
     s.address = address;
     s.count = count;
     s.slave = slave;
@@ -400,9 +488,11 @@ int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32
       s.values.clear();
     }
     s.pending = true;
+    s.postedRun = s.run;
     c->queue.push_back(&s);
     c->wake.notify_one();
   }
+  s.reportedWrite = wroteDone;
   return s.lastStatus;
 }
 

@@ -24,9 +24,12 @@ NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, int32_t* socket) 
 NATIVE void OmClose(int32_t socket) { openmodbus::Disconnect(socket); }
 
 // OmRequest(Socket, Kind, Address, Count, Slave : Integer; Var Data) : Integer. The units' first-call
-// flag stays in the unit: each request keeps its own state in its connection.
+// flag stays in the unit: each request keeps its own state in its connection, and the scan that calls
+// it tells its runs of calls apart.
 NATIVE int32_t OmRequest(int32_t socket, int32_t kind, int32_t address, int32_t count, int32_t slave, uint8_t* data) {
-  return openmodbus::Request(socket, openmodbus::Kind(kind), address, count, slave, data);
+  openmodbus::ScanMark mark;
+  if (const TProgRun* program = ScanningProgram()) mark = {program, program->Scans};
+  return openmodbus::Request(socket, openmodbus::Kind(kind), address, count, slave, data, mark);
 }
 
 // OmTick : Integer.

@@ -52,6 +52,9 @@ class DriverProject : public UnitTest {
                                                "FLAGS : ARRAY[0..7] OF Boolean;\n"
                                                "OUTW : ARRAY[0..3] OF Word;\n"
                                                "MBW : ARRAY[0..1] OF Word;\n"
+                                               "LONGW : ARRAY[0..254] OF Word;\n"
+                                               "LONGO : ARRAY[0..254] OF Word;\n"
+                                               "LONGF : ARRAY[0..254] OF Boolean;\n"
                                                "BEGIN\nEND.\n";
     Compiler c;
     ASSERT_TRUE(c.CompileFile((folder_ / "MVarglob.pas").string()) && c.WriteKpuFile()) << c.errorText;

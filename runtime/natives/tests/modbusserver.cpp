@@ -60,7 +60,12 @@ void TestModbusServer::Serve() {
     if (fds[0].revents) break;
     if (fds[1].revents & POLLIN) {
       int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c >= 0) clients.push_back(c);
+      if (c >= 0) {
+        clients.push_back(c);
+        std::lock_guard<std::mutex> l(mutex_);
+        ++connections_;
+        ++open_;
+      }
     }
     for (size_t i = 2; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
@@ -73,17 +78,25 @@ void TestModbusServer::Serve() {
         n = modbus_receive(ctx_, query.data());
         if (n > 0) {
           std::lock_guard<std::mutex> l(mutex_);
-          modbus_reply(ctx_, query.data(), n, map_);
+          const int at = modbus_get_header_length(ctx_);
+          if (n > at + 2 && (query[size_t(at) + 1] << 8 | query[size_t(at) + 2]) == refused_)
+            modbus_reply_exception(ctx_, query.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+          else
+            modbus_reply(ctx_, query.data(), n, map_);
           ++requests_;
         }
       }
       if (n <= 0) {
         close(c);
         clients.erase(std::find(clients.begin(), clients.end(), c));
+        std::lock_guard<std::mutex> l(mutex_);
+        --open_;
       }
     }
   }
   for (int c : clients) close(c);
+  std::lock_guard<std::mutex> l(mutex_);
+  open_ = 0;
 }
 
 void TestModbusServer::SetHolding(int address, uint16_t value) {
@@ -119,4 +132,19 @@ void TestModbusServer::SetInput(int address, uint16_t value) {
 int TestModbusServer::Requests() {
   std::lock_guard<std::mutex> l(mutex_);
   return requests_;
+}
+
+int TestModbusServer::Connections() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return connections_;
+}
+
+int TestModbusServer::Open() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return open_;
+}
+
+void TestModbusServer::Refuse(int address) {
+  std::lock_guard<std::mutex> l(mutex_);
+  refused_ = address;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A Modbus TCP server for the tests, on 127.0.0.1, answered by Debian's libmodbus: its own thread
 // serves every connection from one register map. Stop closes the port and every connection; Start
-// again opens the same port. A silent server accepts and reads but never answers.
+// again opens the same port. A silent server accepts and reads but never answers; a refused table is
+// answered with the exception "illegal data address".
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,11 @@ class TestModbusServer {
   bool Coil(int address);
   void SetDiscrete(int address, bool value);
   void SetInput(int address, uint16_t value);
-  int Requests();  // requests answered so far
+  int Requests();     // requests answered so far
+  int Connections();  // connections accepted so far
+  int Open();         // connections open now
+  // Requests whose first address is address are refused from now on; -1 refuses none.
+  void Refuse(int address);
 
  private:
   void Serve();
@@ -32,6 +37,6 @@ class TestModbusServer {
   modbus_mapping_t* map_;
   std::mutex mutex_;
   std::thread thread_;
-  int listener_ = -1, wake_[2] = {-1, -1}, port_ = 0, requests_ = 0;
+  int listener_ = -1, wake_[2] = {-1, -1}, port_ = 0, requests_ = 0, connections_ = 0, open_ = 0, refused_ = -1;
   bool silent_ = false;
 };

@@ -1,6 +1,7 @@
 // PCOmron as Tesker generates it, compiled by kpc and run by the real run-time with COM1 on a Host
 // Link PLC peer: reads of every area into the PLC's words and Booleans, writes into the peer's memory,
-// the status of each request, and the faulty answers that fail a request while the round robin goes on.
+// the status of each request, the faulty answers that fail a request while the round robin goes on,
+// and the longest reads and writes, whose answers and commands go in several frames.
 #include "runtime/natives/tests/driverproject.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
       {"01", "RC", "0002", 1, "MOTS[6]"}, {"01", "RG", "0000", 4, "FLAGS[2]"}, {"01", "WD", "0200", 2, "OUTW"},
       {"01", "WR", "0020", 1, "OUTW[2]"}, {"01", "WH", "0030", 1, "OUTW[3]"}, {"02", "RD", "0000", 1, "MOTS[9]"},
       // Requests that make no valid frame: never sent, over at once with status False.
-      {"01", "RD", "12345", 1, "MOTS[8]"}, {"01", "RD", "0000", 0, "MOTS[8]"}, {"01", "RD", "0000", 61, "MOTS"},
+      {"01", "RD", "12345", 1, "MOTS[8]"}, {"01", "RD", "0000", 0, "MOTS[8]"}, {"01", "RD", "0000", 256, "MOTS"},
       {"1*", "RD", "0000", 1, "MOTS[8]"}, {"01", "XX", "0000", 1, "MOTS[8]"},
   };
   ASSERT_TRUE(Compile("PCOmron", PCOmronText(requests, 1, {"9600", "", "Paire", "2", "7"})));
@@ -51,7 +52,7 @@ TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
   frames = peer_.Frames();
   for (const std::string& f : frames) {
     bool unsent = f.substr(1, 2) == "1*" || f.find("12345") != std::string::npos || f.substr(3, 2) == "XX" ||
-                  (f[3] == 'R' && (f.substr(9, 4) == "0000" || f.substr(9, 4) == "0061"));
+                  (f[3] == 'R' && (f.substr(9, 4) == "0000" || f.substr(9, 4) == "0256"));
     EXPECT_FALSE(unsent) << f;
   }
 
@@ -68,6 +69,27 @@ TEST_F(OmronDriver, RunsItsRoundRobinAgainstAHostLinkPeer) {
     peer_.SetWord('D', 100, 1);
     EXPECT_TRUE(WaitFor([&] { return GetVarWord("MOTS[0]") == 1; })) << int(fault);
   }
+}
+
+// 255 words read and written and 255 flags read: each answer and the write command in several frames.
+TEST_F(OmronDriver, ReadsAndWritesEveryCountInSeveralFrames) {
+  const std::vector<HostLinkRequest> requests = {
+      {"01", "RD", "0000", 255, "LONGW"}, {"01", "RG", "0000", 255, "LONGF"}, {"01", "WD", "1000", 255, "LONGO"}};
+  ASSERT_TRUE(Compile("PCOmron", PCOmronText(requests, 1, {"19200", "", "Paire", "2", "7"})));
+  for (int i = 0; i < 255; ++i) peer_.SetWord('D', i, uint16_t(0x5000 + i)), peer_.SetWord('G', i, i % 3 == 0);
+  ASSERT_NO_FATAL_FAILURE(StartRuntime("PCOMRON\n"));
+  ASSERT_TRUE(WaitFor([] { return GetVarBool("COMOMRONOK"); }));
+  for (int i = 0; i < 255; ++i) SetVarWord("LONGO[" + std::to_string(i) + "]", uint16_t(0xA000 + i));
+
+  ASSERT_TRUE(WaitFor([&] { return Status("STATUSOMRON", 1, 3, true) && peer_.Word('D', 1254) == 0xA000 + 254; }));
+  for (int i : {0, 29, 30, 60, 61, 254}) {
+    EXPECT_EQ(GetVarWord("LONGW[" + std::to_string(i) + "]"), 0x5000 + i) << i;
+    EXPECT_EQ(GetVarBool("LONGF[" + std::to_string(i) + "]"), i % 3 == 0) << i;
+  }
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(peer_.Word('D', 1000 + i), 0xA000 + i) << i;
+  const std::vector<std::string> frames = peer_.Frames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), "@01RD00000255" + HostLinkPeer::Fcs("@01RD00000255") + "*"),
+            frames.end());
 }
 
 }  // namespace

@@ -302,8 +302,10 @@ bool DpMaster::ExchangeStation(unsigned address, const uint8_t* outputs, uint8_t
   return true;
 }
 
+// An SD2 answer carrying exactly the station's input bytes after DA, SA and FC, its checksum and end
+// delimiter holding.
 bool DpMaster::ValidInputAnswer(const StationRuntime& s) const {
-  return received_ > s.inputCount + 7u && (frame_[6] == 8 || frame_[6] == 10) && Sd2Answer();
+  return Sd2Answer() && frame_[1] == s.inputCount + 3u && (frame_[6] == 8 || frame_[6] == 10);
 }
 
 void DpMaster::CountFailure(StationRuntime& s) {

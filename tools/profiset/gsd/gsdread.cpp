@@ -113,17 +113,19 @@ int ReadUserPrmDataLen(const std::string& path) { return ReadInt(path, "User_Prm
 
 GsdParams ReadUserPrmData(const std::string& path, int count) {
   GsdParams p;
-  p.count = count;
   std::optional<GsdTokenizer> t = Open(path);
   if (!t || count <= 0 || FindGsdWord(*t, {"User_Prm_Data"}) < 0 || !ValueAfterEquals(*t)) return p;
-  for (int i = 0; i < count && t->Kind() != GsdEnd; ++i) {
-    if (i > 0) p.text += ",";
+  for (; p.count < count && t->Kind() != GsdEnd; ++p.count) {
+    if (p.count > 0) p.text += ",";
     p.text += ConvertHexPrefix(t->TokenString());
-    if (t->NextToken() != ',') break;
+    if (t->NextToken() != ',') {
+      ++p.count;
+      break;
+    }
     t->NextToken();
   }
   if (p.text.size() > GsdTextLimit) {
-    p.text.clear();
+    p = GsdParams();
     p.error = ParamsTooLong;
   }
   return p;
@@ -167,25 +169,21 @@ GsdParams ReadExtUserPrmDataConst(const std::string& path) {
 void CountIdentifierBytes(const std::vector<int>& ids, int& inputs, int& outputs) {
   inputs = 0;
   outputs = 0;
-  size_t i = 0;
-  while (i < ids.size() && ids[i] == 0) ++i;
-  for (; i < ids.size() && ids[i] != 0; ++i) {
-    const int id = ids[i];
-    if (id & 0x30) {  // general format
-      int length = (id & 0x0F) + 1;
-      if (id & 0x40) length *= 2;
+  // A length byte: bits 5-0 the length - 1, bit 6 set for words.
+  auto bytes = [](int length) { return ((length & 0x3F) + 1) * (length & 0x40 ? 2 : 1); };
+  for (size_t i = 0; i < ids.size();) {
+    const int id = ids[i++];
+    if (id & 0x30) {  // general format: bits 3-0 the length - 1, bit 6 words, bit 4 inputs, bit 5 outputs
+      const int length = ((id & 0x0F) + 1) * (id & 0x40 ? 2 : 1);
       if (id & 0x10) inputs += length;
       if (id & 0x20) outputs += length;
       continue;
     }
-    if (i + 1 < ids.size()) {  // special format: the length byte follows; the scan ends here
-      const int lengthByte = ids[i + 1];
-      int length = (lengthByte & 0x3F) + 1;
-      if (lengthByte & 0x40) length *= 2;
-      if (id & 0x40) inputs += length;
-      if (id & 0x80) outputs += length;
-    }
-    break;
+    // Special format: bit 7 announces the output length byte, bit 6 the input length byte after it;
+    // bits 3-0 count the manufacturer bytes that follow them (15 is reserved: none). 0x00 is an empty slot.
+    if ((id & 0x80) && i < ids.size()) outputs += bytes(ids[i++]);
+    if ((id & 0x40) && i < ids.size()) inputs += bytes(ids[i++]);
+    if ((id & 0x0F) != 0x0F) i += size_t(id & 0x0F);
   }
 }
 

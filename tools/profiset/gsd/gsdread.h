@@ -46,7 +46,8 @@ struct GsdParams {
   std::string text;
   std::string error;
 };
-// The first count values of User_Prm_Data, hexadecimal ones written "$..".
+// The first count values of User_Prm_Data, hexadecimal ones written "$.."; the count is that of the
+// values the file defines (0 without User_Prm_Data).
 GsdParams ReadUserPrmData(const std::string& path, int count);
 // The values of every Ext_User_Prm_Data_Const outside module blocks, each as "$XX".
 GsdParams ReadExtUserPrmDataConst(const std::string& path);
@@ -61,5 +62,6 @@ struct GsdModuleConfig {
   std::string error;  // a refusal: too many identifiers, or a text past GsdTextLimit
 };
 GsdModuleConfig DecodeModuleConfig(const std::string& path, const std::string& moduleName);
-// Input and output bytes of DP identifiers (general and special format).
+// Input and output bytes of DP identifiers: general format, and special format with its length bytes
+// (output first) and manufacturer bytes.
 void CountIdentifierBytes(const std::vector<int>& identifiers, int& inputs, int& outputs);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/tests/filesizelimit.h"
 #include "tools/profiset/tests/tablekit.h"
 #include "unit32/project/kpuwalk.h"
 
@@ -81,6 +82,22 @@ TEST_F(DriverUnit, TheFormerPeriodIsKept) {
   ASSERT_TRUE(WriteKpuPeriod(unit, 20, 0));
   ASSERT_TRUE(GenerateDriverUnit(folder.string(), OneStation(), error)) << error;
   EXPECT_EQ(ReadKpuPeriod(unit), 20);
+}
+
+// A source that cannot be written (a full disk) is reported and the former one stays whole.
+TEST_F(DriverUnit, AFailedWriteKeepsTheFormerSource) {
+  WriteGlobals();
+  std::string error;
+  ASSERT_TRUE(GenerateDriverUnit(folder.string(), OneStation(), error)) << error;
+  const std::string before = ReadBytes(folder / "PCBRVDP.Pas");
+  SlaveTable more = OneStation();
+  Module(more, 4, 2, "BIG", 0, 4);
+  {
+    FileSizeLimit limit(before.size());
+    EXPECT_FALSE(GenerateDriverUnit(folder.string(), more, error));
+  }
+  EXPECT_EQ(error, "Ecriture impossible : " + (folder / "PCBRVDP.Pas").string());
+  EXPECT_EQ(ReadBytes(folder / "PCBRVDP.Pas"), before);
 }
 
 TEST_F(DriverUnit, MovesOutsideTheirVariablesAreRefusedByRow) {

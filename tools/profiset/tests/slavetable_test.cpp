@@ -1,4 +1,5 @@
 // Profiset.DP: the record layout, the file of 255 records and the flag, a short file.
+#include "platform/tests/filesizelimit.h"
 #include "tools/profiset/tests/tablekit.h"
 
 namespace profiset_test {
@@ -33,6 +34,23 @@ TEST_F(SlaveTableFile, OneHeadAndOneInputModule) {
   ASSERT_TRUE(LoadSlaveTable(path, loaded));
   ASSERT_TRUE(SaveSlaveTable(path, loaded));
   EXPECT_EQ(ReadBytes(path), odd);
+}
+
+// A save that cannot be written whole (a full disk) says so and leaves the former table as it was.
+TEST_F(SlaveTableFile, AFailedSaveKeepsTheFormerTable) {
+  SlaveTable old;
+  Head(old, 1, 2);
+  const std::string path = SlaveTablePath(folder.string());
+  ASSERT_TRUE(SaveSlaveTable(path, old));
+  const std::string before = ReadBytes(path);
+  SlaveTable changed;
+  Head(changed, 1, 7);
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveSlaveTable(path, changed));
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file stays";
 }
 
 TEST_F(SlaveTableFile, ClearingARecordKeepsItsOtherBytes) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/tests/filesizelimit.h"
 #include "tools/serlink/modbusunit.h"
 #include "tools/serlink/tests/serlinkproject.h"
 #include "unit32/dictionary/traduit.h"
@@ -142,6 +143,17 @@ TEST_F(SerlinkProject, ASaveCompilesTheDriverAndWithoutRequestsRemovesIt) {
   EXPECT_TRUE(fs::exists(folder / "PCMODBUS.KPU"));
   EXPECT_NE(FileText(folder / "PCMODBUS.Pas").find("      2 : If GO then\r\n"), std::string::npos);
   EXPECT_EQ(FileText(folder / "Serveur.cfg").substr(0, 8), "PCMODBUS");
+
+  // A source that cannot be written (a full disk) is told and the former one stays whole.
+  const std::string former = FileText(folder / "PCMODBUS.Pas");
+  grid[4] = Row("Lecture Mot", "4", "2", "MOTS[6]", "", "3");
+  {
+    FileSizeLimit limit(former.size());
+    g = GenerateModbusUnit({"9600", "Com1", "Sans", "1"}, grid);
+  }
+  EXPECT_FALSE(g.compiled);
+  EXPECT_EQ(g.compileError, "Error OpenFile " + (folder / "PCMODBUS.Pas").string());
+  EXPECT_EQ(FileText(folder / "PCMODBUS.Pas"), former);
 
   // No valid request: the old driver must not go on running.
   fs::remove(folder / "Serveur.cfg");

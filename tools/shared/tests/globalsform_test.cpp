@@ -160,15 +160,16 @@ TEST_F(GlobalsFormTest, ACompileErrorKeepsTheFormOpenOnTheFaultyLineOfEitherEdit
   EXPECT_TRUE(Exists(fs::path(project) / "MVARGLOB.KPU"));
 }
 
-TEST_F(GlobalsFormTest, BlankDeclarationsKeepBothFilesAndTheFormOpen) {
+TEST_F(GlobalsFormTest, BlankDeclarationsDeleteTheUnitAndCloseWithoutCompiling) {
   Write(fs::path(project) / "MVARGLOB.KPU", "former unit");
   for (int line = 0; line < 3; ++line) Retype(Declarations(), line, "  ");
   form->close();
   Steps(1);
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(Read(Source()), Fixture);
-  EXPECT_EQ(Read(platform::resolvePath(project + "/MVARGLOB.KPU")), "former unit");
-  ASSERT_EQ(PromptLog().size(), 1u) << "the user is told";
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(Exists(Source()));
+  EXPECT_FALSE(Exists(fs::path(project) / "MVARGLOB.KPU"));
+  EXPECT_EQ(Read(fs::path(project) / "MVARGLOB.Bak"), Fixture) << "the former unit is kept as its copy";
+  EXPECT_TRUE(PromptLog().empty());
 }
 
 TEST_F(GlobalsFormTest, PrintingLeavesAUserFileNamedTempAlone) {

@@ -115,17 +115,43 @@ void HostLinkPeer::Serve() {
         if (frame.size() < 4096) frame += bytes[i];
         continue;
       }
-      std::string answer = Answer(frame);
+      std::string answer = Receive(frame);
       frame.clear();
       if (!answer.empty() && write(master_, answer.data(), answer.size()) < 0) continue;
     }
   }
 }
 
-// The answer to one frame (without its CR); empty for none.
-std::string HostLinkPeer::Answer(const std::string& frame) {
+std::string HostLinkPeer::Receive(const std::string& frame) {
   std::lock_guard<std::mutex> hold(lock_);
+  if (frame.empty()) {
+    if (rest_.empty()) return "";
+    std::string next = rest_.front();
+    rest_.erase(rest_.begin());
+    return next;
+  }
   frames_.push_back(frame);
+  rest_.clear();
+  const bool last = frame.back() == '*';
+  if (frame[0] == '@') command_.clear(), commandBad_ = false;  // a new command
+  if (frame.size() < (last ? 3u : 2u) || (command_.empty() && (last || frame[0] != '@'))) {
+    command_.clear();
+    return Answer(frame);
+  }
+  const size_t size = frame.size() - (last ? 3 : 2);
+  commandBad_ = commandBad_ || Fcs(frame.substr(0, size)) != frame.substr(size, 2);
+  command_ += frame.substr(0, size);
+  if (!last) return "\r";
+  std::string whole = command_;
+  std::string sum = Fcs(whole);
+  if (commandBad_) sum = sum == "00" ? "01" : "00";
+  command_.clear();
+  commandBad_ = false;
+  return Answer(whole + sum + "*");
+}
+
+// The answer to one whole command (without its CR); empty for none.
+std::string HostLinkPeer::Answer(const std::string& frame) {
   size_t at = frame.find('@');
   if (at == std::string::npos || frame.size() < at + 9 || frame.back() != '*') return "";
   std::string text = frame.substr(at, frame.size() - at - 3);
@@ -198,7 +224,13 @@ std::string HostLinkPeer::Answer(const std::string& frame) {
   char unitText[12];
   snprintf(unitText, sizeof unitText, "%02d", unit);
   std::string answer = "@" + std::string(unitText) + header + code + reply;
-  std::string sum = Fcs(answer);
-  if (fault_ == Fault::BadFcs) sum = sum == "00" ? "01" : "00";
-  return answer + sum + "*\r";
+  std::vector<std::string> frames;
+  for (size_t at = 0, size = 127; at < answer.size(); at += size, size = 124) frames.push_back(answer.substr(at, size));
+  for (size_t i = 0; i < frames.size(); ++i) {
+    std::string sum = Fcs(frames[i]);
+    if (fault_ == Fault::BadFcs) sum = sum == "00" ? "01" : "00";
+    frames[i] += sum + (i + 1 == frames.size() ? "*\r" : "\r");
+  }
+  rest_.assign(frames.begin() + 1, frames.end());
+  return frames[0];
 }

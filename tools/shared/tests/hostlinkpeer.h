@@ -4,6 +4,10 @@
 // serves: word reads and writes of the DM, IR, HR, AR, LR and timer/counter areas (four hex digits a word),
 // completion-flag reads and writes (one "0"/"1" a flag), preset reads and writes, the mode change and the
 // test command. The test sets and reads the memory, and asks for a fault on the following answers.
+// Long commands and answers go in several frames as Host Link splits them: every frame but the last ends
+// with its check sequence and CR in place of "*" and CR, and its receiver sends a lone CR for the next
+// one. An answer's first frame holds at most 127 characters before its check sequence, the following
+// ones 124 (30 words, then 31).
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -44,6 +48,9 @@ class HostLinkPeer {
 
  private:
   void Serve();
+  // The answer to one frame received (without its CR): the first frame of the answer, a CR that asks
+  // for the next frame of a split command, the next frame of a split answer for a lone CR; empty for none.
+  std::string Receive(const std::string& frame);
   std::string Answer(const std::string& frame);
 
   int master_ = -1;
@@ -55,6 +62,9 @@ class HostLinkPeer {
   std::string endCode_;
   std::vector<std::string> frames_;
   std::string mode_;
+  std::string command_;              // the frames of a split command so far, without their check sequences
+  bool commandBad_ = false;          // one of them had a wrong check sequence
+  std::vector<std::string> rest_;    // the frames of a split answer not yet asked for
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -79,3 +79,34 @@ TEST_F(Peer, FaultsOnDemand) {
   EXPECT_EQ(Ask("00RD00000001"), "");
   EXPECT_EQ(Ask("07RD00000001"), Framed("@07RD000000"));
 }
+
+// A long answer comes in frames, each next one asked for with a CR; a long command is taken in frames,
+// each answered with a CR.
+TEST_F(Peer, SplitsLongAnswersAndTakesSplitCommands) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) {
+    peer_.SetWord('D', i, uint16_t(0x100 + i));
+    char hex[8];
+    snprintf(hex, sizeof hex, "%04X", 0x100 + i);
+    words += hex;
+  }
+  auto Intermediate = [](const std::string& text) { return text + HostLinkPeer::Fcs(text) + "\r"; };
+  auto Next = [&](const std::string& text) {
+    platform::serialSend(2, text);
+    std::string answer;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+         std::chrono::steady_clock::now() < end && (answer.empty() || answer.back() != '\r');)
+      if (platform::serialCharAvailable(2)) answer += char(platform::serialReadChar(2));
+    return answer;
+  };
+  EXPECT_EQ(Ask("00RD00000040"), Intermediate("@00RD00" + words.substr(0, 120)));
+  EXPECT_EQ(Next("\r"), Framed(words.substr(120)));
+  EXPECT_EQ(Next("\r"), "") << "nothing more to ask for";
+
+  std::string head = "@00WH0010" + words.substr(0, 116);
+  EXPECT_EQ(Next(Intermediate(head)), "\r");
+  EXPECT_EQ(Next(Framed(words.substr(116, 8))), Framed("@00WH00"));
+  EXPECT_EQ(peer_.Word('H', 10), 0x100);
+  EXPECT_EQ(peer_.Word('H', 40), 0x11E);
+  EXPECT_EQ(peer_.Word('H', 41), 0);
+}

@@ -2,10 +2,12 @@
 // design properties and the designer's outline drag.
 #include <QFile>
 
+#include "platform/tests/filesizelimit.h"
 #include "toolgallery.h"
 #include "tools/shared/outlineview.h"
 #include "tools/shared/sout.h"
 #include "unit32/controls/tsimple.h"
+#include "unit32/files/gestfile.h"
 
 namespace {
 
@@ -113,6 +115,22 @@ TEST_F(OutlineTest, TreeFiles) {
   QFile saved(file);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "Projet\r\n\tLadder\r\n\t\tMain\r\n\tGrafcet\r\nModules\r\n");
+  saved.close();
+
+  // A save that cannot be written (a full disk) is reported and leaves the former file whole.
+  ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  saved.write("Former\r\n");
+  saved.close();
+  std::string reported;
+  SetFileErrorReporter([&](const std::string& prefix, const std::string& name) { reported = prefix + name; });
+  {
+    FileSizeLimit limit(8);
+    EXPECT_FALSE(tree->SaveTree(file.toStdString()));
+  }
+  SetFileErrorReporter({});
+  EXPECT_EQ(reported, "Error OpenFile " + file.toStdString());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "Former\r\n");
   saved.close();
 
   ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -167,12 +167,15 @@ KpuVar Global(const std::string& name, uint8_t type, int32_t size, int32_t low =
   return v;
 }
 
-TEST(DriverSource, RowsThatWouldWritePastTheirVariableAreRefusedByName) {
+TEST(DriverSource, RowsOfUnknownVariablesOrWritingPastTheirVariableAreRefusedByName) {
   KpuUnit globals;
   globals.vars = {Global("ENTREES", pt::Array, 8, 0, 1, 4), Global("Mots", pt::Array, 20, 1, 10, 2),
                   Global("W", pt::Word, 2), Global("K", pt::ConstInt, 4), Global("B", pt::IntBool, 4)};
   globals.vars.push_back(Global("HIDDEN", pt::Integer, 4));
   globals.vars.back().exported = false;
+  KpuUnit sysplc;
+  sysplc.vars = {Global("SYSW", pt::Word, 2)};
+  const std::vector<KpuUnit> units{globals, sysplc};
   struct Case {
     const char* words;
     const char* bytes;
@@ -191,20 +194,27 @@ TEST(DriverSource, RowsThatWouldWritePastTheirVariableAreRefusedByName) {
       {"Mots[0]", "1", "Mots[0] : indice hors de [1..10]"},
       {"W", "3", "3 octets dépassent W (2 octets)"},
       {"W[0]", "1", "W n'est pas un tableau"},
-      {"ENTREES,W", "8", "\"ENTREES,W\" : une seule variable globale attendue (nom ou nom[indice])"},
-      {"ENTREES[1", "4", "\"ENTREES[1\" : une seule variable globale attendue (nom ou nom[indice])"},
-      {"ENTREES[1]x", "4", "\"ENTREES[1]x\" : une seule variable globale attendue (nom ou nom[indice])"},
-      {"ENTREES[i]", "4", "\"ENTREES[i]\" : une seule variable globale attendue (nom ou nom[indice])"},
-      {"ENTREES);Halt(", "4", "\"ENTREES);Halt(\" : une seule variable globale attendue (nom ou nom[indice])"},
-      {"NOPE", "1", "NOPE n'est pas une variable de MVARGLOB"},
-      {"HIDDEN", "1", "HIDDEN n'est pas une variable de MVARGLOB"},
-      {"K", "1", "K n'est pas une variable de MVARGLOB"},
-      {"B", "1", "B n'est pas une variable de MVARGLOB"},
+      {"sysw", "2", ""},
+      {"SYSW", "3", "3 octets dépassent SYSW (2 octets)"},
+      {"ENTREES,W", "8", ""},
+      {"W, SYSW,Mots[2]", "200", ""},
+      {"ENTREES, NOPE", "8", "NOPE n'est pas une variable de MVARGLOB ou SYSPLC"},
+      {"ENTREES,W[0]", "8", "W n'est pas un tableau"},
+      {"ENTREES,", "8", "\"\" : variable globale attendue (nom ou nom[indice])"},
+      {"ENTREES[1", "4", "\"ENTREES[1\" : variable globale attendue (nom ou nom[indice])"},
+      {"ENTREES[1]x", "4", "\"ENTREES[1]x\" : variable globale attendue (nom ou nom[indice])"},
+      {"ENTREES[i]", "4", "\"ENTREES[i]\" : variable globale attendue (nom ou nom[indice])"},
+      {"ENTREES);Halt(", "4", "\"ENTREES);Halt(\" : variable globale attendue (nom ou nom[indice])"},
+      {"ENTREES,W);Halt(", "4", "\"W);Halt(\" : variable globale attendue (nom ou nom[indice])"},
+      {"NOPE", "1", "NOPE n'est pas une variable de MVARGLOB ou SYSPLC"},
+      {"HIDDEN", "1", "HIDDEN n'est pas une variable de MVARGLOB ou SYSPLC"},
+      {"K", "1", "K n'est pas une variable de MVARGLOB ou SYSPLC"},
+      {"B", "1", "B n'est pas une variable de MVARGLOB ou SYSPLC"},
   };
   for (const Case& c : cases) {
     StationTable table;
     Fill(table, OutputRow(3), "Output", c.bytes, c.words);
-    const std::vector<std::string> refused = RefusedRows(table, globals);
+    const std::vector<std::string> refused = RefusedRows(table, units);
     if (*c.refusal == 0) {
       EXPECT_TRUE(refused.empty()) << c.words << ": " << (refused.empty() ? "" : refused[0]);
     } else {
@@ -217,9 +227,9 @@ TEST(DriverSource, RowsThatWouldWritePastTheirVariableAreRefusedByName) {
   Fill(table, InputRow(0), "Input", "0", "NOPE");
   Fill(table, InputRow(1), "Input", "4", "NOPE");
   Fill(table, OutputRow(128), "Output", "5", "ENTREES[1]");
-  const std::vector<std::string> refused = RefusedRows(table, globals);
+  const std::vector<std::string> refused = RefusedRows(table, units);
   ASSERT_EQ(refused.size(), 2u);
-  EXPECT_EQ(refused[0], "Ligne 3 (équipement 1, entrée) : NOPE n'est pas une variable de MVARGLOB");
+  EXPECT_EQ(refused[0], "Ligne 3 (équipement 1, entrée) : NOPE n'est pas une variable de MVARGLOB ou SYSPLC");
   EXPECT_EQ(refused[1], "Ligne 258 (équipement 128, sortie) : 5 octets dépassent ENTREES[1] (4 octets)");
 }
 
@@ -282,6 +292,25 @@ TEST_F(MakeDriverTest, RefusedRowsWriteNothingAndCompileErrorsLeaveTheSource) {
   EXPECT_NE(outcome.Error, "");
   EXPECT_TRUE(fs::exists(folder / "PCAPCOM.Pas"));
   EXPECT_FALSE(fs::exists(folder / "PCAPCOM.KPU"));
+}
+
+// A Mots cell may name variables of SysPLC; a cell of several variables is written as it stands, and the
+// compiler, not Stavio, judges the call it makes.
+TEST_F(MakeDriverTest, VariablesOfSysplcAndCellsOfSeveralVariables) {
+  Compile("SysPLC.pas", "Unit SysPLC;\nInterface\nVar\n  SYSW : Word;\nImplementation\nBegin\nEnd.\n");
+  StationTable table;
+  Fill(table, OutputRow(5), "Output", "2", "SYSW");
+  DriverOutcome outcome = MakeDriver(folder.string(), table);
+  ASSERT_TRUE(outcome.Refusals.empty()) << outcome.Refusals[0];
+  EXPECT_TRUE(outcome.Compiled) << outcome.Error;
+
+  Fill(table, InputRow(3), "Input", "8", " ENTREES, SORTIES ");
+  outcome = MakeDriver(folder.string(), table);
+  EXPECT_TRUE(outcome.Refusals.empty());
+  EXPECT_NE(Read(folder / "PCAPCOM.Pas").find("\r\n  IO_ReadIByte (ApCard,3,0,8,ENTREES, SORTIES,ApStatus);\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(outcome.Compiled) << "one argument too many for the library's routine";
+  EXPECT_EQ(outcome.Error, ") Manquante");
 }
 
 // The driver declares ApSlaves itself: a globals unit that holds an array of that name (as the Profibus

@@ -168,14 +168,14 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
   ASSERT_EQ(lines.size(), 1032u);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 24, lines.begin() + 28),
             (std::vector<std::string>{"Input", "2", "ALPHA", ""}));
-  // The row of station 4 names two variables: refused by name, and no driver is written.
+  // The row of station 4 names two variables: written as the cell holds them, and the compiler's error told.
   ASSERT_FALSE(PromptLog().empty());
-  const QString refusal = "Ligne 9 (équipement 4, entrée) : \"ZETA,MOTS\" : une seule variable globale attendue "
-                          "(nom ou nom[indice])";
-  EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|" + refusal);
-  EXPECT_EQ(TextOf("Text2"), refusal.toStdU16String());
-  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.Pas"));
-  Picture("STAVIO-refused.png");
+  EXPECT_NE(Read(fs::path(project) / "PCAPCOM.Pas").find("  IO_ReadIByte (ApCard,4,0,8,ZETA,MOTS,ApStatus);"),
+            std::string::npos);
+  EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|) Manquante");
+  EXPECT_EQ(TextOf("Text2"), u") Manquante");
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+  Picture("STAVIO-error.png");
 
   Drop("ALPHA", 3, 9);
   EXPECT_EQ(Cell(3, 9), u"ZETA,MOTS,ALPHA");
@@ -257,7 +257,22 @@ TEST_F(StavioTest, PrintsOneLinePerSetRowAndBreaksPagesBeforeTheirEnd) {
   ClearPromptLog();
   Click("Button2");
   Steps(1);
-  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "Kalvero I-O Project.pdf"));
+  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "QL-Visu Project.pdf")) << "Stavio's own job title";
+}
+
+// Stavio draws its bitmap buttons itself: the program's picture centred without a caption.
+TEST_F(StavioTest, ItsBitmapButtonsAreDrawnByStavioItself) {
+  Start();
+  QWidget* button = Widget("Button1");
+  auto firstBlue = [&] {  // the picture Filesauv's first pixel of its blue, at (1, 1) in the picture
+    const QImage shot = button->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == QColor(0x00, 0x50, 0x80)) return QPoint(x, y);
+    return QPoint(-1, -1);
+  };
+  const QPoint up = firstBlue();
+  EXPECT_EQ(up, QPoint((30 - 16) / 2 + 1, (30 - 16) / 2 + 1)) << "centred";
 }
 
 }  // namespace

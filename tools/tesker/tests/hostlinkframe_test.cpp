@@ -48,6 +48,13 @@ TEST(HostLinkAnswer, ValuesOfReadsAndOutcomesOfEndCodes) {
   EXPECT_EQ(Text(ReadHostLinkAnswer(Answer("@00TS0B"), HostLinkFrame("00", "TS00")).outcome),
             u"Exécution impossible en mode STOP");
   EXPECT_EQ(Text(ReadHostLinkAnswer(Answer("@00TS99"), HostLinkFrame("00", "TS00")).outcome), u"Autres");
+  // A test answer is the echo of the text sent, with no end code in it.
+  a = ReadHostLinkAnswer(Answer("@03TSHELLO 42"), HostLinkFrame("03", "TSHELLO 42"));
+  EXPECT_EQ(Text(a.outcome), u"Commande OK");
+  EXPECT_FALSE(a.error);
+  a = ReadHostLinkAnswer(Answer("@03TSHELLO 41"), HostLinkFrame("03", "TSHELLO 42"));
+  EXPECT_EQ(Text(a.outcome), u"Autres") << "a wrong echo";
+  EXPECT_TRUE(a.error);
 }
 
 // None of these is "Commande OK" and each counts an error; none reads outside the answer.

@@ -6,6 +6,7 @@
 
 #include "pascal/kpu/kpufile.h"
 #include "pascal/kpu/typecodes.h"
+#include "platform/tests/filesizelimit.h"
 #include "tools/tesker/omronunit.h"
 #include "tools/tesker/tests/teskerproject.h"
 #include "unit32/project/kpuwalk.h"
@@ -128,6 +129,23 @@ TEST_F(OmronGenerationTest, CompilesWithStateAndPeriodZeroAndListsTheUnit) {
   // Saved again: no second entry.
   SaveAndGenerateOmron(TeskerSettings(), grid, false, saved);
   EXPECT_EQ(FileText("Prog.oco"), "PCOmron\r\n");
+}
+
+// A source that cannot be written (a full disk) is told and the former one stays whole.
+TEST_F(OmronGenerationTest, AFailedWriteIsToldAndTheFormerSourceStays) {
+  bool saved = false;
+  OmronGrid grid = Grid({{1, {"Lecture Mot (DM)", "100", "4", "MOTS", "1", ""}}});
+  ASSERT_TRUE(SaveAndGenerateOmron(TeskerSettings(), grid, false, saved).compiled);
+  const std::string former = FileText("PCOmron.Pas");
+  grid[2] = {"Lecture Bit Etat (TC)", "3", "4", "FLAGS[2]", "", ""};
+  OmronGeneration g;
+  {
+    FileSizeLimit limit(former.size());
+    g = SaveAndGenerateOmron(TeskerSettings(), grid, false, saved);
+  }
+  EXPECT_FALSE(g.compiled);
+  EXPECT_EQ(g.compileError, "Error OpenFile " + (folder / "PCOmron.Pas").string());
+  EXPECT_EQ(FileText("PCOmron.Pas"), former);
 }
 
 TEST_F(OmronGenerationTest, ProgOcoGetsTheNameOnceWhateverItsCase) {

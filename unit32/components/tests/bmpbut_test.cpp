@@ -29,6 +29,11 @@ TEST_F(BmpButTest, AStripWiderThanHighHoldsANormalAndADisabledGlyph) {
   }
   button->SetBmp("NOSUCH");
   EXPECT_EQ(button->GlyphCount, 0);
+
+  // Bitmap files of more than 8 bits a pixel give no glyph.
+  ASSERT_TRUE(GlyphStrip(64, 32).convertToFormat(QImage::Format_RGB32).save(folder.filePath("DEEP.Bmp"), "BMP"));
+  button->SetBmp("DEEP");
+  EXPECT_EQ(button->GlyphCount, 0);
 }
 
 TEST_F(BmpButTest, DisabledButtonDrawsItsDisabledGlyph) {
@@ -111,7 +116,7 @@ TEST_F(BmpButTest, SelfDrawnButtonPutsTheCaptionOnTheNamedSide) {
   BmpBut* button = Run<BmpBut>("Go");
   QImage square(20, 20, QImage::Format_RGB32);
   square.fill(Qt::red);
-  ASSERT_TRUE(square.save(folder.filePath("SQUARE.Bmp"), "BMP"));
+  ASSERT_TRUE(square.convertToFormat(QImage::Format_Indexed8).save(folder.filePath("SQUARE.Bmp"), "BMP"));
   button->SetBmp("SQUARE");
   auto redLeft = [&] {
     QImage shot = host->Widget()->grab().toImage();

@@ -20,7 +20,7 @@ inline QImage GlyphStrip(int width, int height) {
       strip.setPixelColor(x, y, Qt::blue);
       if (x + 32 < width) strip.setPixelColor(x + 32, y, QColor(0x60, 0x60, 0x60));
     }
-  return strip;
+  return strip.convertToFormat(QImage::Format_Indexed8);  // bitmap files hold at most 8 bits a pixel
 }
 
 class ComponentGallery : public DriverTest {

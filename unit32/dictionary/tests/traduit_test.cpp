@@ -228,7 +228,8 @@ TEST_F(Dictionary, LanguageFromTheEnvironmentAndForceLang) {
   } cases[] = {
       {nullptr, nullptr, "de_DE.UTF-8", 4}, {nullptr, nullptr, "en_GB", 2}, {nullptr, nullptr, "es", 5},
       {nullptr, nullptr, "fr_FR@euro", 1},  {nullptr, nullptr, "it_IT", 3}, {nullptr, nullptr, "pt_BR", 6},
-      {nullptr, nullptr, "C.UTF-8", 6},     {nullptr, nullptr, nullptr, 6}, {"it_IT", "de_DE", "fr_FR", 3},
+      {nullptr, nullptr, "C.UTF-8", 2},     {nullptr, nullptr, nullptr, 2}, {nullptr, nullptr, "POSIX", 2},
+      {nullptr, nullptr, "C", 2},           {"it_IT", "de_DE", "fr_FR", 3},
       {nullptr, "de_DE", "fr_FR", 4},       {"", "", "es_ES", 5},
   };
   for (const auto& c : cases) {

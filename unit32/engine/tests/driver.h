@@ -4,11 +4,13 @@
 // between the steps of a gesture as the application loop would, and pictures of the windows are saved
 // beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,11 +32,14 @@ class DriverTest : public EngineTest {
     return object ? object->Widget() : nullptr;
   }
   static QPoint Centre(QWidget* w) { return w->rect().center(); }
+  // The form is shown and its first pass has run: what a person sees of it is set up.
+  static bool Opened(HmiForm* form) { return form && form->isVisible() && !form->OpeningFlag; }
 
-  // A click activates the window it lands in, as the window manager does.
+  // A click activates the window it lands in, as the window manager does; a popup menu is never
+  // activated, so the window under it keeps the focus it gets back when the menu closes.
   static void Activate(QWidget* w) {
     QWidget* window = w->window();
-    if (QApplication::activeWindow() != window) {
+    if (window->windowType() != Qt::Popup && QApplication::activeWindow() != window) {
       window->raise();
       window->activateWindow();
       QApplication::setActiveWindow(window);
@@ -89,6 +94,24 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at, button, mods));
   }
   void Click(HmiForm* form, const std::string& name) { Click(Widget(form, name)); }
+  // A right click as the window system gives it: the press, the context-menu request at that place (which
+  // goes up the parents until one answers it), a pass, and the release, which goes to a popup opened by
+  // the press.
+  void RightClick(QWidget* w, QPoint at = {-1, -1}) {
+    ASSERT_TRUE(w);
+    if (at == QPoint(-1, -1)) at = Centre(w);
+    Play([w, at] {
+      PressStep(w, at, Qt::RightButton)();
+      QContextMenuEvent request(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &request);
+    });
+    const QPoint global = w->mapToGlobal(at);
+    Play([w, at, global] {
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* target = popup ? popup : w;
+      QTest::mouseRelease(target, Qt::RightButton, {}, popup ? popup->mapFromGlobal(global) : at);
+    });
+  }
   // A press and its release that arrive within one engine pass.
   void QuickClick(QWidget* w, QPoint at = {-1, -1}) {
     ASSERT_TRUE(w);
@@ -107,19 +130,19 @@ class DriverTest : public EngineTest {
     Play(ReleaseStep(w, at));
   }
   // Press on the source, move past the drag distance in a few moves with passes between, move over the
-  // target, release there.
+  // target, release there. While the button is held the moves and the release go to the widget that took
+  // the press, at positions taken from the screen, as the toolkit's mouse grab delivers them.
   void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
     ASSERT_TRUE(from && to);
     Play(PressStep(from, fromAt));
     int d = QApplication::startDragDistance() + 2;
     Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
-    Play(MoveStep(from, fromAt + QPoint(d, d)));
-    QPoint global = to->mapToGlobal(toAt);
-    Play([from, global] { QTest::mouseMove(from, from->mapFromGlobal(global)); });
-    Play([to, toAt] {
-      QTest::mouseMove(to, toAt);
-      QTest::mouseRelease(to, Qt::LeftButton, {}, toAt);
-    });
+    // Sideways only: a move down a list would select the next item under the held button. The moves
+    // and the release go to the widget that took the press, as the window system sends them.
+    Play(MoveStep(from, fromAt + QPoint(d, 0)));
+    const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
+    Play(MoveStep(from, over));
+    Play(ReleaseStep(from, over));
     Steps(1);
   }
   // A key held over one pass, then released.
@@ -136,64 +159,52 @@ class DriverTest : public EngineTest {
   }
 
   // The steps played one per turn of the loops that wait for messages (a modal form's loop among them),
-  // starting at the turn after the next; Run plays the action that opens the modal form.
+  // starting at the turn after the next; Run plays the action that opens the modal form. A step made by
+  // Until holds the script back until its condition holds (the modal form has opened, say).
   class Script {
    public:
     Script& Click(QWidget* w, QPoint at = {-1, -1}) {
       if (at == QPoint(-1, -1)) at = w->rect().center();
-      steps.push_back(PressStep(w, at));
-      steps.push_back(ReleaseStep(w, at));
-      return *this;
+      Then(PressStep(w, at));
+      return Then(ReleaseStep(w, at));
     }
     Script& Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-      steps.push_back(KeyStep(key, mods));
-      steps.push_back(KeyUpStep(key, mods));
-      return *this;
+      Then(KeyStep(key, mods));
+      return Then(KeyUpStep(key, mods));
     }
-    Script& Type(const QString& text) {
-      steps.push_back(TypeStep(text));
-      return *this;
-    }
+    Script& Type(const QString& text) { return Then(TypeStep(text)); }
     // Any other step: a check, a picture, a gesture of the test's own.
     Script& Then(Step step) {
-      steps.push_back(std::move(step));
-      return *this;
-    }
-    Script& Wait(int turns) {
-      for (int i = 0; i < turns; ++i) steps.push_back([] {});
-      return *this;
-    }
-    // Holds the following steps back, turn after turn, until done holds (a failure after limit turns).
-    Script& Until(std::function<bool()> done, int limit = 3000) {
-      auto left = std::make_shared<int>(limit);
-      steps.push_back([done, left] {
-        holdStep = !done() && --*left > 0;
-        EXPECT_GT(*left, 0) << "a condition of the script never held";
+      steps.push_back([step = std::move(step)] {
+        step();
+        return true;
       });
       return *this;
     }
-    std::deque<Step> steps;
+    Script& Until(std::function<bool()> condition) {
+      steps.push_back(std::move(condition));
+      return *this;
+    }
+    Script& Wait(int turns) {
+      for (int i = 0; i < turns; ++i) Then([] {});
+      return *this;
+    }
+    std::deque<std::function<bool()>> steps;
   };
   // Runs opener (which opens a modal form and returns when it closes) while the script plays inside
   // its loop; true when every step was played.
   bool Run(Script script, const std::function<void()>& opener) {
-    auto pending = std::make_shared<std::deque<Step>>(std::move(script.steps));
+    auto pending = std::make_shared<std::deque<std::function<bool()>>>(std::move(script.steps));
     bool skip = true;
     clock.onWait = [pending, skip](int) mutable {
       if (std::exchange(skip, false) || pending->empty()) return;
-      Step step = std::move(pending->front());
-      pending->pop_front();
-      holdStep = false;
-      step();
-      if (holdStep) pending->push_front(std::move(step));
+      if (pending->front()()) pending->pop_front();
     };
     opener();
     clock.onWait = nullptr;
     EXPECT_TRUE(pending->empty()) << pending->size() << " steps were not played";
     return pending->empty();
   }
-
-  static inline bool holdStep = false;  // set by a step that waits for its condition: played again
 
   // Engine passes until done holds (other processes work meanwhile); false after limitMs.
   bool StepUntil(const std::function<bool()>& done, int limitMs = 20000) {

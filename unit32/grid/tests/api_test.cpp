@@ -224,6 +224,48 @@ TEST_F(GridApiTest, ComboDropsDownOnAControlCellAndItsChoiceComesBack) {
   EXPECT_FALSE(combo->isVisible());
 }
 
+TEST_F(GridApiTest, TheArrowF4AndAltDownDropAControlCellDown) {
+  ASSERT_TRUE(SelectFormObject("Choices"));
+  AddObjectItem(u"Rouge");
+  auto* combo = dynamic_cast<QComboBox*>(CurrentObject);
+  ASSERT_TRUE(combo);
+  SelectFormObject("Table");
+  SetCellKind("CONTROL", 2, 2);
+  SetCellData(2, 2, "Choices");
+  const QRect cell = created->CellRect(2, 2);
+  const QPoint arrow(cell.right() - 4, cell.center().y());
+  struct Case {
+    const char* gesture;
+    QPoint click;  // from cell (1, 1)
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool drops;
+  };
+  const Case cases[] = {
+      {"arrow", arrow, Qt::Key_unknown, {}, true},
+      {"value", cell.center(), Qt::Key_unknown, {}, false},
+      {"F4", cell.center(), Qt::Key_F4, {}, true},
+      {"Alt+Down", cell.center(), Qt::Key_Down, Qt::AltModifier, true},
+  };
+  for (const Case& c : cases) {
+    SetCurrentCol(1);
+    SetCurrentRow(1);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, c.click);
+    if (c.key != Qt::Key_unknown) QTest::keyClick(created, c.key, c.modifiers);
+    EXPECT_EQ(created->DropDownShown, c.drops) << c.gesture;
+    EXPECT_EQ(combo->isVisible(), c.drops) << c.gesture;
+    created->CloseDropDown();
+  }
+  // Elsewhere the keys keep their meaning: Alt+Down on a plain cell goes down a row.
+  SetCurrentCol(1);
+  SetCurrentRow(1);
+  QTest::keyClick(created, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_FALSE(created->DropDownShown);
+  int col = 0, row = 0;
+  GetCurrentCell(col, row);
+  EXPECT_EQ(row, 2);
+}
+
 TEST_F(GridApiTest, AControlCellNamingNoListControlShowsNothingAndKeepsPainting) {
   for (const char* name : {"Plain", "Missing"}) {
     SetCellKind("CONTROL", 1, 1);

@@ -159,6 +159,48 @@ TEST_F(GlobalsFile, ReloadKeepsTheRunningValuesAndGivesNewVariablesTheirs) {
   UnloadAll();
 }
 
+// Every rewrite moves this program's view along at once: a grafcet's step array and a driver's globals,
+// and the editor's save, whose failed compile keeps the previous unit file.
+TEST_F(GlobalsFile, EveryRewriteReloadsThisProgramsViewOfTheGlobals) {
+  ASSERT_TRUE(InsertGlobalDeclaration(" COUNT :  Integer=42;", error)) << error;
+  InitLoader(BuiltinProgram::Kalbench);
+  InitValuesFlag = true;
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  int32_t running = 1234;
+  std::memcpy(FindRunVar("COUNT")->Address, &running, 4);
+
+  EXPECT_EQ(DeclareGlobalArray("Cycle_Steps", 9, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_NE(FindRunVar("CYCLE_STEPS"), nullptr) << "the step array is known at once";
+  EXPECT_TRUE(IsGlobalVarName("CYCLE_STEPS")) << "and listed";
+  EXPECT_EQ(DeclareGlobalVariable("ComOk", 1, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_NE(FindRunVar("COMOK"), nullptr);
+
+  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " SPEED : Integer=7;"}, error)) << error;
+  GlobalsCompileError failure;
+  ASSERT_TRUE(CompileGlobalsUnit(failure)) << failure.text;
+  ASSERT_NE(FindRunVar("SPEED"), nullptr);
+  int32_t speed = 0, count = 0;
+  std::memcpy(&speed, FindRunVar("SPEED")->Address, 4);
+  std::memcpy(&count, FindRunVar("COUNT")->Address, 4);
+  EXPECT_EQ(speed, 7);
+  EXPECT_EQ(count, 1234) << "the running value stays";
+
+  const std::string unit = ReadBytes(folder / "MVarglob.KPU");
+  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " LATE : Intgr;"}, error)) << error;
+  EXPECT_FALSE(CompileGlobalsUnit(failure));
+  EXPECT_EQ(failure.line, 5);
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.KPU"), unit) << "a failed compile keeps the previous unit";
+  EXPECT_EQ(FindRunVar("LATE"), nullptr);
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.Bak"),
+            "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n SPEED : Integer=7;\r\nBEGIN\r\nEND.\r\n");
+
+  // Only blank lines: no unit at all.
+  EXPECT_FALSE(WriteGlobalsSource({"", "  "}, error));
+  EXPECT_FALSE(fs::exists(Source()));
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
+  UnloadAll();
+}
+
 }  // namespace
 
 // The drivers' globals: a plain variable declared once whatever the case and blanks of its line, a type

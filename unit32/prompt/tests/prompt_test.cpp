@@ -1,5 +1,7 @@
 // The prompt layer answered by tests, the real dialogs it shows otherwise, and the messages built on it:
 // translated boxes, the file error box and the wait window.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "unit32/engine/engine.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
@@ -190,7 +193,15 @@ TEST_F(Prompt, FileDialogsAndColourTakeTheAnswer) {
 
 TEST_F(Prompt, FileErrorsShowTheirBox) {
   SetPromptResponder([](const PromptRequest&) { return PromptAnswer{}; });
-  QGuiApplication::setApplicationDisplayName("Kalbench");
+  // The main form's caption titles the box; the toolkit's application name stays unset, or the window
+  // system would append it to every window's caption, stale after each change of the main caption.
+  HmiForm main;
+  MainHMIForm = CurrentForm = &main;
+  SetFormCaption(u"Kalbench");
+  MainHMIForm = CurrentForm = nullptr;
+  EXPECT_EQ(main.windowTitle(), "Kalbench");
+  EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() ||
+              QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
   InstallFileErrorBox(FileErrorBoxStyle::Workbench);
   TextFile file;
   OpenTextFile(file, "/proc/no/such/folder/Prog.plc");  // can be neither opened nor created
@@ -247,6 +258,31 @@ TEST_F(Prompt, SubFoldersWithOrWithoutTrailingSeparator) {
   std::sort(trailing.begin(), trailing.end());
   EXPECT_EQ(plain, (std::vector<std::u16string>{u"ladder", u"prints"}));
   EXPECT_EQ(trailing, plain);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the session ends, the box showing closes and no prompt shows again: each takes the answer that
+// writes nothing and holds nothing back. The end is for good, so it runs in a child process.
+TEST_F(Prompt, SessionEndClosesTheBoxShowingAndAnswersTheRest) {
+  auto endSession = [] {
+    SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+    QTimer::singleShot(100, [] { EndPrompts(); });
+    bool ok = AskYesNoCancel("Question", "Sauver ?") == AnswerNo;  // a real box, shown until the end
+    struct Case {
+      int flags, answer;
+    } cases[] = {{MessageBoxYesNo, AnswerNo},        {MessageBoxYesNoCancel, AnswerNo},
+                 {MessageBoxOkCancel, AnswerCancel}, {MessageBoxOk, AnswerOk},
+                 {MessageBoxRetryCancel, AnswerCancel}};
+    for (Case c : cases) ok = ok && PromptMessage("Q", "?", c.flags) == c.answer;
+    QString value = "12";
+    ok = ok && !PromptInput("Saut", "Etape :", value) && value == "12" && PromptsEnded();
+    _exit(ok ? 0 : 1);  // no exit handlers: the application of the parent test lives on
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endSession(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // colours, visibility, texts, values, items; then clicks, radio chains and drag and drop.
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QTest>
@@ -338,6 +339,38 @@ TEST_F(Api, DraggedObjectDropsItsTextOnAnObjectThatAcceptsDrops) {
   Drag(Widget("RedBox"), QPoint(5, 5), Widget("ListBox1"), QPoint(20, 20));
   EXPECT_TRUE(dropped);
   EXPECT_EQ(data, u"Pompe 1");
+}
+
+// A list offers its selected item for dragging. Moving the pressed mouse down the list moves the
+// selection over the items it passes; the drag keeps the item pressed. The moves and the release go to
+// the list, which holds the mouse while the button is down.
+TEST_F(Api, AListDragsTheItemPressedNotTheOnesTheMousePassesOver) {
+  std::vector<std::u16string> drops;
+  auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(SelectFormObject("ListBox1"));
+  for (const char16_t* item : {u"Moteur", u"Vanne", u"Pompe"}) AddObjectItem(item);
+  gallery->Bind("ListBox1", EventAlways, [] { StartObjectDrag(GetSelectedItemText()); });
+  gallery->Bind("RedBox", EventAlways, [&] {
+    if (ObjectDropped()) drops.push_back(GetDragData());
+  });
+  Steps(1);  // the box accepts drops from now on
+  QWidget* view = list->viewport();
+  const QPoint first = list->visualItemRect(list->item(0)).center();
+  const QPoint last = list->visualItemRect(list->item(2)).center();
+  QWidget* box = Widget("RedBox");
+  const QPoint over = view->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+
+  QTest::mousePress(view, Qt::LeftButton, {}, first);
+  Steps(1);
+  for (QPoint at : {first + QPoint(6, 6), last, over}) {
+    QTest::mouseMove(view, at);
+    Steps(1);
+  }
+  EXPECT_NE(list->currentRow(), 0) << "the list moved its selection with the mouse";
+  QTest::mouseRelease(view, Qt::LeftButton, {}, over);
+  Steps(2);
+  EXPECT_EQ(drops, std::vector<std::u16string>{u"Moteur"});
 }
 
 TEST_F(Api, ADropDownListDragsItsSelectedTextWhenPressedAndMoved) {

@@ -1,8 +1,6 @@
 // Word completion in the program windows: the list under the caret after the window's delay, Enter
 // putting the chosen word in place, complete words, comments, the list keys, and the two key variants.
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QTest>
 
 #include "editors/source/window/tests/programkit.h"
 #include "pascal/unittools/scantables.h"
@@ -30,17 +28,6 @@ class ProgramCompletion : public ProgramWindowTest {
   TVListBox* List(int n) {
     return dynamic_cast<TVListBox*>(FindFormComponent(ProgramWindowForm(n), "ListBox1"));
   }
-  void Type(TColMemo* editor, const char* keys) {
-    QTest::keyClicks(editor, keys);
-    Steps(1);
-  }
-  // Down and up in passes of their own, as a person types: a pass latches the last key down.
-  void Key(TColMemo* editor, Qt::Key key) {
-    QTest::keyPress(editor, key);
-    Steps(1);
-    QTest::keyRelease(editor, key);
-    Steps(1);
-  }
   // Passes until the list shows, at most about two seconds of the test clock.
   bool ListShown(int n) {
     for (int i = 0; i < 200 && List(n)->isHidden(); ++i) Steps(1);
@@ -51,7 +38,7 @@ class ProgramCompletion : public ProgramWindowTest {
 
 TEST_F(ProgramCompletion, TypedStartDropsTheListUnderTheCaretAndEnterPutsTheWord) {
   TColMemo* editor = Window(2, "  x := 1; ");
-  Type(editor, "repe");
+  Type("repe");
   const uint32_t typedAt = clock.now;
   ASSERT_TRUE(ListShown(2));
   EXPECT_GE(clock.now - typedAt, 500u) << "offered after the window's delay, not at once";
@@ -62,9 +49,9 @@ TEST_F(ProgramCompletion, TypedStartDropsTheListUnderTheCaretAndEnterPutsTheWord
   const QPoint caret = editor->viewport()->mapTo(List(2)->parentWidget(), editor->CaretPixelPosition());
   EXPECT_EQ(List(2)->x(), caret.x());
   EXPECT_EQ(List(2)->y(), caret.y() + 20);
-  SaveShot(ProgramWindowForm(2)->grab().toImage(), "completion-list.png");
+  Picture(ProgramWindowForm(2), "completion-list.png");
 
-  Key(editor, Qt::Key_Return);
+  Key(Qt::Key_Return);
   EXPECT_TRUE(List(2)->isHidden());
   EXPECT_FALSE(editor->ListOpen);
   EXPECT_EQ(editor->Line(0), "  x := 1; Repeat") << "the four letters replaced, no line break";
@@ -73,37 +60,37 @@ TEST_F(ProgramCompletion, TypedStartDropsTheListUnderTheCaretAndEnterPutsTheWord
 
 TEST_F(ProgramCompletion, CompleteWordsAndCommentsOfferNothing) {
   TColMemo* editor = Window(2, "");
-  Type(editor, "Ent");
+  Type("Ent");
   ASSERT_TRUE(ListShown(2));
-  Type(editor, "ry");
+  Type("ry");
   Steps(5);
   EXPECT_TRUE(List(2)->isHidden()) << "Entry is already complete";
 
   editor->SetLine(0, "{ rep ");
   editor->setCursorPosition(0, 5);
-  Type(editor, "e");
+  Type("e");
   EXPECT_FALSE(ListShown(2)) << "no completion inside a comment";
 }
 
 TEST_F(ProgramCompletion, ListKeysStopAtTheEndsOfTheList) {
   TColMemo* editor = Window(2, "");
-  Type(editor, "Ent");
+  Type("Ent");
   ASSERT_TRUE(ListShown(2));
   const int last = List(2)->count() - 1;
   ASSERT_EQ(Selected(2), "Entry");
   ASSERT_EQ(List(2)->ItemIndex(), last) << "the fixed words end with Entry";
-  Key(editor, Qt::Key_Down);
+  Key(Qt::Key_Down);
   EXPECT_EQ(List(2)->ItemIndex(), last);
-  Key(editor, Qt::Key_Home);
+  Key(Qt::Key_Home);
   EXPECT_EQ(List(2)->ItemIndex(), 0);
-  Key(editor, Qt::Key_Up);
+  Key(Qt::Key_Up);
   EXPECT_EQ(List(2)->ItemIndex(), 0);
-  Key(editor, Qt::Key_Down);
+  Key(Qt::Key_Down);
   EXPECT_EQ(List(2)->ItemIndex(), 1);
-  Key(editor, Qt::Key_End);
+  Key(Qt::Key_End);
   EXPECT_EQ(List(2)->ItemIndex(), last);
   EXPECT_EQ(editor->Line(0), "Ent") << "the editor left the list keys alone";
-  Key(editor, Qt::Key_Escape);
+  Key(Qt::Key_Escape);
   EXPECT_TRUE(List(2)->isHidden());
 }
 
@@ -113,27 +100,20 @@ TEST_F(ProgramCompletion, OtherKeysCloseTheFirstWindowsListOnly) {
     SCOPED_TRACE(n);
     TColMemo* editor = Focus(n);
     editor->SetLine(0, "");
-    Type(editor, "Rec");
+    Type("Rec");
     ASSERT_TRUE(ListShown(n));
-    Key(editor, Qt::Key_O);
+    Key(Qt::Key_O);
     EXPECT_EQ(List(n)->isHidden(), n == 1);
   }
 }
 
 TEST_F(ProgramCompletion, DoubleClickChoosesTheSelectedWord) {
   TColMemo* editor = Window(1, "x := ");
-  Type(editor, "boo");
+  Type("boo");
   ASSERT_TRUE(ListShown(1));
   TVListBox* list = List(1);
   const QPoint at = list->visualItemRect(list->item(list->ItemIndex())).center();
-  // A double click as the view takes it: a click, then a press followed by the double-click event.
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, {});
-  QApplication::sendEvent(list->viewport(), &doubleClick);
-  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-  Steps(1);
+  DoubleClick(list->viewport(), at);
   EXPECT_TRUE(list->isHidden());
   EXPECT_EQ(editor->Line(0), "x := Boolean;");
 }

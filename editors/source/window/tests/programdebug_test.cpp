@@ -55,21 +55,13 @@ class ProgramDebugging : public ProgramWindowTest {
     const int h = editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line - 1);
     return QRect(0, y, editor->viewport()->width(), h);
   }
-  void ClickGutter(TColMemo* editor, int line) {
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(8, LineBand(editor, line).center().y()));
-    Steps(1);
-  }
+  void ClickGutter(TColMemo* editor, int line) { Click(editor->viewport(), QPoint(8, LineBand(editor, line).center().y())); }
   // The mouse over the word starting at that column.
   void Hover(TColMemo* editor, int line, int column) {
     const long position = editor->positionFromLineIndex(line - 1, column);
     const int x = editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position);
     QCursor::setPos(editor->viewport()->mapToGlobal(QPoint(x + 3, LineBand(editor, line).center().y())));
     Steps(1);
-  }
-  void Press(TColMemo* editor, Qt::Key key) {
-    QTest::keyPress(editor, key);
-    Steps(1);
-    QTest::keyRelease(editor, key);
   }
   // The next stop shown in the window, on that line.
   bool StopsAt(TColMemo* editor, int line) {
@@ -111,8 +103,8 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   const uint32_t line8 = Address(editor, 8);
   ASSERT_TRUE(StopsAt(editor, 8));
   EXPECT_TRUE(panel.form->isVisible()) << "the key panel after the first stop";
-  SaveShot(frame->grab().toImage(), "program_stopped.png");
-  SaveShot(panel.form->grab().toImage(), "program_panel.png");
+  Picture(frame, "program_stopped.png");
+  Picture(panel.form, "program_panel.png");
 
   // Hints: a global of the project, a unit variable, a register in window 1, a word that is no variable.
   Hover(editor, 9, 2);
@@ -131,19 +123,19 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   EXPECT_EQ(ProgramWindowDebug(1)->Hint(), "Begin = ");
 
   // F7 moves one line; F9 runs on to the breakpoint of the next scan.
-  Press(editor, Qt::Key_F7);
+  Key(Qt::Key_F7);
   EXPECT_FALSE(panel.form->isVisible()) << "a key closes the panel";
   ASSERT_TRUE(StopsAt(editor, 9));
   EXPECT_FALSE(editor->LineFlags(8) & TColMemo::ExecutionPoint);
   EXPECT_EQ(CodeByte(line8), BreakpointOpcode) << "planted again after its instruction ran";
-  Press(editor, Qt::Key_F9);
+  Key(Qt::Key_F9);
   ASSERT_TRUE(StopsAt(editor, 8));
   EXPECT_EQ(Hits(), hits + 1);
 
   // The breakpoint taken out: F9 runs free.
   ClickGutter(editor, 8);
   EXPECT_FALSE(editor->LineHasBreakpoint(8));
-  Press(editor, Qt::Key_F9);
+  Key(Qt::Key_F9);
   EXPECT_TRUE(StepUntil([&] { return !Stopped && Hits() > hits + 5; }));
   EXPECT_NE(CodeByte(line8), BreakpointOpcode);
 }
@@ -161,7 +153,7 @@ TEST_F(ProgramDebugging, ALineOfTwoStatementsStopsBeforeTheFirst) {
   ASSERT_TRUE(StopsAt(editor, 4));
   EXPECT_EQ(Global("COUNT"), 6) << "the stop comes before the line's first statement, not its last";
   ClickGutter(editor, 4);
-  Press(editor, Qt::Key_F9);
+  Key(Qt::Key_F9);
 }
 
 TEST_F(ProgramDebugging, RecompilingLiftsBreakpointsAndACompileWithoutLoadPlantsNone) {

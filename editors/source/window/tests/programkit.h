@@ -1,15 +1,13 @@
 #pragma once
-// The program windows under test: the engine harness's clock, a project folder of the test's own with
-// its global-variable unit (G, COUNT), an MDI frame standing for the main window, the four windows
-// loaded as the program does, and the run-time started when a test asks for it.
+// The program windows under test: the window driver's input and clock, a project folder of the test's
+// own with its global-variable unit (G, COUNT), an MDI frame standing for the main window, the four
+// windows loaded as the program does, and the run-time started when a test asks for it.
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,16 +23,16 @@
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 
-class ProgramWindowTest : public EngineTest {
+class ProgramWindowTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_TRUE(project_.isValid());
     project = project_.path().toStdString();
     ProjectFolder = project;
@@ -70,7 +68,7 @@ class ProgramWindowTest : public EngineTest {
     UnloadAll();
     ResetEditorState();
     ResumeEvent.Reset();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
 
   void Write(const std::string& file, const std::string& text) {
@@ -103,32 +101,18 @@ class ProgramWindowTest : public EngineTest {
     HmiForm* form = ProgramWindowForm(n);
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     EXPECT_TRUE(sub) << "an MDI child";
-    frame->activateWindow();
+    Activate(frame);
     if (sub) frame->MdiArea()->setActiveSubWindow(sub);
     TColMemo* editor = ProgramWindowEditor(n);
     editor->setFocus();
     QApplication::processEvents();
     return editor;
   }
-  // Sets a one-pass request and runs the pass that consumes it.
+  // Without the main window, its one-pass request set as its tool bar sets it, and the pass that
+  // consumes it.
   void Request(bool& request) {
     request = true;
     Steps(1);
-  }
-  // Answers every message box whose caption starts with that text, the others with their default.
-  void Answer(const QString& captionStart, int button) {
-    SetPromptResponder([captionStart, button](const PromptRequest& r) -> std::optional<PromptAnswer> {
-      if (r.kind != PromptKind::Message) return std::nullopt;
-      PromptAnswer answer;
-      answer.button = r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags);
-      return answer;
-    });
-  }
-  int Asked(const QString& captionStart) {
-    int n = 0;
-    for (const PromptRequest& r : PromptLog())
-      if (r.caption.startsWith(captionStart)) ++n;
-    return n;
   }
 
   void StartRuntime() {
@@ -138,16 +122,6 @@ class ProgramWindowTest : public EngineTest {
     SetRuntimeProjectFolder(project);
     ASSERT_TRUE(WaitFor([] { return FindRuntimeProcess() != 0; })) << "the debug channel answers";
   }
-
-  // Runs engine passes until done holds (the run-time and the debugger work meanwhile).
-  bool StepUntil(const std::function<bool()>& done, int limitMs = 20000) {
-    return WaitFor([&] {
-      Steps(1);
-      return done();
-    }, std::chrono::milliseconds(limitMs));
-  }
-
-  void SaveShot(const QImage& image, const std::string& name) { image.save(QString(PROGRAM_SHOTS "/") + name.c_str()); }
 
   QTemporaryDir project_;
   std::string project;

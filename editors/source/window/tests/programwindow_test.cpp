@@ -1,6 +1,6 @@
 // The program windows offscreen, in a project folder of their own: opening in slots, New, saving with
 // the backup and the unit's period, compile errors, failed writes, the declaration endings, the reload
-// question, the popup's cut, closing and quitting with modified text, and Save As.
+// question, closing and quitting with modified text, and Save As.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,27 +12,12 @@
 #include "tools/shared/mpopup.h"
 #include "unit32/engine/programglobals.h"
 #include "platform/paths.h"
+#include "platform/tests/filesizelimit.h"
 #include "unit32/project/kpuwalk.h"
 
 namespace {
 
 const char* const Source = "Unit P;\nInterface\nUses MVarGlob;\nImplementation\nVar Speed : Integer;\nBegin\n  Speed := Speed + 1;\nEnd.\n";
-
-// Writes fail past this size, also for root: the way a full disk fails a save.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 class ProgramWindowOffline : public ProgramWindowTest {
  protected:
@@ -155,9 +140,7 @@ TEST_F(ProgramWindowOffline, AFailedWriteIsReportedKeepsTheTextModifiedAndCompil
 TEST_F(ProgramWindowOffline, CtrlLetterAppendsADeclarationEndingUnlessTextIsSelected) {
   TColMemo* editor = OpenP();
   editor->setCursorPosition(4, 3);
-  QTest::keyPress(editor, Qt::Key_R, Qt::ControlModifier);
-  Steps(1);
-  QTest::keyRelease(editor, Qt::Key_R, Qt::ControlModifier);
+  Key(Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(editor->Line(4), "Var Speed : Integer; : Real;");
   int line, column;
   editor->getCursorPosition(&line, &column);
@@ -165,8 +148,7 @@ TEST_F(ProgramWindowOffline, CtrlLetterAppendsADeclarationEndingUnlessTextIsSele
   EXPECT_EQ(column, editor->Line(4).size()) << "the caret after the semicolon";
 
   editor->setSelection(6, 2, 6, 7);
-  QTest::keyPress(editor, Qt::Key_I, Qt::ControlModifier);
-  Steps(1);
+  Key(Qt::Key_I, Qt::ControlModifier);
   EXPECT_EQ(editor->Line(6), "  Speed := Speed + 1;");
 }
 
@@ -182,22 +164,6 @@ TEST_F(ProgramWindowOffline, AChangeOnDiskIsOfferedForReloadOncePerChange) {
   EXPECT_EQ(editor->Line(1), "{ from outside }");
   Steps(120);
   EXPECT_EQ(Asked("Fichier Programme"), 1) << "once per change";
-}
-
-TEST_F(ProgramWindowOffline, CutFromThePopupCopiesBeforeDeleting) {
-  TColMemo* editor = OpenP();
-  for (int id : {513, 515}) {
-    SCOPED_TRACE(id);
-    editor->SetLine(4, "Var Speed : Integer;");
-    QApplication::clipboard()->setText("before");
-    editor->setSelection(4, 4, 4, 9);
-    Steps(1);
-    EXPECT_TRUE(CanCut);
-    RecordMenuCommand("", uint16_t(id));
-    Steps(5);
-    EXPECT_EQ(QApplication::clipboard()->text(), "Speed");
-    EXPECT_EQ(editor->Line(4), "Var  : Integer;");
-  }
 }
 
 TEST_F(ProgramWindowOffline, ClosingAndQuittingDropWorkOnlyAfterAGoodSaveOrNo) {
@@ -263,8 +229,7 @@ TEST_F(ProgramWindowOffline, WindowAndPopupAsShown) {
   editor->setSelection(6, 2, 6, 7);
   Steps(2);
   QApplication::processEvents();
-  const QImage shot = frame->grab().toImage();
-  SaveShot(shot, "program_window.png");
+  Picture(frame, "program_window.png");
   EXPECT_EQ(ProgramWindowForm(1)->windowTitle(), "P.Pas");
 
   QMenu* menu = FormPopupMenu(ProgramWindowForm(1));
@@ -292,7 +257,7 @@ TEST_F(ProgramWindowOffline, WindowAndPopupAsShown) {
   Steps(1);
   menu->popup(editor->mapToGlobal(QPoint(40, 40)));
   QApplication::processEvents();
-  SaveShot(menu->grab().toImage(), "program_popup.png");
+  Picture(menu, "program_popup.png");
   menu->hide();
 }
 

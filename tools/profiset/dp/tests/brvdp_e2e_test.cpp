@@ -1,7 +1,7 @@
 // The driver unit Profiset generates, run by the real run-time with Brvdp.dll over the simulated card,
 // whose line is a Unix socket to scripted DP slaves in this process: PLC words reach the slaves, slave
-// inputs reach the PLC words, ApSlaves follows a station that goes silent and comes back, and the quit
-// still ends the run-time cleanly with the bus thread running.
+// inputs reach the PLC words, ApSlaves follows a station that goes silent, answers short and comes back,
+// and the quit still ends the run-time cleanly with the bus thread running.
 #include <signal.h>
 #include <unistd.h>
 
@@ -122,6 +122,19 @@ TEST_F(BrvdpDriver, RunsTheBusBesideTheScan) {
   }));
   EXPECT_TRUE(GetVarBool("APSLAVES[3]"));
   Silence(5, false);
+  ASSERT_TRUE(WaitFor([] { return GetVarBool("APSLAVES[5]") && GetVarWord("IN5[1]") == 2; }));
+
+  // An answer one input byte short is no answer: the flag falls and no checksum reaches a word.
+  {
+    std::lock_guard<std::mutex> g(bus_.Guard());
+    bus_.slaves[5].inputs = {0x01, 0x00, 0x03};
+  }
+  ASSERT_TRUE(WaitFor([] { return !GetVarBool("APSLAVES[5]") && GetVarWord("IN5[1]") == 0; }));
+  EXPECT_EQ(GetVarWord("IN5[0]"), 0);
+  {
+    std::lock_guard<std::mutex> g(bus_.Guard());
+    bus_.slaves[5].inputs = {0x01, 0x00, 0x02, 0x00};
+  }
   ASSERT_TRUE(WaitFor([] { return GetVarBool("APSLAVES[5]") && GetVarWord("IN5[1]") == 2; }));
 
   // The quit ends the run-time through its closing pass (CloseComDP) with status 0.

@@ -230,6 +230,34 @@ TEST_F(Exchanging, BadChecksumIsAFailedExchangeThatKeepsTheLastInputs) {
   EXPECT_EQ(master.Station(5)->errorCount, 0u);
 }
 
+TEST_F(Exchanging, OnlyAnAnswerOfTheStationsInputCountIsTaken) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> answer;  // the slave's inputs; none: a short acknowledge
+  };
+  const Case cases[] = {{"one byte short", {9}}, {"one byte long", {9, 9, 9}}, {"short acknowledge", {}}};
+  for (int outputs : {2, 0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (outputs ? " to a data exchange" : " to a poll"));
+      bus.slaves[5] = {};
+      master.ResetStationTable();
+      Start({1, 2}, outputs);
+      ASSERT_TRUE(master.ExchangeStation(5, out, in));
+      bus.slaves[5].inputs = c.answer;
+      for (int i = 1; i <= 6; ++i) {
+        EXPECT_TRUE(master.ExchangeStation(5, out, in));
+        EXPECT_EQ(master.Station(5)->errorCount, unsigned(i));
+        EXPECT_EQ(in[0], 1);  // the last inputs stand in
+        EXPECT_EQ(in[1], 2);
+        EXPECT_EQ(master.Station(5)->lastInputs[1], 2);
+      }
+      EXPECT_TRUE(master.ExchangeStation(5, out, in));
+      EXPECT_EQ(ok[5], 0);
+      EXPECT_FALSE(master.Station(5)->inDataExchange);
+    }
+  }
+}
+
 TEST_F(Exchanging, SevenFailuresLeaveDataExchangeAndRestartComesAfter2500ms) {
   Start({1, 2}, 2);
   ASSERT_TRUE(master.ExchangeStation(5, out, in));

@@ -55,6 +55,8 @@ void ScriptedBus::Answer(const std::vector<uint8_t>& t) {
       out_.push_back(0xE5);
     }
   } else {
+    const size_t outputs = sd1 ? 0 : t.size() - 9;
+    if (s.outputCount >= 0 && outputs != size_t(s.outputCount)) return;  // not the slave's configuration
     if (!sd1) s.outputs.assign(t.begin() + 7, t.end() - 2);
     if (s.inputs.empty()) {
       out_.push_back(0xE5);

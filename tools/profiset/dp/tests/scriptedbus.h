@@ -21,6 +21,7 @@ struct ScriptedSlave {
   std::vector<uint8_t> inputs;     // answered to a data exchange
   uint8_t exchangeFc = 0x08;       // 0x0A: the slave signals diagnostics
   bool badFcs = false;             // data exchange answers carry a wrong checksum
+  int outputCount = -1;            // set: a data exchange with another number of output bytes gets no answer
   // What the master sent.
   std::vector<uint8_t> prm, cfg, outputs;
   unsigned requests = 0;

@@ -11,6 +11,7 @@ namespace {
 
 const std::string Compact = std::string(GSD_DIR) + "/COMPACT.GSD";
 const std::string Modular = std::string(GSD_DIR) + "/MODULAR.GSD";
+const std::string Gateway = std::string(GSD_DIR) + "/GATEWAY.GSD";
 
 std::string WriteGsd(const std::string& name, const std::string& text) {
   std::string path = testing::TempDir() + name;
@@ -57,6 +58,16 @@ TEST(GsdRead, HeadIdentityAndParameters) {
   EXPECT_EQ(constants.text, "$80,$01");
   EXPECT_EQ(constants.count, 2);
 
+  // User_Prm_Data_Len without User_Prm_Data: no values of it; the constants are the head's bytes.
+  EXPECT_EQ(ReadUserPrmDataLen(Gateway), 230);
+  GsdParams none = ReadUserPrmData(Gateway, 230);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_EQ(none.text, "");
+  GsdParams gatewayConstants = ReadExtUserPrmDataConst(Gateway);
+  EXPECT_EQ(gatewayConstants.text, "$00,$20,$00,$05");
+  EXPECT_EQ(gatewayConstants.count, 4);
+  EXPECT_EQ(ReadUserPrmData(WriteGsd("fewer.gsd", "User_Prm_Data = 1,2\n"), 5).count, 2);
+
   std::string bad = WriteGsd("bad.gsd", "Ident_Number = 0xZZ\nMin_Slave_Intervall = abc\n");
   EXPECT_EQ(ReadIdentNumber(bad), 0);
   EXPECT_EQ(ReadMinSlaveInterval(bad), 0);
@@ -87,6 +98,24 @@ TEST(GsdRead, ModuleConfigurations) {
     EXPECT_EQ(m.paramText, c.paramText) << c.module;
     EXPECT_TRUE(m.error.empty()) << c.module;
   }
+  // A maker's file: names ending in blanks are found only as they stand.
+  const Case gateway[] = {
+      {"1 Word In ", "$41,$40,$00", 2, 0, 0, ""},
+      {"Block  ", "$C0,$46,$57", 48, 14, 0, ""},
+      {"Drive ", "$CA,$83,$8B,$01,$02,$03,$04,$05,$06,$07,$08,$09,$0A", 12, 4, 2, "$11,$22"},
+      {"In and Out ", "$40,$83,$80,$81", 4, 2, 0, ""},
+      {"Block", "", 0, 0, 0, ""},
+  };
+  for (const Case& c : gateway) {
+    GsdModuleConfig m = DecodeModuleConfig(Gateway, c.module);
+    EXPECT_EQ(m.config, c.config) << c.module;
+    EXPECT_EQ(m.inputs, c.inputs) << c.module;
+    EXPECT_EQ(m.outputs, c.outputs) << c.module;
+    EXPECT_EQ(m.paramCount, c.paramCount) << c.module;
+    EXPECT_EQ(m.paramText, c.paramText) << c.module;
+  }
+  EXPECT_EQ(ImportGsdModules(Gateway).modules,
+            (std::vector<std::string>{"1 Word In ", "Block  ", "Drive ", "In and Out "}));
   GsdModuleConfig di = DecodeModuleConfig(Compact, "8 di");  // names compare without letter case
   EXPECT_EQ(di.config, "$10,$10");
   EXPECT_EQ(di.inputs, 2);
@@ -98,18 +127,23 @@ TEST(GsdRead, IdentifierBytes) {
     int inputs, outputs;
   };
   const Case cases[] = {
-      {{0x00, 0x00, 0x10}, 1, 0},          // leading zeros skipped
-      {{0x10, 0x00, 0x10}, 1, 0},          // a later zero ends the scan
+      {{0x00, 0x00, 0x10}, 1, 0},          // empty slots
+      {{0x10, 0x00, 0x10}, 2, 0},
       {{0x31, 0x61}, 2, 6},                // input-output, then output words
-      {{0xC0, 0x41, 0x10}, 4, 4},          // special in and out, length in words, then the scan ends
+      {{0xC0, 0x46, 0x57}, 48, 14},        // output length byte first, then the input one (words)
+      {{0xC0, 0x41, 0x10}, 17, 4},
+      {{0xCA, 0x83, 0x8B, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x1A}, 12, 4},  // ten maker bytes not counted
+      {{0x41, 0x40, 0x00}, 2, 0},          // one maker byte
+      {{0x40, 0x83, 0x80, 0x81, 0x13}, 8, 2},  // the scan goes on after a special identifier
       {{0x80, 0x01}, 0, 2},
+      {{0x8F, 0x00, 0x10}, 1, 1},          // maker count 15: no maker bytes
       {{0x40}, 0, 0},                      // no length byte
   };
   for (const Case& c : cases) {
     int in = -1, out = -1;
     CountIdentifierBytes(c.ids, in, out);
-    EXPECT_EQ(in, c.inputs);
-    EXPECT_EQ(out, c.outputs);
+    EXPECT_EQ(in, c.inputs) << testing::PrintToString(c.ids);
+    EXPECT_EQ(out, c.outputs) << testing::PrintToString(c.ids);
   }
 }
 

@@ -1,6 +1,6 @@
 // The parameter forms offscreen on records made from the GSD fixtures: the named values shown, a value
-// chosen from a text list, typed values kept within their range, the refusal of a text past 255
-// characters, and the identity form.
+// chosen from a text list opened by the mouse and the keys, typed values kept within their range, the
+// refusal of a text past 255 characters, and the identity form.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -65,7 +65,7 @@ class ParamForms : public EngineTest {
   HmiForm* form = nullptr;
 };
 
-TEST_F(ParamForms, HeadValuesFromTextListsAndTheChoiceWrittenBack) {
+TEST_F(ParamForms, HeadValuesFromTextLists) {
   SlaveRecord head = Record(true, "KT Modular", "$00,$05", 2);
   OpenParamForm(head);
   Show(ParamHeadForm(), "PARAMTETE");
@@ -76,29 +76,62 @@ TEST_F(ParamForms, HeadValuesFromTextListsAndTheChoiceWrittenBack) {
   EXPECT_EQ(Cell(1, 2), u"Filter");
   EXPECT_EQ(Cell(2, 2), u"Normal");
   form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/paramtete.png"));
+}
 
-  // Off chosen in the list for the first row.
-  CurrentForm = form;
-  ASSERT_TRUE(SelectFormObject("Window1"));
-  SetCurrentRow(1);
-  SetCurrentCol(2);
-  ASSERT_TRUE(SelectFormObject("ListBox1"));
-  ClearObjectItems();
-  AddObjectItem(u"Off");
-  AddObjectItem(u"On");
-  auto* list = dynamic_cast<QListWidget*>(FindFormComponent(form, "ListBox1")->Widget());
-  ASSERT_TRUE(list);
-  list->show();
-  Steps(1);
-  const QPoint at = list->visualItemRect(list->item(0)).center();
-  QEnterEvent enter{QPointF(at), QPointF(at), QPointF(list->mapToGlobal(at))};
-  QApplication::sendEvent(list, &enter);  // the list dropped down under the mouse
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-  Steps(1);
-  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-  Steps(2);
-  EXPECT_EQ(head.ParamText(), "$00,$01");
-  EXPECT_EQ(Cell(2, 1), u"Off");
+// Each gesture drops the chooser down on a value, first of one row and then of another (the list then
+// holds the other table's texts); the chosen text's value reaches the parameter bytes.
+TEST_F(ParamForms, TheValueChooserOpensFromTheMouseAndTheKeys) {
+  enum Gesture { DoubleClick, ArrowClick, AltDown, F4 };
+  for (Gesture gesture : {DoubleClick, ArrowClick, AltDown, F4}) {
+    SCOPED_TRACE(gesture);
+    SlaveRecord head = Record(true, "KT Modular", "$00,$05", 2);
+    OpenParamForm(head);
+    Show(ParamHeadForm(), "PARAMTETE");
+    auto* grid = dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window1"));
+    auto* list = dynamic_cast<QListWidget*>(FindFormComponent(form, "ListBox1")->Widget());
+    ASSERT_TRUE(grid && list);
+    ASSERT_FALSE(list->isVisible());
+    const std::tuple<int, const char*, std::vector<QString>, const char*> choices[] = {
+        {1, "Off", {"Off", "On"}, "$00,$01"}, {2, "All", {"Normal", "All"}, "$70,$01"}};
+    for (const auto& [row, choice, texts, bytes] : choices) {
+      const QRect cell = grid->CellRect(2, row);
+      const QPoint arrow(cell.right() - 4, cell.center().y());
+      switch (gesture) {
+        case DoubleClick:  // a press and release, then the double click
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, arrow);
+          QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, arrow);
+          break;
+        case ArrowClick: QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, arrow); break;
+        case AltDown:
+        case F4:
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+          Steps(1);
+          EXPECT_FALSE(list->isVisible()) << "a click on the value itself";
+          if (gesture == F4) QTest::keyClick(grid, Qt::Key_F4);
+          else QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+          break;
+      }
+      Steps(2);
+      ASSERT_TRUE(list->isVisible()) << row;
+      std::vector<QString> shown;
+      for (int i = 0; i < list->count(); ++i) shown.push_back(list->item(i)->text());
+      EXPECT_EQ(shown, texts);
+      const QPoint below = grid->viewport()->mapTo(list->parentWidget(), cell.bottomLeft()) + QPoint(0, 1);
+      EXPECT_EQ(list->geometry().top(), below.y()) << "below the cell";
+
+      const int index = row == 1 ? 0 : 1;
+      const QPoint at = list->visualItemRect(list->item(index)).center();
+      QEnterEvent enter{QPointF(at), QPointF(at), QPointF(list->mapToGlobal(at))};
+      QApplication::sendEvent(list, &enter);  // the pointer comes onto the list
+      QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+      Steps(1);
+      QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+      Steps(2);
+      EXPECT_EQ(head.ParamText(), bytes);
+      EXPECT_EQ(Cell(2, row), QString(choice).toStdU16String());
+      EXPECT_FALSE(list->isVisible());
+    }
+  }
 }
 
 TEST_F(ParamForms, TypedModuleValuesStayInTheirRange) {

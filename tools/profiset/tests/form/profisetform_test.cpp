@@ -121,6 +121,21 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
 }
 
+TEST_F(ProfisetWindow, AMakersModulesWhoseNamesEndInBlanksGetTheirBytes) {
+  Open();
+  ChooseGsd("GATEWAY.GSD");
+  ASSERT_TRUE(SelectFormObject("ListBox3"));
+  EXPECT_EQ(GetObjectItemText(3), u"Drive ");
+  AddModule(0);
+  AddModule(3);  // "Drive ": special identifiers with ten maker bytes
+  EXPECT_EQ(Cell(9, 1), u"$00,$20,$00,$05");
+  EXPECT_EQ(Cell(2, 2), u"Drive");
+  const std::pair<int, std::vector<std::u16string>> rows[] = {{2, {u"Input", u"12", u"$11,$22"}},
+                                                              {3, {u"Output", u"4", u""}}};
+  for (const auto& [row, cells] : rows)
+    EXPECT_EQ((std::vector<std::u16string>{Cell(3, row), Cell(4, row), Cell(9, row)}), cells) << row;
+}
+
 TEST_F(ProfisetWindow, AProjectChangeSavesIntoTheFormerProjectThenLoadsTheNewOnes) {
   Open();
   ChooseGsd("MODULAR.GSD");

@@ -1,4 +1,4 @@
-#include "tools/shared/dibitmap.h"
+#include "unit32/components/dibitmap.h"
 
 #include <QFile>
 #include <QPainter>
@@ -27,14 +27,16 @@ QImage DecodeDib(const QByteArray& file, int& width, int& height, QList<QRgb>& p
   const uint32_t compression = U32(file, info + 16), coloursUsed = U32(file, info + 32);
   const int colours = ColorsForDepth(bits);
   if (colours == 0 || compression != 0 || w <= 0 || h <= 0) return {};
-  const qsizetype table = info + InfoHeaderSize, pixels = table + 4 * qsizetype(colours);
+  // A file may hold only the colours it uses (biClrUsed); the others are black.
+  const int stored = coloursUsed > 0 && coloursUsed < uint32_t(colours) ? int(coloursUsed) : colours;
+  const qsizetype table = info + InfoHeaderSize, pixels = table + 4 * qsizetype(stored);
   const int64_t stride = (int64_t(w) * bits + 31) / 32 * 4;
   if (pixels > file.size() || stride * h > int64_t(file.size() - pixels)) return {};
 
   QList<QRgb> colourTable;
   for (int i = 0; i < colours; ++i) {
     const qsizetype at = table + 4 * i;  // blue, green, red, reserved
-    colourTable.push_back(qRgb(uint8_t(file[at + 2]), uint8_t(file[at + 1]), uint8_t(file[at])));
+    colourTable.push_back(i < stored ? qRgb(uint8_t(file[at + 2]), uint8_t(file[at + 1]), uint8_t(file[at])) : qRgb(0, 0, 0));
   }
   QImage image(w, h, QImage::Format_Indexed8);
   if (image.isNull()) return {};
@@ -80,6 +82,12 @@ QImage LoadBitmapImage(const std::string& name, int& width, int& height, QList<Q
     if (!file.open(QIODevice::ReadOnly)) return {};
     return DecodeDib(file.readAll(), width, height, palette);
   }
+  return LoadBitmapResource(name, width, height, palette);
+}
+
+QImage LoadBitmapResource(const std::string& name, int& width, int& height, QList<QRgb>& palette) {
+  width = height = 0;
+  palette.clear();
   std::string base = name.substr(name.find_last_of("\\/") + 1);
   base = base.substr(0, base.find('.'));
   QImage image;

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "tools/shared/dibitmap.h"
+#include "unit32/components/dibitmap.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct BmpLayout {
 // A bottom-up bitmap file; colour i of the table is (i, 2i, 3i); each pixel's index is its x + 1 (its
 // row's first pixel on the bottom row is index 1).
 QByteArray Bmp(const BmpLayout& s) {
-  const int colours = s.bits <= 8 ? 1 << s.bits : 0;
+  const int colours = s.bits > 8 ? 0 : s.coloursUsed > 0 && s.coloursUsed < (1u << s.bits) ? int(s.coloursUsed) : 1 << s.bits;
   const int64_t stride = (int64_t(s.width) * s.bits + 31) / 32 * 4;
   const int64_t rows = std::min<int64_t>(std::abs(s.height), 4);
   QByteArray b(14 + 40 + 4 * colours, '\0');
@@ -87,7 +87,7 @@ TEST_F(BitmapTest, DepthsUpToEightLoadWithTheirColourTable) {
       {{4, 5, 2}, 16},
       {{8, 3, 4}, 256},
       {{8, 3, 2, 40, 5}, 5},   // biClrUsed
-      {{4, 2, 2, 40, 2}, 0},   // fewer than three colours used
+      {{4, 1, 2, 40, 2}, 0},   // fewer than three colours used
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout.bits);

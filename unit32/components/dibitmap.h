@@ -18,6 +18,8 @@ QList<QRgb> DibPalette(const QList<QRgb>& colourTable, uint32_t coloursUsed, int
 // file name's base in upper case; a null image when neither gives one. A file needs a 40-byte info
 // header, 1, 4 or 8 bits per pixel, no compression, and holds every pixel row it declares.
 QImage LoadBitmapImage(const std::string& name, int& width, int& height, QList<QRgb>& palette);
+// The program's bitmap named by the base of the name (after its folders, up to its first ".").
+QImage LoadBitmapResource(const std::string& name, int& width, int& height, QList<QRgb>& palette);
 // The band of width x height at (x, y) of the source, as a bitmap of its own.
 QImage CopyBitmapBand(const QImage& source, int width, int height, int x, int y);
 // The whole bitmap drawn into the rectangle at (x, y) of width x height.

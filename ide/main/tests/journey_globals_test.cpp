@@ -1,0 +1,222 @@
+// The project's global variables through the whole environment: the global-variable editor inside the
+// main window, saved from the tool bar, and a variable it adds watched at once while the run-time runs;
+// the variable dialog of "Nouvelle Variable"; and a first rung built on new variables, run by the
+// run-time and driven from the watch page.
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/grid/tqlgrid.h"
+#include "unit32/loadedvars/loadedvars.h"
+#include "unit32/project/editorstate.h"
+
+namespace {
+
+class GlobalsJourney : public KalbenchDriver {
+ protected:
+  // Double-clicks the project tree's node of that text.
+  void OpenTreeNode(const QString& text) {
+    auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+    ASSERT_TRUE(tree);
+    QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    DoubleClick(tree->viewport(), tree->visualItemRect(found.front()).center());
+  }
+  static TColMemo* GlobalsEditor() {
+    HmiObject* object = FindFormComponent(FindFormByName("EDITVARS"), "Window3");
+    return object ? dynamic_cast<TColMemo*>(object) : nullptr;
+  }
+  // Opens the global-variable editor from the project tree, inside the main window.
+  void OpenGlobalsEditor() {
+    OpenTreeNode("Variables");
+    HmiForm* editvars = Form("EditVars");
+    ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible() && GlobalsEditorActive; }, 5000));
+    ASSERT_TRUE(GlobalsEditor());
+  }
+  // A line typed at the end of the editor's text.
+  void AppendLine(const QString& line) {
+    TColMemo* editor = GlobalsEditor();
+    Click(editor->viewport(), {5, 5});
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Return);
+    Type(line);
+  }
+  static int32_t ImageInt(const std::string& name) {
+    const TVarRun* v = FindRunVar(name);
+    return v && v->Address ? *reinterpret_cast<const int32_t*>(v->Address) : -1;
+  }
+  static std::string Cell(TQlGrid* grid, int col, int row) {
+    return QString::fromStdU16String(grid->CellText(col, row)).toStdString();
+  }
+  // The watch page opened from the menu, and its grid.
+  TQlGrid* OpenWatchPage() {
+    Choose(28);  // "Visu dynamique des Variables"
+    HmiForm* watch = Form("VisuDyn");
+    EXPECT_TRUE(StepUntil([watch] { return watch->isVisible(); }, 3000));
+    return dynamic_cast<TQlGrid*>(FindFormComponent(watch, "Window3"));
+  }
+  // Text typed into a cell of the grid, ended with Enter.
+  void TypeIntoCell(TQlGrid* grid, int col, int row, const QString& text) {
+    Click(grid->viewport(), grid->CellRect(col, row).center());
+    Type(text);
+    Key(Qt::Key_Return);
+  }
+  // The dialog's name field, empty and holding the keyboard focus, as it must be when it opens.
+  static bool NameFieldEmptyAndFocused(HmiForm* dialog) {
+    auto* edit = qobject_cast<QLineEdit*>(Widget(dialog, "Edit1"));
+    return edit && dialog->isVisible() && edit->text().isEmpty() && QApplication::focusWidget() == edit;
+  }
+  // "Nouvelle Variable" on the tool bar: a Boolean of that name typed into the dialog as it opens (the
+  // type list starts on Boolean), confirmed with its button.
+  void NewBoolean(const QString& name) {
+    HmiForm* dialog = Form("PossibleVar");
+    bool emptyAndFocused = false;
+    Run(Script()
+            .Until([dialog] { return Opened(dialog); })
+            .Then([&] { emptyAndFocused = NameFieldEmptyAndFocused(dialog); })
+            .Type(name)
+            .Click(Widget(dialog, "Button2")),
+        [this] { Click(MainObject("Button41")); });
+    EXPECT_TRUE(emptyAndFocused) << "the dialog opens empty with the focus on the name";
+    EXPECT_FALSE(dialog->isVisible());
+  }
+  static QString CompileErrorCaption() { return QString::fromStdU16String(TranslateAlways(u"Erreur Compilation")); }
+  static bool ImageBool(const std::string& name) { return GetLoadedBool(name); }
+};
+
+// The editor stays the active window of the main window when the tool bar is clicked: its Save writes
+// and compiles the unit, and the variable it added is watched at once, without a restart.
+TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
+  StartKalbench();
+  OpenGlobalsEditor();
+  AppendLine(" SPEED : Integer=7;");
+  Click(MainObject("Button4"));  // "Enregistrer"
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("SPEED") != std::string::npos; }, 5000))
+      << "the tool bar's Save reaches the editor";
+  EXPECT_EQ(Read("MVarglob.pas"),
+            "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n SPEED : Integer=7;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(Form("EditVars")->isVisible());
+  EXPECT_TRUE(GlobalsEditorActive) << "the editor stays the active window";
+  EXPECT_EQ(ImageInt("SPEED"), 7) << "the environment's view has the new variable, initialised";
+  EXPECT_EQ(ImageInt("COUNT"), 42);
+
+  TQlGrid* grid = OpenWatchPage();
+  ASSERT_TRUE(grid);
+  TypeIntoCell(grid, 0, 1, "SPEED");
+  EXPECT_TRUE(StepUntil([&] { return Cell(grid, 1, 1) == "7"; }, 5000))
+      << "the name is kept and its value shown: " << Cell(grid, 0, 1) << " = " << Cell(grid, 1, 1);
+  EXPECT_EQ(Cell(grid, 0, 1), "SPEED");
+  Picture(Form("VisuDyn"), "journey_globals_watch.png");
+
+  // A declaration that does not compile, saved from the tool bar: the error is shown and the compiled
+  // unit stays as it was.
+  const std::string unit = Read("MVarglob.KPU");
+  ASSERT_FALSE(unit.empty());
+  AppendLine(" BAD : Intgr;");
+  ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }, 3000));
+  Click(MainObject("Button4"));
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("BAD") != std::string::npos; }, 5000));
+  EXPECT_EQ(Asked(CompileErrorCaption()), 1) << "the compiler's error is shown";
+  EXPECT_EQ(Read("MVarglob.KPU"), unit) << "a failed compile keeps the previous unit";
+  EXPECT_EQ(ImageInt("SPEED"), 7);
+}
+
+// "Nouvelle Variable" opens the variable dialog empty with the focus on the name, also after an opening
+// that created a variable and left the focus in the comment field.
+TEST_F(GlobalsJourney, NewVariableOpensTheDialogEmptyOnTheName) {
+  StartKalbench();
+  OpenGlobalsEditor();
+  HmiForm* dialog = Form("PossibleVar");
+  QWidget* comment = Widget(dialog, "Edit2");
+  Run(Script()
+          .Until([dialog] { return Opened(dialog); })
+          .Type("LAMP")
+          .Click(comment)
+          .Type("hall")
+          .Click(Widget(dialog, "Button2")),
+      [this] { Click(MainObject("Button41")); });
+  const std::string created = Read("MVarglob.pas");
+  ASSERT_NE(created.find(" LAMP :  Boolean;  {** hall **}"), std::string::npos) << created;
+
+  bool emptyAndFocused = false;
+  QString typed;
+  Run(Script()
+          .Until([dialog] { return Opened(dialog); })
+          .Then([&] { emptyAndFocused = NameFieldEmptyAndFocused(dialog); })
+          .Type("X")
+          .Then([&] { typed = qobject_cast<QLineEdit*>(Widget(dialog, "Edit1"))->text(); })
+          .Click(Widget(dialog, "Button1")),  // "Annuler"
+      [this] { Click(MainObject("Button41")); });
+  EXPECT_TRUE(emptyAndFocused) << "the dialog opens empty with the focus on the name";
+  EXPECT_EQ(typed, "X") << "the first key typed goes into the name";
+  EXPECT_EQ(Read("MVarglob.pas"), created) << "a cancelled dialog writes nothing";
+}
+
+// A first rung from nothing but the mouse and the keys: two variables through "Nouvelle Variable", a
+// ladder with a contact and a coil compiled and loaded from the tool bar, the contact forced on the
+// watch page, and the running program sets the coil in the shared image.
+TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
+  StartKalbench();
+  OpenGlobalsEditor();
+  NewBoolean("START");
+  NewBoolean("MOTOR");
+  EXPECT_EQ(Read("MVarglob.pas"),
+            "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n START :  Boolean;\r\n MOTOR :  Boolean;\r\n"
+            "BEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(Form("EditVars")->isVisible()) << "the editor stays in view";
+
+  // A new ladder from the menu "Nouveau": the kind chosen in its dialog.
+  HmiForm* kind = Form("ChoixNouveau");
+  Run(Script()
+          .Until([kind] { return Opened(kind); })
+          .Click(Widget(kind, "Switch1"))
+          .Click(Widget(kind, "Button1")),
+      [this] { Choose(10); });
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  LadderView* view = CurrentLadder;
+  TCadreLad& grid = view->Grid();
+  Click(MainObject("Button14"));  // "Contact à Fermeture"
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  Type("START");
+  Key(Qt::Key_Return);
+  Click(MainObject("Button20"));  // "Bobine"
+  Click(view, view->ClientRect(grid.CellAt(1, 1)).center());
+  Type("MOTOR");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(grid.CellAt(1, 0)->Operand, "START");
+  ASSERT_EQ(grid.CellAt(1, grid.CoilColumnIndex())->Operand, "MOTOR");
+
+  // "Compiler et Charger": the ladder is saved under the name given, compiled and loaded.
+  const std::string ladder = project + "/Rung.Lad";
+  SetPromptResponder([ladder](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    if (r.kind == PromptKind::SaveFile) return PromptAnswer{AnswerOk, QString::fromStdString(ladder)};
+    if (r.kind == PromptKind::Message) return PromptAnswer{DefaultMessageBoxButton(r.flags)};
+    return std::nullopt;
+  });
+  Click(MainObject("Button38"));
+  ASSERT_TRUE(StepUntil([this] { return Exists("Rung.Kpu") || Exists("RUNG.KPU") || Exists("Rung.KPU"); }, 10000))
+      << "the ladder's unit is compiled";
+  EXPECT_EQ(GetLoadError(), "");
+
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  TypeIntoCell(watch, 0, 1, "START");
+  TypeIntoCell(watch, 0, 2, "MOTOR");
+  EXPECT_FALSE(ImageBool("MOTOR"));
+  TypeIntoCell(watch, 1, 1, "True");
+  auto page = [&] {
+    return Cell(watch, 0, 1) + " = " + Cell(watch, 1, 1) + ", " + Cell(watch, 0, 2) + " = " + Cell(watch, 1, 2) +
+           "; load error: " + GetLoadError();
+  };
+  EXPECT_TRUE(StepUntil([] { return ImageBool("START"); }, 3000)) << "the watch page forces the contact: " << page();
+  EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); }, 10000)) << "the running ladder sets its coil: " << page();
+  TypeIntoCell(watch, 1, 1, "False");
+  EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); }, 10000)) << "and clears it";
+  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil: " << page();
+  Picture(MainForm(), "journey_first_rung.png");
+  Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
+}
+
+}  // namespace

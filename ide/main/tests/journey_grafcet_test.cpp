@@ -1,0 +1,112 @@
+// A grafcet from the project tree to the running run-time: drawn with the keys, compiled and loaded from
+// the tool bar, its unit runs in cyclor with the globals' values kept, and its active step shows online.
+// The demo's own grafcet compiles in its window.
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "editors/grafcet/graffile.h"
+#include "editors/grafcet/view/grafcetview.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "platform/paths.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/loadedvars/loadedvars.h"
+
+namespace {
+
+class GrafcetJourney : public KalbenchDriver {
+ protected:
+  // The grafcet file as a new grafcet is saved, so that the tree lists it.
+  void WriteEmptyGrafcet(const std::string& name) {
+    TCadreGraf grid;
+    grid.NewGrafcet();
+    grid.FileName = project + "/" + name + ".Gr7";
+    ASSERT_TRUE(SaveGrafcet(grid, grid.FileName));
+  }
+  // A double click on the tree's node opens the file in its window; that window's grid.
+  GrafcetView* OpenFromTree(const std::string& node) {
+    auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+    EXPECT_TRUE(tree);
+    if (!tree) return nullptr;
+    ProjectTreeChanged = true;  // the file was written behind the tree's back, as by another program
+    StepUntil([&] { return !tree->findItems(QString::fromStdString(node), Qt::MatchExactly | Qt::MatchRecursive).empty(); }, 3000);
+    auto items = tree->findItems(QString::fromStdString(node), Qt::MatchExactly | Qt::MatchRecursive);
+    EXPECT_EQ(items.size(), 1) << node;
+    if (items.size() != 1) return nullptr;
+    tree->scrollToItem(items[0]);
+    DoubleClick(tree->viewport(), tree->visualItemRect(items[0]).center());
+    StepUntil([] { return GrafcetWindowActive && CurrentGrafcet && CurrentGrafcet->isVisible(); }, 3000);
+    EXPECT_TRUE(CurrentGrafcet);
+    return CurrentGrafcet;
+  }
+  // A file of the project, whatever the letter case of its name on disk (the compiler writes the unit's
+  // file under its upper-case name).
+  bool ExistsAnyCase(const std::string& file) { return std::filesystem::exists(platform::resolvePath(project + "/" + file)); }
+  static QPoint CellCentre(GrafcetView* view, int row, int column) {
+    const grafcet::Cellule* c = view->Grid().CellAt(row, column);
+    return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
+  }
+};
+
+TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
+  ASSERT_NO_FATAL_FAILURE(WriteEmptyGrafcet("Cycle"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  GrafcetView* view = OpenFromTree("CYCLE");
+  ASSERT_TRUE(view);
+
+  // Initial step, transition (no condition: always true), step: F7, Down, F2, Down, F1.
+  Click(view, CellCentre(view, 0, 0));
+  for (Qt::Key key : {Qt::Key_F7, Qt::Key_Down, Qt::Key_F2, Qt::Key_Down, Qt::Key_F1}) Key(key);
+  TCadreGraf& grid = view->Grid();
+  ASSERT_EQ(grid.CellAt(0, 0)->Kind, gkInitialStep);
+  ASSERT_EQ(grid.CellAt(2, 0)->Kind, gkStep);
+  const std::string first = "CYCLE[" + std::to_string(grid.CellAt(0, 0)->StepNumber) + "]";
+  const std::string second = "CYCLE[" + std::to_string(grid.CellAt(2, 0)->StepNumber) + "]";
+
+  // A program that uses the globals runs in cyclor, and a global holds a value given while it ran (as
+  // the watch page forces one): the new step arrays must not reset it.
+  Write("Keep.pas", "Unit Keep;\r\nInterface\r\nUses MVarglob;\r\nImplementation\r\nBegin\r\nEnd.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Keep.pas")) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile());
+  ReloadAfterCompile("Keep.pas");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("KEEP"); }, 5000));
+  TVarRun* count = FindRunVar("COUNT");
+  ASSERT_TRUE(count);
+  const int32_t live = 7;
+  std::memcpy(count->Address, &live, 4);
+
+  Click(MainObject("Button38"));  // "Compiler et Charger"
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("CYCLE"); }, 10000)) << "the unit runs in cyclor; asked: "
+                                                                         << PromptLog().size();
+  EXPECT_EQ(Asked("Chargement"), 0) << "no load error";
+  EXPECT_EQ(StatusText, "Compilation OK");
+  EXPECT_FALSE(ExistsAnyCase("Cycle.pas")) << "the generated source is gone";
+  ASSERT_TRUE(StepUntil([&] { return GetLoadedBool(second) && !GetLoadedBool(first); }, 5000))
+      << "the chart moved to its second step";
+  int32_t after = 0;
+  std::memcpy(&after, FindRunVar("COUNT")->Address, 4);
+  EXPECT_EQ(after, live) << "the globals kept their values through the run-time's reload";
+  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->LiveActive && !grid.CellAt(0, 0)->LiveActive; }, 3000))
+      << "the active step shows online";
+  Picture(MainForm(), "journey_grafcet.png");
+  grid.Modified = false;
+}
+
+// The demo's grafcet, as its build draws and compiles it, compiles in its window too.
+TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
+  const std::string demo = KPLC_BIN "/demo/Cycle.Gr7";
+  ASSERT_TRUE(std::filesystem::exists(demo)) << "not built";
+  std::filesystem::copy_file(demo, project + "/Cycle.Gr7");
+  Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n LAMP : Boolean;\r\nBEGIN\r\nEND.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile());
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  Click(MainObject("Button5"));  // "Compiler"
+  EXPECT_TRUE(StepUntil([this] { return ExistsAnyCase("Cycle.Kpu"); }, 5000));
+  EXPECT_EQ(StatusText, "Compilation OK");
+  EXPECT_EQ(Asked("Erreur"), 0) << (PromptLog().empty() ? "" : PromptLog().back().text.toStdString());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// A logout while the engineer works: a modified ladder, a modified program and a question open when
+// SIGTERM arrives. The environment ends without a question, the changes go to the backup files only,
+// and the run-time it started stops with it.
+#include <signal.h>
+
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/ladderkinds.h"
+#include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "editors/source/window/programwindow.h"
+#include "ide/main/quitsignals.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "platform/paths.h"
+#include "unit32/engine/engine.h"
+
+namespace {
+
+class SessionEnd : public KalbenchDriver {
+ protected:
+  // The file's bytes, found whatever the letter case of its name.
+  std::string Backup(const std::string& name) {
+    std::ifstream in(platform::resolvePath(project + "/" + name), std::ios::binary);
+    return in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : "(none)";
+  }
+};
+
+TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
+  {
+    TCadreLad saved;
+    saved.NewLadder();
+    ASSERT_TRUE(saved.PlaceElement(lk::OpenContact, saved.Current, false));
+    saved.FileName = project + "/Motor.Lad";
+    ASSERT_TRUE(saved.SaveLadder(saved.FileName));
+  }
+  const std::string original = Read("Motor.Lad");
+  const std::string program = "Program Ticker;\r\nBegin\r\nEnd.\r\n";
+  Write("Ticker.pas", program);
+  StartKalbench();
+  const pid_t own = StartedRuntimePid();
+  OpenFromTree("MOTOR");
+  HmiForm* ladder = Form("LAD1");
+  ASSERT_TRUE(StepUntil([ladder] { return ladder->isVisible(); }, 5000)) << "the ladder opens";
+  ASSERT_TRUE(LadderGrids[0]);
+  Click(LadderGrids[0]);
+  Key(Qt::Key_Insert);  // a new row: the diagram is modified
+  ASSERT_TRUE(LadderGrids[0]->Grid().Modified);
+  OpenFromTree("TICKER");
+  TColMemo* editor = ProgramWindowEditor(1);
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }, 5000)) << "the program opens";
+  Click(editor->viewport(), QPoint(5, 5));
+  Type("{ changed }");
+
+  // The new-program question is open when the session ends.
+  HmiForm* choice = Form("CHOIXNOUVEAU");
+  Run(Script().Until([choice] { return choice->isVisible(); }).Then(EndSession), [this] { Choose(10); });
+  EXPECT_FALSE(choice->isVisible()) << "the question closed";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+
+  EXPECT_EQ(Read("Motor.Lad"), original) << "nothing written over the user's file";
+  EXPECT_EQ(Read("Ticker.pas"), program);
+  EXPECT_NE(Backup("Motor.Bak"), original) << "the diagram's changes are in its backup";
+  EXPECT_NE(Backup("Motor.Bak"), "(none)");
+  EXPECT_NE(Backup("Ticker.Bak").find("{ changed }"), std::string::npos) << "the program's text is in its backup";
+  EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "the run-time it started stopped";
+}
+
+}  // namespace
