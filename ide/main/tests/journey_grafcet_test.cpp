@@ -24,16 +24,8 @@ class GrafcetJourney : public KalbenchDriver {
   }
   // A double click on the tree's node opens the file in its window; that window's grid.
   GrafcetView* OpenFromTree(const std::string& node) {
-    auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
-    EXPECT_TRUE(tree);
-    if (!tree) return nullptr;
     ProjectTreeChanged = true;  // the file was written behind the tree's back, as by another program
-    StepUntil([&] { return !tree->findItems(QString::fromStdString(node), Qt::MatchExactly | Qt::MatchRecursive).empty(); }, 3000);
-    auto items = tree->findItems(QString::fromStdString(node), Qt::MatchExactly | Qt::MatchRecursive);
-    EXPECT_EQ(items.size(), 1) << node;
-    if (items.size() != 1) return nullptr;
-    tree->scrollToItem(items[0]);
-    DoubleClick(tree->viewport(), tree->visualItemRect(items[0]).center());
+    if (!KalbenchDriver::OpenFromTree(QString::fromStdString(node))) return nullptr;
     StepUntil([] { return GrafcetWindowActive && CurrentGrafcet && CurrentGrafcet->isVisible(); }, 3000);
     EXPECT_TRUE(CurrentGrafcet);
     return CurrentGrafcet;

@@ -31,16 +31,7 @@ class ProgramJourney : public KalbenchDriver {
   // Opens the program with a double click on its name in the project tree (which shows it in capitals);
   // returns the window's slot.
   int OpenFromTree(const QString& name) {
-    auto* tree = dynamic_cast<QTreeWidget*>(Widget(MainForm(), "Window2"));
-    EXPECT_TRUE(tree);
-    if (!tree) return 0;
-    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive);
-    EXPECT_EQ(found.size(), 1) << name.toStdString();
-    if (found.size() != 1) return 0;
-    for (QTreeWidgetItem* up = found[0]->parent(); up; up = up->parent()) up->setExpanded(true);
-    tree->scrollToItem(found[0]);
-    Steps(1);
-    DoubleClick(tree->viewport(), tree->visualItemRect(found[0]).center());
+    if (!KalbenchDriver::OpenFromTree(name)) return 0;
     int holder = 0;
     StepUntil([&] {
       for (int n = 1; n <= ProgramSlotCount && !holder; ++n)

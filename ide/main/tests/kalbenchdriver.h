@@ -105,13 +105,18 @@ class KalbenchDriver : public DriverTest {
     FAIL() << "no menu item " << id;
   }
 
-  // The project tree's node with that text: its parents opened by a double click each, then the node
-  // double-clicked, as a person opens an entry.
-  void OpenFromTree(const QString& text) {
+  // The project tree's node with that text (in any letter case: the tree shows names in capitals), once
+  // the tree shows it: its parents opened by a double click each, then the node double-clicked, as a
+  // person opens an entry. False when no such node shows.
+  bool OpenFromTree(const QString& text) {
     auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
-    ASSERT_TRUE(tree);
-    QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(tree);
+    if (!tree) return false;
+    const auto flags = Qt::MatchFixedString | Qt::MatchRecursive;
+    StepUntil([&] { return !tree->findItems(text, flags).empty(); }, 3000);
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, flags);
+    EXPECT_EQ(found.size(), 1) << text.toStdString();
+    if (found.size() != 1) return false;
     std::vector<QTreeWidgetItem*> chain;
     for (QTreeWidgetItem* item = found.front()->parent(); item; item = item->parent()) chain.insert(chain.begin(), item);
     for (QTreeWidgetItem* parent : chain)
@@ -119,6 +124,7 @@ class KalbenchDriver : public DriverTest {
     tree->scrollToItem(found.front());
     DoubleClick(tree->viewport(), tree->visualItemRect(found.front()).center());
     Steps(3);
+    return true;
   }
 
   void Write(const std::string& file, const std::string& text) {

@@ -56,6 +56,17 @@ class OpenModbusEndToEnd : public testing::Test {
     fs::remove_all(folder);
   }
 
+  // The driver generated from config runs with Counter in the run-time of the task list.
+  void RunDriver(const ModbusTcpConfig& config) {
+    std::string caption, message;
+    ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
+    std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
+    cyclor = platform::spawnProcess({KPLC_CYCLOR});
+    ASSERT_GT(cyclor, 0);
+    ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
+    InitVarKpu();
+  }
+
   fs::path folder;
   pid_t cyclor = 0;
 };
@@ -88,14 +99,7 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   config.rows[0] = {"Lecture Mots", "10", "5", "MOTS", "", "1", "measures"};
   config.rows[1] = {"Ecriture Bits", "20", "4", "BITS", "", "1", ""};
   config.rows[2] = {"Ecriture Mots", "30", "2", "WRITEW", "CMD", "1", ""};
-  std::string caption, message;
-  ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
-  std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
-
-  cyclor = platform::spawnProcess({KPLC_CYCLOR});
-  ASSERT_GT(cyclor, 0);
-  ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
-  InitVarKpu();
+  ASSERT_NO_FATAL_FAILURE(RunDriver(config));
   ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[4]") == 104; }, 60s)) << "words read";
   EXPECT_EQ(GetVarWord("MOTS[0]"), 100);
   EXPECT_TRUE(GetVarBool("COMOPENMODBUSOK"));
@@ -147,13 +151,7 @@ TEST_F(OpenModbusEndToEnd, ARefusedTableAndRefusedCommandsKeepTheirPlace) {
   config.rows[0] = {"Lecture Mots", "10", "5", "MOTS", "", "1", ""};
   config.rows[1] = {"Ecriture Mots", "30", "2", "WRITEW", "CMD", "1", ""};
   config.rows[2] = {"Lecture Mots", "190", "5", "BIG", "", "1", "refused"};
-  std::string caption, message;
-  ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
-  std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
-  cyclor = platform::spawnProcess({KPLC_CYCLOR});
-  ASSERT_GT(cyclor, 0);
-  ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
-  InitVarKpu();
+  ASSERT_NO_FATAL_FAILURE(RunDriver(config));
   ASSERT_TRUE(WaitFor([] { return GetVarBool("STATUSOPENMODBUS[2]") && GetVarWord("MOTS[0]") == 100; }, 60s));
 
   const int connections = server.Connections();
