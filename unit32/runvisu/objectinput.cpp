@@ -46,6 +46,10 @@ protected:
     HmiObject* target = under ? HmiAt(under) : nullptr;
     HmiObject* source = source_ ? AsHmi(source_.data()) : nullptr;
     if (target && source && target != source && target->Widget()->property(AcceptsDropsProperty).toBool()) {
+      // The source held the mouse, so the target saw none of its moves: it learns where the drop landed.
+      const QPointF at = release->globalPosition();
+      QMouseEvent move(QEvent::MouseMove, under->mapFromGlobal(at), at, Qt::NoButton, Qt::NoButton, release->modifiers());
+      QApplication::sendEvent(under, &move);
       target->Dropped = true;
       target->DropSource = source;
     }
@@ -161,9 +165,10 @@ bool ObjectClicked() {
     SetPressedLook(false);
     return false;
   }
-  // A press and its release latched in the same cycle are one click.
-  if (LatchedInput.leftUp && (o->PressedLook || LatchedInput.leftDown)) {
+  // A press and its release latched in the same cycle are one click when the release was on this object.
+  if (LatchedInput.leftUp && (o->PressedLook || (LatchedInput.leftDown && o->ReleaseLatch))) {
     SetPressedLook(false);
+    o->PressLatch = o->ReleaseLatch = false;
     return true;
   }
   if (LatchedInput.leftDown) SetPressedLook(true);
@@ -181,7 +186,8 @@ void StartObjectDrag(const std::u16string& text) {
     Drag().End();
   } else if (o->Kind == KindCombo) {
     // A combo's own drag runs from its press-and-move to the release that drops it.
-    if (o->ReleaseLatch) Drag().Record(text);
+    // Taken once: a click left on a list must not hand its text to a later drag from another list.
+    if (o->ReleaseLatch) Drag().Record(text), o->PressLatch = o->ReleaseLatch = false;
     ComboDrags().Arm(o, text);
   } else if (o->PressLatch && !o->ReleaseLatch) {  // pressed, and the button is still down
     // Started once: a list moves its selection under the held mouse, the drag keeps the item pressed.

@@ -199,6 +199,7 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   ASSERT_TRUE(StepUntil([this] { return Exists("Rung.Kpu") || Exists("RUNG.KPU") || Exists("Rung.KPU"); }, 10000))
       << "the ladder's unit is compiled";
   EXPECT_EQ(GetLoadError(), "");
+  EXPECT_FALSE(grid.Modified) << "saved by its compile";
 
   TQlGrid* watch = OpenWatchPage();
   ASSERT_TRUE(watch);
@@ -215,6 +216,7 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   TypeIntoCell(watch, 1, 1, "False");
   EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); }, 10000)) << "and clears it";
   EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil: " << page();
+  EXPECT_FALSE(grid.Modified) << "unchanged while it runs and is watched";
   Picture(MainForm(), "journey_first_rung.png");
   Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
 }

@@ -38,7 +38,7 @@ class KalbenchDriver : public DriverTest {
     ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
     ASSERT_TRUE(project_.isValid());
     project = project_.path().toStdString();
-    Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\nBEGIN\r\nEND.\r\n");
+    Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n" + Globals() + "BEGIN\r\nEND.\r\n");
     Compiler compiler;
     ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;
     ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
@@ -54,6 +54,8 @@ class KalbenchDriver : public DriverTest {
     SetLinkText(LCYCLOR, "");
     InitLoader(BuiltinProgram::Kalbench);
   }
+  // The project's global declarations, one per line.
+  virtual std::string Globals() const { return " COUNT : Integer=42;\r\n"; }
   void TearDown() override {
     SetPromptResponder(nullptr);
     clock.onWait = nullptr;

@@ -176,10 +176,7 @@ TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSav
 
   Open();
   ClearPromptLog();
-  CurrentForm = form;
-  SelectFormObject("Combo5");
-  SetComboText(u"Paire");
-  Steps(2);
+  Choose("Combo5", "Paire");
   QueuePromptAnswer({AnswerYes});
   Click("Button2");
   ASSERT_FALSE(PromptLog().empty());

@@ -165,22 +165,13 @@ protected:
     }
     ASSERT_EQ(box->currentIndex(), index);
   }
-  // A variable chosen in a list and dropped on a cell: the list hands its text over on its release, the
-  // grid's drop flag is set with the mouse over the cell. (Still a shortcut: the combo's drag path is
-  // under repair elsewhere.)
+  // A variable chosen in its list, then the list dragged onto the cell and released there.
   void Drop(const char* list, const QString& variable, int col, int row) {
-    auto* combo = qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget());
-    ASSERT_GE(combo->findText(variable), 0) << variable.toStdString();
-    combo->setCurrentIndex(combo->findText(variable));
-    FindFormComponent(form, list)->ReleaseLatch = true;
-    Steps(1);
+    Choose(list, variable);
     TQlGrid* grid = Grid();
-    QTest::mouseMove(grid->viewport(), grid->CellRect(col, row).center());
-    HmiObject* target = FindFormComponent(form, gridName_);
-    target->Dropped = true;
-    target->DropSource = FindFormComponent(form, list);
+    QWidget* source = FindFormComponent(form, list)->Widget();
+    Drag(source, source->rect().center(), grid->viewport(), grid->CellRect(col, row).center());
     Steps(1);
-    FindFormComponent(form, list)->ReleaseLatch = false;
   }
   void Click(const char* button) { Click(form, button); }
 

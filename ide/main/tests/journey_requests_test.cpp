@@ -1,0 +1,119 @@
+// A request built in the environment's Modbus windows with the mouse and the keys alone: drop-down
+// cells picked from their lists, the other cells typed, saved with the tool-bar button; the saved
+// configuration and the generated driver unit hold it.
+#include <QListWidget>
+
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/grid/tqlgrid.h"
+
+namespace {
+
+class RequestJourney : public KalbenchDriver {
+ protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n MOTS : Array[0..9] Of Word;\r\n"; }
+  using Grid = std::function<TQlGrid*()>;
+
+  static Grid GridOf(const std::string& form, const std::string& object) {
+    return [form, object] {
+      HmiForm* f = FindFormByName(form);
+      return dynamic_cast<TQlGrid*>(f ? FindFormComponent(f, object) : nullptr);
+    };
+  }
+  // A click at a point of the grid found when the step plays.
+  static void ClickAt(Script& s, const Grid& grid, const std::function<QPoint()>& at) {
+    s.Then([grid, at] { PressStep(grid()->viewport(), at())(); });
+    s.Then([grid, at] { ReleaseStep(grid()->viewport(), at())(); });
+  }
+  static void ClickCell(Script& s, const Grid& grid, int col, int row) {
+    ClickAt(s, grid, [grid, col, row] { return grid()->CellRect(col, row).center(); });
+  }
+  // The cell clicked, its text typed (the first key opens the editor), Enter keeps it.
+  static void TypeCell(Script& s, const Grid& grid, int col, int row, const QString& text) {
+    ClickCell(s, grid, col, row);
+    s.Type(text).Key(Qt::Key_Return);
+  }
+  // The cell clicked, its arrow double-clicked, the item clicked in the list that drops down.
+  static void PickCell(Script& s, const Grid& grid, int col, int row, const QString& item) {
+    ClickCell(s, grid, col, row);
+    auto arrow = [grid, col, row] {
+      const QRect r = grid()->CellRect(col, row);
+      return QPoint(r.right() - 6, r.center().y());
+    };
+    ClickAt(s, grid, arrow);
+    s.Then([grid, arrow] {
+      QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, arrow());
+      QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, arrow());
+    });
+    s.Then([grid, arrow] { ReleaseStep(grid()->viewport(), arrow())(); });
+    auto list = [grid] { return qobject_cast<QListWidget*>(grid()->DroppedControl.data()); };
+    s.Until([list] { return list() && list()->isVisible(); });
+    auto target = std::make_shared<std::pair<QWidget*, QPoint>>();
+    s.Then([list, item, target] {
+      QListWidget* l = list();
+      const QList<QListWidgetItem*> found = l->findItems(item, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1) << item.toStdString();
+      *target = {l->viewport(), l->visualItemRect(found[0]).center()};
+      PressStep(target->first, target->second)();
+    });
+    s.Then([target] { ReleaseStep(target->first, target->second)(); });
+    s.Until([grid] { return !grid()->DroppedControl; });
+  }
+};
+
+TEST_F(RequestJourney, ModbusTcpRequestFromTheMenuToTheGeneratedUnit) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Form("POPENMODBUS");
+  ASSERT_TRUE(window);
+  const Grid grid = GridOf("POPENMODBUS", "Window1");
+  Script s;
+  s.Until([window] { return window->isVisible(); });
+  s.Click(Widget(window, "Edit1")).Key(Qt::Key_A, Qt::ControlModifier).Type("127.0.0.1");
+  PickCell(s, grid, 1, 1, "Lecture Mots");
+  TypeCell(s, grid, 2, 1, "-5");  // bounded to 0
+  TypeCell(s, grid, 2, 1, "120");
+  TypeCell(s, grid, 3, 1, "4");
+  TypeCell(s, grid, 4, 1, "MOTS");
+  PickCell(s, grid, 6, 1, "3");
+  TypeCell(s, grid, 7, 1, "mesures");
+  s.Then([this, window] { Picture(window, "journey_popenmodbus.png"); });
+  s.Click(Widget(window, "Button6")).Wait(2).Click(Widget(window, "Button2"));
+  s.Until([window] { return !window->isVisible(); });
+  Run(s, [this] { Choose(46); });
+
+  const std::string tcp = Read("PCOPENMODBUS.TCP");
+  EXPECT_NE(tcp.find("127.0.0.1"), std::string::npos) << tcp.substr(0, 80);
+  EXPECT_NE(tcp.find("\r\n502\r\nLecture Mots\r\n120\r\n4\r\nMOTS\r\n\r\n3\r\nmesures\r\n"), std::string::npos) << tcp.substr(0, 80);
+  const std::string unit = Read("PCOPENMODBUS.Pas");
+  EXPECT_NE(unit.find("LectureMotsInterne"), std::string::npos) << unit;
+  EXPECT_NE(unit.find("MOTS"), std::string::npos);
+  EXPECT_TRUE(Exists("PCOPENMODBUS.KPU")) << "compiled";
+}
+
+TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Form("SERLINK");
+  ASSERT_TRUE(window);
+  const Grid grid = GridOf("SERLINK", "Window1");
+  Script s;
+  s.Until([window, grid] { return window->isVisible() && grid(); });
+  PickCell(s, grid, 1, 1, "Lecture Mot");
+  TypeCell(s, grid, 2, 1, "100");
+  TypeCell(s, grid, 3, 1, "2");
+  TypeCell(s, grid, 4, 1, "MOTS[2]");
+  PickCell(s, grid, 6, 1, "7");
+  TypeCell(s, grid, 7, 1, "compteur");
+  s.Then([this, window] { Picture(window, "journey_serlink.png"); });
+  s.Click(Widget(window, "Button6")).Wait(2).Click(Widget(window, "Button2"));
+  s.Until([window] { return !window->isVisible(); });
+  Run(s, [this] { Choose(35); });
+
+  const std::string cfg = Read("Serlink.Cfg");
+  EXPECT_NE(cfg.find("\r\nLecture Mot\r\n100\r\n2\r\nMOTS[2]\r\n\r\n7\r\ncompteur\r\n"), std::string::npos) << cfg.substr(0, 80);
+  const std::string unit = Read("PCMODBUS.Pas");
+  EXPECT_NE(unit.find("MOTS[2]"), std::string::npos) << unit;
+  EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
+}
+
+}  // namespace
