@@ -1,6 +1,8 @@
 // The help pages shipped in the program folder, in every language folder: the contents list exactly
 // these pages, and each one opens from a click in the contents with real content: several blocks of
-// text that name the window's own captions as the user sees them in that language.
+// text that name the window's own captions as the user sees them in that language, and links that lead
+// to pages that exist.
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -60,6 +62,15 @@ class ShippedHelp : public HelpWindowTest, public ::testing::WithParamInterface<
     HelpWindowTest::SetUp();
     Open(std::string(KPLC_BIN) + "/HelpKPLC/" + GetParam().folder);
   }
+  // The pages that the shown page's links lead to, as files.
+  std::vector<QString> LinkTargets() {
+    std::vector<QString> targets;
+    for (QTextBlock b = Browser()->document()->begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (const QString href = it.fragment().charFormat().anchorHref(); !href.isEmpty())
+          targets.push_back(Browser()->source().resolved(QUrl(href)).toLocalFile());
+    return targets;
+  }
   int TextBlocks() {
     int blocks = 0;
     for (QTextBlock b = Browser()->document()->begin(); b.isValid(); b = b.next()) blocks += !b.text().trimmed().isEmpty();
@@ -86,6 +97,7 @@ TEST_P(ShippedHelp, EveryPageOpensFromTheContentsAndNamesItsWindowsCaptions) {
       EXPECT_GE(TextBlocks(), 12) << "several paragraphs";
       for (const QString& caption : page.captions)
         EXPECT_TRUE(shown.contains("\"" + caption + "\"")) << caption.toStdString();
+      for (const QString& target : LinkTargets()) EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
       Picture(form, "help_" + GetParam().folder + "_" + page.title.toStdString() + ".png");
     }
 }
