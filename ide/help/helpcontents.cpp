@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "unit32/runvisu/systemapi.h"
@@ -41,17 +42,18 @@ void List(const fs::path& folder, std::vector<std::string>& folders, std::vector
   std::sort(pages.begin(), pages.end());
 }
 
-void AddChapter(HelpContents& contents, const fs::path& folder, size_t level) {
+// The chapter's title comes from name: the folder's own name, lower-cased for a top-level chapter.
+void AddChapter(HelpContents& contents, const fs::path& folder, const std::string& name, size_t level) {
   std::vector<std::string> folders, pages;
   List(folder, folders, pages);
-  contents.lines.push_back(std::u16string(level, u'\t') + HelpTitle(folder.filename().string()));
+  contents.lines.push_back(std::u16string(level, u'\t') + HelpTitle(name));
   contents.locations.push_back(folder.string());
   for (const std::string& page : pages) {
     contents.lines.push_back(std::u16string(level + 1, u'\t') + HelpTitle(page));
     contents.locations.push_back((folder / page).string());
   }
   for (const std::string& sub : folders)
-    if (!IsImages(sub)) AddChapter(contents, folder / sub, level + 1);
+    if (!IsImages(sub)) AddChapter(contents, folder / sub, sub, level + 1);
 }
 
 }  // namespace
@@ -66,8 +68,14 @@ HelpContents BuildHelpContents(const std::string& helpFolder) {
   HelpContents contents;
   std::vector<std::string> folders, pages;
   List(helpFolder, folders, pages);
+  // Top-level chapters are listed by their lower-case names, in that order; their pages are read from
+  // the folder as it is named on disk.
+  std::vector<std::pair<std::string, std::string>> chapters;
   for (const std::string& folder : folders)
-    if (!IsImages(folder)) AddChapter(contents, fs::path(helpFolder) / folder, 0);
+    if (!IsImages(folder))
+      chapters.emplace_back(platform::wideToUtf8(LowerCaseText(platform::utf8ToWide(folder))), folder);
+  std::sort(chapters.begin(), chapters.end());
+  for (const auto& [name, folder] : chapters) AddChapter(contents, fs::path(helpFolder) / folder, name, 0);
   return contents;
 }
 

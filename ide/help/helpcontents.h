@@ -1,6 +1,7 @@
 #pragma once
 // The help folder's table of contents: every sub-folder is a chapter (except those named images, in
 // any case), listed with its pages (*.htm and *.html) one level below and its sub-chapters after them.
+// Top-level chapters are titled and ordered by their lower-case names; sub-chapters keep their case.
 // Symbolic links to folders are not followed.
 #include <string>
 #include <vector>

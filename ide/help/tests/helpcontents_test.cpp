@@ -13,16 +13,20 @@ TEST(HelpContents, ChaptersPagesAndSubChaptersInOrder) {
   MakeHelpTree(root);
   const HelpContents contents = BuildHelpContents(root);
   const std::vector<std::u16string> lines = {
-      u"Editeurs",  // no pages: a single entry, its sub-chapters below
+      u"annexes",
+      u"\tIndex",
+      u"editeurs",  // no pages: a single entry, its sub-chapters below (which keep their case)
       u"\tLadder",
       u"\t\tContacts",
       u"\tVide",
-      u"Prise en main",
+      u"prise en main",
       u"\tEcran principal",
       u"\tPremiers pas",
   };
   EXPECT_EQ(contents.lines, lines);
   const std::vector<std::string> locations = {
+      root + "/annexes",
+      root + "/annexes/Index.htm",
       root + "/Editeurs",
       root + "/Editeurs/Ladder",
       root + "/Editeurs/Ladder/Contacts.htm",

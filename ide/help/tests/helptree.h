@@ -1,5 +1,6 @@
 #pragma once
-// A fixture help folder: chapters with underscores and dots in their names, pages in both extensions,
+// A fixture help folder: chapters with underscores and dots in their names, a lower-case chapter that
+// sorts first only by lower-case names, pages in both extensions,
 // an images folder in two letter cases, a chapter without pages above a sub-chapter, files that are no
 // pages, and a symbolic link back to the root.
 #include <filesystem>
@@ -18,6 +19,7 @@ inline void MakeHelpTree(const std::filesystem::path& root) {
   page("Prise_en_main.v2/IMAGES/logo.htm", "never listed");
   page("images/logo.htm", "never listed");
   page("Editeurs/Ladder/Contacts.htm", "Contacts et bobines");
+  page("annexes/Index.htm", "Index");
   page("Editeurs/Ladder/Images/x.htm", "never listed");
   fs::create_directories(root / "Editeurs/Vide");
   fs::create_symlink(root, root / "Editeurs/Boucle");
