@@ -82,10 +82,10 @@ int PrintLines(QPainter& canvas, const TColMemo& editor, int firstLine, int bott
   return next;
 }
 
-bool PreviewSource(const TColMemo& editor, int scale, const PageMetrics& page) {
-  DeletePreviewImages();
+bool PreviewSource(const TColMemo& editor, int scale, const QString& folder, const PageMetrics& page) {
+  DeletePreviewImages(folder);
   const PrintArea area = PreviewArea(page, scale);
-  PreviewPages pages(area, page.Monochrome(), false);
+  PreviewPages pages(area, page.Monochrome(), false, folder);
   QFont text = PrintFont(editor);
   text.setPixelSize(PixelSize(page.DpiY, scale));
   QFont title(QStringLiteral("Arial"));

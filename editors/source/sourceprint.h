@@ -12,8 +12,9 @@ class TColMemo;
 // every line was drawn.
 int PrintLines(QPainter& canvas, const TColMemo& editor, int firstLine, int bottom, int top, int left);
 
-// Deletes the Prints folder's images and renders every page at 1/scale as <Prints>/Source<n>.jpg
-// from 1. False when an image could not be written (told to the user).
-bool PreviewSource(const TColMemo& editor, int scale, const PageMetrics& page = PreviewPageMetrics());
+// Deletes folder's images and renders every page at 1/scale as <folder>/Source<n>.jpg from 1. False
+// when an image could not be written (told to the user).
+bool PreviewSource(const TColMemo& editor, int scale, const QString& folder,
+                   const PageMetrics& page = PreviewPageMetrics());
 // Prints every page on device, else on the print target (the default printer, else a PDF in Prints).
 bool PrintSource(const TColMemo& editor, QPagedPaintDevice* device = nullptr);

@@ -42,14 +42,12 @@ void ReadChoice() {
     if (Checked(m.button)) chosen = m.model;
 }
 
-// Replaces the project's file with the model's; a missing model file is reported and copies nothing.
+// Replaces the project's file with the model's; a missing model file copies nothing, silently: the
+// editor then opens on whatever the project holds.
 bool CopyModelFile(const std::string& model, const std::string& target) {
   std::string source = platform::resolvePath(model);
   std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    ReportFileError("Error OpenFile ", model);
-    return false;
-  }
+  if (!in) return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return WriteWholeFile(platform::resolvePath(target), bytes);
 }

@@ -1,15 +1,18 @@
 #include "ide/globals/vardeclaration.h"
 
-#include <charconv>
-
+#include "pascal/compiler/tokens.h"
+#include "pascal/sysunit/numtext.h"
 #include "unit32/files/gestfile.h"
 
 namespace {
 
-bool ReadsAsInteger(const std::string& text) {
-  int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+// An integer initial value as the dialect reads typed integers ("+5", "$FF", "-12"), written as the one
+// literal token that the compiler takes after "=": as typed when it is one, else its decimal value.
+bool IntegerInitialValue(std::string& text) {
+  int32_t value = 0, literal = 0;
+  if (!ParseInteger(text, value)) return false;
+  if (!IntLiteralValue(text, literal)) text = std::to_string(value);
+  return true;
 }
 
 std::string Replaced(std::string text, char from, const std::string& to) {
@@ -28,7 +31,7 @@ bool ComposeDeclaration(const VarDeclaration& d, bool freeForm, std::string& lin
     case 4:
     case 7:
     case 20:
-      if (!value.empty() && !ReadsAsInteger(value)) return false;
+      if (!value.empty() && !IntegerInitialValue(value)) return false;
       break;
     case 5:
       if (!value.empty() && !TextToFloat(value, real)) return false;

@@ -16,6 +16,7 @@ struct VarDeclaration {
 
 // The line as "CreVar" writes it (freeForm false: " Real =" before a real value) or as "PossibleVar"
 // does (" Real="). A String value has its quotes doubled; braces in the comment become parentheses, so
-// the comment cannot end early. False when an Integer, Word or Byte initial value reads as no integer or
+// the comment cannot end early. An integer value that is no literal of the compiler ("+5", "0x1F") is
+// written as its decimal value. False when an Integer, Word or Byte initial value reads as no integer or
 // a Real one as no real number.
 bool ComposeDeclaration(const VarDeclaration& d, bool freeForm, std::string& line);

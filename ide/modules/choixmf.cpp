@@ -128,7 +128,9 @@ void HelpPass() {
   SaveHelp();
   shownHelp = selected;
   ClearEditText();
-  std::ifstream in(HelpFile(shownHelp), std::ios::binary);
+  // A help text in the current folder comes first; changes always go to the Modules folder.
+  std::ifstream in(platform::resolvePath(shownHelp + ".txt"), std::ios::binary);
+  if (!in) in.open(HelpFile(shownHelp), std::ios::binary);
   if (in) {
     std::stringstream text;
     text << in.rdbuf();

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/replacefile.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/projectfolder.h"
@@ -159,6 +160,7 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
     for (int t = 0; t < 10 && type < 0; ++t)
       if (!typeNames[size_t(t)].empty() && cell(CellType) == typeNames[size_t(t)]) type = t;
     if (type < 0) continue;
+    ++unit.typedRows;
     const TypeRule& rule = Rules[type];
     const std::string object = type == RWBits ? "ReadWriteBits_" + std::to_string(row)
                                : type == RWMots ? "ReadWriteWords_" + std::to_string(row) : "";
@@ -197,8 +199,6 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
     }
     blocks.push_back("      //*********************************************************************");
   }
-  if (unit.requests == 0) return unit.error = "aucune requête complète (type, adresse, nombre et variables)", unit;
-
   const int64_t k = unit.requests;
   std::vector<std::string> lines = {
       "Uses MVarglob,OpenModbus,threads,sysplc;", "Interface", "Var", "  OpenModbusCounter: Integer;",
@@ -260,11 +260,13 @@ bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& confi
     return false;
   }
   const std::string source = platform::resolvePath(ProjectFolder + "/" + name + ".Pas");
+  ProjectTreeChanged = true;  // the tree lists the new source
   if (platform::replaceFile(source, unit.text) != 0) {
     caption = "Erreur";
     message = "Error OpenFile " + source;
     return false;
   }
+  if (unit.typedRows == 0) return true;  // nothing to run: the source alone
   Compiler compiler;
   if (!compiler.CompileFile(source) || !compiler.WriteKpuFile()) {
     caption = "Erreur";

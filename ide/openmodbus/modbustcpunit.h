@@ -23,17 +23,19 @@ ModbusTcpGlobals ReadModbusTcpGlobals(const std::string& unitFile);
 extern const char16_t* const ModbusTcpTypeNames[10];
 
 struct ModbusTcpUnit {
-  std::string text;   // the source, lines ending in CR LF
-  int requests = 0;   // complete rows
-  std::string error;  // (UTF-8) the refused value, or "no complete request"; empty when text is the unit
+  std::string text;    // the source, lines ending in CR LF
+  int requests = 0;    // complete rows
+  int typedRows = 0;   // rows of a known type, complete or not
+  std::string error;   // (UTF-8) the refused value; empty when text is the unit
 };
 // typeNames are the cells' texts of the ten types as the grid shows them (trimmed).
 ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                 const ModbusTcpGlobals& globals, const std::array<std::string, 10>& typeNames);
 
 // The whole generation in the project folder: the three globals declared (or mended) in MVarglob.pas,
-// the configuration checked against the compiled globals, <name>.Pas written and compiled into its
-// unit file. False with a caption and a message (UTF-8) when anything was refused or failed; nothing is
-// written when the configuration is refused.
+// the configuration checked against the compiled globals, <name>.Pas written (the project tree asked to
+// refresh) and, when a row has a known type, compiled into its unit file. False with a caption and a
+// message (UTF-8) when anything was refused or failed; nothing is written when the configuration is
+// refused.
 bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                            const std::array<std::string, 10>& typeNames, std::string& caption, std::string& message);

@@ -74,7 +74,7 @@ void RenderPages() {
     PreviewGrafcet(CurrentGrafcet->Grid(), PreviewScale);
   } else if ((ProgramWindowActive || GlobalsEditorActive) && ActiveCodeEditor) {
     kind = Kind::Source;
-    PreviewSource(*ActiveCodeEditor, PreviewScale);
+    PreviewSource(*ActiveCodeEditor, PreviewScale, PrintsFolder());
   }
   EndWaitCursor();
   Printing = false;

@@ -111,8 +111,9 @@ void Description() {
   TSRichEdit* editor = rich->Control();
   if (!editor || selectedName == describedName) return;
 
+  // A project that had no description gets one as soon as the selection leaves it.
   bool modified = editor->document()->isModified();
-  if (describedFile.empty() && !describedName.empty() && modified) {
+  if (describedFile.empty() && !describedName.empty()) {
     std::string folder = FolderOf(describedName);
     if (FolderExists(folder)) editor->SaveFile(QString::fromStdString(platform::resolvePath(folder + "/Description.rtf")));
   } else if (!describedFile.empty() && modified) {

@@ -18,10 +18,7 @@ RegistrationOutcome RunRegistration(const std::string& programFolder, bool regis
     dlclose(library);
     return {registerMode ? "Procédure de Viridevment non Trouvée" : "Procédure de Dé-Viridevment non Trouvée", true};
   }
-  if (entry() == 0)
-    outcome.Status = registerMode ? "Viridevment Ok" : "Dé-Viridevment Ok";
-  else
-    outcome.Error = true;
+  if (entry() == 0) outcome.Status = registerMode ? "Viridevment Ok" : "Dé-Viridevment Ok";
   dlclose(library);
   return outcome;
 }

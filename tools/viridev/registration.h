@@ -2,7 +2,8 @@
 // Registering the product's COM server: KPLCOM.DLL of the program folder (by absolute path, never
 // through a search path or the current folder) is loaded, its self-registration export
 // DllRegisterServer or DllUnregisterServer called (int32_t f(void), 0 on success) and the library
-// released.
+// released. A missing library or export is an error; an export that answers a failure leaves the
+// plain status "Défaut".
 #include <string>
 
 inline constexpr const char* ComServerLibrary = "KPLCOM.DLL";

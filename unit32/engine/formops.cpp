@@ -204,6 +204,20 @@ void ShowFormByName(const std::string& name) {
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();
 }
 
+void ShowChildForm(const std::string& name) {
+  HmiForm* main = HmiForm::ToolkitMainForm();
+  QMdiArea* area = main ? main->MdiArea() : nullptr;
+  if (!area) return;
+  for (QMdiSubWindow* sub : area->subWindowList()) {
+    auto* child = qobject_cast<HmiForm*>(sub->widget());
+    if (!child || !sub->isVisible() || child->Name() != name) continue;  // a hidden child is closed
+    if (sub->isMinimized()) sub->showNormal();
+    area->setActiveSubWindow(sub);
+    sub->raise();
+    return;
+  }
+}
+
 bool DialogAccepted = false;
 std::string DialogResultText;
 

@@ -21,6 +21,9 @@ HmiForm* FindFormByName(const std::string& name);
 // A hidden form gets one pass of its task (its first) and then shows; a visible one comes to the front.
 // A name that is no form is started as a program of the program folder.
 void ShowFormByName(const std::string& name);
+// The first child window of the main form whose form name equals name (same case) comes to the front,
+// restored when minimised; nothing when no such child is open.
+void ShowChildForm(const std::string& name);
 // Shows the form modally; returns when it closes, with the current form and object restored. The name's
 // folder and extension are dropped. A name that is no form is started as a program of the program folder
 // and waited for.

@@ -68,10 +68,11 @@ void DiagramPages::DrawTitle(const PrintArea& area, int page, const std::string&
   painter_.restore();
 }
 
-PreviewPages::PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage)
+PreviewPages::PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage, const QString& folder)
     : bitmap_(area.PageWidth, area.PageHeight, QImage::Format_RGB32),
       monochrome_(monochrome),
-      firstSaved_(!copyFirstPage) {
+      firstSaved_(!copyFirstPage),
+      folder_(folder) {
   bitmap_.fill(Qt::white);
   painter_.begin(&bitmap_);
 }
@@ -79,10 +80,11 @@ PreviewPages::PreviewPages(const PrintArea& area, bool monochrome, bool copyFirs
 void PreviewPages::StartPage() { bitmap_.fill(Qt::white); }
 
 bool PreviewPages::FinishPage(const QString& imageName) {
-  const QString folder = PrintsFolder();
-  const QString path = QString::fromStdString(ProjectFolder) + "/Prints/" + imageName;
+  const bool made = folder_.isEmpty() ? !PrintsFolder().isEmpty() : QDir().mkpath(folder_);
+  const QString path =
+      (folder_.isEmpty() ? QString::fromStdString(ProjectFolder) + "/Prints" : folder_) + "/" + imageName;
   const QImage image = monochrome_ ? bitmap_.convertToFormat(QImage::Format_Grayscale8) : bitmap_;
-  if (folder.isEmpty() || !image.save(path, "JPG")) {
+  if (!made || !image.save(path, "JPG")) {
     ReportPrintWriteFailure(path);
     return false;
   }
@@ -114,7 +116,7 @@ bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& te
   return true;
 }
 
-void DeletePreviewImages() {
-  QDir prints(QString::fromStdString(ProjectFolder) + "/Prints");
+void DeletePreviewImages(const QString& folder) {
+  QDir prints(folder.isEmpty() ? QString::fromStdString(ProjectFolder) + "/Prints" : folder);
   for (const QString& name : prints.entryList({"*.jpg"}, QDir::Files)) prints.remove(name);
 }

@@ -42,11 +42,11 @@ class DiagramPages {
 };
 
 // Preview pages: one white bitmap of the area's full size, saved as JPEG (grey-scale when
-// monochrome); with copyFirstPage the first page saved is also copied to Apercu.jpg in the current
-// folder.
+// monochrome) into folder, the Prints folder when folder is empty; with copyFirstPage the first page
+// saved is also copied to Apercu.jpg in the current folder.
 class PreviewPages : public DiagramPages {
  public:
-  PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage = true);
+  PreviewPages(const PrintArea& area, bool monochrome, bool copyFirstPage = true, const QString& folder = {});
   ~PreviewPages() override { painter_.end(); }
   void StartPage() override;
   bool FinishPage(const QString& imageName) override;
@@ -55,6 +55,7 @@ class PreviewPages : public DiagramPages {
   QImage bitmap_;
   bool monochrome_;
   bool firstSaved_;
+  QString folder_;
 };
 
 // Printed pages: a new printer page before every page but the first.
@@ -78,5 +79,5 @@ class PrinterPages : public DiagramPages {
 bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& text, const QString& marker,
                    int& page, const QString& imagePrefix, const std::string& fileName);
 
-// Deletes <Prints folder>/*.jpg.
-void DeletePreviewImages();
+// Deletes <folder>/*.jpg, the Prints folder's when folder is empty.
+void DeletePreviewImages(const QString& folder = {});

@@ -54,7 +54,7 @@ TEST_F(SourcePrintTest, PreviewWritesOneImagePerPage) {
   old.close();
   SetLines({"Begin { first line } End", "x := 1;"});
   editor->SourceName = "Prog1.pas";
-  ASSERT_TRUE(PreviewSource(*editor, 4, kA4));
+  ASSERT_TRUE(PreviewSource(*editor, 4, project.filePath("Prints"), kA4));
   EXPECT_EQ(Images(), QStringList{"Source1.jpg"});
 
   // Line 1 is drawn at the top of the text area, below the title block when it is at the top.
@@ -69,7 +69,18 @@ TEST_F(SourcePrintTest, PreviewWritesOneImagePerPage) {
   EXPECT_FALSE(QFile::exists(QDir::current().filePath("Apercu.jpg")));
 
   for (int i = 0; i < 120; ++i) editor->AddLine(QString("line %1;").arg(i));
-  ASSERT_TRUE(PreviewSource(*editor, 4, kA4));
+  ASSERT_TRUE(PreviewSource(*editor, 4, project.filePath("Prints"), kA4));
+  EXPECT_EQ(Images(), (QStringList{"Source1.jpg", "Source2.jpg"}));
+
+  // Another folder: its images go, its pages come, the Prints folder stays as it was.
+  const QString other = project.filePath("Other");
+  QDir().mkpath(other);
+  QFile stale(other + "/Old.jpg");
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  SetLines({"x := 1;"});
+  ASSERT_TRUE(PreviewSource(*editor, 4, other, kA4));
+  EXPECT_EQ(QDir(other).entryList({"*.jpg"}, QDir::Files, QDir::Name), QStringList{"Source1.jpg"});
   EXPECT_EQ(Images(), (QStringList{"Source1.jpg", "Source2.jpg"}));
 }
 

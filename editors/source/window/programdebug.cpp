@@ -1,7 +1,6 @@
 #include "editors/source/window/programdebug.h"
 
 #include <QCursor>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolTip>
 #include <set>
@@ -115,10 +114,10 @@ void ProgramDebug::ShowStop(int32_t offset, uint64_t generation) {
   TColMemo* editor = editor_;
   if (!editor) return;
   editor->ClearExecLine();
-  if (form_ && form_->isVisible()) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
-    form_->raise();
-  }
+  if (form_ && qobject_cast<QMdiSubWindow*>(form_->parentWidget()))
+    ShowChildForm(form_->Name());
+  else if (form_ && form_->isVisible())
+    form_->raise();  // a window of its own
   for (int line = editor->LineCount(); line >= 1; --line) {
     if (!editor->IsCodeLine(line) || editor->GetLineCodeOffset(line) != offset) continue;
     editor->MarkExecLine(line);

@@ -2,6 +2,7 @@
 // and a series: the count goes on from its value and the new variables hold their initial values in
 // the shared image, read by name.
 #include <cstring>
+#include <tuple>
 
 #include "ide/globals/tests/globalskit.h"
 
@@ -44,6 +45,16 @@ TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
   ASSERT_TRUE(NewVarCreated) << LastPrompt();
   EXPECT_EQ(Value("LIMIT"), "7");
   EXPECT_GE(Count(), before) << "the count goes on from its value";
+
+  // Integers as the dialect reads them: hexadecimal and signed.
+  for (auto [name, typed, value] : {std::tuple{"MASK", "$FF", "255"}, {"OFFSET", "+5", "5"}}) {
+    NewVarName = name;
+    Open(CreVarForm(), "CREVAR");
+    Type("Edit3", typed);
+    Click("Button2");
+    ASSERT_TRUE(NewVarCreated) << typed << ": " << LastPrompt();
+    EXPECT_EQ(Value(name), value) << typed;
+  }
 
   NewVarName = "LAMPE";
   Open(PossibleVarForm(), "POSSIBLEVAR");

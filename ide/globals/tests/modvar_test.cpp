@@ -1,5 +1,6 @@
 // The variable models MODVAR: a model's source and unit copied into the project byte for byte, a
-// missing model file reported, and a ladder on a model's variables compiled and run by the run-time.
+// missing model file skipped without a word, and a ladder on a model's variables compiled and run by
+// the run-time.
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/ladderkinds.h"
 #include "ide/globals/tests/globalskit.h"
@@ -64,7 +65,7 @@ TEST_F(ModVarDialog, AModelsFilesAreCopiedByteForByte) {
   Click("Button2");
 }
 
-TEST_F(ModVarDialog, AMissingModelFileIsReported) {
+TEST_F(ModVarDialog, AMissingModelFileIsSkippedSilently) {
   fs::path modules = root / "Modules";
   fs::create_directories(modules);
   fs::copy_file(fs::path(ModulesFolder) / "Custom.TXT", modules / "Custom.TXT");
@@ -72,7 +73,8 @@ TEST_F(ModVarDialog, AMissingModelFileIsReported) {
   std::vector<std::string> reported;
   SetFileErrorReporter([&](const std::string& prefix, const std::string& file) { reported.push_back(prefix + file); });
   Choose("Switch4");
-  EXPECT_EQ(reported, std::vector<std::string>{"Error OpenFile " + modules.string() + "/Custom.KPU"});
+  EXPECT_EQ(reported, std::vector<std::string>{});
+  EXPECT_TRUE(PromptLog().empty());
   EXPECT_EQ(Read(Source()), Read(modules / "Custom.TXT"));
   EXPECT_FALSE(fs::exists(project / "MVarglob.KPU"));
 }

@@ -24,6 +24,11 @@ TEST(VarDeclaration, LinesAsEachDialogWritesThem) {
       {{"S", 9, 1, false, "it's"}, false, " S :  String ='it''s';"},
       {{"S", 9, 2, false, "x"}, false, " S : Array [0..1] Of  String;"},
       {{"C", 4, 1, false, "", " a } b { c "}, false, " C :  Integer;  {** a ) b ( c **}"},
+      // Integers as the dialect reads them, written as the compiler's literal.
+      {{"H", 4, 1, false, "$FF"}, false, " H :  Integer=$FF;"},
+      {{"P", 4, 1, false, "+5"}, false, " P :  Integer=5;"},
+      {{"M", 20, 1, false, "-$10"}, true, " M :  Word=-16;"},
+      {{"X", 7, 1, false, "0x1F"}, true, " X :  Byte=31;"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -36,7 +41,8 @@ TEST(VarDeclaration, InitialValuesThatDoNotConvertAreRefused) {
   struct Case {
     uint8_t type;
     const char* value;
-  } cases[] = {{5, "abc"}, {4, "1.5"}, {20, "abc"}, {7, "3x"}, {4, "5;X:Integer"}, {4, "99999999999"}};
+  } cases[] = {{5, "abc"}, {4, "1.5"}, {20, "abc"}, {7, "3x"}, {4, "5;X:Integer"}, {4, "99999999999"},
+               {4, "$"}, {4, "+"}, {4, "$1FFFFFFFF"}, {4, "$FG"}};
   for (const Case& c : cases) {
     std::string line;
     EXPECT_FALSE(ComposeDeclaration({"V", c.type, 1, false, c.value}, true, line)) << c.value;

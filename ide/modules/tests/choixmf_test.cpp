@@ -3,6 +3,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ide/modules/choixmf.h"
 #include "ide/modules/tests/modulekit.h"
 #include "pascal/modparams/modparams.h"
@@ -134,6 +137,41 @@ TEST_F(ModuleChoiceTest, HelpTextsFollowTheSelection) {
   Select(2);
   EXPECT_EQ(Read("BRAVO.txt"), "Two\r\nlines\r\n") << "an unchanged text is not written";
   EXPECT_FALSE(Exists("MOTOR.txt"));
+}
+
+// A help text in the current folder is shown before the Modules folder's; a changed text goes to the
+// Modules folder and the current folder's stays.
+TEST_F(ModuleChoiceTest, TheCurrentFoldersHelpTextComesFirst) {
+  struct Back {
+    std::filesystem::path saved = std::filesystem::current_path();
+    ~Back() { std::filesystem::current_path(saved); }
+  } back;
+  const std::filesystem::path here = std::filesystem::path(ProjectFolder) / "here";
+  std::filesystem::create_directory(here);
+  std::filesystem::current_path(here);
+  std::ofstream(here / "MOTOR.txt", std::ios::binary) << "Local help\r\n";
+  Write("MOTOR.txt", "Library help\r\n");
+  Write("BRAVO.txt", "Bravo help\r\n");
+  Show();
+  auto* help = qobject_cast<QPlainTextEdit*>(Widget(form, "Edit1"));
+  ASSERT_TRUE(help);
+  auto click = [&](int row) {
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(row)).center());
+    Steps(1);
+  };
+  click(2);
+  EXPECT_EQ(help->toPlainText(), "Local help");
+  click(1);
+  EXPECT_EQ(help->toPlainText(), "Bravo help") << "none here: the Modules folder's";
+  click(2);
+  help->setFocus();
+  QTest::keyClick(help, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(help, " edited");
+  Steps(1);
+  click(0);
+  EXPECT_EQ(Read("MOTOR.txt"), "Local help edited\r\n");
+  std::ifstream local(here / "MOTOR.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "Local help\r\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/kpu/typecodes.h"
 #include "platform/tests/isolated.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 
 namespace fs = std::filesystem;
@@ -139,7 +140,7 @@ TEST(ModbusTcpUnit, ThreeRequestsFollowTheTemplateLineForLine) {
 }
 
 // A row with a type but no count makes no request, yet its read/write object is declared; unknown
-// types are skipped; no complete row at all makes no unit.
+// types are skipped; with no complete row the unit still comes, counting no request.
 TEST(ModbusTcpUnit, IncompleteAndUnknownRows) {
   ModbusTcpConfig c = Example();
   c.rows[0] = {"Lecture/Ecriture Mots", "100", "", "MOTS", "", "1", ""};
@@ -152,10 +153,14 @@ TEST(ModbusTcpUnit, IncompleteAndUnknownRows) {
   EXPECT_NE(unit.text.find("  ReadWriteWords_1: S_LectureMots;\r\n"), std::string::npos);
   EXPECT_NE(unit.text.find("\r\n         LOCAL[1]:=LectureBits(DSocket,5,2,3,BITS[6],Mem_Init)=0;\r\n"), std::string::npos);
 
+  EXPECT_EQ(unit.typedRows, 2);
+
   c.rows[4] = {"Lecture Bits", "5", "", "BITS", "", "1", ""};
   unit = MakeModbusTcpUnit("PC2", c, Globals(), Types);
-  EXPECT_EQ(unit.text, "");
-  EXPECT_NE(unit.error.find("aucune requête"), std::string::npos);
+  EXPECT_EQ(unit.error, "");
+  EXPECT_EQ(unit.requests, 0);
+  EXPECT_EQ(unit.typedRows, 2);
+  EXPECT_NE(unit.text.find("\r\n      OpenModbusCounter:=OpenModbusCounter+0;\r\n"), std::string::npos);
 }
 
 TEST(ModbusTcpUnit, RefusesWhatWouldInjectTextOrOverrunAVariableNamingIt) {
@@ -267,8 +272,18 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   std::string caption, message;
   ModbusTcpConfig empty;
   empty.address = "127.0.0.1";
-  EXPECT_FALSE(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message));
-  EXPECT_FALSE(fs::exists(folder / "PCOPENMODBUS.Pas")) << "no complete request, no unit";
+  ProjectTreeChanged = false;
+  EXPECT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message)) << caption << ": " << message;
+  EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.Pas"));
+  EXPECT_FALSE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "no row of a known type: written, not compiled";
+  EXPECT_TRUE(ProjectTreeChanged) << "the tree is asked to list the source";
+
+  // A row of a known type, incomplete: no request, yet the unit is compiled.
+  ModbusTcpConfig typed = empty;
+  typed.rows[0] = {"Lecture Mots", "100", "", "MOTS", "", "1", ""};
+  EXPECT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", typed, Types, caption, message)) << caption << ": " << message;
+  EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU"));
+  fs::remove(folder / "PCOPENMODBUS.KPU");
 
   ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", Example(), Types, caption, message)) << caption << ": " << message;
   EXPECT_EQ(ReadBytes(folder / "PCOPENMODBUS.Pas"), WithCrLf(ExampleUnit));

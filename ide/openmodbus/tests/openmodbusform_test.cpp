@@ -1,5 +1,5 @@
 // The Modbus TCP set-up window offscreen on a temporary project: its grid and defaults, the column
-// rules, the popup commands, saving and reloading a configuration, and a refused generation.
+// rules, the popup commands, saving and reloading a configuration, and the generated source.
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -225,12 +225,12 @@ TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Confirmez l'effacement ?"));
 }
 
-TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
+// A table without a row of a known type: its unit's source is written, without a compilation.
+TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   Open();
   SetField("Edit1", u"10.1.2.3");
   SetField("Edit2", u"1502");
   SetField("Edit3", u"40");
-  Pick(1, 2, u"Lecture Mots");
   Type(2, 2, u"100");
   Type(7, 2, u"note");
   Click("Button6");
@@ -238,10 +238,9 @@ TEST_F(OpenModbusWindow, SavesReloadsAndRefusesAnIncompleteTable) {
   EXPECT_EQ(std::count(tcp.begin(), tcp.end(), '\n'), 3194);
   EXPECT_EQ(tcp.substr(0, 33), "10.1.2.3\r\n1502\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
   EXPECT_EQ(File("PCOPENMODBUS.TCK"), "40\r\n");
-  ASSERT_FALSE(PromptLog().empty());
-  EXPECT_EQ(PromptLog().back().caption, "Erreur");
-  EXPECT_TRUE(PromptLog().back().text.startsWith(QStringLiteral(u"aucune requête"))) << PromptLog().back().text.toStdString();
-  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.Pas")));
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog().back().text.toStdString();
+  EXPECT_NE(File("PCOPENMODBUS.Pas").find("OuvreConnexion('10.1.2.3',1502,DSocket);"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
 
   // Reopened: the saved configuration comes back; a change then asks to be saved on quitting.
   Type(2, 2, u"5");

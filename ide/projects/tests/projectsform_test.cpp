@@ -168,6 +168,10 @@ TEST_F(ProjectsWindow, DescriptionFollowsTheSelectionAndATypedOneIsSaved) {
   Select(0);
   Select(1);
   EXPECT_EQ(Editor()->toPlainText(), "");
+  Select(0);
+  EXPECT_TRUE(fs::exists(fs::path(beta) / "Description.rtf")) << "left without typing: saved all the same";
+  fs::remove(fs::path(beta) / "Description.rtf");
+  Select(1);
   Editor()->setFocus();
   QTest::keyClicks(Editor(), "Notes de Beta");
   Select(0);

@@ -80,7 +80,8 @@ TEST_F(ViridevTest, RegistersAndUnregistersThroughTheLibrarysExports) {
   Picture("VIRIDEV-ok.png");
 }
 
-TEST_F(ViridevTest, FailuresShowInRed) {
+// A missing library or export shows in red; an export that answers a failure shows "Défaut" in black.
+TEST_F(ViridevTest, MissingPiecesShowInRedAFailingExportInBlack) {
   Validate();
   EXPECT_EQ(TextOf("Text1"), u"KPLCOM.DLL Non trouvé");
   EXPECT_EQ(StatusColour(), 255u);
@@ -97,13 +98,13 @@ TEST_F(ViridevTest, FailuresShowInRed) {
   setenv("KPLCOM_TEST_RESULT", "-2147467259", 1);
   Validate();
   EXPECT_EQ(TextOf("Text1"), u"Défaut");
-  EXPECT_EQ(StatusColour(), 255u);
+  EXPECT_EQ(StatusColour(), 0u);
   EXPECT_EQ(Calls(), "DllRegisterServer\n");
 
   unsetenv("KPLCOM_TEST_RESULT");
   Validate();
   EXPECT_EQ(TextOf("Text1"), u"Viridevment Ok");
-  EXPECT_EQ(StatusColour(), 0u) << "a success clears the error colour";
+  EXPECT_EQ(StatusColour(), 0u);
 }
 
 TEST(Registration, OnlyTheProgramFoldersLibraryIsLoaded) {

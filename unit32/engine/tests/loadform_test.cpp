@@ -351,6 +351,41 @@ TEST_F(LoadFormTest, ToggleFollowsClicksAndKeysOfEnabledObjects) {
   EXPECT_TRUE(CurrentObject->PressLatch);
 }
 
+// A child of the frame comes to the front by its form name (same case), restored when minimised; a
+// closed child stays closed.
+TEST_F(LoadFormTest, ShowChildFormBringsTheNamedChildToTheFront) {
+  FormUnit& frame = Unit("MDIMAIN");
+  FormUnit& child = Unit("MDICHILD");
+  frame.form->show();
+  ApplicationRunning = true;
+  auto* other = new HmiForm;
+  other->SetName("OTHER");
+  other->MakeMdiChild(frame.form);
+  ShowFormByName("MDICHILD");
+  other->show();
+  QMdiArea* area = frame.form->MdiArea();
+  auto* childSub = qobject_cast<QMdiSubWindow*>(child.form->parentWidget());
+  auto* otherSub = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+  ASSERT_TRUE(childSub && otherSub);
+  area->setActiveSubWindow(otherSub);
+
+  ShowChildForm("mdichild");
+  ShowChildForm("NONE");
+  EXPECT_EQ(area->currentSubWindow(), otherSub);
+  ShowChildForm("MDICHILD");
+  EXPECT_EQ(area->currentSubWindow(), childSub);
+
+  childSub->showMinimized();
+  ShowChildForm("MDICHILD");
+  EXPECT_FALSE(childSub->isMinimized());
+
+  other->hide();
+  ShowChildForm("OTHER");
+  EXPECT_FALSE(otherSub->isVisible());
+  EXPECT_EQ(area->currentSubWindow(), childSub);
+  delete otherSub;
+}
+
 TEST_F(LoadFormTest, MdiChildrenLiveInTheFramesArea) {
   FormUnit& frame = Unit("MDIMAIN");
   FormUnit& child = Unit("MDICHILD");
