@@ -244,8 +244,7 @@ void ListHandler(bool types) {
 
 bool TypeIs(int row, const char16_t* name) { return GetCellText(0, row) == Tr(name); }
 
-// A variable dropped on the Variables cell of a row of its kind is written there; whether written or
-// not, the grid's changed mark is dropped, so a drop does not mark the configuration as changed.
+// A variable dropped on the Variables cell of a row of its kind is written there: a change.
 void Dropped() {
   int col = -1, row = -1;
   GetMouseCell(col, row);
@@ -255,7 +254,10 @@ void Dropped() {
   if (col == 3 && row >= 1 && source == "COMBO2")
     take = std::any_of(std::begin(WordTypes), std::end(WordTypes), [row](const char16_t* t) { return TypeIs(row, t); });
   if (col == 3 && row >= 1 && source == "COMBO3") take = TypeIs(row, FlagType);
-  if (take) SetCellText(col, row, GetDragData());
+  if (take) {
+    SetCellText(col, row, GetDragData());
+    configModified = true;
+  }
   TakeGridModified();
 }
 
@@ -306,10 +308,10 @@ void GridHandler() {
   }
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  // Delete empties the focused cell and drops the grid's changed mark: no change to the configuration.
   if (GetKeyCode() == KeyDelete && row >= 1 && !GetCellText(col, row).empty()) {
     SetCellText(col, row, u"");
     TakeGridModified();
+    configModified = true;
   }
   if (col != 0 && col != 4) AllowGridEditing();
   else ForbidGridEditing();

@@ -1,6 +1,6 @@
 // Tesker's window offscreen on a project of the test's own: the pages, the grid, the settings and the
 // variable lists (with the status declarations), typed numbers corrected, drops by row type, Delete and
-// drops that leave the configuration unchanged, "Quitter" and "Nouvelle Configuration", saving and reloading Tesker.Cfg with the
+// drops as changes, "Quitter" and "Nouvelle Configuration", saving and reloading Tesker.Cfg with the
 // driver's generation, printing.
 #include <QDir>
 
@@ -97,7 +97,7 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrected) {
   }
 }
 
-TEST_F(TeskerWindow, DropsFollowTheRowsTypeAndLeaveTheConfigurationUnchanged) {
+TEST_F(TeskerWindow, DropsFollowTheRowsTypeAndCountAsChanges) {
   Open();
   FillRow(1, {u"Lecture Mot (DM)"});
   FillRow(2, {u"Lecture Bit Etat (TC)"});
@@ -122,7 +122,7 @@ TEST_F(TeskerWindow, DropsFollowTheRowsTypeAndLeaveTheConfigurationUnchanged) {
   Open();
   Drop("Combo3", "Flags[1]", 3, 2);
   EXPECT_EQ(Cell(3, 2), u"Flags[1]");
-  EXPECT_FALSE(QuitterAsks()) << "a drop does not mark the configuration as changed";
+  EXPECT_TRUE(QuitterAsks()) << "an accepted drop is a change";
   Open();
   Drop("Combo2", "Mots[1]", 3, 1);
   EXPECT_EQ(Cell(3, 1), u"Mots[1]");
@@ -138,7 +138,7 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   Focus(1, 3);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(1, 3), u"");
-  EXPECT_FALSE(QuitterAsks()) << "Delete does not mark the configuration as changed";
+  EXPECT_TRUE(QuitterAsks()) << "Delete is a change";
 
   Restart();
   EXPECT_FALSE(QuitterAsks()) << "just loaded";
