@@ -93,10 +93,11 @@ void ListViewControl::ShowSelection() {
   const bool shown = selectionKept_ || hasFocus() || (icons_ && icons_->hasFocus());
   const QPalette standard = QApplication::palette(this);
   QPalette p = palette();
+  const QColor highlight = shown ? standard.color(QPalette::Active, QPalette::Highlight) : p.color(QPalette::Base);
+  const QColor text = shown ? standard.color(QPalette::Active, QPalette::HighlightedText) : p.color(QPalette::Text);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::Highlight, shown ? standard.color(QPalette::Active, QPalette::Highlight) : p.color(QPalette::Base));
-    p.setColor(group, QPalette::HighlightedText,
-               shown ? standard.color(QPalette::Active, QPalette::HighlightedText) : p.color(QPalette::Text));
+    p.setColor(group, QPalette::Highlight, highlight);
+    p.setColor(group, QPalette::HighlightedText, text);
   }
   setPalette(p);
 }

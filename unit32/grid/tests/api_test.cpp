@@ -386,6 +386,13 @@ TEST_F(GridBorderTest, TheGridTakesThePlaceholdersBorderAnd3DLook) {
     const QRect fixed = grid->CellRect(1, 0).translated(c.edge, c.edge);
     EXPECT_EQ(shot.pixelColor(fixed.center().x(), fixed.top()) == QColor(Qt::white), c.look3D);
   }
+  // The in-place editor covers its cell inside the border.
+  TQlGrid* flat = grids["Flat"];
+  const QRect cell = flat->CellRect(1, 2);
+  Click(flat->viewport(), cell.center());
+  Type("x");
+  ASSERT_TRUE(flat->Editor());
+  EXPECT_EQ(flat->Editor()->geometry(), cell.translated(QPoint(1, 1) + QPoint(1, 0)).adjusted(1, 1, -1, -1));
 }
 
 }  // namespace
