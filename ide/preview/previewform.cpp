@@ -229,8 +229,9 @@ void PagesHandler() {
     RenderPages();
     pageCount = kind == Kind::None ? 0 : CountPageFiles(PrintsFolder(), Prefix());
     firstPage = 1;
-    PressZoom("Button3");
-    ShowPages(25);
+    for (const ZoomButton& button : ZoomButtons)
+      if (button.percent == zoom) PressZoom(button.name);
+    ShowPages(zoom);  // the zoom of the last opening
     return;
   }
   const int key = GetKeyCode();

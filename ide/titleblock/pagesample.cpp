@@ -14,12 +14,13 @@ void PageSample::SetZoom(int percent) {
   update();
 }
 
+// Lengths are drawn at the picture's scale: a quarter of the print page's pixels per millimetre.
 int PageSample::PixelsX(double mm) const {
-  return page_.WidthMm ? int(std::lround(mm / (page_.WidthMm / 4.0) * (page_.Width / 4.0) * zoom_ / 100)) : 0;
+  return page_.WidthMm ? int(std::lround(mm * (page_.Width / 4.0) / page_.WidthMm * zoom_ / 100)) : 0;
 }
 
 int PageSample::PixelsY(double mm) const {
-  return page_.HeightMm ? int(std::lround(mm / (page_.HeightMm / 4.0) * (page_.Height / 4.0) * zoom_ / 100)) : 0;
+  return page_.HeightMm ? int(std::lround(mm * (page_.Height / 4.0) / page_.HeightMm * zoom_ / 100)) : 0;
 }
 
 QRect PageSample::Block() const {

@@ -31,6 +31,7 @@ ObjectList objects;
 HandlerList handlers;
 QScrollArea* scroller = nullptr;
 PageSample* sample = nullptr;
+int zoom = 100;  // percent, kept from one opening to the next
 
 // What was last loaded or saved, to tell a change.
 struct Saved {
@@ -65,6 +66,7 @@ void Save() {
 
 void SetZoom(int percent) {
   if (!sample) return;
+  zoom = percent;
   BeginWaitCursor();
   scroller->horizontalScrollBar()->setValue(0);
   scroller->verticalScrollBar()->setValue(0);
@@ -89,7 +91,7 @@ void Open() {
   sample->BlockHeight = CartoucheHeight;
   sample->BlockAtTop = CartoucheAtTop;
   saved = {CartoucheTop, CartoucheLeft, CartoucheHeight, CartoucheAtTop};
-  SetZoom(100);
+  SetZoom(zoom);
 }
 
 // Window2, the page: opened with the settings; the closing question.
@@ -186,6 +188,7 @@ void FreeTitleBlockForm() {
   form = nullptr;
   scroller = nullptr;
   sample = nullptr;
+  zoom = 100;
   objects.clear();
   handlers.clear();
   for (Field& field : fields) field.lastPosition = -1;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shared/outlinedrag.h"
+#include "unit32/engine/outlinedrag.h"
 #include "unit32/engine/hmiobject.h"
 
 class OutlineView : public QTreeWidget, public HmiObject {

@@ -50,6 +50,7 @@ void ListView::BuildControl(HmiObject* host) {
   c->SetGridLines(GridLines);
   c->setDragEnabled(true);
   c->setSelectionBehavior(QAbstractItemView::SelectRows);
+  c->SetSelectionKeptVisible(ViewStyle != 0);
   QObject::connect(c->header(), &QHeaderView::sectionClicked, c, [this](int column) { SortByColumn(column); });
   Fill();
   ReplaceHost(host, c);

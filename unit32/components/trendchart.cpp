@@ -31,6 +31,20 @@ TCustomTrend::TCustomTrend(QWidget* parent, int nx, int ny, int nsubx, int nsuby
   UpdateLeftMargin();
 }
 
+TCustomTrend::~TCustomTrend() {
+  std::vector<TCustomTrend*>& charts = TrendList();
+  charts.erase(std::remove(charts.begin(), charts.end(), this), charts.end());
+}
+
+std::vector<TCustomTrend*>& TrendList() {
+  static std::vector<TCustomTrend*> charts;
+  return charts;
+}
+
+void TCustomTrend::MoveOutline(int dX, int dY) { drag_.Move(this, ToQColor(BackColor), dX, dY); }
+
+void TCustomTrend::EndMoveOutline(bool apply) { drag_.End(this, apply); }
+
 int TCustomTrend::FontHeight() const { return QFontInfo(font()).pixelSize(); }
 
 QString TCustomTrend::Label(long double value) const {
@@ -189,31 +203,46 @@ void TCustomTrend::PaintTrend(QPainter& p) {
     p.drawText(place, align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, label);
   }
 
-  for (const Pen& pen : pens_) {
+  const QPoint origin(L, B);
+  for (int n = 1; n <= PenCount; ++n) {
+    const Pen& pen = pens_[size_t(n - 1)];
     if (pen.Samples.empty()) continue;
     uint32_t colour = clBlack;
     p.setPen(QPen(ToQColor(colour), 1));
     bool started = false;
     QPoint last;
+    long double previous = 0;
     for (size_t j = 0; j < pen.Samples.size(); ++j) {
       const TrendSample& s = pen.Samples[j];
       if (!s.Valid) continue;
       const int x = L + int(j);
       const int y = ValueToY(pen.Scale * s.Value);
-      if (!started) last = {L, y}, started = true;
+      if (!started) last = {L, y}, previous = s.Value;
       if (s.Colour != colour) {
         colour = s.Colour;
         p.setPen(QPen(ToQColor(colour), 1));
       }
-      if (x - last.x() == 1) {
+      if (SegmentHook) {
+        CallSegmentHook(p, {origin, last, {x, y}, s.Colour, s.Value, previous, n, !started, false});
+      } else if (x - last.x() == 1) {
         p.drawLine(last, {x, y});
       } else {
         p.drawLine(last, {x - 1, last.y()});
         p.drawLine(QPoint(x - 1, last.y()), {x, y});
       }
+      started = true;
       last = {x, y};
+      previous = s.Value;
     }
+    if (SegmentHook && started) CallSegmentHook(p, {origin, last, last, colour, previous, previous, n, false, true});
   }
+}
+
+void TCustomTrend::CallSegmentHook(QPainter& p, const TrendSegment& segment) {
+  HmiObject* caller = CurrentObject;
+  CurrentObject = this;
+  SegmentHook(p, segment);
+  CurrentObject = caller;
 }
 
 void TCustomTrend::DrawOverlay(QPainter& p) {
@@ -285,6 +314,10 @@ int TCustomTrend::ColumnAt(int x) const {
 }
 
 void TCustomTrend::mousePressEvent(QMouseEvent* event) {
+  if (DesignMode) {  // the mouse belongs to the designer
+    event->ignore();
+    return;
+  }
   const QPoint at = event->position().toPoint();
   SelectionStartValue = std::round(ValueAt(at.y()));
   SelectionStartColumn = ColumnAt(at.x());
@@ -294,6 +327,10 @@ void TCustomTrend::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCustomTrend::mouseMoveEvent(QMouseEvent* event) {
+  if (DesignMode) {  // the mouse belongs to the designer
+    event->ignore();
+    return;
+  }
   const QPoint at = event->position().toPoint();
   MouseValue = ValueAt(at.y());
   MouseColumn = ColumnAt(at.x());
@@ -304,6 +341,10 @@ void TCustomTrend::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TCustomTrend::mouseReleaseEvent(QMouseEvent* event) {
+  if (DesignMode) {  // the mouse belongs to the designer
+    event->ignore();
+    return;
+  }
   const QPoint at = event->position().toPoint();
   SelectionEndValue = std::round(ValueAt(at.y()));
   SelectionEndColumn = ColumnAt(at.x());
@@ -325,6 +366,7 @@ TCustomTrend* CreateTrend(int nx, int ny, int nsubx, int nsuby, long double mini
   trend->SetBackColor(host->BackColor);
   trend->SetForeColor(host->ForeColor);
   trend->Decimals = uint8_t(host->Style);
+  TrendList().push_back(trend);
   ReplaceHost(host, trend);
   trend->UpdateLeftMargin();
   return trend;

@@ -9,9 +9,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/outlinedrag.h"
 
 // One plot column of a pen: drawn only when valid; its colour is the pen's from that sample on.
 struct TrendSample {
@@ -20,12 +22,35 @@ struct TrendSample {
   uint32_t Colour = 0;
 };
 
+// A pen's segment, handed to the drawing hook in place of being drawn.
+struct TrendSegment {
+  QPoint Origin;           // the plot's origin: the left margin on the X axis
+  QPoint From, To;         // the segment's end points
+  uint32_t Colour = 0;     // the sample's colour
+  long double Value = 0;   // the sample's value
+  long double Previous = 0;  // the value of the pen's previous point
+  int Pen = 0;             // 1..10
+  bool First = false;      // the segment that starts the pen
+  bool EndOfPen = false;   // the call after the pen's last segment
+};
+using TrendSegmentHook = std::function<void(QPainter&, const TrendSegment&)>;
+
 class TCustomTrend : public QWidget, public HmiObject {
 public:
   static constexpr int PenCount = 10;
   static constexpr int LabelCount = 200;
 
   TCustomTrend(QWidget* parent, int nx, int ny, int nsubx, int nsuby, long double minimum, long double maximum);
+  ~TCustomTrend() override;
+
+  // The designer's drag feedback: an inverted outline in the chart's colour.
+  void MoveOutline(int dX, int dY) override;
+  void EndMoveOutline(bool apply) override;
+  const OutlineDrag& Drag() const { return drag_; }
+
+  // When set, the pens' segments go to the hook instead of being drawn; the chart is the current
+  // object during each call.
+  TrendSegmentHook SegmentHook;
 
   // Pens 1..10; other numbers are ignored. The first colour gives the pen a buffer of invalid samples
   // (one per plot column); a new colour recolours every valid sample and repaints.
@@ -95,6 +120,7 @@ private:
   void PaintTrend(QPainter& p);
   void DrawOverlay(QPainter& p);
   void DrawSelection(QImage& frame);
+  void CallSegmentHook(QPainter& p, const TrendSegment& segment);
 
   long double minimum_, maximum_;
   int leftMargin_ = 0, bottomMargin_ = 0, topMargin_ = 0;
@@ -108,7 +134,11 @@ private:
   bool painting_ = false;
   bool dragging_ = false;
   QPoint dragStart_, dragEnd_;
+  OutlineDrag drag_;
 };
+
+// Every chart made by CreateTrend, in creation order; a chart leaves it when destroyed.
+std::vector<TCustomTrend*>& TrendList();
 
 // Makes the chart in place of the current object, in a form's initialising pass only (nullptr
 // otherwise): it takes the object's attributes, bounds, colours and visibility, and becomes the current

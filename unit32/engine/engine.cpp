@@ -24,6 +24,7 @@ bool SingleFormPass = false;
 bool QuitRequest = false;
 bool ApplicationRunning = false;
 bool ApplicationTerminated = false;
+bool DesignMode = false;
 CycleInput LiveInput;
 CycleInput LatchedInput;
 int FormMouseX = 0;

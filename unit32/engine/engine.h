@@ -34,6 +34,7 @@ extern bool SingleFormPass;   // one form's task runs by itself, outside the cyc
 extern bool QuitRequest;      // set when the main form is closed
 extern bool ApplicationRunning;     // the application loop has started
 extern bool ApplicationTerminated;  // the closing pass has run: the loops end
+extern bool DesignMode;             // forms are being designed: the trend chart leaves the mouse alone
 
 // Input of the cycle: live values written by the toolkit's event handling, latched once per cycle.
 struct CycleInput {

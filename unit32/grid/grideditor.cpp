@@ -12,7 +12,9 @@ void TQlGrid::OpenEditor(const QString& firstChar) {
   if (editorShown) return;
   editing = current;
   const std::u16string text = CellText(current.x(), current.y());
-  const QRect place = CellRect(current.x(), current.y()).translated(1, 0).adjusted(1, 1, -1, -1);
+  // Cells are laid out in the viewport, inside the grid's border.
+  const QRect place =
+      CellRect(current.x(), current.y()).translated(viewport()->pos() + QPoint(1, 0)).adjusted(1, 1, -1, -1);
   editorShown = true;
   editingWide = UseWideEditor;
   if (UseWideEditor) {

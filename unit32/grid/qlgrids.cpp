@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "platform/codepage.h"
+#include "unit32/controls/tvedit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/transfer.h"
@@ -24,6 +25,22 @@ TQlGrid* CurrentGrid() {
   return last;
 }
 
+namespace {
+
+// The placeholder's border and 3-D look: a windowed placeholder's own frame, else its border bits, where
+// no bit keeps a control's default look (a single border drawn as a client edge).
+void TakeBorders(TQlGrid* grid, const HmiObject* old) {
+  if (auto* frame = qobject_cast<QFrame*>(old->Widget())) {
+    grid->setFrameStyle(frame->frameStyle());
+  } else {
+    grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    ApplyControlBorders(grid, old->Flags);
+  }
+  grid->Ctl3D = old->Flags ? (old->Flags & 4) != 0 : grid->frameShape() != QFrame::Box;
+}
+
+}  // namespace
+
 TQlGrid* CreateGrid(int cols, int rows, int fixedCols, int fixedRows) {
   HmiObject* old = CurrentObject;
   if (!FirstPassFlag || !CurrentForm || !old) return nullptr;
@@ -36,6 +53,7 @@ TQlGrid* CreateGrid(int cols, int rows, int fixedCols, int fixedRows) {
   grid->SetForeColor(old->ForeColor);
   grid->FixedTextColor = old->ForeColor;
   grid->setVisible(old->Page == 0 || old->Page == CurrentForm->CurrentPage);
+  TakeBorders(grid, old);
   TQlGrid::Grids().push_back(grid);
   FreeContainerObjects(old);
   TransferObjectAttributes(old, grid);

@@ -272,6 +272,42 @@ int main(int argc, char** argv) {
 
 namespace {
 
+// "Segment : n" is printed whole in the page's font, in a box as wide as the label and a "W": on the
+// preview page (9 points at a quarter of 600 dpi) and on paper (10 points, not condensed).
+TEST_F(LadderPrintTest, SegmentLabelsKeepThePagesFontSize) {
+  Build(grid, {2, 2});
+  ASSERT_TRUE(PreviewLadder(grid, 4));
+  const PageMetrics metrics = PreviewPageMetrics();
+  const PrintArea area = PreviewArea(metrics, 4);
+  QFont font("Arial");
+  font.setPixelSize(qRound(9 * metrics.DpiY / 72.0 / 4));
+  const QFontMetrics m(font);
+  const int label = m.horizontalAdvance("Segment : 1"), box = m.horizontalAdvance("Segment : 1W");
+  const int middle = area.OriginY + 3 * m.height() / 2;  // the header row's mid-line
+  const QImage page(Prints("APLad1.jpg"));
+  ASSERT_FALSE(page.isNull());
+  auto inkBetween = [&](int from, int to) {
+    for (int y = middle - m.height() / 2 + 3; y <= middle + m.height() / 2 - 3; ++y)
+      for (int x = area.OriginX + from; x <= area.OriginX + to; ++x)
+        if (qGray(page.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkBetween(5 + label * 85 / 100, 5 + label - 1)) << "the label's last characters";
+  EXPECT_TRUE(inkBetween(box - 1, box + 1)) << "the box's right edge";
+  EXPECT_FALSE(inkBetween(box + 3, box + 20)) << "nothing right of the box";
+
+  PageRecorder printer;
+  ASSERT_TRUE(PrintLadder(grid, -1, 255, DrawPrintedLadderCell, &printer));
+  ASSERT_FALSE(printer.Pages.empty());
+  const QStringList& texts = printer.Pages[0];
+  const int at = int(texts.indexOf("Segment : 2"));
+  ASSERT_GE(at, 0) << texts.join("|").toStdString();
+  const QFont printed = printer.Fonts[size_t(at)];  // the first page's texts come first
+  EXPECT_EQ(printed.family(), "Arial");
+  EXPECT_EQ(printed.pointSize(), 10);
+  EXPECT_TRUE(printed.stretch() == 0 || printed.stretch() == 100) << printed.stretch();
+}
+
 TEST_F(LadderPrintTest, PagesDrawTheCellsAsTheEditorDoes) {
   // Dark pixels in the upper quarter of the first preview page's drawing.
   auto darkPixels = [&] {

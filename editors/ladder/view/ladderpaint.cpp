@@ -44,8 +44,13 @@ class CellPainter {
     const ZoomGeometry& g = grid ? grid->Geometry() : InitialZoomGeometry(2);
     I = g.PinInset;
     zoom_ = grid ? grid->ZoomLevel : 2;
-    font_ = QFont("Arial");
-    font_.setPointSize(std::max(1, g.FontSize));
+    // The print layout draws in the page's own font (its size is the page's, preview scale included).
+    if (zoom_ == PrintZoomLevel) {
+      font_ = p.font();
+    } else {
+      font_ = QFont("Arial");
+      font_.setPointSize(std::max(1, g.FontSize));
+    }
     showGrid_ = grid && grid->ShowGrid;
   }
 
@@ -200,7 +205,7 @@ void CellPainter::SegmentStart() {
   p_.setBrush(print_ ? QColor(Qt::white) : Peach);
   p_.drawRoundedRect(box, 5, 5);
   p_.setBrush(Qt::NoBrush);
-  Text(label, 5, F - TH / 2, Left, Qt::black);
+  Text(label, 5, F - TH / 2, Left, Qt::black, false, 1 << 20);  // the box is as wide as the label
 }
 
 void CellPainter::Comment() {

@@ -14,7 +14,7 @@
 #include "editors/ladder/view/ladderview.h"
 #include "ide/preview/pagefiles.h"
 #include "ide/preview/previewform.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
@@ -37,10 +37,10 @@ TEST(PageFiles, NamesInAnyCaseAndTheDecoderSteps) {
   EXPECT_EQ(DecodePage(dir.filePath("APLad1.jpg"), 100).size(), QSize(80, 120));
 }
 
-class PreviewTest : public EngineTest {
+class PreviewTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ProjectFolder = project.path().toStdString();
     previous = QDir::currentPath();
     QDir::setCurrent(work.path());  // Apercu.jpg goes to the current folder
@@ -54,7 +54,7 @@ class PreviewTest : public EngineTest {
     ResetEditorState();
     view.reset();
     QDir::setCurrent(previous);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   // A ladder of segments too tall to share a page: one page each.
   void Ladder(int segments) {
@@ -89,10 +89,8 @@ class PreviewTest : public EngineTest {
     return IsObjectVisible();
   }
   bool Shows(int picture) { return PreviewPicture(picture) && !PreviewPicture(picture)->isHidden(); }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
+  using DriverTest::Click;
+  void Click(const char* button) { Click(form, button); }
   void GoTo(const QString& answer) {
     QueuePromptAnswer({AnswerOk, answer, 0});
     RecordMenuCommand("Aller à la page", 16);
@@ -147,6 +145,20 @@ TEST_F(PreviewTest, TenPercentShowsThePicturesAtOneEighth) {
   const QImage shot = form->grab().toImage();
   const QPoint corner = PreviewPicture(0)->mapTo(form, QPoint(0, 0));
   EXPECT_EQ(shot.pixelColor(corner + QPoint(2, 2)), QColor(Qt::white)) << "the page is drawn in the window";
+}
+
+// The zoom chosen stays for the next opening.
+TEST_F(PreviewTest, TheZoomIsKeptBetweenOpenings) {
+  Ladder(2);
+  Open();
+  const QSize full = QImage(QString::fromStdString(ProjectFolder) + "/Prints/APLad1.jpg").size();
+  Click("Button6");  // 100 %
+  ASSERT_EQ(PreviewPicture(0)->pixmap().size(), full);
+  CurrentForm = form;
+  CloseCurrentForm();
+  Steps(1);
+  Open();
+  EXPECT_EQ(PreviewPicture(0)->pixmap().size(), full);
 }
 
 TEST_F(PreviewTest, DraggingAPicturePansThePages) {

@@ -17,7 +17,7 @@
 #include "ide/titleblock/titleblockfile.h"
 #include "ide/titleblock/titleblockform.h"
 #include "unit32/components/supdown.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/cartouche.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
@@ -34,10 +34,10 @@ std::string Read(const std::string& path) {
   return s.str();
 }
 
-class TitleBlockTest : public EngineTest {
+class TitleBlockTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ProjectFolder = project.path().toStdString();
     ModulesFolder = program.path().toStdString() + "/Modules";
     CartoucheTop = CartoucheLeft = 10;  // what a program without any settings file starts with
@@ -51,7 +51,7 @@ class TitleBlockTest : public EngineTest {
   }
   void TearDown() override {
     FreeTitleBlockForm();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   void Open() {
     ShowFormByName("CARTOUCHE");
@@ -64,6 +64,7 @@ class TitleBlockTest : public EngineTest {
     EXPECT_TRUE(SelectFormObject(name));
     return QString::fromStdU16String(GetObjectText()).toStdString();
   }
+  using DriverTest::Type;
   void Type(const char* name, const char* text) {
     CurrentForm = form;
     ASSERT_TRUE(SelectFormObject(name));
@@ -75,10 +76,8 @@ class TitleBlockTest : public EngineTest {
     SelectFormObject("Switch1");
     return IsObjectChecked();
   }
-  void Click(const char* name) {
-    QTest::mouseClick(FindFormComponent(form, name)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
+  using DriverTest::Click;
+  void Click(const char* name) { Click(form, name); }
   void Close() {
     CurrentForm = form;
     CloseCurrentForm();
@@ -177,7 +176,8 @@ TEST_F(TitleBlockTest, ReadOnlyFolders) {
   EXPECT_EQ(Saved(), "10\r\n15\r\n30\r\nBottom\r\n");
 }
 
-// The lines at the page scale: a quarter of the print page's pixels per millimetre, times the zoom.
+// The lines at the page's scale: a quarter of the print page's pixels per millimetre, times the zoom,
+// so that a margin sits as far in on the sample as on the printed page.
 TEST_F(TitleBlockTest, TheLinesAreDrawnAtTheComputedPixels) {
   std::ofstream(ModulesFolder + "/Cartouche.Cfg") << "10\r\n15\r\n30\r\nBottom\r\n";
   Open();
@@ -185,7 +185,7 @@ TEST_F(TitleBlockTest, TheLinesAreDrawnAtTheComputedPixels) {
   for (auto [button, zoom] : {std::pair{"Button4", 100}, std::pair{"Button3", 50}}) {
     Click(button);
     auto px = [&](double mm, int pixels, int millimetres) {
-      return int(std::lround(mm / (millimetres / 4.0) * (pixels / 4.0) * zoom / 100));
+      return int(std::lround(mm * (pixels / 4.0) / millimetres * zoom / 100));
     };
     PageSample* sample = TitleBlockPage();
     const int width = int(std::lround(page.Width / 4.0 * zoom / 100));
@@ -202,7 +202,51 @@ TEST_F(TitleBlockTest, TheLinesAreDrawnAtTheComputedPixels) {
     EXPECT_EQ(colour(5, height - top), red) << zoom;
     EXPECT_EQ(colour(width / 2, height - top - block), blue) << "the title block's inner edge, " << zoom;
     EXPECT_EQ(colour(width / 2, height - top - block - 3), 0xFFFFFFu) << zoom;
+    // The same share of the page as on paper: 15 of the page's 210 millimetres.
+    EXPECT_NEAR(double(left) / width, 15.0 / page.WidthMm, 0.01) << zoom;
   }
+  // The largest margins the fields take stay on the page.
+  for (auto [field, text] : {std::pair{"Edit1", "100"}, std::pair{"Edit2", "140"}}) {
+    Click(Widget(form, field));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  }
+  Click("Button4");
+  EXPECT_EQ(Field("Edit1"), "100");
+  EXPECT_EQ(Field("Edit2"), "140");
+  PageSample* sample = TitleBlockPage();
+  EXPECT_LT(sample->LeftLine(), sample->width() / 2);
+  EXPECT_LT(sample->TopLine(), sample->height() / 2);
+}
+
+// The zoom chosen stays for the next opening.
+TEST_F(TitleBlockTest, TheZoomIsKeptBetweenOpenings) {
+  const PageMetrics page = PreviewPageMetrics();
+  Open();
+  Click("Button2");  // 25 %
+  const QSize quarter(int(std::lround(page.Width / 4.0 * 25 / 100)), int(std::lround(page.Height / 4.0 * 25 / 100)));
+  ASSERT_EQ(TitleBlockPage()->size(), quarter);
+  Close();
+  Open();
+  EXPECT_EQ(TitleBlockPage()->size(), quarter);
+}
+
+// A status bar runs along the window's foot, below the page.
+TEST_F(TitleBlockTest, AStatusBarBelowThePage) {
+  Open();
+  HmiObject* bar = FindFormComponent(form, "Window3");
+  ASSERT_TRUE(bar);
+  QWidget* client = form->Client();
+  Picture(form, "cartouche.png");
+  const QImage shot = client->grab().toImage();
+  const QRect strip = bar->Widget()->geometry();
+  EXPECT_EQ(strip.bottom(), client->height() - 1);
+  EXPECT_EQ(strip.width(), client->width());
+  EXPECT_EQ(strip.height(), 22);
+  for (int x : {2, client->width() / 2, client->width() - 3})
+    EXPECT_EQ(shot.pixelColor(x, client->height() - 4), QColor(0xC0, 0xC0, 0xC0)) << x;
+  const QWidget* page = FindFormComponent(form, "Window2")->Widget();
+  EXPECT_EQ(page->geometry().bottom() + 1, strip.top());
 }
 
 }  // namespace

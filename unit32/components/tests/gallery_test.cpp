@@ -120,7 +120,7 @@ TEST_F(Gallery, SaveWritesWhatWasLoaded) {
     EXPECT_EQ(saved.data(), expected.data());
     ++compared;
   }
-  EXPECT_EQ(compared, 17);
+  EXPECT_EQ(compared, 18);
 }
 
 TEST_F(Gallery, RunTimeListOperationsReachTheListView) {

@@ -1,5 +1,6 @@
 // The list view's operations on its control: cells, selection, sorting and column widths.
 #include <QHeaderView>
+#include <QListView>
 
 #include "componentgallery.h"
 #include "unit32/components/listview.h"
@@ -28,6 +29,87 @@ protected:
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
 };
+
+// The bounds of the dark pixels of a picture: the captions' ink.
+QRect Ink(const QImage& shot) {
+  QRect ink;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The icon style shows each caption under the room of a large icon, the items side by side; the list
+// style stacks the same items in one column.
+TEST_F(ListViewTest, TheIconStyleShowsItemsSideBySideUnderTheirIcons) {
+  ListViewControl* icons = Run<ListView>("Icons")->Control();
+  ListViewControl* list = Run<ListView>("Plain")->Control();
+  ASSERT_TRUE(icons && list);
+  ASSERT_EQ(icons->topLevelItemCount(), 3);
+  const QImage shot = icons->grab().toImage();
+  shot.save(QString(SCREENSHOT_DIR) + "/listview-icons.png");
+  const int line = icons->fontMetrics().height();
+  const QRect ink = Ink(shot);
+  EXPECT_GE(ink.top(), 32) << "the captions stand below their icons";
+  EXPECT_LT(ink.height(), 2 * line) << "one row of items";
+  EXPECT_GT(ink.width(), 150) << "three items side by side";
+
+  const QRect stacked = Ink(list->grab().toImage());
+  EXPECT_LT(stacked.top(), line);
+  EXPECT_GT(stacked.height(), 2 * line) << "the list style stacks its items";
+}
+
+// In the list and report styles the selection stays highlighted when the focus moves on, also while
+// the window is inactive under a theme that greys an inactive selection; the icon style shows it only
+// while the control has the focus.
+TEST_F(ListViewTest, TheSelectionStaysVisibleWhenTheFocusMovesOnExceptAsIcons) {
+  struct Theme {
+    QPalette standard = QApplication::palette();
+    ~Theme() { QApplication::setPalette(standard); }
+  } restore;
+  QPalette theme = restore.standard;
+  theme.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xD4, 0xD4, 0xD4));
+  QApplication::setPalette(theme);
+  const QColor highlight = theme.color(QPalette::Active, QPalette::Highlight);
+  auto highlighted = [&](QWidget* w) {
+    const QImage shot = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);  // the focused look may shade it a little
+        n += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                 std::abs(c.blue() - highlight.blue()) < 12;
+      }
+    return n;
+  };
+  auto leave = [&] {
+    QTest::mouseClick(Widget("Filter"), Qt::LeftButton);
+    Steps(1);
+    EXPECT_TRUE(Widget("Filter")->hasFocus());
+  };
+  ListViewControl* list = Run<ListView>("Plain")->Control();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+  Steps(1);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_GT(highlighted(list), 100);
+  leave();
+  EXPECT_GT(highlighted(list), 100) << "the focus moved on";
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_FALSE(list->isActiveWindow());
+  EXPECT_GT(highlighted(list), 100) << "the window is inactive";
+  QApplication::setActiveWindow(gallery->form);
+
+  ListViewControl* icons = Run<ListView>("Icons")->Control();
+  auto* view = icons->findChild<QListView*>();
+  ASSERT_TRUE(view && view->isVisible());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+  Steps(1);
+  ASSERT_EQ(icons->selectedItems().size(), 1);
+  EXPECT_EQ(icons->selectedItems()[0]->text(0), "Gamma");
+  EXPECT_GT(highlighted(icons), 30);
+  leave();
+  EXPECT_EQ(highlighted(icons), 0) << "hidden while another control has the focus";
+}
 
 TEST_F(ListViewTest, SetCellCreatesTheMissingItemsAndSubItems) {
   ListView* view = Report();

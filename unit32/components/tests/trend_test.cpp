@@ -3,6 +3,7 @@
 // range, the mouse's selection, and the pen editor played by a program of the test's own.
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +236,105 @@ TEST_F(Trend, ADragSelectsAnOrderedRange) {
   EXPECT_EQ(double(chart->SelectionStartValue), 70.0);
   EXPECT_EQ(double(chart->SelectionEndValue), 20.0);
   EXPECT_EQ(edgePixels(), 0) << "the rectangle is gone with the drag";
+}
+
+// With a hook, each segment goes to it instead of being drawn: the pen's first point, then every
+// segment with its end points and values, then the end of the pen; the chart is current meanwhile.
+TEST_F(Trend, TheSegmentHookDrawsInsteadOfThePen) {
+  PlotWidth(200);
+  ASSERT_TRUE(chart->SetSample(1, 40, 50));
+  ASSERT_TRUE(chart->SetSample(1, 43, 80));
+  std::vector<TrendSegment> segments;
+  std::vector<HmiObject*> current;
+  chart->SegmentHook = [&](QPainter& p, const TrendSegment& s) {
+    segments.push_back(s);
+    current.push_back(CurrentObject);
+    if (s.Pen == 1 && !s.EndOfPen) p.fillRect(QRect(s.To, QSize(3, 3)), Qt::yellow);
+  };
+  HmiObject* before = CurrentObject;
+  chart->Repaint();
+  const QImage shot = Shot();
+  shot.save(QString(SCREENSHOT_DIR) + "/trendhook.png");
+  const int L = chart->LeftMargin(), y50 = chart->ValueToY(50), y80 = chart->ValueToY(80);
+  EXPECT_EQ(At(shot, 20, y50), Black) << "the pen's own line is not drawn";
+  EXPECT_EQ(At(shot, 40, y50), QColor(Qt::yellow));
+  EXPECT_EQ(At(shot, 43, y80), QColor(Qt::yellow));
+  EXPECT_EQ(CurrentObject, before);
+  for (HmiObject* object : current) EXPECT_EQ(object, chart);
+
+  std::vector<TrendSegment> pen1;
+  for (const TrendSegment& s : segments)
+    if (s.Pen == 1) pen1.push_back(s);
+  ASSERT_EQ(pen1.size(), 3u);
+  const QPoint origin(L, chart->height() - chart->BottomMargin());
+  EXPECT_EQ(pen1[0].Origin, origin);
+  EXPECT_TRUE(pen1[0].First);
+  EXPECT_EQ(pen1[0].From, QPoint(L, y50));
+  EXPECT_EQ(pen1[0].To, QPoint(L + 40, y50));
+  EXPECT_EQ(double(pen1[1].Previous), 50.0);
+  EXPECT_EQ(double(pen1[1].Value), 80.0);
+  EXPECT_EQ(pen1[1].Colour, Red);
+  EXPECT_FALSE(pen1[1].First || pen1[1].EndOfPen);
+  EXPECT_EQ(pen1[1].From, QPoint(L + 40, y50));
+  EXPECT_EQ(pen1[1].To, QPoint(L + 43, y80));
+  EXPECT_TRUE(pen1[2].EndOfPen);
+  for (const TrendSegment& s : segments) EXPECT_NE(s.Pen, 10) << "a pen without samples draws nothing";
+}
+
+// The designer drags an inverted outline of the chart; the end moves the chart when asked.
+TEST_F(Trend, TheDesignersOutlineMovesOverTheForm) {
+  QWidget* client = unit->form->Client();
+  const QRect start = chart->geometry();
+  const QImage before = client->grab().toImage();
+  chart->MoveOutline(20, 8);
+  chart->MoveOutline(10, 4);
+  EXPECT_EQ(chart->Drag().Bounds(), start.translated(30, 12));
+  EXPECT_EQ(chart->geometry(), start);
+  const QImage during = client->grab().toImage();
+  const QPoint edge(start.center().x(), start.top() + 12);  // the outline's top, over the chart
+  const QColor under = before.pixelColor(edge);
+  EXPECT_EQ(during.pixelColor(edge), QColor(255 - under.red(), 255 - under.green(), 255 - under.blue()));
+  const QPoint old(start.center().x(), start.top() + 8);
+  EXPECT_EQ(during.pixelColor(old), before.pixelColor(old)) << "the previous outline is gone";
+  chart->EndMoveOutline(false);
+  EXPECT_EQ(chart->geometry(), start);
+  EXPECT_EQ(client->grab().toImage().pixelColor(edge), under) << "the outline is gone";
+  chart->MoveOutline(-4, 6);
+  chart->EndMoveOutline(true);
+  EXPECT_EQ(chart->geometry(), start.translated(-4, 6));
+  EXPECT_FALSE(chart->Drag().Active());
+}
+
+TEST_F(Trend, EveryChartIsListedUntilDestroyed) {
+  EXPECT_EQ(TrendList(), std::vector<TCustomTrend*>{chart});
+  ASSERT_TRUE(SelectFormObject("After"));
+  EXPECT_EQ(CreateTrend(2, 2, 0, 0, 0, 10), nullptr) << "only in the first pass";
+  FirstPassFlag = true;
+  TCustomTrend* second = CreateTrend(2, 2, 0, 0, 0, 10);
+  FirstPassFlag = false;
+  ASSERT_TRUE(second);
+  EXPECT_EQ(TrendList(), (std::vector<TCustomTrend*>{chart, second}));
+  delete second;
+  EXPECT_EQ(TrendList(), std::vector<TCustomTrend*>{chart});
+}
+
+// While forms are designed the mouse selects nothing and draws no rectangle.
+TEST_F(Trend, TheMouseSelectsNothingInDesignMode) {
+  PlotWidth(200);
+  const int L = chart->LeftMargin();
+  const QPoint from(L + 150, chart->ValueToY(20)), to(L + 30, chart->ValueToY(70));
+  const QImage before = Shot();
+  DesignMode = true;
+  QTest::mousePress(chart, Qt::LeftButton, {}, from);
+  QTest::mouseMove(chart, to);
+  const QImage during = Shot();
+  QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+  DesignMode = false;
+  EXPECT_FALSE(chart->Dragging());
+  EXPECT_EQ(during, before) << "no rectangle";
+  EXPECT_FALSE(chart->MouseMoved);
+  EXPECT_EQ(chart->SelectionStartColumn, 0);
+  EXPECT_EQ(chart->SelectionEndColumn, 0);
 }
 
 TEST_F(Trend, ThePenEditorChangesColoursThroughTheExchangeFile) {

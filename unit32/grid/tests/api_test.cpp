@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "unit32/engine/tests/harness.h"
+#include <map>
+
+#include "unit32/engine/colors.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/runvisu/runvisu.h"
@@ -204,7 +207,8 @@ TEST_F(GridApiTest, ComboDropsDownOnAControlCellAndItsChoiceComesBack) {
   EXPECT_TRUE(combo->isVisible());
   EXPECT_EQ(combo->currentIndex(), 1);
   const QRect cell = created->CellRect(2, 2);
-  EXPECT_EQ(combo->geometry().topLeft(), QPoint(10 + cell.left(), 10 + cell.bottom() + 1));  // below the cell
+  const QPoint grid = QPoint(10, 10) + created->viewport()->pos();  // the cells lie inside the border
+  EXPECT_EQ(combo->geometry().topLeft(), grid + QPoint(cell.left(), cell.bottom() + 1));  // below the cell
   EXPECT_EQ(combo->width(), cell.width() + 2);
 
   // The text the cell holds closes the drop-down without a change.
@@ -329,6 +333,66 @@ TEST(GridApiWithoutGrid, DoesNothing) {
   EXPECT_EQ(GridColCount(), 0);
   EXPECT_FALSE(TakeGridModified());
   EXPECT_EQ(CreateGrid(3, 3, 1, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Grids made in place of placeholders that carry their own borders.
+class GridBorderTest : public DriverTest {
+protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    FormUnit& unit = Unit("GRIDFORM");
+    for (const char* name : {"Table", "Flat", "Sunken", "Bare"})
+      unit.Bind(name, EventFirstPass, [this, name] { grids[name] = CreateGrid(3, 4, 1, 1); });
+    ApplicationRunning = true;
+    ShowFormByName("GridForm");
+    Steps(1);
+  }
+  std::map<std::string, TQlGrid*> grids;
+};
+
+// The grid takes the placeholder's border and 3-D look: a flat single border is drawn all round in the
+// grid's fore colour, the 3-D look draws it as a shaded client edge, and without a border the cells
+// reach the edge. Fixed cells show their white highlight only with the 3-D look.
+TEST_F(GridBorderTest, TheGridTakesThePlaceholdersBorderAnd3DLook) {
+  const struct {
+    const char* name;
+    int edge;  // border width in pixels
+    bool look3D;
+  } cases[] = {{"Flat", 1, false}, {"Sunken", 1, true}, {"Table", 1, true}, {"Bare", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQlGrid* grid = grids[c.name];
+    ASSERT_TRUE(grid);
+    Picture(grid, std::string("border-") + c.name + ".png");
+    const QImage shot = grid->grab().toImage();
+    const int w = shot.width(), h = shot.height();
+    const QColor left = shot.pixelColor(0, h / 2), top = shot.pixelColor(w / 2, 0);
+    const int rowMiddle = grid->CellRect(0, 1).center().y() + c.edge;
+    const QColor fixedFace = shot.pixelColor(c.edge + 4, rowMiddle);
+    EXPECT_EQ(grid->viewport()->geometry().topLeft(), QPoint(c.edge, c.edge));
+    if (c.edge == 0) {
+      EXPECT_EQ(shot.pixelColor(1, rowMiddle), fixedFace) << "the fixed column reaches the edge";
+    } else {
+      EXPECT_NE(left, fixedFace) << "a border is drawn";
+      EXPECT_EQ(left, top);
+      EXPECT_EQ(left, shot.pixelColor(w - 1, h / 2));
+      EXPECT_EQ(left == ToQColor(grid->ForeColor), !c.look3D) << "flat in the fore colour, else shaded";
+    }
+    // The white highlight along the top of the fixed cell (1, 0).
+    const QRect fixed = grid->CellRect(1, 0).translated(c.edge, c.edge);
+    EXPECT_EQ(shot.pixelColor(fixed.center().x(), fixed.top()) == QColor(Qt::white), c.look3D);
+  }
+  // The in-place editor covers its cell inside the border.
+  TQlGrid* flat = grids["Flat"];
+  const QRect cell = flat->CellRect(1, 2);
+  Click(flat->viewport(), cell.center());
+  Type("x");
+  ASSERT_TRUE(flat->Editor());
+  EXPECT_EQ(flat->Editor()->geometry(), cell.translated(QPoint(1, 1) + QPoint(1, 0)).adjusted(1, 1, -1, -1));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ class PageRecorder : public QPdfWriter {
 
   // The texts of each page, in drawing order.
   std::vector<QStringList> Pages;
+  std::vector<QFont> Fonts;  // the font of every text, in drawing order
   int Shapes = 0;  // lines, rectangles, paths and polygons drawn
 
   bool newPage() override {
@@ -48,7 +49,10 @@ class PageRecorder : public QPdfWriter {
     void updateState(const QPaintEngineState&) override {}
     Type type() const override { return User; }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { device_->Pages.back() << item.text(); }
+    void drawTextItem(const QPointF&, const QTextItem& item) override {
+      device_->Pages.back() << item.text();
+      device_->Fonts.push_back(item.font());
+    }
     void drawLines(const QLineF*, int) override { ++device_->Shapes; }
     void drawLines(const QLine*, int) override { ++device_->Shapes; }
     void drawRects(const QRectF*, int) override { ++device_->Shapes; }

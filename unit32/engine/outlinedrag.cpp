@@ -1,4 +1,4 @@
-#include "tools/shared/outlinedrag.h"
+#include "unit32/engine/outlinedrag.h"
 
 #include <QPainter>
 
