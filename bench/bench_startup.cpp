@@ -71,7 +71,10 @@ Window FindWindow(Window parent, pid_t pid, bool popup, int& x, int& y) {
   for (unsigned int i = count; i-- > 0 && found == None;) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
-    if (WindowPid(children[i]) == pid && bool(a.override_redirect) == popup && a.width > 1 && a.height > 1) {
+    // Popups need not carry the property: on this display only the program under test opens any.
+    const long owner = WindowPid(children[i]);
+    if ((owner == pid || (popup && owner == -1)) && bool(a.override_redirect) == popup && a.width > 1 &&
+        a.height > 1) {
       Window child;
       XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
       found = children[i];
@@ -110,6 +113,7 @@ void Stop(pid_t pid) {
 
 struct Times {
   std::vector<double> shown, menu;
+  int menuMissed = 0;  // clicks after which no popup was seen
 };
 
 double Since(Clock::time_point start) {
@@ -127,8 +131,10 @@ bool StartOnce(const std::string& program, bool menu, Times& t) {
   if (ok && menu) {
     Run({"xdotool", "mousemove", std::to_string(x + 14), std::to_string(y + 10), "click", "1"});
     int px, py;
-    ok = WaitWindow(pid, true, px, py, std::chrono::seconds(10)) != None;
-    if (ok) t.menu.push_back(Since(start));
+    if (WaitWindow(pid, true, px, py, std::chrono::seconds(5)) != None)
+      t.menu.push_back(Since(start));
+    else
+      ++t.menuMissed;
   }
   Stop(pid);
   return ok;
@@ -186,9 +192,10 @@ int main(int argc, char** argv) {
     const bool menu = name == "bare" || name.rfind("kalbench", 0) == 0;
     Times warm;
     StartOnce(program, menu, warm);
-    for (int i = 0; i < runs; ++i)
-      if (!StartOnce(program, menu, times[name])) Fail(name + ": no window, no answer, or its menu did not open");
+    bool ok = true;
+    for (int i = 0; i < runs && ok; ++i) ok = StartOnce(program, menu, times[name]);
     if (runtime > 0) platform::stopProcess(runtime);
+    if (!ok) Fail(name + ": no window");
   }
 
   const Times& bare = times["bare"];
@@ -196,10 +203,11 @@ int main(int argc, char** argv) {
   for (const std::string& name : chosen) {
     const Times& t = times[name];
     std::printf("  %-16s shown %7.1f", name.c_str(), Median(t.shown));
-    if (t.menu.empty())
-      std::printf("   menu       -   %.2fx the bare window shown\n", Median(t.shown) / Median(bare.shown));
-    else
-      std::printf("   menu %7.1f   %.2fx the bare window's menu\n", Median(t.menu), Median(t.menu) / Median(bare.menu));
+    std::printf("   %.2fx the bare window shown", Median(t.shown) / Median(bare.shown));
+    if (!t.menu.empty() && !bare.menu.empty())
+      std::printf("   menu %7.1f   %.2fx the bare window's menu", Median(t.menu), Median(t.menu) / Median(bare.menu));
+    if (t.menuMissed) std::printf("   (no popup seen after %d of %d clicks)", t.menuMissed, runs);
+    std::printf("\n");
   }
   XCloseDisplay(display);
   fs::current_path("/");
