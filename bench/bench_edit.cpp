@@ -10,7 +10,7 @@
 // load flag: save, generation, compilation (the unit file written), load (the run-time's answer to the
 // load request) and first scan (the element seen set).
 //
-//   bench_edit            (KPLC_QEMU=1 bench_edit: the run-time under qemu-i386)
+//   bench_edit            (KPLC_QEMU=1 bench_edit: the run-time under qemu-i386; the heading says when it is)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,6 +282,19 @@ std::vector<Stages> BenchPascal() {
   return runs;
 }
 
+// Whether a process working in the folder runs under qemu-i386 (the launcher falls back to it where
+// the kernel runs no i386 programs, and KPLC_QEMU=1 forces it).
+bool RunsUnderQemu(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::error_code e;
+    if (fs::read_symlink(entry.path() / "cwd", e) == folder &&
+        fs::read_symlink(entry.path() / "exe", e).filename() == "qemu-i386")
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main() {
@@ -323,9 +336,8 @@ int main() {
   if (cyclor <= 0 || !RuntimeConnected()) Fail("the run-time did not start");
   SetRuntimeProjectFolder(ProjectFolder);
 
-  const char* qemu = std::getenv("KPLC_QEMU");
   std::printf("edit -> running (save, generate, compile, load until a scan sets the edited coil)%s\n",
-              qemu && std::string(qemu) == "1" ? ", run-time under qemu-i386" : "");
+              RunsUnderQemu(project) ? ", run-time under qemu-i386" : "");
   auto ladder = BenchLadder();
   Report("ladder, 1000 rungs, a function-module block every 50", ladder);
   auto grafcet = BenchGrafcet();
