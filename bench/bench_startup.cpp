@@ -7,7 +7,7 @@
 // xdotool.
 //
 //   Xvfb :57 &  DISPLAY=:57 openbox &  DISPLAY=:57 bench_startup [runs] [program...]
-//   programs: bare kalbench-attach kalbench-spawn profiset serlink tesker stavio viridev (default: all)
+//   programs: kalbench-attach kalbench-spawn profiset serlink tesker stavio viridev (default: all)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,11 +149,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::vector<std::string> chosen(argv + std::min(argc, 2), argv + argc);
-  const std::vector<std::string> all{"bare", "kalbench-attach", "kalbench-spawn", "profiset", "serlink",
-                                     "tesker", "stavio", "viridev"};
-  if (chosen.empty()) chosen = all;
-  chosen.erase(std::remove(chosen.begin(), chosen.end(), "bare"), chosen.end());
-  chosen.insert(chosen.begin(), "bare");  // the yardstick, measured in the same run
+  if (chosen.empty()) chosen = {"kalbench-attach", "kalbench-spawn", "profiset", "serlink", "tesker", "stavio", "viridev"};
 
   display = XOpenDisplay(nullptr);
   if (!display) Fail("no X display (DISPLAY)");
@@ -177,37 +172,33 @@ int main(int argc, char** argv) {
   fs::current_path(project);
   if (!OpenLinkTable() || !InitRuntimeLink()) Fail("no link table");
 
-  std::map<std::string, Times> times;
+  // Each program's starts alternate with the bare window's, under the same load (a run-time running
+  // for the attaching Kalbench): each ratio is taken against its own bare starts.
+  const std::string bareProgram = KPLC_BENCH_DIR "/bench_bareqt";
+  std::printf("start-up, exec -> main window mapped -> first menu open (median of %d, ms)\n", runs);
   for (const std::string& name : chosen) {
-    std::string program = name == "bare" ? std::string(KPLC_BENCH_DIR "/bench_bareqt")
-                          : name.rfind("kalbench", 0) == 0 ? std::string(KPLC_BIN_DIR "/kalbench")
-                                                           : std::string(KPLC_BIN_DIR "/") + name;
+    std::string program = name.rfind("kalbench", 0) == 0 ? std::string(KPLC_BIN_DIR "/kalbench")
+                                                         : std::string(KPLC_BIN_DIR "/") + name;
     pid_t runtime = -1;
     if (name == "kalbench-attach") {
       runtime = platform::spawnProcess({KPLC_BIN_DIR "/cyclor", "\\Editor"});
       for (int i = 0; i < 400 && !RuntimeConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (!RuntimeConnected()) Fail("the run-time did not start");
     }
-    // One start unmeasured: the files it reads in the page cache, as for every later start.
-    const bool menu = name == "bare" || name.rfind("kalbench", 0) == 0;
-    Times warm;
-    StartOnce(program, menu, warm);
-    bool ok = true;
-    for (int i = 0; i < runs && ok; ++i) ok = StartOnce(program, menu, times[name]);
+    const bool menu = name.rfind("kalbench", 0) == 0;
+    // One start of each unmeasured: the files they read in the page cache, as for every later start.
+    Times t, bare, warm;
+    bool ok = StartOnce(bareProgram, true, warm) && StartOnce(program, menu, warm);
+    for (int i = 0; i < runs && ok; ++i) ok = StartOnce(bareProgram, true, bare) && StartOnce(program, menu, t);
     if (runtime > 0) platform::stopProcess(runtime);
     if (!ok) Fail(name + ": no window");
-  }
-
-  const Times& bare = times["bare"];
-  std::printf("start-up, exec -> main window mapped -> first menu open (median of %d, ms)\n", runs);
-  for (const std::string& name : chosen) {
-    const Times& t = times[name];
-    std::printf("  %-16s shown %7.1f", name.c_str(), Median(t.shown));
-    std::printf("   %.2fx the bare window shown", Median(t.shown) / Median(bare.shown));
+    std::printf("  %-16s shown %7.1f (bare %7.1f, %.2fx)", name.c_str(), Median(t.shown), Median(bare.shown),
+                Median(t.shown) / Median(bare.shown));
     if (!t.menu.empty() && !bare.menu.empty())
-      std::printf("   menu %7.1f   %.2fx the bare window's menu", Median(t.menu), Median(t.menu) / Median(bare.menu));
+      std::printf("   menu %7.1f (bare %7.1f, %.2fx)", Median(t.menu), Median(bare.menu), Median(t.menu) / Median(bare.menu));
     if (t.menuMissed) std::printf("   (no popup seen after %d of %d clicks)", t.menuMissed, runs);
     std::printf("\n");
+    std::fflush(stdout);
   }
   XCloseDisplay(display);
   fs::current_path("/");
