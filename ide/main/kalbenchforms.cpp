@@ -1,5 +1,6 @@
 #include "ide/main/kalbenchforms.h"
 
+#include <QApplication>
 #include <cstdio>
 
 #include "editors/grafcet/window/grafcetwindow.h"
@@ -30,6 +31,7 @@
 #include "pascal/debugger/debugger.h"
 #include "pascal/unittools/windows/unittoolforms.h"
 #include "tools/serlink/serlinkform.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/project/projectfolder.h"
 
 bool InitKalbenchForms() {
@@ -37,6 +39,11 @@ bool InitKalbenchForms() {
     std::fprintf(stderr, "kalbench: the main window cannot be built\n");
     return false;
   }
+  // The main window on the screen and painted before the other windows are built: they take most of
+  // the start-up. Their first passes still all come before the application loop's first.
+  MainForm()->show();
+  QApplication::sync();
+  QApplication::processEvents();
   InitLadderWindows();
   InitGrafcetWindows();
   InitProgramWindows();
