@@ -72,7 +72,8 @@ void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
 }
 
 void ObserveKey(QWidget* receiver, QKeyEvent* e) {
-  if (!FormOf(receiver)) return;
+  // An open drop-down list or menu keeps its keys: Enter taking an item is not the form's Enter.
+  if (!FormOf(receiver) || receiver->window()->windowType() == Qt::Popup) return;
   if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
   LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
   LiveInput.alt = e->modifiers() & Qt::AltModifier;

@@ -263,8 +263,8 @@ void CloseCurrentForm() {
   if (form == MainHMIForm) {
     if (form->CloseQueryAllows()) QuitRequest = true;
   } else {
+    ClearLatchedKey();  // before the closing pass, whose handlers would take the key that closed it again
     form->setVisible(false);
-    ClearLatchedKey();
   }
   form->ClosingGuard = false;
 }

@@ -35,7 +35,7 @@ TEST_F(CreVarDialog, WritesTheExactLinesJustAboveTheBegin) {
   EXPECT_TRUE(GlobalsRewritten);
 
   OpenFor("TEMP", 4);
-  SetUpDown("Window1", 10);
+  Spin("Window1", 10);
   Type("Edit3", "5");  // an array takes no initial value
   Picture("CREVAR.png");
   Click("Button2");
@@ -44,13 +44,13 @@ TEST_F(CreVarDialog, WritesTheExactLinesJustAboveTheBegin) {
 
   OpenFor("LAMP", 3);
   EXPECT_EQ(Edit("Edit2")->text(), "") << "the comment is emptied on opening";
-  QTest::mouseClick(Widget("Switch1"), Qt::LeftButton);
+  Click("Switch1");
   Type("Edit2", "lampe témoin");
-  Key(Edit("Edit2"), Qt::Key_Return);
+  Key(Qt::Key_Return);
   EXPECT_FALSE(form->isVisible());
 
   OpenFor("SPEED", 4);
-  ClickRadio("Switch4");
+  Click("Switch4");
   Type("Edit3", "1.5");
   Click("Button2");
   EXPECT_EQ(Read(Source()), Head + " X :  Boolean;\r\n TEMP : Array [0..9] Of  Integer;\r\n"
@@ -77,7 +77,7 @@ TEST_F(CreVarDialog, ShowsTheFieldsOfTheKind) {
     EXPECT_EQ(Visible("Switch1"), c.check) << int(c.kind);
     EXPECT_EQ(Visible("Edit3"), c.value) << int(c.kind);
     for (const char* radio : {"Switch2", "Switch3", "Switch4"}) EXPECT_EQ(Visible(radio), c.radios) << int(c.kind);
-    Key(Edit("Edit1"), Qt::Key_Escape);
+    Key(Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(NewVarName, "");
     EXPECT_FALSE(NewVarCreated);
@@ -105,7 +105,7 @@ TEST_F(CreVarDialog, RefusedInputsWriteNothing) {
   for (const Case& c : cases) {
     ClearPromptLog();
     OpenFor(c.name, c.kind == 5 ? 4 : c.kind);
-    if (c.kind == 5) ClickRadio("Switch4");
+    if (c.kind == 5) Click("Switch4");
     Type("Edit3", c.value);
     Click("Button2");
     EXPECT_EQ(LastPrompt().substr(0, std::string(c.prompt).size()), c.prompt) << c.name;
@@ -159,18 +159,36 @@ protected:
     Open(PossibleVarForm(), "POSSIBLEVAR");
   }
   QComboBox* Types() { return qobject_cast<QComboBox*>(Widget("Combo1")); }
-  void Choose(int index) {
-    Types()->setCurrentIndex(index);
-    Steps(1);
-  }
+  using DriverTest::Choose;
+  void Choose(int index) { Choose(Types(), Types()->itemText(index)); }
 };
+
+// Enter takes an item in the open type list without closing the dialog; in a field it creates the
+// variable once.
+TEST_F(PossibleVarDialog, EnterInTheListPicksAndInAFieldCreatesOnce) {
+  OpenFor("MOT5");
+  Click(Types(), QPoint(Types()->width() - 6, Types()->height() / 2));
+  ASSERT_TRUE(StepUntil([this] { return Types()->view()->isVisible(); }, 2000));
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Types()->currentIndex(), 3);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(NewVarCreated);
+
+  Type("Edit3", "4");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(NewVarCreated) << LastPrompt();
+  EXPECT_TRUE(PromptLog().empty()) << LastPrompt();
+  EXPECT_EQ(Read(Source()), Head + " MOT5 :  Integer=4;\r\n" + Tail);
+}
 
 TEST_F(PossibleVarDialog, SeriesAndTypesFromTheList) {
   OpenFor("MOT5");
   ASSERT_EQ(Types()->count(), 6);
   EXPECT_EQ(Types()->currentIndex(), 0);
   Choose(3);  // Integer
-  SetUpDown("Window2", 3);
+  Spin("Window2", 3);
   Type("Edit3", "4");
   Picture("POSSIBLEVAR.png");
   Click("Button2");
@@ -181,8 +199,8 @@ TEST_F(PossibleVarDialog, SeriesAndTypesFromTheList) {
   Choose(0);
   EXPECT_TRUE(Visible("Switch1"));
   EXPECT_FALSE(Visible("Edit3"));
-  QTest::mouseClick(Widget("Switch1"), Qt::LeftButton);
-  SetUpDown("Window2", 3);
+  Click("Switch1");
+  Spin("Window2", 3);
   Click("Button2");
 
   OpenFor("R");
@@ -198,7 +216,7 @@ TEST_F(PossibleVarDialog, SeriesAndTypesFromTheList) {
   Choose(1);  // Byte
   EXPECT_EQ(Edit("Edit3")->text(), "1.5") << "the initial value stays between openings";
   Type("Edit3", "");
-  SetUpDown("Window1", 4);
+  Spin("Window1", 4);
   Click("Button2");
   EXPECT_EQ(NewVarCount, 4);
 

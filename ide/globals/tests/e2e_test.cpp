@@ -58,8 +58,8 @@ TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
 
   NewVarName = "LAMPE";
   Open(PossibleVarForm(), "POSSIBLEVAR");
-  QTest::mouseClick(Widget("Switch1"), Qt::LeftButton);  // Boolean, the first type, initialised True
-  SetUpDown("Window2", 3);
+  Click("Switch1");  // Boolean, the first type, initialised True
+  Spin("Window2", 3);
   before = Count();
   Click("Button2");
   ASSERT_TRUE(NewVarCreated) << LastPrompt();

@@ -4,6 +4,7 @@
 // cross-dialog state reset.
 #include <QComboBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <unistd.h>
 
 #include "pascal/compiler/compiler.h"
@@ -36,15 +37,16 @@ protected:
     RebuildGlobalVarLists();
   }
   fs::path Source() const { return project / "MVarglob.pas"; }
-  void SetUpDown(const char* name, int position) {
+  // The up-down's arrows clicked until it stands at the position.
+  void Spin(const char* name, int position) {
     auto* updown = dynamic_cast<UpDownControl*>(Widget(name));
     ASSERT_NE(updown, nullptr) << name;
-    updown->SetPosition(position);
-    Steps(1);
-  }
-  void ClickRadio(const char* name) {
-    QTest::mouseClick(Widget(name), Qt::LeftButton);
-    Steps(1);
+    QToolButton *up = nullptr, *down = nullptr;
+    for (QToolButton* arrow : updown->findChildren<QToolButton*>())
+      (arrow->arrowType() == Qt::UpArrow || arrow->arrowType() == Qt::RightArrow ? up : down) = arrow;
+    ASSERT_TRUE(up && down) << name;
+    for (int n = 0; n < 1000 && updown->Position() != position; ++n) Click(updown->Position() < position ? up : down);
+    ASSERT_EQ(updown->Position(), position) << name;
   }
   bool Visible(const char* name) { return Widget(name) && Widget(name)->isVisible(); }
   // The caption of the last message box, with its text after "|".

@@ -31,7 +31,7 @@ protected:
   }
   void Choose(const char* radio) {
     Open(ModVarForm(), "MODVAR");
-    if (radio) ClickRadio(radio);
+    if (radio) Click(radio);
     Click("Button1");
     EXPECT_FALSE(form->isVisible());
   }
@@ -46,8 +46,8 @@ TEST_F(ModVarDialog, FreeLeavesTheProjectWithoutGlobalsAndCancelCopiesNothing) {
   EXPECT_TRUE(ProjectTreeChanged);
 
   Open(ModVarForm(), "MODVAR");
-  ClickRadio("Switch3");
-  Key(Widget("Switch3"), Qt::Key_Escape);
+  Click("Switch3");
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(fs::exists(Source()));
 }

@@ -49,9 +49,7 @@ class HelpWindowTest : public DriverTest {
   }
   // The text typed over the search box's old one, then Enter.
   void Search(const QString& text) {
-    Click(form, "Edit1");
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(text);
+    TypeOver(Widget(form, "Edit1"), text);
     Key(Qt::Key_Return);
     Steps(1);
   }

@@ -58,12 +58,8 @@ class OpenModbusWindow : public ToolWindowTest {
     SelectFormObject(name);
     return GetObjectText();
   }
-  // The field clicked, its text selected and typed over (or erased).
   void SetField(const char* name, const std::u16string& text) {
-    Click(FindFormComponent(form, name)->Widget());
-    Key(Qt::Key_A, Qt::ControlModifier);
-    if (text.empty()) Key(Qt::Key_Backspace);
-    else Type(QString::fromStdU16String(text));
+    TypeOver(name, QString::fromStdU16String(text));
     Steps(1);
   }
 };

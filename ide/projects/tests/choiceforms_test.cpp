@@ -35,11 +35,10 @@ TEST_F(NewProgramChoice, GivesTheCheckedKindOrNothing) {
     Open(NewProgramForm(), "CHOIXNOUVEAU");
     EXPECT_TRUE(Radio("Switch1")->isChecked()) << "checked on opening";
     EXPECT_EQ(NewProgramKind, "");
-    if (c.radio) QTest::mouseClick(Radio(c.radio), Qt::LeftButton);
-    Steps(1);
+    if (c.radio) Click(c.radio);
     std::string close = c.close;
-    if (close == "Enter") Key(Widget("Switch1"), Qt::Key_Return);
-    else if (close == "Escape") Key(Widget("Switch1"), Qt::Key_Escape);
+    if (close == "Enter") Key(Qt::Key_Return);
+    else if (close == "Escape") Key(Qt::Key_Escape);
     else Click(c.close);
     EXPECT_EQ(NewProgramKind, c.kind) << c.close;
     EXPECT_FALSE(form->isVisible()) << c.close;
@@ -48,14 +47,14 @@ TEST_F(NewProgramChoice, GivesTheCheckedKindOrNothing) {
 
 TEST_F(NewProgramChoice, ModalChoiceAndItsPicture) {
   form = NewProgramForm();
-  clock.onWait = [this](int wait) {
-    if (wait == 3) {
-      Picture("CHOIXNOUVEAU.png");
-      QTest::mouseClick(Radio("Switch4"), Qt::LeftButton);
-    }
-    if (wait == 5) QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
-  };
-  EXPECT_EQ(ChooseNewProgramKind(), "MF");
+  std::string kind;
+  Run(Script()
+          .Until([this] { return Opened(form); })
+          .Then([this] { Picture("CHOIXNOUVEAU.png"); })
+          .Click(Radio("Switch4"))
+          .Click(Widget("Button1")),
+      [&] { kind = ChooseNewProgramKind(); });
+  EXPECT_EQ(kind, "MF");
 }
 
 class ProjectDescription : public FormTest {
@@ -81,7 +80,7 @@ TEST_F(ProjectDescription, ShowsTheFileAndOkWritesBothLines) {
   EXPECT_EQ(NewProjectText, "");
   Picture("DESCPROJ.png");
   Type("Edit2", "Réservoir nord");
-  Key(Edit("Edit2"), Qt::Key_Return);
+  Key(Qt::Key_Return);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(Read(fs::path(ProjectFolder) / "Projet.dsc"), "Station de pompage\nRéservoir nord\n");
   EXPECT_EQ(ProjectTitleText, "Station de pompage");
@@ -93,7 +92,7 @@ TEST_F(ProjectDescription, WithoutAFileBothAreEmptyAndEscapeWritesNothing) {
   EXPECT_EQ(Edit("Edit1")->text(), "");
   EXPECT_EQ(ProjectTitleText, "");
   Type("Edit1", "Titre");
-  Key(Edit("Edit1"), Qt::Key_Escape);
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(fs::exists(fs::path(ProjectFolder) / "Projet.dsc"));
 

@@ -1,6 +1,7 @@
 #pragma once
 // The projects tests' fixture: a folder of the test's own holding the registry store
-// (XDG_CONFIG_HOME), the program folder, the home folder and the project folders.
+// (XDG_CONFIG_HOME), the program folder, the home folder and the project folders, over the fixture
+// Base (the window driver for the windows' tests).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,9 +18,11 @@
 
 namespace fs = std::filesystem;
 
-class ProjectsTest : public testing::Test {
+template <class Base = testing::Test>
+class ProjectsTestOf : public Base {
 protected:
   void SetUp() override {
+    Base::SetUp();
     char folder[] = "/tmp/kplc-projects-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     root = fs::canonical(folder);
@@ -34,6 +37,7 @@ protected:
     ProjectName.clear();
   }
   void TearDown() override {
+    Base::TearDown();
     setenv("HOME", savedHome.c_str(), 1);
     fs::remove_all(root);
   }
@@ -68,3 +72,5 @@ protected:
   fs::path root;
   std::string savedHome;
 };
+
+using ProjectsTest = ProjectsTestOf<>;

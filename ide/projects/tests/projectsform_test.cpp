@@ -41,10 +41,7 @@ protected:
     if (selected >= 0) items[selected] += "*";
     return items;
   }
-  void Select(int row) {
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(row)).center());
-    Steps(1);
-  }
+  void Select(int row) { Click(List()->viewport(), List()->visualItemRect(List()->item(row)).center()); }
   QTextEdit* Editor() { return qobject_cast<QTextEdit*>(Widget("Window1")); }
 
   std::string alpha, beta;
@@ -66,11 +63,7 @@ TEST_F(ProjectsWindow, OpeningDropsVanishedProjectsAndMarksTheCurrentOne) {
 
 TEST_F(ProjectsWindow, DoubleClickMakesAProjectCurrent) {
   Open();
-  QRect beta = List()->visualItemRect(List()->item(1));
-  QTest::mouseMove(List()->viewport(), beta.center());
-  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, beta.center());
-  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, beta.center());
-  Steps(2);
+  DoubleClick(List()->viewport(), List()->visualItemRect(List()->item(1)).center());
   EXPECT_EQ(Items(), (Strings{"Alpha", "Beta*"}));
   EXPECT_EQ(ProjectFolder, this->beta);
   EXPECT_EQ(Edit("Edit2")->text(), "Beta");
@@ -104,9 +97,10 @@ TEST_F(ProjectsWindow, CreatesNewProjOnTheChosenFolderAndRefusesAnAssignedOne) {
 
 TEST_F(ProjectsWindow, OnlyYesDeletesTheSelectedProject) {
   Open();
+  Select(0);
   for (int answer : {AnswerNo, AnswerCancel, AnswerOk}) {
     QueuePromptAnswer({answer, {}, 0});
-    Key(List(), Qt::Key_Delete);
+    Key(Qt::Key_Delete);
     ASSERT_EQ(PromptCaptions().size(), 1u) << answer;
     EXPECT_EQ(PromptLog()[0].text, "Confirmez l'effacement !");
     EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta"})) << answer;
@@ -115,7 +109,7 @@ TEST_F(ProjectsWindow, OnlyYesDeletesTheSelectedProject) {
   EXPECT_TRUE(fs::exists(fs::path(alpha) / "Main.pas"));
 
   QueuePromptAnswer({AnswerYes, {}, 0});
-  Key(List(), Qt::Key_Delete);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Items(), (Strings{"Beta"}));
   EXPECT_FALSE(fs::exists(alpha));
   // The unnamed value keeps the deleted folder: OK refuses, the window stays.
@@ -133,7 +127,7 @@ TEST_F(ProjectsWindow, DeletingAGuardedFolderIsRefused) {
   Open();
   Select(2);
   QueuePromptAnswer({AnswerYes, {}, 0});
-  Key(List(), Qt::Key_Delete);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(PromptCaptions().size(), 2u) << "the question, then the refusal";
   EXPECT_EQ(Read(fs::path(ProgramFolder) / "cyclor"), "exe");
   EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta", "Program"}));
@@ -142,14 +136,12 @@ TEST_F(ProjectsWindow, DeletingAGuardedFolderIsRefused) {
 TEST_F(ProjectsWindow, RenamesTheCurrentProjectUnlessTheNameIsListed) {
   Open();
   Type("Edit2", "Omega");
-  QTest::keyClick(Edit("Edit2"), Qt::Key_Return);
-  Steps(2);
+  Key(Qt::Key_Return);
   EXPECT_EQ(Registry(), (Strings{"Beta=" + beta, "=" + alpha, "Omega=" + alpha}));
   EXPECT_EQ(Items(), (Strings{"Beta", "Omega*"}));
 
   Type("Edit2", "beta");
-  List()->setFocus();  // leaving the field renames too
-  Steps(2);
+  Key(Qt::Key_Tab);  // leaving the field renames too
   EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Projet En Cours"}));
   EXPECT_EQ(Registry(), (Strings{"Beta=" + beta, "=" + alpha, "Omega=" + alpha}));
   EXPECT_EQ(Edit("Edit2")->text(), "Omega") << "the field shows the name the project kept";
@@ -172,8 +164,8 @@ TEST_F(ProjectsWindow, DescriptionFollowsTheSelectionAndATypedOneIsSaved) {
   EXPECT_TRUE(fs::exists(fs::path(beta) / "Description.rtf")) << "left without typing: saved all the same";
   fs::remove(fs::path(beta) / "Description.rtf");
   Select(1);
-  Editor()->setFocus();
-  QTest::keyClicks(Editor(), "Notes de Beta");
+  Click(Editor()->viewport());
+  Type("Notes de Beta");
   Select(0);
   EXPECT_EQ(Editor()->toPlainText(), "Texte alpha");
   ASSERT_TRUE(fs::exists(fs::path(beta) / "Description.rtf"));
@@ -194,7 +186,7 @@ TEST_F(ProjectsWindow, OkChecksTheCurrentProjectAndEscapeCloses) {
   Click("Button2");
   EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Projet en Cours Non Valide"}));
   EXPECT_TRUE(form->isVisible());
-  Key(List(), Qt::Key_Escape);
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
 }
 

@@ -39,11 +39,18 @@ class GlobalsFormTest : public FormTest {
   TColMemo* Editor(const char* name) { return dynamic_cast<TColMemo*>(Widget(name)); }
   TColMemo* Declarations() { return Editor("Window4"); }
   TColMemo* Initialisation() { return Editor("Window3"); }
+  // A click into the editor, the caret moved to the line and column with the keys.
+  void Caret(TColMemo* editor, int line, int column) {
+    Click(editor->viewport());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < line; ++i) Key(Qt::Key_Down);
+    for (int i = 0; i < column; ++i) Key(Qt::Key_Right);
+  }
+  // The line selected with Shift+End and typed over.
   void Retype(TColMemo* editor, int line, const QString& text) {
-    editor->setFocus();
-    editor->setSelection(line, 0, line, int(editor->Line(line).size()));
-    QTest::keyClicks(editor, text);
-    Steps(1);
+    Caret(editor, line, 0);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type(text);
   }
   std::string Text2() {
     HmiForm* saved = CurrentForm;
@@ -72,12 +79,8 @@ TEST_F(GlobalsFormTest, LoadsBothPartsAndCtrlRCompletesTheCaretLine) {
   EXPECT_EQ(Initialisation()->Line(1), "  Level := 2;");
   EXPECT_EQ(Text2(), "");
 
-  Declarations()->setFocus();
-  Declarations()->setCursorPosition(1, 3);
-  QTest::keyPress(Declarations(), Qt::Key_R, Qt::ControlModifier);
-  Steps(1);
-  QTest::keyRelease(Declarations(), Qt::Key_R, Qt::ControlModifier);
-  Steps(1);
+  Caret(Declarations(), 1, 3);
+  Key(Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(Declarations()->Line(1), "  Speed : Real;");
   int line, index;
   Declarations()->getCursorPosition(&line, &index);

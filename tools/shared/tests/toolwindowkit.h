@@ -3,10 +3,8 @@
 // PDF files; a main form stands apart, so the window under test closes by hiding), driven as a person
 // would with the mouse and the keys: cells clicked and typed, drop-down cells picked from their lists,
 // variables chosen in their lists and dragged onto the grid, buttons clicked.
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,8 +32,12 @@ protected:
   virtual void FreeWindow() = 0;
   virtual HmiForm* Window() = 0;
 
+  using DriverTest::Choose;
   using DriverTest::Click;
+  using DriverTest::Drop;
+  using DriverTest::Pick;
   using DriverTest::Type;
+  using DriverTest::TypeOver;
 
   void SetUp() override {
     DriverTest::SetUp();
@@ -83,21 +85,7 @@ protected:
     return GetCellText(col, row);
   }
 
-  // A click on the cell; a row out of view is reached with the arrow keys from the top row shown.
-  void Focus(int col, int row) {
-    TQlGrid* grid = Grid();
-    ASSERT_TRUE(grid);
-    QWidget* view = grid->viewport();
-    if (!view->rect().contains(grid->CellRect(col, row))) {
-      const int top = grid->TopLeft().y();
-      Click(view, grid->CellRect(col, top).center());
-      for (int r = top; r != row; r += row > top ? 1 : -1) KeyStep(row > top ? Qt::Key_Down : Qt::Key_Up)();
-      Steps(1);
-    }
-    ASSERT_TRUE(view->rect().contains(grid->CellRect(col, row))) << col << "," << row;
-    Click(view, grid->CellRect(col, row).center());
-    ASSERT_EQ(grid->CurrentCell(), QPoint(col, row));
-  }
+  void Focus(int col, int row) { ClickCell(Grid(), col, row); }
   // The cell typed: focused, its editor opened with Enter, the old text selected and typed over (or
   // erased), and Enter to keep it.
   void Type(int col, int row, const std::u16string& text) {
@@ -109,26 +97,7 @@ protected:
     else Type(QString::fromStdU16String(text));
     Key(Qt::Key_Return);
   }
-  // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
-  void Pick(int col, int row, const std::u16string& item) {
-    Focus(col, row);
-    TQlGrid* grid = Grid();
-    const QRect cell = grid->CellRect(col, row);
-    DoubleClick(grid->viewport(), QPoint(cell.right() - 6, cell.center().y()));
-    auto* list = qobject_cast<QListWidget*>(grid->DroppedControl.data());
-    ASSERT_TRUE(list && list->isVisible()) << "the drop-down of " << col << "," << row;
-    const QList<QListWidgetItem*> found = list->findItems(QString::fromStdU16String(item), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << QString::fromStdU16String(item).toStdString();
-    const QRect at = list->visualItemRect(found[0]);
-    if (list->viewport()->rect().contains(at)) {
-      Click(list->viewport(), at.center());
-    } else {  // further down the list: the keys move to it, Enter takes it
-      Key(Qt::Key_Home);
-      while (list->currentItem() != found[0] && list->currentRow() < list->count() - 1) KeyStep(Qt::Key_Down)();
-      Key(Qt::Key_Return);
-    }
-    EXPECT_FALSE(list->isVisible()) << "the list closes";
-  }
+  void Pick(int col, int row, const std::u16string& item) { Pick(Grid(), col, row, QString::fromStdU16String(item)); }
   // A request cell as a person fills it: drop-down cells picked, the others typed.
   void Enter(int col, int row, const std::u16string& text) {
     if (Grid()->KindOf(col, row) == CellKind::Control && !text.empty()) Pick(col, row, text);
@@ -146,34 +115,12 @@ protected:
     SelectFormObject(name);
     return GetComboText();
   }
-  // An item chosen in a drop-down list: a click on its arrow opens the list (the middle of a box with an
-  // edit field is its text), a click on the item takes it.
-  void Choose(const char* name, const QString& text) {
-    auto* box = qobject_cast<QComboBox*>(FindFormComponent(form, name)->Widget());
-    ASSERT_TRUE(box);
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Click(box, QPoint(box->width() - 6, box->height() / 2));
-    QAbstractItemView* view = box->view();
-    ASSERT_TRUE(StepUntil([view] { return view->isVisible(); }, 2000)) << name << "'s list opens";
-    const QRect at = view->visualRect(box->model()->index(index, 0));
-    if (view->viewport()->rect().contains(at)) {
-      Click(view->viewport(), at.center());
-    } else {
-      while (view->currentIndex().row() != index) KeyStep(view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up)();
-      Key(Qt::Key_Return);
-    }
-    ASSERT_EQ(box->currentIndex(), index);
-  }
-  // A variable chosen in its list, then the list dragged onto the cell and released there.
+  void Choose(const char* name, const QString& text) { Choose(form, name, text); }
   void Drop(const char* list, const QString& variable, int col, int row) {
-    Choose(list, variable);
-    TQlGrid* grid = Grid();
-    QWidget* source = FindFormComponent(form, list)->Widget();
-    Drag(source, source->rect().center(), grid->viewport(), grid->CellRect(col, row).center());
-    Steps(1);
+    Drop(qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget()), variable, Grid(), col, row);
   }
   void Click(const char* button) { Click(form, button); }
+  void TypeOver(const char* field, const QString& text) { TypeOver(Widget(form, field), text); }
 
   QTemporaryDir project;
   HmiForm* form = nullptr;

@@ -57,40 +57,24 @@ class StavioTest : public FormTest {
     return GetObjectText();
   }
   std::u16string Cell(int col, int row) { return grid->CellText(col, row); }
-  void Focus(int col, int row) {
-    grid->setFocus();
-    grid->MoveCurrent(col, row, true);
-    Steps(1);
-  }
-  // The drop-down of an I/O cell, opened by a double-click on its button, and the item clicked.
+  // An I/O cell's item picked in its drop-down, the list named being the one that takes it.
   void ChooseIo(int row, const char* list, const QString& item) {
-    Focus(1, row);
-    const QRect r = grid->CellRect(1, row);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 4, r.center().y()));
-    Steps(1);
+    Pick(grid, 1, row, item);
     auto* box = qobject_cast<QListWidget*>(Widget(list));
-    ASSERT_TRUE(box && box->isVisible()) << list;
-    const QRect at = box->visualItemRect(box->findItems(item, Qt::MatchExactly).at(0));
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at.center());
-    Steps(2);
+    ASSERT_TRUE(box && box->currentItem()) << list;
+    EXPECT_EQ(box->currentItem()->text(), item) << list;
   }
+  // The cell clicked, the text typed (its first key opens the editor) and Enter to keep it.
+  using FormTest::Type;
   void Type(int col, int row, const QString& text) {
-    Focus(col, row);
-    QTest::keyClicks(grid, text);
+    ClickCell(grid, col, row);
+    Type(text);
     ASSERT_NE(grid->Editor(), nullptr);
-    QTest::keyClick(grid->Editor(), Qt::Key_Return);
-    Steps(1);
+    Key(Qt::Key_Return);
   }
-  // A variable chosen in Combo1 and dropped on a cell. The combo hands its text over on its release; the
-  // toolkit's drop on the grid is what sets the grid's drop flag, with the mouse over the cell.
+  // A variable chosen in Combo1 and dragged onto a cell.
   void Drop(const QString& variable, int col, int row) {
-    auto* combo = qobject_cast<QComboBox*>(Widget("Combo1"));
-    combo->setCurrentIndex(combo->findText(variable));
-    FindFormComponent(form, "Combo1")->ReleaseLatch = true;
-    Steps(1);
-    QTest::mouseMove(grid->viewport(), grid->CellRect(col, row).center());
-    FindFormComponent(form, "Window2")->Dropped = true;
-    Steps(1);
+    DriverTest::Drop(qobject_cast<QComboBox*>(Widget("Combo1")), variable, grid, col, row);
   }
   std::vector<std::string> ConfigLines() {
     std::vector<std::string> lines;
@@ -145,8 +129,8 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
   EXPECT_EQ(Cell(1, 8), u"");
   Type(2, 7, "2");
   EXPECT_EQ(Cell(2, 7), u"2");
-  Focus(1, 7);
-  QTest::keyClicks(grid, "x");
+  ClickCell(grid, 1, 7);
+  Type("x");
   EXPECT_EQ(grid->Editor(), nullptr) << "the I/O cell takes no typing";
 
   // A short row's variable is replaced, a longer row's list grows.
@@ -179,9 +163,8 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
 
   Drop("ALPHA", 3, 9);
   EXPECT_EQ(Cell(3, 9), u"ZETA,MOTS,ALPHA");
-  grid->setFocus();
-  Focus(3, 9);
-  Key(grid, Qt::Key_Delete);
+  ClickCell(grid, 3, 9);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(3, 9), u"");
   Click("Button1");
   Steps(1);
@@ -217,8 +200,8 @@ TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
   table.Cell(7, WordsColumn) = "ENTREES";
   ASSERT_EQ(SaveStationTable(project + "/PC5412.Cfg", table), 0);
   Start();
-  Focus(2, 7);
-  Key(grid, Qt::Key_Delete);
+  ClickCell(grid, 2, 7);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(2, 7), u"");
   QuitRequest = true;
   Steps(1);

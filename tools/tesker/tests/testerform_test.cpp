@@ -2,7 +2,8 @@
 // Host Link PLC on a pseudo-terminal named as COM1: the frames sent, the outcomes of answers, faults and
 // silence, the counts, the values read and written, the continuous read, the waits and the port that
 // cannot be opened.
-#include <QTest>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,9 +27,8 @@ protected:
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", "/nonexistent/tty"));
     Open();
     // This machine's pseudo-terminals refuse 7 data bits once they have been opened and closed.
-    SetCombo("Combo8", u"8");
-    Pages()->setCurrentIndex(1);
-    Steps(1);
+    Choose("Combo8", "8");
+    Click(Pages()->tabBar(), Pages()->tabBar()->tabRect(1).center());
   }
   void TearDown() override {
     TeskerWindow::TearDown();
@@ -44,16 +44,6 @@ protected:
     SelectFormObject(name);
     return long(GetObjectValue());
   }
-  void SetEdit(const char* name, const std::u16string& text) {
-    CurrentForm = form;
-    SelectFormObject(name);
-    SetEditText(text);
-  }
-  void SetCombo(const char* name, const std::u16string& text) {
-    CurrentForm = form;
-    SelectFormObject(name);
-    SetComboText(text);
-  }
   // Gives the PLC up to a second of real time to answer while no cycle runs, so that its answer, not
   // the test's clock, decides.
   void AwaitBytes() {
@@ -63,7 +53,7 @@ protected:
   }
   // Clicks the button, then runs cycles until the outcome line shows something: that text.
   std::u16string Exchange(const char* button, int cycles = 60) {
-    SetEdit("Edit1", u"");
+    TypeOver("Edit1", "");
     Click(button);
     Steps(1);
     AwaitBytes();
@@ -74,7 +64,7 @@ protected:
   // cycle), so that the test's clock counts from the send.
   void Send(const char* button) {
     const size_t before = peer.Frames().size();
-    SetEdit("Edit1", u"");
+    TypeOver("Edit1", "");
     Click(button);
     for (int i = 0; i < 10 && peer.Frames().size() == before; ++i) {
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
@@ -101,7 +91,7 @@ TEST_F(TesterPage, TestDialogFramesAndEndCodes) {
   EXPECT_EQ(Value("Value2"), 0);
   EXPECT_FALSE(platform::serialIsOpen(1)) << "closed after the exchange";
 
-  SetCombo("Combo4", u"5");
+  Choose("Combo4", "5");
   EXPECT_EQ(Exchange("Button8"), u"Commande OK");
   EXPECT_EQ(LastFrame().substr(0, 3), "@05");
 
@@ -130,7 +120,7 @@ TEST_F(TesterPage, FaultyAnswersAndSilenceAreErrors) {
       {HostLinkPeer::Fault::WrongHeader, u"Autres"},
       {HostLinkPeer::Fault::Silent, u"Pas de réponse"},
   };
-  SetEdit("Edit8", u"100");
+  TypeOver("Edit8", "100");
   int errors = 0;
   for (const Case& c : cases) {
     peer.SetFault(c.fault);
@@ -143,8 +133,8 @@ TEST_F(TesterPage, FaultyAnswersAndSilenceAreErrors) {
 
 TEST_F(TesterPage, PresetCommandsWaitFifteenSecondsTheNextOneEightHundredMilliseconds) {
   peer.SetWord('#', 3, 0x0150);
-  SetCombo("Combo9", u"3");
-  SetCombo("Combo10", u"Compteur");
+  Choose("Combo9", "3");
+  Choose("Combo10", "Compteur");
   EXPECT_EQ(Exchange("Button12"), u"Commande OK");
   EXPECT_EQ(LastFrame().substr(0, 13), "@00R#CNT 0003");
   CurrentForm = form;
@@ -169,21 +159,21 @@ TEST_F(TesterPage, PresetCommandsWaitFifteenSecondsTheNextOneEightHundredMillise
   EXPECT_EQ(Outcome(), u"Pas de réponse") << "back to 800 ms";
 
   peer.SetFault(HostLinkPeer::Fault::None);
-  SetEdit("Edit7", u"0420");
+  TypeOver("Edit7", "0420");
   EXPECT_EQ(Exchange("Button13"), u"Commande OK");
   EXPECT_EQ(peer.Word('#', 3), 0x0420);
 }
 
 TEST_F(TesterPage, WordsWrittenAndReadContinuously) {
-  SetEdit("Edit8", u"100");
-  SetEdit("Edit9", u"beef");
+  TypeOver("Edit8", "100");
+  TypeOver("Edit9", "beef");
   EXPECT_EQ(Exchange("Button14"), u"Commande OK");
   EXPECT_EQ(LastFrame().substr(0, 13), "@00WD0100BEEF");
   EXPECT_EQ(peer.Word('D', 100), 0xBEEF);
 
   peer.SetWord('H', 7, 0x1234);
-  SetCombo("Combo11", u"HR");
-  SetEdit("Edit8", u"7");
+  Choose("Combo11", "HR");
+  TypeOver("Edit8", "7");
   EXPECT_EQ(Exchange("Button15"), u"Commande OK");
   EXPECT_EQ(LastFrame().substr(0, 13), "@00RH00070001");
   EXPECT_EQ(Value("Value3"), 1234);
@@ -214,8 +204,8 @@ TEST_F(TesterPage, WordsWrittenAndReadContinuously) {
   // The completion flags: four flags, last first, as a number.
   peer.SetWord('G', 2, 1);
   peer.SetWord('G', 4, 1);
-  SetCombo("Combo11", u"TC Mot d'état");
-  SetEdit("Edit8", u"2");
+  Choose("Combo11", "TC Mot d'état");
+  TypeOver("Edit8", "2");
   Steps(1);
   CurrentForm = form;
   SelectFormObject("Text21");
@@ -232,20 +222,24 @@ TEST_F(TesterPage, WordsWrittenAndReadContinuously) {
 
 TEST_F(TesterPage, FieldsOtherThanHexDigitsAndAPortThatCannotOpenAreRefused) {
   for (const char16_t* bad : {u"1*", u"@1", u"", u"12G"}) {
-    SetEdit("Edit8", u"100");
-    SetEdit("Edit9", bad);
+    TypeOver("Edit8", "100");
+    TypeOver("Edit9", QString::fromStdU16String(bad));
     EXPECT_EQ(Exchange("Button14", 2), u"Valeur refusée : chiffres hexadécimaux seulement");
   }
-  SetEdit("Edit7", u"1\r2");
+  // A line break cannot be typed into the field, but it can be pasted.
+  QGuiApplication::clipboard()->setText("1\r2");
+  Click(Widget(form, "Edit7"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Exchange("Button13", 2), u"Valeur refusée : chiffres hexadécimaux seulement");
   EXPECT_TRUE(peer.Frames().empty());
   EXPECT_EQ(Value("Value1"), 0);
 
-  SetCombo("Combo7", u"Com2");
+  Choose("Combo7", "Com2");
   EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port");
   EXPECT_EQ(Value("Value1"), 0);
   EXPECT_EQ(Value("Value2"), 0);
-  SetCombo("Combo7", u"Com1");
+  Choose("Combo7", "Com1");
   EXPECT_EQ(Exchange("Button8"), u"Commande OK") << "the next request tries again";
 }
 

@@ -39,10 +39,7 @@ class ViridevTest : public FormTest {
   }
   std::string Calls() { return fs::exists(record) ? Read(record) : std::string(); }
   // A radio button takes clicks on its circle and caption only.
-  void Choose(const char* name) {
-    QTest::mouseClick(Widget(name), Qt::LeftButton, {}, QPoint(6, Widget(name)->height() / 2));
-    Steps(1);
-  }
+  void Choose(const char* name) { Click(Widget(name), QPoint(6, Widget(name)->height() / 2)); }
   void Validate() {
     Click("Button1");
     Steps(1);

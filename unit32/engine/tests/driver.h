@@ -3,8 +3,11 @@
 // path (the engine's latches, focus on click, the window a click activates), the engine runs a pass
 // between the steps of a gesture as the application loop would, and pictures of the windows are saved
 // beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/tests/harness.h"
+#include "unit32/grid/tqlgrid.h"
 
 class DriverTest : public EngineTest {
  protected:
@@ -151,6 +155,76 @@ class DriverTest : public EngineTest {
     Play(KeyUpStep(key, mods));
   }
   void Type(const QString& text) { Play(TypeStep(text)); }
+  // The field clicked, its old text selected and typed over (or erased).
+  void TypeOver(QWidget* field, const QString& text) {
+    Click(field);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) Key(Qt::Key_Backspace);
+    else Type(text);
+  }
+
+  // An item chosen in a drop-down list: a click on its arrow opens the list (the middle of a box with an
+  // edit field is its text), a click on the item takes it.
+  void Choose(QComboBox* box, const QString& text) {
+    ASSERT_TRUE(box);
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Click(box, QPoint(box->width() - 6, box->height() / 2));
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(StepUntil([view] { return view->isVisible(); }, 2000)) << box->objectName().toStdString() << "'s list opens";
+    const QRect at = view->visualRect(box->model()->index(index, 0));
+    if (view->viewport()->rect().contains(at.center())) {
+      Click(view->viewport(), at.center());
+    } else {
+      while (view->currentIndex().row() != index) KeyStep(view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up)();
+      Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(box->currentIndex(), index);
+  }
+  void Choose(HmiForm* form, const std::string& name, const QString& text) {
+    Choose(qobject_cast<QComboBox*>(Widget(form, name)), text);
+  }
+
+  // A click on the grid's cell; a row out of view is reached with the arrow keys from the top row shown.
+  void ClickCell(TQlGrid* grid, int col, int row) {
+    ASSERT_TRUE(grid);
+    QWidget* view = grid->viewport();
+    if (!view->rect().contains(grid->CellRect(col, row))) {
+      const int top = grid->TopLeft().y();
+      Click(view, grid->CellRect(col, top).center());
+      for (int r = top; r != row; r += row > top ? 1 : -1) KeyStep(row > top ? Qt::Key_Down : Qt::Key_Up)();
+      Steps(1);
+    }
+    ASSERT_TRUE(view->rect().contains(grid->CellRect(col, row))) << col << "," << row;
+    Click(view, grid->CellRect(col, row).center());
+    ASSERT_EQ(grid->CurrentCell(), QPoint(col, row));
+  }
+  // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
+  void Pick(TQlGrid* grid, int col, int row, const QString& item) {
+    ClickCell(grid, col, row);
+    const QRect cell = grid->CellRect(col, row);
+    DoubleClick(grid->viewport(), QPoint(cell.right() - 6, cell.center().y()));
+    auto* list = qobject_cast<QListWidget*>(grid->DroppedControl.data());
+    ASSERT_TRUE(list && list->isVisible()) << "the drop-down of " << col << "," << row;
+    const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << item.toStdString();
+    const QRect at = list->visualItemRect(found[0]);
+    if (list->viewport()->rect().contains(at)) {
+      Click(list->viewport(), at.center());
+    } else {  // further down the list: the keys move to it, Enter takes it
+      Key(Qt::Key_Home);
+      while (list->currentItem() != found[0] && list->currentRow() < list->count() - 1) KeyStep(Qt::Key_Down)();
+      Key(Qt::Key_Return);
+    }
+    EXPECT_FALSE(list->isVisible()) << "the list closes";
+  }
+  // A variable chosen in its drop-down list, then the list dragged onto the grid's cell and released there.
+  void Drop(QComboBox* list, const QString& variable, TQlGrid* grid, int col, int row) {
+    Choose(list, variable);
+    ASSERT_TRUE(grid);
+    Drag(list, list->rect().center(), grid->viewport(), grid->CellRect(col, row).center());
+    Steps(1);
+  }
 
   // Plays a step, then runs one engine pass.
   void Play(const Step& step) {
@@ -223,6 +297,8 @@ class DriverTest : public EngineTest {
   static std::string DriverPictures() {
 #ifdef DRIVER_PICTURES
     return DRIVER_PICTURES;
+#elif defined(SCREENSHOT_DIR)
+    return SCREENSHOT_DIR;
 #else
     return ".";
 #endif

@@ -202,8 +202,11 @@ TEST_F(Browser, ReportsAUnitLineByLineWithItsColours) {
   for (int i = 0; i < list->count(); ++i) widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
   EXPECT_EQ(list->horizontalScrollBar()->maximum(), widest + 20 - list->viewport()->width());
 
-  list->scrollToBottom();
-  Steps(1);
+  // Paged to the end with clicks in the scroll bar below its handle.
+  QScrollBar* bar = list->verticalScrollBar();
+  for (int page = 0; page < 20 && bar->value() < bar->maximum(); ++page)
+    Click(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 3));
+  ASSERT_EQ(bar->value(), bar->maximum());
   Picture("UTIL1.png");
   int red = int(expected.size()) - 7;   // "Nom de Variable : HIDDEN  : Byte"
   int navy = int(expected.size()) - 5;  // the routines' heading
@@ -219,16 +222,14 @@ TEST_F(Browser, CheckBoxesChooseTheSectionsAndADropShowsAUnit) {
   Drag("ListBox1", "Fix", "ListBox2");
   size_t whole = Report().size();
   ASSERT_GT(whole, 60u);
-  QTest::mouseClick(Check("Switch1"), Qt::LeftButton);
-  QTest::mouseClick(Check("Switch3"), Qt::LeftButton);
-  Steps(1);
+  Click("Switch1");
+  Click("Switch3");
   std::vector<Line> report = Report();
   ASSERT_EQ(report.size(), 5u + 3 + 1 + 13);
   EXPECT_EQ(report[6].text, "          VARIABLES");
   EXPECT_EQ(report.back().text, "Nom de Variable : HIDDEN  : Byte");
-  QTest::mouseClick(Check("Switch1"), Qt::LeftButton);
-  QTest::mouseClick(Check("Switch3"), Qt::LeftButton);
-  Steps(1);
+  Click("Switch1");
+  Click("Switch3");
   EXPECT_EQ(Report().size(), whole);
 }
 

@@ -29,10 +29,7 @@ protected:
     WindowTest::TearDown();
   }
   QRadioButton* Radio(const char* name) { return qobject_cast<QRadioButton*>(Widget(name)); }
-  void Choose(const char* name) {
-    QTest::mouseClick(Radio(name), Qt::LeftButton);
-    Steps(1);
-  }
+  void Choose(const char* name) { Click(name); }
   std::string BetaError() {
     Compiler compiler;
     EXPECT_FALSE(compiler.CompileFile(ProjectFolder + "/Beta.pas"));
@@ -95,7 +92,7 @@ TEST_F(Builder, ButtonsDeleteKeyAndDragMoveNames) {
   EXPECT_EQ(Items("ListBox1"), Strings{});
   EXPECT_EQ(Items("ListBox2"), (Strings{"Alpha.pas", "Beta.pas", "Gamma.pas"}));
   Select("ListBox2", "Beta.pas");
-  Key(List("ListBox2"), Qt::Key_Delete);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Items("ListBox1"), (Strings{"Beta.pas"}));
   Drag("ListBox2", "Gamma.pas", "ListBox1");
   EXPECT_EQ(Items("ListBox1"), (Strings{"Beta.pas", "Gamma.pas"}));
@@ -125,7 +122,7 @@ TEST_F(Builder, QuitAndEscapeClose) {
   Click("Button2");
   EXPECT_FALSE(form->isVisible());
   Open(BuilderForm(), "BUILDER");
-  Key(List("ListBox1"), Qt::Key_Escape);
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
 }
 

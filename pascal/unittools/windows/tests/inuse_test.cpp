@@ -80,16 +80,16 @@ TEST_F(InUse, EachUnitOnceAndOkGivesTheGrafcetItsUnits) {
 
 TEST_F(InUse, DeleteKeyRemovesAndEscapeChangesNothing) {
   Select("ListBox2", "BETA");
-  Key(List("ListBox2"), Qt::Key_Delete);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Items("ListBox2"), Strings{});
-  Key(List("ListBox2"), Qt::Key_Escape);
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(view->Grid().UsesList, (Strings{"BETA"}));
 
   Open(KpuInUseForm(), "KPUINUSE");
   EXPECT_EQ(Items("ListBox2"), (Strings{"BETA"})) << "each showing starts from the grafcet's list";
   DoubleClick("ListBox1", "Gamma.KPU");
-  Key(List("ListBox2"), Qt::Key_Return);
+  Key(Qt::Key_Return);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(view->Grid().UsesList, (Strings{"BETA", "Gamma"}));
 }

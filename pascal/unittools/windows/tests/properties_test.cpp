@@ -99,22 +99,12 @@ TEST_F(Properties, AUnitDamagedAfterItsHeaderShowsItsHeader) {
 TEST_F(Properties, ShownModallyByNameAndClosedWithEscape) {
   KpuPropertiesPath = ProjectFolder + "/Fix";
   form = KpuPropertiesForm();
-  bool shown = false, clicked = false;
-  clock.onWait = [&](int wait) {
-    if (wait == 3) {
-      shown = form->isVisible();
-      QApplication::setActiveWindow(form);
-    }
-    if (wait == 5) QTest::keyPress(form, Qt::Key_Escape);  // held over a cycle
-    if (wait == 7) QTest::keyRelease(form, Qt::Key_Escape);
-    if (wait == 50) {  // Escape did not close it: end the test
-      clicked = true;
-      QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
-    }
-  };
-  ShowFormModal("PropKpu");
+  bool shown = false;
+  // Escape's press closes it; its release comes after the modal loop.
+  EXPECT_TRUE(Run(Script().Until([&] { return Opened(form); }).Then([&] { shown = true; }).Then(KeyStep(Qt::Key_Escape)),
+                  [] { ShowFormModal("PropKpu"); }));
+  Play(KeyUpStep(Qt::Key_Escape));
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(clicked);
   EXPECT_FALSE(form->isVisible());
 }
 
