@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++-multilib
+  cmake ninja-build ccache mold g++-multilib
   qt6-base-dev qt6-base-dev:i386 libqscintilla2-qt6-dev
   zlib1g-dev lib32z1-dev libjpeg-dev libpng-dev libasmjit-dev libcrypt-dev libcrypt-dev:i386
   libgtest-dev qemu-user fonts-liberation
