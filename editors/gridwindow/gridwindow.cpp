@@ -11,7 +11,9 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/project/globalvars.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/systemapi.h"
@@ -57,24 +59,70 @@ bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::funct
   return false;
 }
 
-bool LoadGridWindow(GridWindow& w, int slot, const char* formSource, const std::string& prefix,
-                    const std::function<void()>& pass) {
-  w.slot = slot;
-  HmiForm* form = nullptr;
-  if (!LoadForm(formSource, 0, form)) return false;
-  w.form = form;
-  std::string name = prefix + std::to_string(slot);
-  form->SetName(name);
-  RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, form);
-  BindObjectEvent(w.objects, w.handlers, form, "Window1", pass, EventAlways);
-  CurrentForm = form;
+void BackUpModified(const GridDocument& doc) {
+  if (doc.modified) WriteGridBackup(doc.fileName, doc.image());
+}
+
+void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {
+  bool hiding = FormHiding(w.form);
+  if (doc.modified) {
+    bool discard = ConfirmDiscard(w.form, doc.fileName, [&doc] {
+      doc.fileName = TrimBlanks(doc.fileName);
+      if (!doc.save()) return false;
+      ProjectTreeChanged = true;
+      return true;
+    });
+    if (!discard) return;
+    doc.modified = false;
+  }
+  if (hiding) doc.clear();
+  windowActive = false;
+}
+
+bool GridWindowPass(GridWindow& w, const GridDocument& doc, bool& windowActive,
+                    const std::function<void()>& makeCurrent) {
+  if (!FormHiding(w.form)) w.form->CloseAllowed = true;
+  if (FirstPassFlag) {
+    LoadedVarCache.Clear();
+    w.backup.Restart();
+  }
+  if (w.backup.Due()) BackUpModified(doc);
+  bool active = FormIsActive(w.form);
+  if (active) {
+    windowActive = true;
+    makeCurrent();
+    if (GlobalsSourceChanged()) RebuildGlobalVarLists();
+  }
+  if (FormHiding(w.form) || ClosingPassFlag || PendingQuitRequest) CloseGrid(w, doc, windowActive);
+  return active;
+}
+
+bool LoadGridWindows(GridWindows& windows, const char* formSource, const std::string& prefix,
+                     void (*pass)(GridWindow&), const std::function<void(int index)>& createGrid) {
+  for (int i = 0; i < GridSlotCount; ++i) {
+    GridWindow& w = windows[size_t(i)];
+    w.slot = i + 1;
+    HmiForm* form = nullptr;
+    if (!LoadForm(formSource, 0, form)) return false;
+    w.form = form;
+    std::string name = prefix + std::to_string(w.slot);
+    form->SetName(name);
+    RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, form);
+    BindObjectEvent(w.objects, w.handlers, form, "Window1", [&w, pass] { pass(w); }, EventAlways);
+    CurrentForm = form;
+    createGrid(i);
+  }
   return true;
 }
 
-void FreeGridWindow(GridWindow& w) {
-  if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
-  else delete w.form.data();
-  w = GridWindow();
+void FreeGridWindows(GridWindows& windows, const std::function<void(int index)>& forgetGrid) {
+  for (int i = 0; i < GridSlotCount; ++i) {
+    GridWindow& w = windows[size_t(i)];
+    forgetGrid(i);
+    if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
+    else delete w.form.data();
+    w = GridWindow();
+  }
 }
 
 void SetGridMenuBitmaps(int cut, int copy, int paste, int undo, int erase, int crossReferences) {
