@@ -6,6 +6,7 @@
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/prompt/messagebox.h"
+#include "unit32/runvisu/runvisu.h"
 
 void AcceptNewVar(bool freeForm, const std::function<void(VarDeclaration& d)>& fill,
                   const std::function<bool(const std::string& line, std::string& error)>& insert) {
@@ -32,4 +33,11 @@ void AcceptNewVar(bool freeForm, const std::function<void(VarDeclaration& d)>& f
   NewVarName = d.name;
   NewVarCount = d.count;
   NewVarCreated = true;
+}
+
+void CancelNewVar() {
+  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
+  NewVarName.clear();
+  NewVarCreated = false;
+  CloseCurrentForm();
 }

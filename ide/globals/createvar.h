@@ -1,5 +1,6 @@
 #pragma once
-// The confirmation the creation dialogs CREVAR and POSSIBLEVAR share, on the current form.
+// The confirmation and the cancel button the creation dialogs CREVAR and POSSIBLEVAR share, on the
+// current form.
 #include <functional>
 #include <string>
 
@@ -13,3 +14,6 @@
 // the dialog stays open on a known name or a wrong initial value.
 void AcceptNewVar(bool freeForm, const std::function<void(VarDeclaration& d)>& fill,
                   const std::function<bool(const std::string& line, std::string& error)>& insert);
+
+// The Cancel button's handler (a click, or Escape): no variable, and the dialog closes.
+void CancelNewVar();

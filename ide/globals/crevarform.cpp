@@ -63,13 +63,6 @@ void OkButton() {
   if (ObjectClicked() || GetKeyCode() == KeyEnter) Accept();
 }
 
-void CancelButton() {
-  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
-  NewVarName.clear();
-  NewVarCreated = false;
-  CloseCurrentForm();
-}
-
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
 }  // namespace
@@ -80,7 +73,7 @@ bool InitCreVarForm() {
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Text5", Pass);
   Bind("Button2", OkButton);
-  Bind("Button1", CancelButton);
+  Bind("Button1", CancelNewVar);
   return true;
 }
 

@@ -81,13 +81,6 @@ void OkButton() {
   EndWaitCursor();
 }
 
-void CancelButton() {
-  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
-  NewVarName.clear();
-  NewVarCreated = false;
-  CloseCurrentForm();
-}
-
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
 }  // namespace
@@ -98,7 +91,7 @@ bool InitPossibleVarForm() {
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Combo1", Pass);
   Bind("Button2", OkButton);
-  Bind("Button1", CancelButton);
+  Bind("Button1", CancelNewVar);
   return true;
 }
 
