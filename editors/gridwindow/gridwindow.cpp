@@ -18,6 +18,25 @@
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/systemapi.h"
 
+namespace {
+
+// The form hides in this pass (its own closing pass, not the program's).
+bool FormHiding(HmiForm* form) { return form && form->ClosingInProgress; }
+
+// True when the work may go: saved, or No.
+bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save) {
+  std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
+  TranslationOn = false;
+  int answer = AskYesNo(FileNameNoExt(TrimBlanks(fileName)), text);
+  TranslationOn = true;
+  if (answer != AnswerYes || save()) return true;
+  if (FormHiding(form)) form->CloseAllowed = false;
+  PendingQuitRequest = false;
+  return false;
+}
+
+}  // namespace
+
 bool FormIsActive(HmiForm* form) {
   if (!form || !form->isVisible()) return false;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
@@ -31,12 +50,6 @@ std::string GridBackupPath(const std::string& fileName) {
   return folder.empty() ? base : folder + "/" + base;
 }
 
-bool WriteGridBackup(const std::string& fileName, const std::string& image) {
-  std::string name = TrimBlanks(fileName);
-  if (name.empty()) return false;
-  return WriteWholeFile(GridBackupPath(name), image);
-}
-
 void BackupTimer::Restart() { since_ = GetEngineClock().Milliseconds(); }
 
 bool BackupTimer::Due() {
@@ -46,21 +59,9 @@ bool BackupTimer::Due() {
   return true;
 }
 
-bool FormHiding(HmiForm* form) { return form && form->ClosingInProgress; }
-
-bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save) {
-  std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
-  TranslationOn = false;
-  int answer = AskYesNo(FileNameNoExt(TrimBlanks(fileName)), text);
-  TranslationOn = true;
-  if (answer != AnswerYes || save()) return true;
-  if (FormHiding(form)) form->CloseAllowed = false;
-  PendingQuitRequest = false;
-  return false;
-}
-
 void BackUpModified(const GridDocument& doc) {
-  if (doc.modified) WriteGridBackup(doc.fileName, doc.image());
+  std::string name = TrimBlanks(doc.fileName);
+  if (doc.modified && !name.empty()) WriteWholeFile(GridBackupPath(name), doc.image());
 }
 
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {

@@ -20,10 +20,6 @@ bool FormIsActive(HmiForm* form);
 // resolver makes it the file that a save's ".Bak" copy is, whatever the case on disk.
 std::string GridBackupPath(const std::string& fileName);
 
-// Writes the grid's image to its backup file; the grid's file name, modified flag and diagram stay as
-// they are. Nothing for a grid without file name (blanks and tabs around it ignored).
-bool WriteGridBackup(const std::string& fileName, const std::string& image);
-
 // The time since the window was shown or last backed up, on the engine clock.
 class BackupTimer {
  public:
@@ -35,15 +31,6 @@ class BackupTimer {
  private:
   uint32_t since_ = 0;
 };
-
-// The pass of a window that hides (closing) or of the program's quit (PendingQuitRequest or the
-// closing pass), with a modified grid: asks "Voulez vous sauvegarder ?" under the file name cut at its
-// first dot. True when the work may go: saved, or No. A save that failed or was cancelled keeps the
-// work: the window stays open (a closing form refuses to hide) and the quit is abandoned.
-bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save);
-
-// The form hides in this pass (its own closing pass, not the program's).
-bool FormHiding(HmiForm* form);
 
 // One editor window of a grid slot: its form, its task's objects and handlers, its backup time.
 struct GridWindow {
@@ -65,7 +52,9 @@ struct GridDocument {
   std::function<std::string()> image;  // what a backup holds
 };
 
-// Writes the backup of a modified grid.
+// Writes a modified grid's image to its backup file (GridBackupPath); the grid's file name, modified
+// flag and diagram stay as they are. Nothing for a grid without file name (blanks and tabs around it
+// ignored).
 void BackUpModified(const GridDocument& doc);
 
 // The part of a window's pass both editors share, every pass while it is shown and in its closing
@@ -75,9 +64,11 @@ void BackUpModified(const GridDocument& doc);
 bool GridWindowPass(GridWindow& w, const GridDocument& doc, bool& windowActive,
                     const std::function<void()>& makeCurrent);
 
-// The save question when the window closes or the program quits (ConfirmDiscard, saving under the
-// trimmed file name); unless the work is kept, a closing window then clears its grid and windowActive
-// is cleared.
+// The pass of a window that hides (its own closing pass) or of the program's quit (PendingQuitRequest
+// or the closing pass): with a modified grid, asks "Voulez vous sauvegarder ?" under the file name cut
+// at its first dot, and Yes saves under the trimmed file name. A save that failed or was cancelled
+// keeps the work: the window stays open (a closing form refuses to hide) and the quit is abandoned.
+// Otherwise a hiding window clears its grid, and windowActive is cleared.
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive);
 
 // Loads formSource as the windows prefix + slot (LAD1 ... LAD5, GRAF1 ...), registers their tasks and
