@@ -11,10 +11,31 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/project/globalvars.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/systemapi.h"
+
+namespace {
+
+// The form hides in this pass (its own closing pass, not the program's).
+bool FormHiding(HmiForm* form) { return form && form->ClosingInProgress; }
+
+// True when the work may go: saved, or No.
+bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save) {
+  std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
+  TranslationOn = false;
+  int answer = AskYesNo(FileNameNoExt(TrimBlanks(fileName)), text);
+  TranslationOn = true;
+  if (answer != AnswerYes || save()) return true;
+  if (FormHiding(form)) form->CloseAllowed = false;
+  PendingQuitRequest = false;
+  return false;
+}
+
+}  // namespace
 
 bool FormIsActive(HmiForm* form) {
   if (!form || !form->isVisible()) return false;
@@ -29,12 +50,6 @@ std::string GridBackupPath(const std::string& fileName) {
   return folder.empty() ? base : folder + "/" + base;
 }
 
-bool WriteGridBackup(const std::string& fileName, const std::string& image) {
-  std::string name = TrimBlanks(fileName);
-  if (name.empty()) return false;
-  return WriteWholeFile(GridBackupPath(name), image);
-}
-
 void BackupTimer::Restart() { since_ = GetEngineClock().Milliseconds(); }
 
 bool BackupTimer::Due() {
@@ -44,37 +59,71 @@ bool BackupTimer::Due() {
   return true;
 }
 
-bool FormHiding(HmiForm* form) { return form && form->ClosingInProgress; }
-
-bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save) {
-  std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
-  TranslationOn = false;
-  int answer = AskYesNo(FileNameNoExt(TrimBlanks(fileName)), text);
-  TranslationOn = true;
-  if (answer != AnswerYes || save()) return true;
-  if (FormHiding(form)) form->CloseAllowed = false;
-  PendingQuitRequest = false;
-  return false;
+void BackUpModified(const GridDocument& doc) {
+  std::string name = TrimBlanks(doc.fileName);
+  if (doc.modified && !name.empty()) WriteWholeFile(GridBackupPath(name), doc.image());
 }
 
-bool LoadGridWindow(GridWindow& w, int slot, const char* formSource, const std::string& prefix,
-                    const std::function<void()>& pass) {
-  w.slot = slot;
-  HmiForm* form = nullptr;
-  if (!LoadForm(formSource, 0, form)) return false;
-  w.form = form;
-  std::string name = prefix + std::to_string(slot);
-  form->SetName(name);
-  RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, form);
-  BindObjectEvent(w.objects, w.handlers, form, "Window1", pass, EventAlways);
-  CurrentForm = form;
+void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {
+  bool hiding = FormHiding(w.form);
+  if (doc.modified) {
+    bool discard = ConfirmDiscard(w.form, doc.fileName, [&doc] {
+      doc.fileName = TrimBlanks(doc.fileName);
+      if (!doc.save()) return false;
+      ProjectTreeChanged = true;
+      return true;
+    });
+    if (!discard) return;
+    doc.modified = false;
+  }
+  if (hiding) doc.clear();
+  windowActive = false;
+}
+
+bool GridWindowPass(GridWindow& w, const GridDocument& doc, bool& windowActive,
+                    const std::function<void()>& makeCurrent) {
+  if (!FormHiding(w.form)) w.form->CloseAllowed = true;
+  if (FirstPassFlag) {
+    LoadedVarCache.Clear();
+    w.backup.Restart();
+  }
+  if (w.backup.Due()) BackUpModified(doc);
+  bool active = FormIsActive(w.form);
+  if (active) {
+    windowActive = true;
+    makeCurrent();
+    if (GlobalsSourceChanged()) RebuildGlobalVarLists();
+  }
+  if (FormHiding(w.form) || ClosingPassFlag || PendingQuitRequest) CloseGrid(w, doc, windowActive);
+  return active;
+}
+
+bool LoadGridWindows(GridWindows& windows, const char* formSource, const std::string& prefix,
+                     void (*pass)(GridWindow&), const std::function<void(int index)>& createGrid) {
+  for (int i = 0; i < GridSlotCount; ++i) {
+    GridWindow& w = windows[size_t(i)];
+    w.slot = i + 1;
+    HmiForm* form = nullptr;
+    if (!LoadForm(formSource, 0, form)) return false;
+    w.form = form;
+    std::string name = prefix + std::to_string(w.slot);
+    form->SetName(name);
+    RegisterTask(name, w.objects, [&w] { FormTaskPass(w.form, w.objects); }, form);
+    BindObjectEvent(w.objects, w.handlers, form, "Window1", [&w, pass] { pass(w); }, EventAlways);
+    CurrentForm = form;
+    createGrid(i);
+  }
   return true;
 }
 
-void FreeGridWindow(GridWindow& w) {
-  if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
-  else delete w.form.data();
-  w = GridWindow();
+void FreeGridWindows(GridWindows& windows, const std::function<void(int index)>& forgetGrid) {
+  for (int i = 0; i < GridSlotCount; ++i) {
+    GridWindow& w = windows[size_t(i)];
+    forgetGrid(i);
+    if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
+    else delete w.form.data();
+    w = GridWindow();
+  }
 }
 
 void SetGridMenuBitmaps(int cut, int copy, int paste, int undo, int erase, int crossReferences) {

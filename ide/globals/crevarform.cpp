@@ -1,17 +1,14 @@
 // The creation dialog CREVAR: one global variable of the kind its caller fixed (NewVarType), its size,
 // initial value and comment, inserted into the global-variable unit.
+#include "ide/globals/createvar.h"
 #include "ide/globals/dialogkit.h"
 #include "ide/globals/globalsforms.h"
-#include "ide/globals/vardeclaration.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
-#include "unit32/files/gestfile.h"
 #include "unit32/project/globalsfile.h"
-#include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
-#include "unit32/prompt/messagebox.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -46,48 +43,24 @@ void Pass() {
 }
 
 void Accept() {
-  VarDeclaration d;
-  d.name = TrimBlanks(ObjectText("Edit1"));
-  if (IsGlobalVarName(d.name)) {
-    ShowWarning("Erreur", "Cette variable est déjà définie");
-    return;
-  }
-  d.count = UpDownPosition("Window1");
-  if (NewVarType == 3) {
-    d.type = 3;
-    d.trueValue = Checked("Switch1");
-  } else if (NewVarType == 9) {
-    d.type = 9;
-  } else {
-    d.type = Checked("Switch4") ? 5 : Checked("Switch3") ? 20 : 4;
-  }
-  d.initial = ObjectText("Edit3");
-  d.comment = ObjectText("Edit2");
-  std::string line, error;
-  if (!ComposeDeclaration(d, false, line)) {
-    ShowWarning("Erreur", "Initialisation  Incorrecte");
-    SetObjectTextOf("Edit3", "");
-    return;
-  }
-  CloseCurrentForm();
-  if (!InsertGlobalDeclaration(line, error)) {
-    ShowGlobalsError(error);
-    return;
-  }
-  NewVarName = d.name;
-  NewVarCount = d.count;
-  NewVarCreated = true;
+  AcceptNewVar(
+      false,
+      [](VarDeclaration& d) {
+        if (NewVarType == 3) {
+          d.type = 3;
+          d.trueValue = Checked("Switch1");
+        } else if (NewVarType == 9) {
+          d.type = 9;
+        } else {
+          d.type = Checked("Switch4") ? 5 : Checked("Switch3") ? 20 : 4;
+        }
+        d.initial = ObjectText("Edit3");
+      },
+      InsertGlobalDeclaration);
 }
 
 void OkButton() {
   if (ObjectClicked() || GetKeyCode() == KeyEnter) Accept();
-}
-
-void CancelButton() {
-  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
-  NewVarName.clear();
-  NewVarCreated = false;
-  CloseCurrentForm();
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
@@ -100,7 +73,7 @@ bool InitCreVarForm() {
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Text5", Pass);
   Bind("Button2", OkButton);
-  Bind("Button1", CancelButton);
+  Bind("Button1", CancelNewVar);
   return true;
 }
 

@@ -1,19 +1,16 @@
 // The creation dialog POSSIBLEVAR: a global variable of a type chosen from the list, its size, initial
 // value and comment, or a numbered series of such variables, inserted into the global-variable unit.
+#include "ide/globals/createvar.h"
 #include "ide/globals/dialogkit.h"
 #include "ide/globals/globalsforms.h"
-#include "ide/globals/vardeclaration.h"
 #include "platform/codepage.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
-#include "unit32/files/gestfile.h"
 #include "unit32/project/globalsfile.h"
-#include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
-#include "unit32/prompt/messagebox.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -62,32 +59,18 @@ void Pass() {
 }
 
 void Accept() {
-  VarDeclaration d;
-  d.name = TrimBlanks(ObjectText("Edit1"));
-  if (IsGlobalVarName(d.name)) {
-    ShowWarning("Erreur", "Cette variable est déjà définie");
-    return;
-  }
-  d.type = ChosenType();
-  d.count = UpDownPosition("Window1");
-  d.trueValue = Checked("Switch1");
-  d.initial = d.type == 3 ? "" : ObjectText("Edit3");
-  d.comment = ObjectText("Edit2");
-  int series = UpDownPosition("Window2");
-  std::string line, error;
-  if (!ComposeDeclaration(d, true, line)) {
-    ShowWarning("Erreur", "Initialisation  Incorrecte");
-    SetObjectTextOf("Edit3", "");
-    return;
-  }
-  CloseCurrentForm();
-  if (!InsertNumberedDeclarations(line, series, error)) {
-    ShowGlobalsError(error);
-    return;
-  }
-  NewVarName = d.name;
-  NewVarCount = d.count;
-  NewVarCreated = true;
+  int series = 1;
+  AcceptNewVar(
+      true,
+      [&series](VarDeclaration& d) {
+        d.type = ChosenType();
+        d.trueValue = Checked("Switch1");
+        d.initial = d.type == 3 ? "" : ObjectText("Edit3");
+        series = UpDownPosition("Window2");
+      },
+      [&series](const std::string& line, std::string& error) {
+        return InsertNumberedDeclarations(line, series, error);
+      });
 }
 
 // The hourglass shows from the press until the dialog has finished, in a message or the insertion.
@@ -96,13 +79,6 @@ void OkButton() {
   BeginWaitCursor();
   Accept();
   EndWaitCursor();
-}
-
-void CancelButton() {
-  if (!ObjectClicked() && GetKeyCode() != KeyEscape) return;
-  NewVarName.clear();
-  NewVarCreated = false;
-  CloseCurrentForm();
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
@@ -115,7 +91,7 @@ bool InitPossibleVarForm() {
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Combo1", Pass);
   Bind("Button2", OkButton);
-  Bind("Button1", CancelButton);
+  Bind("Button1", CancelNewVar);
   return true;
 }
 

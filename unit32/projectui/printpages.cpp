@@ -7,6 +7,7 @@
 #include "unit32/project/cartouche.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/drawtextpage.h"
+#include "unit32/projectui/pagecounter.h"
 #include "unit32/projectui/titleblock.h"
 
 namespace {
@@ -103,6 +104,38 @@ bool PreviewPages::FinishPage(const QString& imageName) {
 void PrinterPages::StartPage() {
   if (started_) job_.NewPage();
   started_ = true;
+}
+
+PageRange PrintRange(const std::map<int, int>& pageStarts, int firstPage, int pageCount) {
+  PageRange range;
+  if (firstPage == -1) return range;
+  auto listed = pageStarts.find(firstPage);
+  range.FirstCell = listed == pageStarts.end() ? 0 : listed->second;
+  range.Page = range.FirstCell == 0 ? 1 : firstPage;
+  range.MaxPages = pageCount;
+  return range;
+}
+
+bool DrawDiagramPages(DiagramPages& pages, const PrintArea& area, const PagedDiagram& diagram, int firstCell,
+                      int& page, int maxPages) {
+  QPainter& p = pages.Painter();
+  for (int done = 0, index = firstCell; done < maxPages; ++done) {
+    const int n = diagram.CellCount(index);
+    if (n == 0) break;
+    pages.StartPage();
+    ShowPageNumber(page);
+    diagram.PageStarts[page] = index;
+    p.save();
+    // A part taller than the page is cut at the drawing's bottom.
+    p.setClipRect(QRect(0, area.OriginY, area.PageWidth, area.Height));
+    diagram.DrawCells(p, index, n);
+    p.restore();
+    pages.DrawTitle(area, page, diagram.FileName);
+    if (!pages.FinishPage(diagram.ImagePrefix + QString::number(page) + QStringLiteral(".jpg"))) return false;
+    ++page;
+    index += n;
+  }
+  return true;
 }
 
 bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& text, const QString& marker,

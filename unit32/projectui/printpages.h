@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <climits>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "unit32/projectui/printtarget.h"
@@ -72,6 +75,33 @@ class PrinterPages : public DiagramPages {
   PrintJob& job_;
   bool started_ = false;
 };
+
+// Where a print of a diagram's drawing pages starts and how many it takes.
+struct PageRange {
+  int FirstCell = 0;  // the first page's first cell
+  int Page = 1;       // its number
+  int MaxPages = INT_MAX;
+};
+// The range of a print of pageCount pages from firstPage, whose first cell the last preview listed
+// in pageStarts (not listed: every page from the first); firstPage -1: every page from the first.
+PageRange PrintRange(const std::map<int, int>& pageStarts, int firstPage, int pageCount);
+
+// A diagram as its drawing pages see it.
+struct PagedDiagram {
+  std::map<int, int>& PageStarts;  // every page drawn lists its first cell under its number
+  const std::string& FileName;     // for the title block
+  QString ImagePrefix;             // a preview page is saved as <ImagePrefix><page>.jpg
+  // The cells of the page that starts at first; 0: the drawing has ended.
+  std::function<int(int first)> CellCount;
+  // Draws the count cells from first on the page.
+  std::function<void(QPainter& painter, int first, int count)> DrawCells;
+};
+
+// The diagram's drawing pages from firstCell, numbered from page on (page ends past the last one), at
+// most maxPages: each one's cells clipped to the drawing area, then the title block. False when a
+// page could not be written.
+bool DrawDiagramPages(DiagramPages& pages, const PrintArea& area, const PagedDiagram& diagram, int firstCell,
+                      int& page, int maxPages);
 
 // Pages of text after a diagram, numbered from page on: each with the title block and the lines that
 // fit (DrawTextPage, lines starting with marker in bold); preview pages are saved as

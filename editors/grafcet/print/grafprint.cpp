@@ -13,7 +13,6 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/projectfolder.h"
-#include "unit32/projectui/pagecounter.h"
 #include "unit32/projectui/printpages.h"
 
 namespace {
@@ -82,34 +81,22 @@ void ApplyPrintLayout(TCadreGraf& grid, const PrintArea& area, const QFontMetric
   grid.LayoutCells(true);
 }
 
-bool DrawDrawingPages(TCadreGraf& grid, const PrintArea& area, DiagramPages& pages, int firstCell, int& page,
-                      int maxPages) {
-  QPainter& p = pages.Painter();
-  GrafPaintOptions options;
-  options.PrintLayout = true;
-  for (int done = 0, index = firstCell; done < maxPages; ++done) {
-    const int n = PageCellCount(grid, area.Height, index);
-    if (n == 0) break;
-    pages.StartPage();
-    ShowPageNumber(page);
-    grid.PageStarts[page] = index;
-    const int y0 = grid.Cells[index]->Top;
-    p.save();
-    p.setClipRect(QRect(0, area.OriginY, area.PageWidth, area.Height));
-    for (int i = index; i < index + n; ++i) {
-      const Cellule& cell = *grid.Cells[i];
-      p.save();
-      p.translate(cell.Left, cell.Top - y0 + area.OriginY);
-      PaintGrafcetCell(p, cell, grid.ZoomEntry(), options);
-      p.restore();
-    }
-    p.restore();
-    pages.DrawTitle(area, page, grid.FileName);
-    if (!pages.FinishPage(QStringLiteral("APGraf%1.jpg").arg(page))) return false;
-    ++page;
-    index += n;
-  }
-  return true;
+// The drawing pages' cells.
+PagedDiagram Diagram(TCadreGraf& grid, const PrintArea& area) {
+  return {grid.PageStarts, grid.FileName, QStringLiteral("APGraf"),
+          [&grid, &area](int first) { return PageCellCount(grid, area.Height, first); },
+          [&grid, &area](QPainter& p, int first, int count) {
+            GrafPaintOptions options;
+            options.PrintLayout = true;
+            const int y0 = grid.Cells[first]->Top;
+            for (int i = first; i < first + count; ++i) {
+              const Cellule& cell = *grid.Cells[i];
+              p.save();
+              p.translate(cell.Left, cell.Top - y0 + area.OriginY);
+              PaintGrafcetCell(p, cell, grid.ZoomEntry(), options);
+              p.restore();
+            }
+          }};
 }
 
 bool DrawListPages(const std::string& path, const std::u16string& marker, const TCadreGraf& grid,
@@ -183,7 +170,7 @@ bool PreviewGrafcet(TCadreGraf& grid, int scale, const PageMetrics& page) {
   pages.Painter().setFont(font);
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), page.Monochrome());
   int number = 1;
-  return DrawDrawingPages(grid, area, pages, 0, number, INT_MAX) && DrawLists(grid, area, pages, number);
+  return DrawDiagramPages(pages, area, Diagram(grid, area), 0, number, INT_MAX) && DrawLists(grid, area, pages, number);
 }
 
 bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDevice* device) {
@@ -199,14 +186,9 @@ bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDev
   font.setPointSize(kFontSize);
   pages.Painter().setFont(font);
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), page.Monochrome());
-  int firstCell = 0, number = 1, maxPages = INT_MAX;
-  if (firstPage != -1) {
-    auto listed = grid.PageStarts.find(firstPage);
-    firstCell = listed == grid.PageStarts.end() ? 0 : listed->second;
-    number = firstCell == 0 ? 1 : firstPage;
-    maxPages = pageCount;
-  }
-  if (firstCell == 0) {
+  const PageRange range = PrintRange(grid.PageStarts, firstPage, pageCount);
+  int number = range.Page;
+  if (range.FirstCell == 0) {
     // The preview's image of the first page becomes the current folder's Apercu.jpg.
     const QString image = QString::fromStdString(PrintsPath("APGraf" + std::to_string(number) + ".jpg"));
     if (QFile::exists(image)) {
@@ -214,7 +196,8 @@ bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDev
       QFile::copy(image, "Apercu.jpg");
     }
   }
-  const bool written = DrawDrawingPages(grid, area, pages, firstCell, number, maxPages) && DrawLists(grid, area, pages, number);
+  const bool written = DrawDiagramPages(pages, area, Diagram(grid, area), range.FirstCell, number, range.MaxPages) &&
+                       DrawLists(grid, area, pages, number);
   pages.Close();
   return written;
 }

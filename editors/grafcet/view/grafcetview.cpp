@@ -20,6 +20,7 @@
 #include "unit32/engine/transfer.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savefiledialog.h"
 #include "unit32/prompt/waitwindow.h"
 #include "unit32/project/projecttext.h"
 
@@ -34,10 +35,6 @@ void RegisterToolCursors() {
     return true;
   }();
   (void)registered;
-}
-
-QString AlwaysTranslated(const std::string& utf8) {
-  return QString::fromStdU16String(TranslateAlways(platform::utf8ToWide(utf8)));
 }
 
 }  // namespace
@@ -163,13 +160,7 @@ void GrafcetView::ShowTextEditor(grafcet::Cellule* cell) {
 
 std::string GrafcetView::SelectSaveFile(const std::string& title, const std::string& filterDescription,
                                         const std::string& pattern, const std::string& folder) {
-  QString filter = AlwaysTranslated(filterDescription) + " (" + QString::fromStdString(pattern) + ")";
-  QString path = QString::fromStdString(folder);
-  bool saved = TranslationOn;
-  TranslationOn = false;
-  bool chosen = PromptSaveFile(AlwaysTranslated(title), filter, path);
-  TranslationOn = saved;
-  return chosen ? path.toStdString() : std::string();
+  return AskSaveFileName(title, filterDescription, pattern, folder);
 }
 
 void GrafcetView::resizeEvent(QResizeEvent* event) {

@@ -1,17 +1,12 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 
-#include <array>
-
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/graflive.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/gridwindow/gridwindow.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/engine/hmiform.h"
-#include "unit32/files/gestfile.h"
-#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
-#include "unit32/project/globalvars.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
@@ -25,23 +20,11 @@ enum Command {
   DeleteRow = 208, AppendRow = 209, Watch = 210, Force = 211, CrossReferences = 212,
 };
 
-std::array<GridWindow, GridSlotCount> windows;
+GridWindows windows;
 
-// The save question when the window closes or the program quits; a closing window then frees its slot.
-void CloseGrid(GridWindow& w, TCadreGraf& grid) {
-  bool hiding = FormHiding(w.form);
-  if (grid.Modified) {
-    bool discard = ConfirmDiscard(w.form, grid.FileName, [&grid] {
-      grid.FileName = TrimBlanks(grid.FileName);
-      if (!SaveGrafcet(grid, grid.FileName)) return false;
-      ProjectTreeChanged = true;
-      return true;
-    });
-    if (!discard) return;
-    grid.Modified = false;
-  }
-  if (hiding) grid.NewGrafcet();
-  GrafcetWindowActive = false;
+GridDocument Document(TCadreGraf& grid) {
+  return {grid.FileName, grid.Modified, [&grid] { return SaveGrafcet(grid, grid.FileName); },
+          [&grid] { grid.NewGrafcet(); }, [&grid] { return GrafcetImage(grid, true); }};
 }
 
 void UpdateMenu(TCadreGraf& grid) {
@@ -91,20 +74,8 @@ void WindowPass(GridWindow& w) {
   GrafcetView* view = GrafcetGrids[w.slot - 1];
   if (!view) return;
   TCadreGraf& grid = view->Grid();
-  if (!FormHiding(w.form)) w.form->CloseAllowed = true;
-  if (FirstPassFlag) {
-    SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
-    LoadedVarCache.Clear();
-    w.backup.Restart();
-  }
-  if (w.backup.Due() && grid.Modified) WriteGridBackup(grid.FileName, GrafcetImage(grid, true));
-  bool active = FormIsActive(w.form);
-  if (active) {
-    GrafcetWindowActive = true;
-    CurrentGrafcet = view;
-    if (GlobalsSourceChanged()) RebuildGlobalVarLists();
-  }
-  if (FormHiding(w.form) || ClosingPassFlag || PendingQuitRequest) CloseGrid(w, grid);
+  if (FirstPassFlag) SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
+  bool active = GridWindowPass(w, Document(grid), GrafcetWindowActive, [view] { CurrentGrafcet = view; });
   if (ClosingPassFlag) return;
   UpdateMenu(grid);
   if (active) Execute(grid, MenuCommandId);
@@ -116,24 +87,19 @@ bool InitGrafcetWindows() {
   RegisterToolComponents();  // the popup menus
   SetSessionEndSaver("grafcet", [] {
     for (GrafcetView* view : GrafcetGrids)
-      if (view && view->Grid().Modified) WriteGridBackup(view->Grid().FileName, GrafcetImage(view->Grid(), true));
+      if (view) BackUpModified(Document(view->Grid()));
   });
-  for (int i = 0; i < GridSlotCount; ++i) {
-    GridWindow& w = windows[size_t(i)];
-    if (!LoadGridWindow(w, i + 1, FormSource, "GRAF", [&w] { WindowPass(w); })) return false;
+  return LoadGridWindows(windows, FormSource, "GRAF", WindowPass, [](int i) {
     if (!GrafcetGrids[i] && SelectFormObject("Window1")) {
       GrafcetGrids[i] = CreateGrafcetGrid();
       GrafcetGrids[i]->Grid().NewGrafcet();
     }
-  }
-  return true;
+  });
 }
 
 void FreeGrafcetWindows() {
-  for (int i = 0; i < GridSlotCount; ++i) {
-    GridWindow& w = windows[size_t(i)];
+  FreeGridWindows(windows, [](int i) {
     if (CurrentGrafcet == GrafcetGrids[i]) CurrentGrafcet = nullptr;
     GrafcetGrids[i] = nullptr;
-    FreeGridWindow(w);
-  }
+  });
 }

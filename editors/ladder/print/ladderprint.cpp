@@ -15,7 +15,6 @@
 #include "unit32/files/gestfile.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/textroutines.h"
-#include "unit32/projectui/pagecounter.h"
 #include "unit32/projectui/printpages.h"
 
 void DrawPrintedLadderCell(QPainter& painter, const TCadreLad& grid, int cellIndex, QRect rect) {
@@ -97,31 +96,17 @@ void ApplyPrintLayout(TCadreLad& grid, const PrintArea& area, const QFontMetrics
   grid.Relayout();
 }
 
-// Diagram pages from firstCell, numbered from page, at most maxPages; false when one was not written.
-bool DrawDiagramPages(TCadreLad& grid, const PrintArea& area, DiagramPages& pages, LadderCellPainter paint,
-                      int firstCell, int& page, int maxPages) {
-  QPainter& p = pages.Painter();
-  for (int done = 0, index = firstCell; done < maxPages; ++done) {
-    const int n = PageCellCount(grid, area.Height, index);
-    if (n == 0) break;
-    pages.StartPage();
-    ShowPageNumber(page);
-    grid.PageStarts[page] = index;
-    const int y0 = grid.Cells[index]->Y;
-    p.save();
-    // A segment taller than the page is cut at the drawing's bottom.
-    p.setClipRect(QRect(0, area.OriginY, area.PageWidth, area.Height));
-    for (int i = index; i < index + n; ++i) {
-      const Cellule& cell = *grid.Cells[i];
-      paint(p, grid, i, QRect(cell.X, cell.Y + area.OriginY - y0, cell.Width, cell.Height));
-    }
-    p.restore();
-    pages.DrawTitle(area, page, grid.FileName);
-    if (!pages.FinishPage(QStringLiteral("APLad%1.jpg").arg(page))) return false;
-    ++page;
-    index += n;
-  }
-  return true;
+// The diagram pages' cells, drawn with paint.
+PagedDiagram Diagram(TCadreLad& grid, const PrintArea& area, LadderCellPainter paint) {
+  return {grid.PageStarts, grid.FileName, QStringLiteral("APLad"),
+          [&grid, &area](int first) { return PageCellCount(grid, area.Height, first); },
+          [&grid, &area, paint](QPainter& p, int first, int count) {
+            const int y0 = grid.Cells[first]->Y;
+            for (int i = first; i < first + count; ++i) {
+              const Cellule& cell = *grid.Cells[i];
+              paint(p, grid, i, QRect(cell.X, cell.Y + area.OriginY - y0, cell.Width, cell.Height));
+            }
+          }};
 }
 
 // The program code pages after the diagram, when Progs.Txt was written.
@@ -176,7 +161,7 @@ bool PreviewLadder(TCadreLad& grid, int scale, LadderCellPainter paint, const Pa
   pages.Painter().setFont(font);
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), kPreviewFontSize, page.Monochrome());
   int number = 1;
-  if (!DrawDiagramPages(grid, area, pages, paint, 0, number, INT_MAX)) return false;
+  if (!DrawDiagramPages(pages, area, Diagram(grid, area, paint), 0, number, INT_MAX)) return false;
   font.setFamily("Courier New");
   pages.Painter().setFont(font);
   return DrawProgramPages(grid, area, pages, number);
@@ -193,14 +178,9 @@ bool PrintLadder(TCadreLad& grid, int firstPage, int pageCount, LadderCellPainte
   font.setPointSize(kPrintFontSize);
   pages.Painter().setFont(font);
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), kPrintFontSize, page.Monochrome());
-  int firstCell = 0, number = 1, maxPages = INT_MAX;
-  if (firstPage != -1) {
-    auto listed = grid.PageStarts.find(firstPage);
-    firstCell = listed == grid.PageStarts.end() ? 0 : listed->second;
-    number = firstCell == 0 ? 1 : firstPage;
-    maxPages = pageCount;
-  }
-  bool written = DrawDiagramPages(grid, area, pages, paint, firstCell, number, maxPages) &&
+  const PageRange range = PrintRange(grid.PageStarts, firstPage, pageCount);
+  int number = range.Page;
+  bool written = DrawDiagramPages(pages, area, Diagram(grid, area, paint), range.FirstCell, number, range.MaxPages) &&
                  DrawProgramPages(grid, area, pages, number);
   pages.Close();
   return written;

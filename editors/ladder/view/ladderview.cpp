@@ -19,13 +19,11 @@
 #include "unit32/engine/transfer.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savefiledialog.h"
 
 namespace {
 
 QString Wide(const std::string& ansi) { return QString::fromStdU16String(platform::ansiToWide(ansi)); }
-QString AlwaysTranslated(const std::string& utf8) {
-  return QString::fromStdU16String(TranslateAlways(platform::utf8ToWide(utf8)));
-}
 QFont ArialAt(int pointSize) {
   QFont f("Arial");
   f.setPointSize(std::max(1, pointSize));
@@ -106,13 +104,7 @@ void LadderView::ShowInformation(const std::string& caption, const std::string& 
 
 std::string LadderView::SelectSaveFile(const std::string& title, const std::string& filterDescription,
                                        const std::string& pattern, const std::string& folder) {
-  QString filter = AlwaysTranslated(filterDescription) + " (" + QString::fromStdString(pattern) + ")";
-  QString path = QString::fromStdString(folder);
-  bool saved = TranslationOn;
-  TranslationOn = false;
-  bool chosen = PromptSaveFile(AlwaysTranslated(title), filter, path);
-  TranslationOn = saved;
-  return chosen ? path.toStdString() : std::string();
+  return AskSaveFileName(title, filterDescription, pattern, folder);
 }
 
 void LadderView::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -1,15 +1,10 @@
 #include "editors/ladder/window/ladderwindow.h"
 
-#include <array>
-
 #include "editors/gridwindow/gridwindow.h"
 #include "tools/shared/toolcomponents.h"
 #include "editors/ladder/view/ladderview.h"
 #include "unit32/engine/hmiform.h"
-#include "unit32/files/gestfile.h"
-#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
-#include "unit32/project/globalvars.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -23,24 +18,11 @@ enum Command {
   InsertRow = 607, DeleteRow = 608, AppendRow = 609, Watch = 610, Force = 611, CrossReferences = 612,
 };
 
-std::array<GridWindow, GridSlotCount> windows;
+GridWindows windows;
 
-// The save question when the window closes or the program quits; a closing window then frees its slot.
-void CloseGrid(GridWindow& w, LadderView& view) {
-  TCadreLad& grid = view.Grid();
-  bool hiding = FormHiding(w.form);
-  if (grid.Modified) {
-    bool discard = ConfirmDiscard(w.form, grid.FileName, [&grid] {
-      grid.FileName = TrimBlanks(grid.FileName);
-      if (!grid.SaveLadder(grid.FileName)) return false;
-      ProjectTreeChanged = true;
-      return true;
-    });
-    if (!discard) return;
-    grid.Modified = false;
-  }
-  if (hiding) grid.NewLadder();
-  LadderWindowActive = false;
+GridDocument Document(TCadreLad& grid) {
+  return {grid.FileName, grid.Modified, [&grid] { return grid.SaveLadder(grid.FileName); },
+          [&grid] { grid.NewLadder(); }, [&grid] { return grid.StateBytes(); }};
 }
 
 void UpdateMenu(TCadreLad& grid) {
@@ -84,23 +66,10 @@ void Execute(LadderView& view, int command) {
 void WindowPass(GridWindow& w) {
   LadderView* view = LadderGrids[w.slot - 1];
   if (!view) return;
-  TCadreLad& grid = view->Grid();
-  if (!FormHiding(w.form)) w.form->CloseAllowed = true;
-  if (FirstPassFlag) {
-    SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
-    LoadedVarCache.Clear();
-    w.backup.Restart();
-  }
-  if (w.backup.Due() && grid.Modified) WriteGridBackup(grid.FileName, grid.StateBytes());
-  bool active = FormIsActive(w.form);
-  if (active) {
-    LadderWindowActive = true;
-    CurrentLadder = view;
-    if (GlobalsSourceChanged()) RebuildGlobalVarLists();
-  }
-  if (FormHiding(w.form) || ClosingPassFlag || PendingQuitRequest) CloseGrid(w, *view);
+  if (FirstPassFlag) SetGridMenuBitmaps(Cut, Copy, Paste, Undo, Delete, CrossReferences);
+  bool active = GridWindowPass(w, Document(view->Grid()), LadderWindowActive, [view] { CurrentLadder = view; });
   if (!active || ClosingPassFlag) return;
-  UpdateMenu(grid);
+  UpdateMenu(view->Grid());
   Execute(*view, MenuCommandId);
 }
 
@@ -110,24 +79,19 @@ bool InitLadderWindows() {
   RegisterToolComponents();  // the popup menus
   SetSessionEndSaver("ladder", [] {
     for (LadderView* view : LadderGrids)
-      if (view && view->Grid().Modified) WriteGridBackup(view->Grid().FileName, view->Grid().StateBytes());
+      if (view) BackUpModified(Document(view->Grid()));
   });
-  for (int i = 0; i < GridSlotCount; ++i) {
-    GridWindow& w = windows[size_t(i)];
-    if (!LoadGridWindow(w, i + 1, FormSource, "LAD", [&w] { WindowPass(w); })) return false;
+  return LoadGridWindows(windows, FormSource, "LAD", WindowPass, [](int i) {
     if (!LadderGrids[i] && SelectFormObject("Window1")) {
       LadderGrids[i] = CreateLadderGrid();
       LadderGrids[i]->Grid().NewLadder();
     }
-  }
-  return true;
+  });
 }
 
 void FreeLadderWindows() {
-  for (int i = 0; i < GridSlotCount; ++i) {
-    GridWindow& w = windows[size_t(i)];
+  FreeGridWindows(windows, [](int i) {
     if (CurrentLadder == LadderGrids[i]) CurrentLadder = nullptr;
     LadderGrids[i] = nullptr;
-    FreeGridWindow(w);
-  }
+  });
 }
