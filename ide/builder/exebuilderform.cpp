@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <fstream>
 #include <vector>
 
 #include "ide/builder/exebuild.h"
@@ -18,6 +17,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
@@ -49,11 +49,7 @@ bool IsFile(const std::string& path) {
 
 std::vector<std::string> Lines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(platform::resolvePath(path), std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  ReadFileLines(platform::resolvePath(path), lines);
   return lines;
 }
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/replacefile.h"
+#include "unit32/files/textlines.h"
 
 namespace fs = std::filesystem;
 
@@ -29,17 +28,6 @@ void AddLine(std::string& text, std::string value) {
   text += value + "\r\n";
 }
 
-// The lines of a file without their line ends; false when it cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool SaveModbusTcpConfig(const std::string& folder, const std::string& name, const ModbusTcpConfig& config) {
@@ -58,7 +46,7 @@ bool SaveModbusTcpConfig(const std::string& folder, const std::string& name, con
 
 bool LoadModbusTcpConfig(const std::string& folder, const std::string& name, ModbusTcpConfig& config) {
   std::vector<std::string> lines;
-  if (!ReadLines(FilePath(folder, name, ".TCP"), lines)) return false;
+  if (!ReadFileLines(FilePath(folder, name, ".TCP"), lines)) return false;
   ModbusTcpConfig read;
   read.tick = config.tick;
   auto line = [&](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
@@ -67,7 +55,7 @@ bool LoadModbusTcpConfig(const std::string& folder, const std::string& name, Mod
   for (size_t row = 0; row < size_t(ModbusTcpRows); ++row)
     for (size_t cell = 0; cell < size_t(CellsPerRow); ++cell) read.rows[row][cell] = line(2 + 8 * row + cell);
   std::vector<std::string> tick;
-  if (ReadLines(FilePath(folder, name, ".TCK"), tick) && !tick.empty()) read.tick = tick[0];
+  if (ReadFileLines(FilePath(folder, name, ".TCK"), tick) && !tick.empty()) read.tick = tick[0];
   config = read;
   return true;
 }

@@ -1,9 +1,7 @@
 #include "tools/serlink/serlinkconfig.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/replacefile.h"
+#include "unit32/files/textlines.h"
 
 std::string SerlinkConfigText(const SerlinkSettings& settings, const RequestGrid& grid) {
   std::string text;
@@ -19,12 +17,7 @@ std::string SerlinkConfigText(const SerlinkSettings& settings, const RequestGrid
 }
 
 void ParseSerlinkConfig(const std::string& text, SerlinkSettings& settings, RequestGrid& grid) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
+  const std::vector<std::string> lines = SplitLines(text);
   auto at = [&](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
   settings = {at(0), at(1), at(2), at(3)};
   if (grid.size() < SerlinkConfigRows + 1) grid.resize(SerlinkConfigRows + 1);
@@ -33,11 +26,9 @@ void ParseSerlinkConfig(const std::string& text, SerlinkSettings& settings, Requ
 }
 
 bool LoadSerlinkConfig(const std::string& path, SerlinkSettings& settings, RequestGrid& grid) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  ParseSerlinkConfig(text.str(), settings, grid);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return false;
+  ParseSerlinkConfig(text, settings, grid);
   return true;
 }
 

@@ -1,24 +1,11 @@
 #include "tools/shared/globalsfile.h"
 
 #include <algorithm>
-#include <sstream>
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& content) {
-  std::vector<std::string> lines;
-  std::istringstream in(content);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-}  // namespace
+#include "unit32/files/textlines.h"
 
 GlobalsText ParseGlobals(const std::string& content) {
-  const std::vector<std::string> lines = Lines(content);
+  const std::vector<std::string> lines = SplitLines(content);
   GlobalsText text;
   size_t i = 3;
   for (; i < lines.size() && lines[i] != "BEGIN"; ++i)

@@ -6,24 +6,10 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/runglob.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/forms/componentdata.h"
 
 namespace {
-
-// The lines of a text, without their CR LF.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::string ExchangeFile() { return platform::resolvePath(PascalSystemFolder + "\\Contenu"); }
 

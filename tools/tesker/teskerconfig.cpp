@@ -1,9 +1,7 @@
 #include "tools/tesker/teskerconfig.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/replacefile.h"
+#include "unit32/files/textlines.h"
 
 std::string TeskerConfigText(const TeskerSettings& settings, const OmronGrid& grid) {
   std::string text;
@@ -16,12 +14,7 @@ std::string TeskerConfigText(const TeskerSettings& settings, const OmronGrid& gr
 }
 
 void ParseTeskerConfig(const std::string& text, TeskerSettings& settings, OmronGrid& grid) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
+  const std::vector<std::string> lines = SplitLines(text);
   auto at = [&](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
   settings = {at(0), at(1), at(2), at(3), at(4)};
   grid.assign(TeskerConfigRows + 1, OmronRow());
@@ -29,11 +22,9 @@ void ParseTeskerConfig(const std::string& text, TeskerSettings& settings, OmronG
 }
 
 bool LoadTeskerConfig(const std::string& path, TeskerSettings& settings, OmronGrid& grid) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  ParseTeskerConfig(text.str(), settings, grid);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return false;
+  ParseTeskerConfig(text, settings, grid);
   return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
@@ -13,6 +11,7 @@
 #include "pascal/loader/loader.h"
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/project/projectfolder.h"
@@ -21,27 +20,6 @@
 namespace {
 
 constexpr const char* LineEnd = "\r\n";
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;

@@ -8,9 +8,7 @@
 
 #include "ide/dictionary/dictionaryforms.h"
 #include "unit32/dictionary/traduit.h"
-#include "unit32/engine/tests/harness.h"
-#include "unit32/grid/qlgrids.h"
-#include "unit32/grid/tqlgrid.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -25,10 +23,10 @@ std::string Utf16(const std::u16string& text) {
   return bytes;
 }
 
-class TraductTest : public EngineTest {
+class TraductTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_TRUE(project.isValid());
     ProjectFolder = project.path().toStdString();
     new HmiForm;  // the main form stands apart: the window under test closes by hiding
@@ -38,7 +36,7 @@ class TraductTest : public EngineTest {
     FreeTraductForm();
     ProjectDictionary.clear();
     ProjectDictionaryUnicode = false;
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   // Writes Dico.lng, loads it as a project change does and opens the editor.
   void Open(const std::string& dico) {
@@ -57,39 +55,17 @@ class TraductTest : public EngineTest {
     s << in.rdbuf();
     return s.str();
   }
-  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window2")); }
-  void SelectGrid() {
-    CurrentForm = form;
-    ASSERT_TRUE(SelectFormObject("Window2"));
-  }
-  std::u16string Cell(int col, int row) {
-    SelectGrid();
-    return GetCellText(col, row);
-  }
-  void Type(int col, int row, const std::u16string& text) {
-    SelectGrid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
-  void GoTo(int col, int row) {
-    SelectGrid();
-    SetCurrentCol(col);
-    SetCurrentRow(row);
-  }
+  TQlGrid* Grid() { return FormGrid(form, "Window2"); }
+  std::u16string Cell(int col, int row) { return CellText(form, "Window2", col, row); }
+  using DriverTest::Type;
+  void Type(int col, int row, const std::u16string& text) { Type(Grid(), col, row, QString::fromStdU16String(text)); }
+  void GoTo(int col, int row) { ClickCell(Grid(), col, row); }
   void Current(int& col, int& row) {
-    SelectGrid();
+    Grid();
     GetCurrentCell(col, row);
   }
-  // The key is down for one cycle, as a person's key stroke is.
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyPress(Grid(), key, modifiers);
-    Steps(1);
-    QTest::keyRelease(Grid(), key, modifiers);
-  }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
+  using DriverTest::Click;
+  void Click(const char* button) { Click(form, button); }
 
   QTemporaryDir project;
   HmiForm* form = nullptr;
@@ -105,7 +81,6 @@ TEST_F(TraductTest, OpeningShowsOneRowPerLineAndAnEmptyLastRow) {
   EXPECT_EQ(GridRowCount(), 4);
   EXPECT_EQ(Cell(1, 3), u"");
   // Columns fit their widest text.
-  SelectGrid();
   EXPECT_EQ(Grid()->ColWidth(1), QFontMetrics(Grid()->font()).horizontalAdvance("Francais") + 10);
 }
 

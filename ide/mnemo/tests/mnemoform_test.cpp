@@ -1,5 +1,6 @@
 // The mnemonics window offscreen on a temporary project: what it shows, what MNEMOS holds after an edit,
 // a sort or a close, the refused duplicates, and printing.
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,9 +13,7 @@
 #include "ide/mnemo/mnemoform.h"
 #include "platform/tests/isolated.h"
 #include "unit32/dictionary/traduit.h"
-#include "unit32/engine/tests/harness.h"
-#include "unit32/grid/qlgrids.h"
-#include "unit32/grid/tqlgrid.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/mnemonics.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtextfile.h"
@@ -22,10 +21,10 @@
 
 namespace {
 
-class MnemoTest : public EngineTest {
+class MnemoTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_TRUE(project.isValid());
     ProjectFolder = project.path().toStdString();
     QDir(project.path()).mkdir("tmp");
@@ -43,7 +42,7 @@ class MnemoTest : public EngineTest {
     ProjectDictionary.clear();
     if (savedTmp.empty()) unsetenv("TMPDIR");
     else setenv("TMPDIR", savedTmp.c_str(), 1);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   // Writes MNEMOS, loads it as the environment does at start, starts the window's unit and opens it.
   void Open(const std::string& mnemos) {
@@ -62,25 +61,22 @@ class MnemoTest : public EngineTest {
     s << in.rdbuf();
     return s.str();
   }
-  void SelectGrid() {
-    CurrentForm = form;
-    ASSERT_TRUE(SelectFormObject("Window1"));
+  TQlGrid* Grid() { return FormGrid(form, "Window1"); }
+  std::u16string Cell(int col, int row) { return CellText(form, "Window1", col, row); }
+  using DriverTest::Type;
+  void Type(int col, int row, const std::u16string& text) { Type(Grid(), col, row, QString::fromStdU16String(text)); }
+  // A text the keys cannot type (a tab moves to the next cell) pasted over the cell's text.
+  void Paste(int col, int row, const QString& text) {
+    ClickCell(Grid(), col, row);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Grid()->EditorShown());
+    QApplication::clipboard()->setText(text);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Key(Qt::Key_Return);
   }
-  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(FindFormComponent(form, "Window1")); }
-  std::u16string Cell(int col, int row) {
-    SelectGrid();
-    return GetCellText(col, row);
-  }
-  // A cell edited as the in-place editor commits it, then the window's pass.
-  void Type(int col, int row, const std::u16string& text) {
-    SelectGrid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
-  void Click(const char* button) {
-    QTest::mouseClick(FindFormComponent(form, button)->Widget(), Qt::LeftButton);
-    Steps(1);
-  }
+  using DriverTest::Click;
+  void Click(const char* button) { Click(form, button); }
   void Close() {
     form->close();
     Steps(1);
@@ -127,7 +123,7 @@ TEST_F(MnemoTest, ClosingAfterAnEditWritesTheCompleteNonNumericRows) {
   Type(2, 1, u"douze");
   Type(0, 2, u"Y");
   Type(1, 2, u"M12");
-  Type(2, 2, u"avec\ttab");
+  Paste(2, 2, "avec\ttab");
   Type(0, 3, u"Z");  // no mnemonic
   Type(1, 4, u"MSEUL");  // no variable
   Close();
@@ -208,13 +204,16 @@ TEST_F(MnemoTest, ACommentIsShownTranslatedButSavedAsReadUnlessEdited) {
 
 TEST_F(MnemoTest, PrintingWritesAPdfAndNoTemporaryFileStays) {
   Open("MOTEUR\tM1\tpompe\r\n");
+  // The preview is answered once the release of the click on Button1 has opened it.
+  QWidget* button = Widget(form, "Button1");
+  Play(PressStep(button, Centre(button)));
   QTimer::singleShot(0, [] {
     auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
     ASSERT_TRUE(preview);
     preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/mnemo_preview.png"));
     preview->Print();
   });
-  Click("Button1");
+  Play(ReleaseStep(button, Centre(button)));
   QFile pdf(project.filePath(QStringLiteral(u"Prints/Mnémoniques.pdf")));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));

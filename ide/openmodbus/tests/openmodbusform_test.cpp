@@ -1,8 +1,6 @@
 // The Modbus TCP set-up window offscreen on a temporary project: its grid and defaults, the column
 // rules, the popup commands, saving and reloading a configuration, and the generated source.
-#include <QAction>
 #include <QDir>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,7 +9,6 @@
 #include <sstream>
 
 #include "ide/openmodbus/openmodbusform.h"
-#include "tools/shared/mpopup.h"
 #include "platform/tests/isolated.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -38,21 +35,6 @@ class OpenModbusWindow : public ToolWindowTest {
         << "UNIT MVarglob;\r\nInterface\r\nVAR\r\n  MOTS : Array[0..9] Of Word;\r\nBEGIN\r\nEND.\r\n";
   }
   void SelectGrid() { ASSERT_TRUE(Grid()); }
-  // The popup menu's item, as a click on it.
-  QAction* Item(const QString& text) {
-    QMenu* menu = FormPopupMenu(form);
-    if (!menu) return nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text().remove('&') == text) return a;
-    return nullptr;
-  }
-  void Command(const QString& text) {
-    QAction* item = Item(text);
-    ASSERT_TRUE(item) << text.toStdString();
-    ASSERT_TRUE(item->isEnabled()) << text.toStdString();
-    item->trigger();
-    Steps(5);
-  }
   std::u16string Field(const char* name) {
     CurrentForm = form;
     SelectFormObject(name);

@@ -2,10 +2,8 @@
 // lists (with the status declarations), drops by row type, the Delete key and settings as changes, the
 // row menu, saving and reloading Serlink.Cfg with the driver's generation, incomplete rows kept and
 // marked, printing and the change of project.
-#include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +16,6 @@
 #include "platform/tests/isolated.h"
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
-#include "tools/shared/mpopup.h"
 #include "tools/shared/printqueue.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -55,18 +52,6 @@ class SerlinkWindow : public ToolWindowTest {
   void Open(bool inEnvironment = false) {
     environment = inEnvironment;
     ToolWindowTest::Open();
-  }
-  QAction* Item(const QString& text) {
-    QMenu* menu = FormPopupMenu(form);
-    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
-      if (a->text().remove('&') == text) return a;
-    return nullptr;
-  }
-  void Command(const QString& text) {
-    QAction* item = Item(text);
-    ASSERT_TRUE(item && item->isEnabled()) << text.toStdString();
-    item->trigger();
-    Steps(6);
   }
   void FillRow(int row, std::initializer_list<const char16_t*> cells) {
     int col = 1;

@@ -2,9 +2,11 @@
 // A fieldbus tool's window offscreen on a project folder of the test's own (no printer: prints become
 // PDF files; a main form stands apart, so the window under test closes by hiding), driven as a person
 // would with the mouse and the keys: cells clicked and typed, drop-down cells picked from their lists,
-// variables chosen in their lists and dragged onto the grid, buttons clicked.
+// variables chosen in their lists and dragged onto the grid, buttons clicked, popup commands taken.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/shared/mpopup.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -75,28 +78,11 @@ protected:
     ApplicationRunning = true;
     Open();
   }
-  TQlGrid* Grid() {
-    CurrentForm = form;
-    EXPECT_TRUE(SelectFormObject(gridName_));
-    return dynamic_cast<TQlGrid*>(CurrentObject);
-  }
-  std::u16string Cell(int col, int row) {
-    Grid();
-    return GetCellText(col, row);
-  }
+  TQlGrid* Grid() { return FormGrid(form, gridName_); }
+  std::u16string Cell(int col, int row) { return CellText(form, gridName_, col, row); }
 
   void Focus(int col, int row) { ClickCell(Grid(), col, row); }
-  // The cell typed: focused, its editor opened with Enter, the old text selected and typed over (or
-  // erased), and Enter to keep it.
-  void Type(int col, int row, const std::u16string& text) {
-    Focus(col, row);
-    Key(Qt::Key_Return);
-    ASSERT_TRUE(Grid()->EditorShown()) << "the cell " << col << "," << row << " takes typing";
-    Key(Qt::Key_A, Qt::ControlModifier);
-    if (text.empty()) Key(Qt::Key_Backspace);
-    else Type(QString::fromStdU16String(text));
-    Key(Qt::Key_Return);
-  }
+  void Type(int col, int row, const std::u16string& text) { Type(Grid(), col, row, QString::fromStdU16String(text)); }
   void Pick(int col, int row, const std::u16string& item) { Pick(Grid(), col, row, QString::fromStdU16String(item)); }
   // A request cell as a person fills it: drop-down cells picked, the others typed.
   void Enter(int col, int row, const std::u16string& text) {
@@ -120,6 +106,20 @@ protected:
     Drop(qobject_cast<QComboBox*>(FindFormComponent(form, list)->Widget()), variable, Grid(), col, row);
   }
   void Click(const char* button) { Click(form, button); }
+  // The window's popup menu item of that text (its & marks left out).
+  QAction* Item(const QString& text) {
+    QMenu* menu = FormPopupMenu(form);
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+      if (a->text().remove('&') == text) return a;
+    return nullptr;
+  }
+  // The item taken, then the window's passes.
+  void Command(const QString& text) {
+    QAction* item = Item(text);
+    ASSERT_TRUE(item && item->isEnabled()) << text.toStdString();
+    item->trigger();
+    Steps(6);
+  }
   void TypeOver(const char* field, const QString& text) { TypeOver(Widget(form, field), text); }
 
   QTemporaryDir project;

@@ -22,6 +22,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/tests/harness.h"
+#include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 
 class DriverTest : public EngineTest {
@@ -185,6 +186,15 @@ class DriverTest : public EngineTest {
     Choose(qobject_cast<QComboBox*>(Widget(form, name)), text);
   }
 
+  // The form's grid of that name, made the current object of the form code's calls.
+  static TQlGrid* FormGrid(HmiForm* form, const std::string& name) {
+    CurrentForm = form;
+    EXPECT_TRUE(SelectFormObject(name)) << name;
+    return dynamic_cast<TQlGrid*>(CurrentObject);
+  }
+  static std::u16string CellText(HmiForm* form, const std::string& grid, int col, int row) {
+    return FormGrid(form, grid) ? GetCellText(col, row) : std::u16string();
+  }
   // A click on the grid's cell; a row out of view is reached with the arrow keys from the top row shown.
   void ClickCell(TQlGrid* grid, int col, int row) {
     ASSERT_TRUE(grid);
@@ -198,6 +208,17 @@ class DriverTest : public EngineTest {
     ASSERT_TRUE(view->rect().contains(grid->CellRect(col, row))) << col << "," << row;
     Click(view, grid->CellRect(col, row).center());
     ASSERT_EQ(grid->CurrentCell(), QPoint(col, row));
+  }
+  // The cell typed: clicked, its editor opened with Enter, the old text selected and typed over (or
+  // erased), and Enter to keep it.
+  void Type(TQlGrid* grid, int col, int row, const QString& text) {
+    ClickCell(grid, col, row);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(grid->EditorShown()) << "the cell " << col << "," << row << " takes typing";
+    Key(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) Key(Qt::Key_Backspace);
+    else Type(text);
+    Key(Qt::Key_Return);
   }
   // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
   void Pick(TQlGrid* grid, int col, int row, const QString& item) {

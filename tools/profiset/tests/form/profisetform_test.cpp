@@ -20,7 +20,6 @@ TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
   EXPECT_TRUE(pages->widget(2)->isAncestorOf(Object("Window8")->Widget()));
   TQlGrid* grid = Grid();
   ASSERT_TRUE(grid);
-  SelectGrid();
   EXPECT_EQ(GridColCount(), 10);
   EXPECT_EQ(GridRowCount(), 256);
   EXPECT_EQ(Cell(1, 0), u"Equipement");
@@ -106,15 +105,8 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   ASSERT_TRUE(SelectFormObject("Switch1"));
   EXPECT_TRUE(IsObjectChecked());
 
-  SelectGrid();
-  SetCurrentRow(1);
-  SetCurrentCol(1);
-  Steps(1);
-  Grid()->setFocus();
-  QTest::keyPress(Grid(), Qt::Key_Delete);
-  Steps(1);
-  QTest::keyRelease(Grid(), Qt::Key_Delete);
-  Steps(1);
+  ClickCell(Grid(), 1, 1);
+  Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(1, 1), u"");
   EXPECT_EQ(Cell(2, 2), u"");
   EXPECT_EQ(Cell(1, 3), u"3");

@@ -14,19 +14,17 @@
 #include "tools/shared/pagecontrol.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/components/runcomponents.h"
-#include "unit32/engine/tests/harness.h"
-#include "unit32/grid/qlgrids.h"
-#include "unit32/grid/tqlgrid.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/kpuwalk.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace profiset_test {
 
-class ProfisetWindow : public EngineTest {
+class ProfisetWindow : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_TRUE(project.isValid() && gsd.isValid());
     ProjectFolder = project.path().toStdString();
     WriteBytes(Path("MVarglob.pas"), "UNIT\r\nInterface\r\nVAR\r\n QW : Word;\r\n IW : Array [0..1] Of Word;\r\n"
@@ -47,7 +45,7 @@ class ProfisetWindow : public EngineTest {
   void TearDown() override {
     FreeProfisetForm();
     QDir::setCurrent(previousFolder);
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   void Open() {
     RegisterRunComponents();
@@ -65,20 +63,10 @@ class ProfisetWindow : public EngineTest {
   }
   std::string Path(const char* name) const { return project.filePath(name).toStdString(); }
   HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
-  TQlGrid* Grid() { return dynamic_cast<TQlGrid*>(Object("Window6")); }
-  void SelectGrid() {
-    CurrentForm = form;
-    ASSERT_TRUE(SelectFormObject("Window6"));
-  }
-  std::u16string Cell(int col, int row) {
-    SelectGrid();
-    return GetCellText(col, row);
-  }
-  void Type(int col, int row, const std::u16string& text) {
-    SelectGrid();
-    SetCellText(col, row, text);
-    Steps(1);
-  }
+  TQlGrid* Grid() { return FormGrid(form, "Window6"); }
+  std::u16string Cell(int col, int row) { return CellText(form, "Window6", col, row); }
+  using DriverTest::Type;
+  void Type(int col, int row, const std::u16string& text) { Type(Grid(), col, row, QString::fromStdU16String(text)); }
   // Chooses the GSD file in the file list.
   void ChooseGsd(const char* name) {
     CurrentForm = form;
