@@ -29,7 +29,7 @@
 #include "ide/varedit/varedit.h"
 #include "ide/xref/xrefform.h"
 #include "pascal/debugger/debugger.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/unittoolforms.h"
 #include "tools/serlink/serlinkform.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/project/projectfolder.h"

@@ -10,7 +10,7 @@
 #include "ide/tree/projecttree.h"
 #include "ide/tree/treenames.h"
 #include "ide/tree/treeselection.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/unittoolforms.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tools/shared/outlineview.h"

@@ -1,7 +1,7 @@
 // The tree's commands on files: copy and paste, delete, rename, move to the library, import and
 // properties, through the popup menu's items and the tree's keys.
 #include "ide/tree/tests/treekit.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/unittoolforms.h"
 
 namespace {
 

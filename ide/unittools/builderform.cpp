@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "pascal/compiler/compiler.h"
-#include "pascal/unittools/windows/listitems.h"
-#include "pascal/unittools/windows/listwidth.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/listitems.h"
+#include "ide/unittools/listwidth.h"
+#include "ide/unittools/unittoolforms.h"
 #include "platform/codepage.h"
 #include "unit32/components/radiob.h"
 #include "unit32/components/runcomponents.h"

@@ -1,4 +1,4 @@
-#include "pascal/unittools/windows/listitems.h"
+#include "ide/unittools/listitems.h"
 
 #include "unit32/runvisu/runvisu.h"
 

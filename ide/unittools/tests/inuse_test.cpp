@@ -6,8 +6,8 @@
 #include "editors/grafcet/grafgen.h"
 #include "editors/grafcet/grafkinds.h"
 #include "editors/grafcet/view/grafcetview.h"
-#include "pascal/unittools/windows/tests/toolkit.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/tests/toolkit.h"
+#include "ide/unittools/unittoolforms.h"
 #include "unit32/project/editorstate.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pascal/kpu/kpufile.h"
-#include "pascal/unittools/windows/kpureport.h"
-#include "pascal/unittools/windows/listitems.h"
-#include "pascal/unittools/windows/listwidth.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/kpureport.h"
+#include "ide/unittools/listitems.h"
+#include "ide/unittools/listwidth.h"
+#include "ide/unittools/unittoolforms.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/components/runcomponents.h"

@@ -3,8 +3,8 @@
 #include <QRadioButton>
 #include <climits>
 
-#include "pascal/unittools/windows/tests/toolkit.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/tests/toolkit.h"
+#include "ide/unittools/unittoolforms.h"
 
 namespace {
 

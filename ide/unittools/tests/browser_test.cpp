@@ -4,10 +4,10 @@
 #include <QScrollBar>
 
 #include "pascal/kpu/kpufile.h"
-#include "pascal/unittools/windows/kpureport.h"
-#include "pascal/unittools/windows/kputime.h"
-#include "pascal/unittools/windows/tests/toolkit.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/kpureport.h"
+#include "ide/unittools/kputime.h"
+#include "ide/unittools/tests/toolkit.h"
+#include "ide/unittools/unittoolforms.h"
 #include "unit32/controls/owneritems.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pascal/unittools/windows/kputime.h"
+#include "ide/unittools/kputime.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,6 +1,6 @@
-#include "pascal/unittools/windows/kpureport.h"
+#include "ide/unittools/kpureport.h"
 
-#include "pascal/unittools/windows/kputime.h"
+#include "ide/unittools/kputime.h"
 #include "platform/codepage.h"
 #include "unit32/dictionary/traduit.h"
 

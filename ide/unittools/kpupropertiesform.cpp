@@ -6,8 +6,8 @@
 #include <string>
 
 #include "pascal/kpu/kpufile.h"
-#include "pascal/unittools/windows/kputime.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/kputime.h"
+#include "ide/unittools/unittoolforms.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tools/shared/pagecontrol.h"

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include "pascal/kpu/kpufile.h"
-#include "pascal/unittools/windows/kputime.h"
-#include "pascal/unittools/windows/tests/toolkit.h"
-#include "pascal/unittools/windows/unittoolforms.h"
+#include "ide/unittools/kputime.h"
+#include "ide/unittools/tests/toolkit.h"
+#include "ide/unittools/unittoolforms.h"
 #include "tools/shared/pagecontrol.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pascal/unittools/windows/listwidth.h"
+#include "ide/unittools/listwidth.h"
 
 #include <QListWidget>
 #include <algorithm>
