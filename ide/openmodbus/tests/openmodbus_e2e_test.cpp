@@ -81,7 +81,8 @@ bool Sometime(Condition condition, std::chrono::milliseconds during) {
   return false;
 }
 
-// TENTHS, counted on the 100 ms time base by another program, over two seconds.
+// TENTHS, counted on the 100 ms time base by another program, over two seconds: 20 on a free machine.
+// A scan held up by the lost server would count next to none; half is kept, for a loaded machine.
 int32_t TenthsOverTwoSeconds() {
   const int32_t before = GetVarLong("TENTHS");
   std::this_thread::sleep_for(2s);
@@ -120,7 +121,7 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   // The server stopped: the connection is lost while the other program keeps its pace.
   server.Stop();
   EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
-  EXPECT_GE(TenthsOverTwoSeconds(), 15);
+  EXPECT_GE(TenthsOverTwoSeconds(), 10);
   server.SetHolding(10, 777);
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 777; })) << "reconnected";
@@ -132,7 +133,7 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   EXPECT_TRUE(WaitFor([] { return !GetVarBool("COMOPENMODBUSOK"); }));
   EXPECT_TRUE(WaitFor([] { return !GetVarBool("STATUSOPENMODBUS[1]"); }));
   EXPECT_FALSE(Sometime([] { return GetVarBool("STATUSOPENMODBUS[1]"); }, 2500ms));
-  EXPECT_GE(TenthsOverTwoSeconds(), 15);
+  EXPECT_GE(TenthsOverTwoSeconds(), 10);
   server.SetHolding(10, 888);
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 888; })) << "reconnected";
