@@ -103,7 +103,7 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   ASSERT_NO_FATAL_FAILURE(RunDriver(config));
   ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[4]") == 104; }, 60s)) << "words read";
   EXPECT_EQ(GetVarWord("MOTS[0]"), 100);
-  EXPECT_TRUE(GetVarBool("COMOPENMODBUSOK"));
+  EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK"); }));
   for (const char* status : {"STATUSOPENMODBUS[1]", "STATUSOPENMODBUS[2]", "STATUSOPENMODBUS[3]"})
     EXPECT_TRUE(WaitFor([&] { return GetVarBool(status); })) << status;
 
