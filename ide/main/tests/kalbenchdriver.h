@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ide/main/kalbenchforms.h"
 #include "ide/main/mainform.h"
@@ -26,6 +25,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/tests/driver.h"
+#include "unit32/files/textlines.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -133,10 +133,9 @@ class KalbenchDriver : public DriverTest {
     std::ofstream(project + "/" + file, std::ios::binary) << text;
   }
   std::string Read(const std::string& file) {
-    std::ifstream in(project + "/" + file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    ReadWholeFile(project + "/" + file, bytes);
+    return bytes;
   }
   bool Exists(const std::string& file) { return std::filesystem::exists(project + "/" + file); }
 

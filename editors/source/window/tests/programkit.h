@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "editors/source/colmemo.h"
 #include "editors/source/window/programdebug.h"
@@ -24,6 +23,7 @@
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/engine/tests/driver.h"
+#include "unit32/files/textlines.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -75,10 +75,9 @@ class ProgramWindowTest : public DriverTest {
     std::ofstream(project + "/" + file, std::ios::binary) << text;
   }
   std::string Read(const std::string& file) {
-    std::ifstream in(project + "/" + file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    ReadWholeFile(project + "/" + file, bytes);
+    return bytes;
   }
   bool Exists(const std::string& file) { return std::filesystem::exists(project + "/" + file); }
 
