@@ -39,9 +39,41 @@ function(kplc_has_subfolders var)
   endif()
 endfunction()
 
+# kplc_one_file(TARGET): the target's C++ sources are compiled as one file that includes them, so the
+# headers they share are read once. The includes are relative to the build folder, so that the
+# compiler cache still hits when the tree is cloned into another folder.
+function(kplc_one_file target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(parts)
+  foreach(source ${sources})
+    if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} generated)
+      if(NOT generated)
+        list(APPEND parts ${path})
+      endif()
+    endif()
+  endforeach()
+  list(LENGTH parts count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(text "// Generated: the sources of ${target} as one file.\n")
+  foreach(path ${parts})
+    file(RELATIVE_PATH relative ${binary_dir} ${path})
+    string(APPEND text "#include \"${relative}\"\n")
+  endforeach()
+  set(one ${binary_dir}/${target}_all.cpp)
+  file(CONFIGURE OUTPUT ${one} CONTENT "${text}")
+  set_source_files_properties(${parts} DIRECTORY ${source_dir} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${one})
+endfunction()
+
 # kplc_unoptimised_tests(DIR): the programs and libraries of every tests folder below DIR are compiled
-# without optimisation. They build several times faster, and the code they test comes optimised from
-# its own libraries.
+# without optimisation and as one file each. They build several times faster, and the code they test
+# comes optimised from its own libraries.
 function(kplc_unoptimised_tests dir)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
@@ -53,6 +85,7 @@ function(kplc_unoptimised_tests dir)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
         target_compile_options(${target} PRIVATE -O0)
+        kplc_one_file(${target})
       endif()
     endforeach()
   endif()

@@ -1,14 +1,12 @@
 // User parameter definitions of the modular fixture and the parameter bytes written through them.
 #include "tools/profiset/gsd/gsdparams.h"
+#include "tools/profiset/gsd/tests/gsdfixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 namespace {
-
-const std::string Modular = std::string(GSD_DIR) + "/MODULAR.GSD";
-const std::string Compact = std::string(GSD_DIR) + "/COMPACT.GSD";
 
 class GsdParams : public testing::Test {
  protected:

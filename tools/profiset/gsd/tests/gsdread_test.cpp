@@ -1,6 +1,7 @@
 // Reading stations from GSD files: the fixtures of tools/profiset/tests/gsd, and files written here for
 // the refusals.
 #include "tools/profiset/gsd/gsdread.h"
+#include "tools/profiset/gsd/tests/gsdfixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <fstream>
 
 namespace {
-
-const std::string Compact = std::string(GSD_DIR) + "/COMPACT.GSD";
-const std::string Modular = std::string(GSD_DIR) + "/MODULAR.GSD";
-const std::string Gateway = std::string(GSD_DIR) + "/GATEWAY.GSD";
 
 std::string WriteGsd(const std::string& name, const std::string& text) {
   std::string path = testing::TempDir() + name;
