@@ -18,6 +18,35 @@ function(kplc_test name)
   endif()
 endfunction()
 
+# kplc_paths(TARGET NAME path...): defines each NAME as the path for the target's sources, joined at run
+# time (platform/treepaths.h) where the path lies in the build or source tree, so that the compiled
+# objects stay the same in any clone. A path may be a generator expression that names a file of the
+# build tree, such as $<TARGET_FILE:x>. Each NAME stands where a const char* may.
+function(kplc_paths target)
+  set(definitions)
+  while(ARGN)
+    list(POP_FRONT ARGN name path)
+    if(path MATCHES "^\\$<")
+      list(APPEND definitions "${name}=BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${path} NORMALIZE in_source)
+    if(in_build)
+      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${path})
+      list(APPEND definitions "${name}=BuildPath(\"${relative}\")")
+    elseif(in_source)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+      list(APPEND definitions "${name}=SourcePath(\"${relative}\")")
+    else()
+      list(APPEND definitions "${name}=\"${path}\"")
+    endif()
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_compile_options(${target} PRIVATE "SHELL:-include platform/treepaths.h")
+  target_link_libraries(${target} PRIVATE treepaths)
+endfunction()
+
 # kplc_add_subfolders(): adds every sub-folder of the current folder that has a CMakeLists.txt, so that
 # areas of a subsystem come and go without editing their parent.
 function(kplc_add_subfolders)
