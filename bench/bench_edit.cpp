@@ -331,7 +331,7 @@ int main() {
   InitLoader(BuiltinProgram::Kalbench);
   InitValuesFlag = true;
   if (!LoadUnit(ProjectFolder + "/MVARGLOB.KPU")) Fail(LastLoadError);
-  pid_t cyclor = platform::spawnProcess({KPLC_BIN_DIR "/cyclor", "\\Editor"});
+  pid_t cyclor = platform::spawnProcess({std::string(KPLC_BIN_DIR) + "/cyclor", "\\Editor"});
   for (int i = 0; i < 400 && !RuntimeConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (cyclor <= 0 || !RuntimeConnected()) Fail("the run-time did not start");
   SetRuntimeProjectFolder(ProjectFolder);

@@ -174,14 +174,14 @@ int main(int argc, char** argv) {
 
   // Each program's starts alternate with the bare window's, under the same load (a run-time running
   // for the attaching Kalbench): each ratio is taken against its own bare starts.
-  const std::string bareProgram = KPLC_BENCH_DIR "/bench_bareqt";
+  const std::string bareProgram = std::string(KPLC_BENCH_DIR) + "/bench_bareqt";
   std::printf("start-up, exec -> main window mapped -> first menu open (median of %d, ms)\n", runs);
   for (const std::string& name : chosen) {
-    std::string program = name.rfind("kalbench", 0) == 0 ? std::string(KPLC_BIN_DIR "/kalbench")
-                                                         : std::string(KPLC_BIN_DIR "/") + name;
+    std::string program = name.rfind("kalbench", 0) == 0 ? std::string(KPLC_BIN_DIR) + "/kalbench"
+                                                         : std::string(KPLC_BIN_DIR) + "/" + name;
     pid_t runtime = -1;
     if (name == "kalbench-attach") {
-      runtime = platform::spawnProcess({KPLC_BIN_DIR "/cyclor", "\\Editor"});
+      runtime = platform::spawnProcess({std::string(KPLC_BIN_DIR) + "/cyclor", "\\Editor"});
       for (int i = 0; i < 400 && !RuntimeConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (!RuntimeConnected()) Fail("the run-time did not start");
     }

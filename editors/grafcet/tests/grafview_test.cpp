@@ -40,7 +40,7 @@ TEST(GrafcetView, PaintsASmallChart) {
   g.ScrollTo(0, 0);
   view.show();
   QImage image = view.grab().toImage();
-  ASSERT_TRUE(image.save(GRAFCET_SHOTS "/grafcet_view.png"));
+  ASSERT_TRUE(image.save(QString(GRAFCET_SHOTS) + "/grafcet_view.png"));
 
   // Cells of 120 x 30 from (8, 8) at zoom 2, scrolled by one pixel; h = 30, c = 15.
   auto x = [&](int column, int dx) { return 8 + column * 120 + dx - g.ScrollX; };
@@ -60,7 +60,7 @@ TEST(GrafcetView, PaintsASmallChart) {
   // Zoomed in, the same chart at twice the size.
   g.ZoomIn();
   image = view.grab().toImage();
-  ASSERT_TRUE(image.save(GRAFCET_SHOTS "/grafcet_view_zoom3.png"));
+  ASSERT_TRUE(image.save(QString(GRAFCET_SHOTS) + "/grafcet_view_zoom3.png"));
   EXPECT_EQ(At(image, 16 + 10 - g.ScrollX, 16 + 3 * 60 + 50 - g.ScrollY), QColor(255, 128, 0));
 }
 

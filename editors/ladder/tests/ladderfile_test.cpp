@@ -288,7 +288,7 @@ TEST_F(LadderFile, CountsTheFileCannotHoldAreNotRecognised) {
     const char* what;
     std::string data;
   } cases[] = {
-      {"counts whose product overflows", ReadBytes(LADDER_FIXTURES "/HugeCounts.Lad")},
+      {"counts whose product overflows", ReadBytes(fs::path(LADDER_FIXTURES) / "HugeCounts.Lad")},
       {"truncated", bytes.substr(0, 600)},
       {"huge row count", std::string("\x02\0\0\0\xff\xff\xff\x7f\x0c\0\0\0", 12) + bytes.substr(12)},
       {"negative row count", std::string("\x02\0\0\0\xfe\xff\xff\xff\x0c\0\0\0", 12) + bytes.substr(12)},

@@ -97,7 +97,7 @@ TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
 
   // The status bar shows the text: dark glyph pixels on its grey face.
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/CREEREXE.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/CREEREXE.png");
   QRect status = Widget("Text3")->geometry().translated(Widget("Window1")->mapTo(form, QPoint()));
   int dark = 0;
   for (int y = status.top(); y <= status.bottom(); ++y)

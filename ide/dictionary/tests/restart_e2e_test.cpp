@@ -40,7 +40,7 @@ class RestartTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_EQ(access(KPLC_BIN "/kalbench", X_OK), 0) << "not built";
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/kalbench").c_str(), X_OK), 0) << "not built";
     project = folder.path().toStdString();
     platform::regWriteString(ProjectListKey, "", project);
     saved = std::filesystem::current_path();
@@ -92,7 +92,7 @@ class RestartTest : public EngineTest {
 
 TEST_F(RestartTest, AnotherLanguageRestartsTheProgramWithTranslatedCaptions) {
   setenv("KPLC_GRAB", "french.png", 1);
-  const QImage french = Picture(platform::spawnProcess({KPLC_BIN "/kalbench"}), "french.png");
+  const QImage french = Picture(platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"}), "french.png");
   ASSERT_FALSE(french.isNull());
 
   ChooseEnglish();
@@ -103,7 +103,7 @@ TEST_F(RestartTest, AnotherLanguageRestartsTheProgramWithTranslatedCaptions) {
   EXPECT_EQ(line, "2\r");
 
   setenv("KPLC_GRAB", "english.png", 1);
-  RestartProgram = KPLC_BIN "/kalbench";
+  RestartProgram = std::string(KPLC_BIN) + "/kalbench";
   const std::vector<pid_t> before = Children(getpid());
   FreeChangeLangForm();  // last of the program's end: starts it again
   pid_t restarted = 0;
@@ -119,7 +119,7 @@ TEST_F(RestartTest, AnotherLanguageRestartsTheProgramWithTranslatedCaptions) {
   setenv("LANG", "en_GB.UTF-8", 1);
   std::filesystem::remove(project + "/ForceLang.txt");
   setenv("KPLC_GRAB", "reference.png", 1);
-  const QImage reference = Picture(platform::spawnProcess({KPLC_BIN "/kalbench"}), "reference.png");
+  const QImage reference = Picture(platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"}), "reference.png");
   const int bar = 20;
   auto menu = [&](const QImage& picture) { return picture.copy(0, 0, picture.width(), bar); };
   EXPECT_NE(menu(english), menu(french)) << "the menu is no longer in French";

@@ -28,7 +28,7 @@ protected:
     FormTest::SetUp();
     ProjectFolder = Folder("project");
     ProgramFolder = KPLC_BIN;
-    ModulesFolder = KPLC_BIN "/Modules";
+    ModulesFolder = std::string(KPLC_BIN) + "/Modules";
     project = ProjectFolder;
     NewVarName.clear();
     NewVarCreated = false;
@@ -65,7 +65,7 @@ class RunningProjectTest : public GlobalsDialogTest {
 protected:
   void SetUp() override {
     GlobalsDialogTest::SetUp();
-    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     ASSERT_TRUE(OpenLinkTable());
     ASSERT_TRUE(InitRuntimeLink());
     InitLoader(BuiltinProgram::Kalbench);
@@ -86,7 +86,7 @@ protected:
   // Starts the run-time, then loads MVARGLOB here with its initial values (the run-time zeroes the
   // image as it starts) and has the run-time load the program.
   void Run(const std::string& program) {
-    runtime = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    runtime = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
     ASSERT_GT(runtime, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected)) << "the run-time takes the link";
     SetRuntimeProjectFolder(project.string());

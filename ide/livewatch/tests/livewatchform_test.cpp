@@ -212,7 +212,7 @@ TEST_F(LiveWatchTest, TheGridShowsNamesInThreeNotationsAndWritesEachOfThem) {
 
   Sweep();
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/visudyn_variables.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/visudyn_variables.png");
   TQlGrid* grid = Grid();
   const QRect cell = grid->CellRect(0, 2).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
   int purple = 0;
@@ -285,7 +285,7 @@ TEST_F(LiveWatchTest, DropsBindTheSimulationControlsWhichDriveAndShowTheVariable
   EXPECT_TRUE(GetLoadedBool("Flags.0"));
   const QColor orange = form->grab().toImage().pixelColor(
       Object("Circle1")->Widget()->geometry().center() + Object("Circle1")->Widget()->parentWidget()->mapTo(form, QPoint(0, 0)));
-  form->grab().save(QStringLiteral(SCREENSHOT_DIR "/visudyn_simulation.png"));
+  form->grab().save(QString(SCREENSHOT_DIR) + "/visudyn_simulation.png");
   EXPECT_EQ(orange, QColor(0xFF, 0x80, 0x00));
   QTest::mouseClick(Object("Button30")->Widget(), Qt::LeftButton);
   Steps(2);
@@ -358,10 +358,10 @@ TEST_F(LiveWatchTest, WhileItRunsTheOpenLadderAndGrafcetEditorsShowLiveValues) {
 }
 
 TEST_F(LiveWatchTest, AProgramRunningInTheRuntimeIsSeenAndDrivenThroughTheGrid) {
-  ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+  ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
   ASSERT_TRUE(OpenLinkTable());
   ASSERT_TRUE(InitRuntimeLink());
-  cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+  cyclor = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
   ASSERT_GT(cyclor, 0);
   ASSERT_TRUE(WaitFor(RuntimeConnected));
   SetRuntimeProjectFolder(project);

@@ -21,7 +21,7 @@ void ShowsForTwoSeconds(FakeClock& clock, const std::function<void(int)>& steps)
 TEST_F(About, SplashAndAboutBoxCloseThemselves) {
   QTemporaryDir empty;
   Start(empty.path().toStdString());
-  AboutForm()->grab().save(KALBENCH_SHOTS "/pub.png");
+  AboutForm()->grab().save(QString(KALBENCH_SHOTS) + "/pub.png");
   for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Shade1", "Shade2"})
     EXPECT_TRUE(Shown(AboutForm(), name)) << name;
   for (const char* name : {"Bmp1", "Frame1"}) EXPECT_FALSE(Shown(AboutForm(), name)) << name;
@@ -48,7 +48,7 @@ TEST_F(About, CustomPictureInTheStartFolder) {
   ASSERT_TRUE(bmp);
   EXPECT_EQ(shot.pixelColor(bmp->Widget() ? bmp->Widget()->geometry().topLeft() + QPoint(5, 5) : QPoint(15, 15)),
             QColor(Qt::darkGreen));
-  AboutForm()->grab().save(KALBENCH_SHOTS "/pub-custom.png");
+  AboutForm()->grab().save(QString(KALBENCH_SHOTS) + "/pub-custom.png");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(Commands, MenuHoldsEightPopupsWithTheirCommands) {
   bar->actions()[0]->menu()->popup(MainForm()->mapToGlobal(QPoint(10, 20)));
   QTest::qWait(20);
   QImage menu = bar->actions()[0]->menu()->grab().toImage();
-  EXPECT_TRUE(menu.save(KALBENCH_SHOTS "/kalbench-menu.png"));
+  EXPECT_TRUE(menu.save(QString(KALBENCH_SHOTS) + "/kalbench-menu.png"));
   bar->actions()[0]->menu()->hide();
 }
 

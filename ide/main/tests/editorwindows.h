@@ -122,7 +122,7 @@ class EditorWindowsTest : public KalbenchTest {
     Steps(6);
   }
 
-  void Shot(const char* file) { EXPECT_TRUE(MainForm()->grab().save(QString(KALBENCH_SHOTS "/") + file)); }
+  void Shot(const char* file) { EXPECT_TRUE(MainForm()->grab().save(QString(KALBENCH_SHOTS) + "/" + file)); }
 
   QTemporaryDir programFolder_;
   std::vector<HmiForm*> children;

@@ -86,7 +86,7 @@ TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
 
 // The demo's grafcet, as its build draws and compiles it, compiles in its window too.
 TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
-  const std::string demo = KPLC_BIN "/demo/Cycle.Gr7";
+  const std::string demo = std::string(KPLC_BIN) + "/demo/Cycle.Gr7";
   ASSERT_TRUE(std::filesystem::exists(demo)) << "not built";
   std::filesystem::copy_file(demo, project + "/Cycle.Gr7");
   Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n LAMP : Boolean;\r\nBEGIN\r\nEND.\r\n");

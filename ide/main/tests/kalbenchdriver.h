@@ -35,7 +35,7 @@ class KalbenchDriver : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     ASSERT_TRUE(project_.isValid());
     project = project_.path().toStdString();
     Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n" + Globals() + "BEGIN\r\nEND.\r\n");

@@ -33,7 +33,7 @@ class KalbenchTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     project = project_.path().toStdString();
     std::ofstream(project + "/MVarGlob.pas") << "UNIT MVarGlob;\nINTERFACE\nVAR\n  COUNT : INTEGER = 42;\n"
                                                 "  SPARE : INTEGER;\nIMPLEMENTATION\n";
@@ -108,7 +108,7 @@ class KalbenchTest : public EngineTest {
   }
 
   pid_t StartRuntime(const std::vector<std::string>& args = {"\\Editor"}) {
-    std::vector<std::string> argv{KPLC_BIN "/cyclor"};
+    std::vector<std::string> argv{std::string(KPLC_BIN) + "/cyclor"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = platform::spawnProcess(argv);
     EXPECT_GT(pid, 0);

@@ -16,7 +16,7 @@ class Password : public KalbenchTest {
   std::string Folder(const std::string& firstLine, bool withRuntime) {
     std::string folder = programFolder_.path().toStdString();
     std::ofstream(folder + "/MP") << firstLine << "\nsecond line\n";
-    if (withRuntime) std::filesystem::create_symlink(KPLC_BIN "/cyclor", folder + "/cyclor");
+    if (withRuntime) std::filesystem::create_symlink(std::string(KPLC_BIN) + "/cyclor", folder + "/cyclor");
     return folder;
   }
 
@@ -44,7 +44,7 @@ class Password : public KalbenchTest {
       if (turn_ == 0) {
         spawnedWhileAsking = StartedRuntimePid() > 0;
         spareWhileAsking = GetVarLong("SPARE");
-        PasswordForm()->grab().save(KALBENCH_SHOTS "/detectpass.png");
+        PasswordForm()->grab().save(QString(KALBENCH_SHOTS) + "/detectpass.png");
       }
       Play(turn_++);
     };

@@ -35,7 +35,7 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   BindLinkVariable("LEDIRUN", ediRun, 256);
   auto* mark = static_cast<uint8_t*>(ediRun);
 
-  pid_t kalbench = platform::spawnProcess({KPLC_BIN "/kalbench"});
+  pid_t kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
   ASSERT_GT(kalbench, 0);
   EXPECT_TRUE(WaitFor([&] { return LinkText(mark) == "EDIRUN"; }));
   EXPECT_TRUE(WaitFor(RuntimeConnected)) << "the run-time it started took the link";

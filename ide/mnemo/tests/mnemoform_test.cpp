@@ -101,7 +101,7 @@ TEST_F(MnemoTest, OpeningShowsTheTableUnderNavyHeaders) {
   EXPECT_EQ(grid->FixedTextColor, 0x800000u);
 
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/mnemo.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/mnemo.png");
   // The header's text is navy, the cells' text is not.
   auto hasNavy = [&](int col, int row) {
     const QRect cell = grid->CellRect(col, row).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
@@ -210,7 +210,7 @@ TEST_F(MnemoTest, PrintingWritesAPdfAndNoTemporaryFileStays) {
   QTimer::singleShot(0, [] {
     auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
     ASSERT_TRUE(preview);
-    preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/mnemo_preview.png"));
+    preview->grab().save(QString(SCREENSHOT_DIR) + "/mnemo_preview.png");
     preview->Print();
   });
   Play(ReleaseStep(button, Centre(button)));

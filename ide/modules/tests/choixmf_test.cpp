@@ -94,7 +94,7 @@ TEST_F(ModuleChoiceTest, ListsBuiltModulesOnceAndDrawsTheirBlocks) {
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(LabelShown("Text" + std::to_string(i)), i <= c.inputs) << i;
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(LabelShown("Text" + std::to_string(10 + i)), i <= c.outputs) << i;
     const QImage shot = form->grab().toImage();
-    shot.save(QString(SHOTS "/") + c.picture);
+    shot.save(QString(SHOTS) + "/" + c.picture);
     int edge = -1;  // the lowest row of the frame's border in a column through the frame
     for (int y = 0; y < 310; ++y)  // above the help field
       if ((shot.pixel(222, y) & 0xFFFFFF) != 0xC0C0C0u) edge = y;

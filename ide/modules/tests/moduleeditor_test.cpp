@@ -98,7 +98,7 @@ TEST_F(ModuleEditorTest, MotorIsWrittenAndCompiled) {
   EXPECT_EQ(form->windowTitle(), "MOTOR");
 
   const QImage shot = form->grab().toImage();
-  shot.save(QString(SHOTS "/EMF.png"));
+  shot.save(QString(SHOTS) + "/EMF.png");
   TQlGrid* inputs = Grid("Window3");
   const QPoint cell = inputs->mapTo(form, inputs->CellRect(1, 3).center());
   EXPECT_EQ(shot.pixel(cell) & 0xFFFFFF, 0xFFFFFFu) << "an empty cell of the input grid";
@@ -241,7 +241,7 @@ TEST_F(ModuleEditorTest, AspectModuleShowsTheBlock) {
   ASSERT_TRUE(preview->isVisible());
   EXPECT_EQ(preview->height(), 26 * 2 + 30 + 36);
   const QImage shot = preview->grab().toImage();
-  shot.save(QString(SHOTS "/VMODULE.png"));
+  shot.save(QString(SHOTS) + "/VMODULE.png");
   Click(form, "Button1");
   EXPECT_FALSE(preview->isVisible()) << "the panel back, the preview closed";
 }

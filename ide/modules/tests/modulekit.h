@@ -22,7 +22,7 @@ class ModuleWindowTest : public EngineTest {
     ProjectFolder = dir.path().toStdString();
     ModulesFolder = ProjectFolder + "/Modules";
     std::filesystem::create_directory(ModulesFolder);
-    std::filesystem::copy_file(KPLC_BIN "/Modules/SysPLC.KPU", ModulesFolder + "/SysPLC.KPU");
+    std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", ModulesFolder + "/SysPLC.KPU");
     ResetEditorState();
     new HmiForm;  // the main form stands apart: the windows under test close by hiding
     ApplicationRunning = true;

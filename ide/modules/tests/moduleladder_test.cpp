@@ -29,7 +29,7 @@ class ModuleInLadder : public ModuleWindowTest {
     ModuleWindowTest::SetUp();
     // The run-time finds the module's unit in its project folder.
     ModulesFolder = ProjectFolder;
-    std::filesystem::copy_file(KPLC_BIN "/Modules/SysPLC.KPU", ProjectFolder + "/SysPLC.KPU");
+    std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", ProjectFolder + "/SysPLC.KPU");
     std::ofstream(ProjectFolder + "/MVarGlob.pas", std::ios::binary)
         << "UNIT MVarGlob;\nINTERFACE\nVAR\n  Go : Boolean;\n  In1, Outs, Scans : Integer;\nIMPLEMENTATION\n";
     Compiler globals;
@@ -45,7 +45,7 @@ class ModuleInLadder : public ModuleWindowTest {
     ASSERT_TRUE(InitModuleEditor());
     ASSERT_TRUE(InitDebugBubble());
     form = ModuleEditorForm();
-    cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    cyclor = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
     ASSERT_GT(cyclor, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected));
     SetRuntimeProjectFolder(ProjectFolder);
@@ -179,7 +179,7 @@ TEST_F(ModuleInLadder, TheBlockRunsAndItsBodyTakesABreakpoint) {
   }));
   HmiForm* bubble = DebugBubbleForm();
   EXPECT_TRUE(bubble->isVisible()) << "the bubble after the stop";
-  form->grab().save(QString(SHOTS "/EMF-stopped.png"));
+  form->grab().save(QString(SHOTS) + "/EMF-stopped.png");
 
   ClickGutter(editor, 2);
   EXPECT_FALSE(editor->LineHasBreakpoint(2));

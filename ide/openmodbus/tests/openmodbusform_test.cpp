@@ -87,7 +87,7 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
 
   Pick(1, 1, u"Lecture Mots");
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/popenmodbus.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/popenmodbus.png");
   // The header row is drawn: dark text pixels on the fixed row above the first cell of column 1.
   const QRect header = grid->CellRect(1, 0).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
   int dark = 0;

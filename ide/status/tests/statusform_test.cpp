@@ -42,7 +42,7 @@ class StatusTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_EQ(access(KPLC_BIN "/cyclor", X_OK), 0) << "not built";
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     project = project_.path().toStdString();
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas", "Prog.plc"})
       fs::copy_file(fs::path(KPLC_DEMO) / source, fs::path(project) / source);
@@ -69,7 +69,7 @@ class StatusTest : public EngineTest {
   }
 
   void StartRuntime() {
-    cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    cyclor = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
     ASSERT_GT(cyclor, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected)) << "the run-time answers";
     // As the environment does: the run-time moves to the project and loads its task list.
@@ -209,7 +209,7 @@ TEST_F(StatusTest, ShowsTheRuntimesProgramsAndLibrariesAndFillsTheBuilderList) {
   FreeExeBuilder();
 
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/statusmo.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/statusmo.png");
   // The name cell of the first program holds dark text on white.
   TQlGrid* grid = Grid();
   const QRect cell = grid->CellRect(2, 1).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
@@ -355,7 +355,7 @@ TEST_F(StatusTest, WithoutARuntimeTheAbsenceIsReportedWithinOneTimeout) {
   auto* builder = dynamic_cast<BmpBut*>(FindFormComponent(form, "Button5")->RunObject.get());
   ASSERT_TRUE(builder);
   EXPECT_FALSE(builder->ButtonEnabled);
-  form->grab().save(QStringLiteral(SCREENSHOT_DIR "/statusmo_absent.png"));
+  form->grab().save(QString(SCREENSHOT_DIR) + "/statusmo_absent.png");
 }
 
 }  // namespace

@@ -118,15 +118,15 @@ TEST_F(TreeContent, Pictures) {
     for (QTreeWidgetItemIterator it(Tree()); *it; ++it) EXPECT_FALSE((*it)->icon(0).isNull()) << Shape(*it);
   Tree()->expandAll();
   Select("MAIN");
-  EXPECT_TRUE(Tree()->grab().save(QStringLiteral(SCREENSHOT_DIR "/tree.png")));
-  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/mainwindow_tree.png")));
+  EXPECT_TRUE(Tree()->grab().save(QString(SCREENSHOT_DIR) + "/tree.png"));
+  EXPECT_TRUE(form->grab().save(QString(SCREENSHOT_DIR) + "/mainwindow_tree.png"));
   // A right click on the tree opens the popup menu.
   QPoint at = Tree()->visualItemRect(Tree()->currentItem()).center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
   QApplication::sendEvent(Tree()->viewport(), &event);
   QApplication::processEvents();
   EXPECT_TRUE(Popup()->isVisible());
-  EXPECT_TRUE(Popup()->grab().save(QStringLiteral(SCREENSHOT_DIR "/tree_popup.png")));
+  EXPECT_TRUE(Popup()->grab().save(QString(SCREENSHOT_DIR) + "/tree_popup.png"));
   Popup()->close();
 }
 

@@ -92,7 +92,7 @@ TEST_F(XrefFormTest, GeneratingListsEveryProgramsNamesAndReportsTheGlobals) {
   EXPECT_EQ(Text("Edit1"),
             u"************ 5 Varglobs Used *****************\nA\nCOMPTEUR\nLAMPE\nOCTETS\nPOTENTIEL_MAX");
   EXPECT_EQ(Text("Edit2"), u"************ 1 Varglobs NOT USED *****************\nNONUSED");
-  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/visurefcroix.png")));
+  EXPECT_TRUE(form->grab().save(QString(SCREENSHOT_DIR) + "/visurefcroix.png"));
 }
 
 TEST_F(XrefFormTest, OneProgramChosenLimitsTheTable) {
@@ -132,7 +132,7 @@ TEST_F(XrefFormTest, PrintingSavesTheTableAndWritesAPdf) {
   QTimer::singleShot(0, [] {
     auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
     ASSERT_TRUE(preview);
-    preview->grab().save(QStringLiteral(SCREENSHOT_DIR "/visurefcroix_preview.png"));
+    preview->grab().save(QString(SCREENSHOT_DIR) + "/visurefcroix_preview.png");
     preview->Print();
   });
   Click("Button3");

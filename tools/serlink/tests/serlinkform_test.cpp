@@ -111,7 +111,7 @@ TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStat
   FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mesures"});
   grid = Grid();  // the new run's grid
   const QImage shot = form->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(SCREENSHOT_DIR "/SERLINK.png")));
+  EXPECT_TRUE(shot.save(QString(SCREENSHOT_DIR) + "/SERLINK.png"));
   // The even rows' band is drawn: the middle of an empty cell of row 2 is light green.
   const QPoint band = grid->viewport()->mapTo(form, grid->CellRect(3, 2).center());
   EXPECT_EQ(shot.pixelColor(band).rgb() & 0xFFFFFF, 0xC0FFC0u);

@@ -68,7 +68,7 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
   FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u"mesures"});
   grid = Grid();
   const QImage shot = form->grab().toImage();
-  EXPECT_TRUE(shot.save(QStringLiteral(SCREENSHOT_DIR "/TESKER-configuration.png")));
+  EXPECT_TRUE(shot.save(QString(SCREENSHOT_DIR) + "/TESKER-configuration.png"));
   const QPoint band = grid->viewport()->mapTo(form, grid->CellRect(2, 2).center());
   EXPECT_EQ(shot.pixelColor(band).rgb() & 0xFFFFFF, 0xC0FFC0u) << "the even rows' band is drawn";
 
@@ -76,7 +76,7 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
   Steps(1);
   EXPECT_FALSE(grid->isVisible());
   EXPECT_TRUE(FindFormComponent(form, "Button8")->Widget()->isVisible());
-  EXPECT_TRUE(form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/TESKER-communication.png")));
+  EXPECT_TRUE(form->grab().toImage().save(QString(SCREENSHOT_DIR) + "/TESKER-communication.png"));
 }
 
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrected) {

@@ -157,14 +157,14 @@ TEST_F(MediaForm, AnimationPropertiesAndFiles) {
 }
 
 TEST_F(MediaForm, RichEditFilesLinesAndProperties) {
-  ASSERT_TRUE(rich->LoadFromFile(FIXTURE_DIR "/sample.rtf"));
+  ASSERT_TRUE(rich->LoadFromFile(std::string(FIXTURE_DIR) + "/sample.rtf"));
   std::vector<std::u16string> lines = {u"Plain bold italic under line gone", u"Café € Ω blue", u"\tend\u2028next"};
   EXPECT_EQ(rich->GetLines(), lines);
   EXPECT_FALSE(rich->IsModified());
   notes->setFocus();
   QTest::keyClicks(notes, "Z");
   EXPECT_TRUE(rich->IsModified());
-  EXPECT_FALSE(rich->LoadFromFile(FIXTURE_DIR "/missing.rtf"));
+  EXPECT_FALSE(rich->LoadFromFile(std::string(FIXTURE_DIR) + "/missing.rtf"));
   EXPECT_TRUE(rich->IsModified()) << "a missing file leaves the text";
 
   QTemporaryDir dir;
@@ -194,7 +194,7 @@ TEST_F(MediaForm, ComponentsWithoutTheirHostStayPending) {
   other.Rebuild();
   EXPECT_TRUE(lone.ControlPending());
   EXPECT_TRUE(other.ControlPending());
-  EXPECT_FALSE(lone.LoadFromFile(FIXTURE_DIR "/sample.rtf"));
+  EXPECT_FALSE(lone.LoadFromFile(std::string(FIXTURE_DIR) + "/sample.rtf"));
   EXPECT_FALSE(lone.SaveToFile("/tmp/never.rtf"));
   EXPECT_TRUE(lone.GetLines().empty());
   EXPECT_FALSE(lone.IsModified());

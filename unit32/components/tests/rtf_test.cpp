@@ -119,7 +119,7 @@ TEST(Rtf, WrittenDocumentReadsBackTheSame) {
 
 TEST(Rtf, HandMadeFileReads) {
   App();
-  QFile file(FIXTURE_DIR "/sample.rtf");
+  QFile file(QString(FIXTURE_DIR) + "/sample.rtf");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QByteArray rtf = file.readAll();
   QTextDocument doc;

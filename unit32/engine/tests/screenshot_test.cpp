@@ -51,7 +51,7 @@ TEST_F(Screenshot, SampleFormLooksAsItsDescriptionSays) {
   EXPECT_EQ(password->text(), "secret");
 
   QImage shot = WithCaptionBar(form);
-  const QString path = QStringLiteral(SCREENSHOT_DIR "/sample_form.png");
+  const QString path = QString(SCREENSHOT_DIR) + "/sample_form.png";
   ASSERT_TRUE(shot.save(path));
 
   QImage client = form->grab().toImage();

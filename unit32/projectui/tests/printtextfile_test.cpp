@@ -60,7 +60,7 @@ TEST_F(PrintTextFileTest, PrintFromThePreviewWritesEveryPageToAPdf) {
   int pages = 0;
   WhenShown([&](TextPrintPreview& p) {
     pages = p.PageCount();
-    p.grab().save(QStringLiteral(SCREENSHOT_DIR "/textpreview.png"));
+    p.grab().save(QString(SCREENSHOT_DIR) + "/textpreview.png");
     EXPECT_TRUE(p.Print());
   });
   PrintTextFile(file.toStdString(), "Liste", false);

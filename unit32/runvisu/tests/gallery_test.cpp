@@ -37,7 +37,7 @@ TEST_F(GalleryTest, EveryKindDrawsAsItsRecordSays) {
   QApplication::processEvents();
 
   QImage shot = gallery->form->Client()->grab().toImage();
-  ASSERT_TRUE(shot.save(QStringLiteral(SCREENSHOT_DIR "/gallery.png")));
+  ASSERT_TRUE(shot.save(QString(SCREENSHOT_DIR) + "/gallery.png"));
 
   EXPECT_EQ(shot.pixelColor(35, 35), QColor(255, 0, 0));     // the filled red rectangle
   EXPECT_EQ(shot.pixelColor(25, 74), QColor(255, 0, 0));     // the vertical bar at 150 shows full:
@@ -82,7 +82,7 @@ TEST_F(GalleryTest, ClickingATabShowsItsPage) {
   EXPECT_EQ(GetFormPage(), 2);
   EXPECT_TRUE(Widget("OnPage2")->isVisible());
   QImage shot = gallery->form->Client()->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/gallery_page2.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/gallery_page2.png");
   EXPECT_FALSE(Ink(shot, Widget("OnPage2")->geometry()).isNull());
 }
 

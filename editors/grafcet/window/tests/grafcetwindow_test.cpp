@@ -132,9 +132,9 @@ TEST_F(GrafcetWindowTest, PopupPasteTakesFreeStepNumbers) {
   ASSERT_TRUE(menu);
   menu->popup(form->mapToGlobal(QPoint(80, 80)));
   QApplication::processEvents();
-  menu->grab().save(GRAFCET_SHOTS "/grafcet-popup.png");
+  menu->grab().save(QString(GRAFCET_SHOTS) + "/grafcet-popup.png");
   menu->hide();
-  host->grab().save(GRAFCET_SHOTS "/grafcet-window.png");
+  host->grab().save(QString(GRAFCET_SHOTS) + "/grafcet-window.png");
   Answer({{"", AnswerNo}});
 }
 

@@ -96,7 +96,7 @@ TEST_F(LadderColoursTest, OpensOnTheStoredColoursWithTheBackgroundSelected) {
   EXPECT_EQ(Sliders(), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(SampleBackground(), QColor(Qt::white));
   QImage shot = form->grab().toImage();
-  shot.save(LADDER_SHOTS "/ladder-colours.png");
+  shot.save(QString(LADDER_SHOTS) + "/ladder-colours.png");
 
   // The highlight: the sliders move to silver, neither colour changes.
   Component<RadioB>("Switch2")->Control()->click();
@@ -113,7 +113,7 @@ TEST_F(LadderColoursTest, SaveStoresBothColoursAndRecoloursTheOpenGrids) {
   Open();
   Slide("Window2", 0);
   EXPECT_EQ(SampleBackground(), QColor(0, 255, 255)) << "cyan";
-  form->grab().save(LADDER_SHOTS "/ladder-colours-cyan.png");
+  form->grab().save(QString(LADDER_SHOTS) + "/ladder-colours-cyan.png");
   EXPECT_EQ(LadderBackColor, 0xFFFFFFu) << "not stored yet";
   EXPECT_EQ(GridBackground(), QColor(Qt::white));
   Click("Button1");

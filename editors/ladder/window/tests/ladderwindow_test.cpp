@@ -240,12 +240,12 @@ TEST_F(LadderWindowTest, PopupCommandsActOnTheActiveWindowsGrid) {
 TEST_F(LadderWindowTest, Screenshots) {
   HmiForm* form = OpenModified(1, "Motor.Lad");
   Steps(2);
-  host->grab().save(LADDER_SHOTS "/ladder-window.png");
+  host->grab().save(QString(LADDER_SHOTS) + "/ladder-window.png");
   QMenu* menu = FormPopupMenu(form);
   ASSERT_TRUE(menu);
   menu->popup(form->mapToGlobal(QPoint(80, 80)));
   QApplication::processEvents();
-  menu->grab().save(LADDER_SHOTS "/ladder-popup.png");
+  menu->grab().save(QString(LADDER_SHOTS) + "/ladder-popup.png");
   menu->hide();
   Answer({{"Motor", AnswerNo}});
 }

@@ -77,7 +77,7 @@ TEST_F(DebugBubbleTest, TakesTheShapeOfItsPicture) {
   EXPECT_TRUE(bubble->mask().contains(QPoint(150, 50)));
   EXPECT_FALSE(bubble->mask().contains(QPoint(300, 106))) << "beside the tail";
   const QImage shot = bubble->grab().toImage();
-  shot.save(QString(SHOTS "/AIDEBP.png"));
+  shot.save(QString(SHOTS) + "/AIDEBP.png");
   EXPECT_EQ(shot.pixel(200, 40) & 0xFFFFFF, 0xFFFFE1u) << "the bubble's paper";
 }
 

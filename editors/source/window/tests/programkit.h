@@ -115,7 +115,7 @@ class ProgramWindowTest : public DriverTest {
   }
 
   void StartRuntime() {
-    cyclor = platform::spawnProcess({KPLC_BIN "/cyclor", "\\Editor"});
+    cyclor = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
     ASSERT_GT(cyclor, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected));
     SetRuntimeProjectFolder(project);

@@ -103,7 +103,7 @@ TEST_F(CardPages, SwitchPicturesAndTypedAddresses) {
   EXPECT_EQ(Items("Combo6").size(), 65u);
 
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset-card.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/profiset-card.png");
   EXPECT_EQ(PixelAt(shot, "Circle7"), QColor(0, 128, 0));  // bit 3 on
   EXPECT_EQ(PixelAt(shot, "Circle2"), QColor(192, 0, 0));  // bit 6 off
 
@@ -187,7 +187,7 @@ TEST_F(CardPages, CardTestAndBusScan) {
   EXPECT_LT(telegramsWhenEventsRan, bus.telegrams);
   EXPECT_EQ(Setting("Adresse"), "680");
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset-scan.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/profiset-scan.png");
 
   // No card: detection finds no UART; the scan at the stored port finds nothing that answers.
   AttachSimulatedUart(0, nullptr);
@@ -285,7 +285,7 @@ TEST_F(TestPage, GridExchangesAndShowsTheBytesInEachFormat) {
   EXPECT_EQ(grid->KindOf(5, 3), CellKind::Bitmap);
   EXPECT_EQ(Cell(6, 3), u"$34,$12,$02,$AA,$BB");
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset-test.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/profiset-test.png");
 
   // Off by the key F1: no more passes.
   QTest::keyPress(Object("Window8")->Widget(), Qt::Key_F1);

@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::string Modular = GSD_DIR "/MODULAR.GSD";
-const std::string Compact = GSD_DIR "/COMPACT.GSD";
+const std::string Modular = std::string(GSD_DIR) + "/MODULAR.GSD";
+const std::string Compact = std::string(GSD_DIR) + "/COMPACT.GSD";
 
 class ParamForms : public EngineTest {
  protected:
@@ -75,7 +75,7 @@ TEST_F(ParamForms, HeadValuesFromTextLists) {
   EXPECT_EQ(Cell(2, 1), u"On");
   EXPECT_EQ(Cell(1, 2), u"Filter");
   EXPECT_EQ(Cell(2, 2), u"Normal");
-  form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/paramtete.png"));
+  form->grab().toImage().save(QString(SCREENSHOT_DIR) + "/paramtete.png");
 }
 
 // Each gesture drops the chooser down on a value, first of one row and then of another (the list then
@@ -182,7 +182,7 @@ TEST_F(ParamForms, IdentityOfTheGsdFile) {
   }
   ASSERT_TRUE(SelectFormObject("Edit1"));
   EXPECT_EQ(GetObjectValue(), 6);
-  form->grab().toImage().save(QStringLiteral(SCREENSHOT_DIR "/infotete.png"));
+  form->grab().toImage().save(QString(SCREENSHOT_DIR) + "/infotete.png");
 
   // A typed interval not above 0 becomes 10, in the edit too.
   auto* edit = dynamic_cast<QLineEdit*>(FindFormComponent(form, "Edit1")->Widget());

@@ -63,7 +63,7 @@ TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
   EXPECT_EQ(ProfisetSheet().table.Row(1).Watchdog(), 12);
 
   QImage shot = form->grab().toImage();
-  shot.save(QStringLiteral(SCREENSHOT_DIR "/profiset.png"));
+  shot.save(QString(SCREENSHOT_DIR) + "/profiset.png");
   const QRect headType = grid->CellRect(3, 1).translated(grid->viewport()->mapTo(form, QPoint(0, 0)));
   int blue = 0;
   for (int y = headType.top(); y <= headType.bottom(); ++y)

@@ -33,7 +33,7 @@ class ProfisetWindow : public DriverTest {
     ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas"))) << c.errorText;
     ASSERT_TRUE(c.WriteKpuFile());
     for (const char* name : {"COMPACT.GSD", "MODULAR.GSD", "GATEWAY.GSD"})
-      ASSERT_TRUE(QFile::copy(QString(GSD_DIR "/") + name, gsd.filePath(name)));
+      ASSERT_TRUE(QFile::copy(QString(GSD_DIR) + "/" + name, gsd.filePath(name)));
     previousFolder = QDir::currentPath();
     QDir::setCurrent(gsd.path());
     SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
