@@ -17,7 +17,7 @@ constexpr std::array<const char*, 9> kAviNames = {"AviNone",      "AviFindFolder
                                                   "AviFindComputer", "AviCopyFiles",  "AviCopyFile",
                                                   "AviRecycleFile",  "AviEmptyRecycle", "AviDeleteFile"};
 
-const ComponentSchema& Schema() { return *FindComponentSchema("Animate"); }
+const ComponentSchema& AnimateSchema() { return *FindComponentSchema("Animate"); }
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -73,13 +73,13 @@ void Animate::Rebuild() {
 
 void Animate::Load(FormReader& in) {
   Component::Load(in);
-  ComponentData data = ReadComponentData(in, Schema());
+  ComponentData data = ReadComponentData(in, AnimateSchema());
   CommonAvi = uint8_t(data.integer("CommonAvi"));
   AnimationFile = data.text("AnimationFile");
 }
 
 void Animate::Save(FormWriter& out) {
-  ComponentData data(Schema());
+  ComponentData data(AnimateSchema());
   data.set("CommonAvi", int64_t(CommonAvi));
   data.set("AnimationFile", AnimationFile.substr(0, 255));
   WriteComponentData(out, data);

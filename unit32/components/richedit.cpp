@@ -12,7 +12,7 @@
 
 namespace {
 
-const ComponentSchema& Schema() { return *FindComponentSchema("RichEdit"); }
+const ComponentSchema& RichEditSchema() { return *FindComponentSchema("RichEdit"); }
 
 QString FilePath(const std::string& name) {
   return QString::fromStdString(platform::resolvePath(platform::ansiToUtf8(name)));
@@ -44,11 +44,11 @@ void RichEdit::Rebuild() {
 
 void RichEdit::Load(FormReader& in) {
   Component::Load(in);
-  WithScrollBars = uint8_t(ReadComponentData(in, Schema()).integer("WithScrollBars"));
+  WithScrollBars = uint8_t(ReadComponentData(in, RichEditSchema()).integer("WithScrollBars"));
 }
 
 void RichEdit::Save(FormWriter& out) {
-  ComponentData data(Schema());
+  ComponentData data(RichEditSchema());
   data.set("WithScrollBars", int64_t(WithScrollBars));
   WriteComponentData(out, data);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <list>
 
+#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/forms/formfile.h"
@@ -19,14 +20,8 @@ std::vector<std::u16string>& PropertyNameList() {
   return names;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 RunClassEntry* Find(const std::string& name) {
-  std::string upper = Upper(name);
+  std::string upper = AsciiUpper(name);
   for (RunClassEntry& e : Registry())
     if (e.Name == upper) return &e;
   return nullptr;
@@ -59,8 +54,8 @@ void Component::ListPropertyNames() { PropertyNameList().clear(); }
 void RegisterRunClass(const std::string& name, const std::string& alias, int32_t kind, ComponentFactory factory) {
   if (Find(name)) return;
   RunClassEntry e;
-  e.Name = Upper(name);
-  e.Alias = Upper(alias.substr(0, 20));
+  e.Name = AsciiUpper(name);
+  e.Alias = AsciiUpper(alias.substr(0, 20));
   e.Kind = kind;
   e.Factory = factory;
   Registry().push_back(std::move(e));
@@ -85,7 +80,7 @@ void CountRunClassUse(const std::string& name, bool up) {
 }
 
 const RunClassEntry* FindRunClass(const std::string& className) {
-  std::string wanted = Upper(className);
+  std::string wanted = AsciiUpper(className);
   for (const RunClassEntry& e : Registry())
     if (e.Name.substr(0, 10) == wanted) return &e;
   return nullptr;

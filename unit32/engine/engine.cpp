@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/component.h"
 #include "unit32/engine/datetime.h"
 #include "unit32/engine/engineclock.h"
@@ -88,12 +89,6 @@ void StartTicks(uint32_t now) {
 
 void ProcessOnePendingMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
 bool Compute100msTick() {
@@ -130,7 +125,7 @@ void RecordMenuCommand(const std::string& caption, uint16_t id) {
 
 void RegisterTask(const std::string& name, ObjectList& objects, TaskProcedure procedure, HmiForm* form) {
   TaskEntry task;
-  task.Name = Upper(name.substr(0, 80));
+  task.Name = AsciiUpper(name.substr(0, 80));
   task.Procedure = std::move(procedure);
   task.Form = form;
   task.Objects = &objects;
@@ -140,7 +135,7 @@ void RegisterTask(const std::string& name, ObjectList& objects, TaskProcedure pr
 std::vector<TaskEntry>& Tasks() { return tasks; }
 
 TaskEntry* FindTask(const std::string& name) {
-  std::string upper = Upper(name);
+  std::string upper = AsciiUpper(name);
   for (TaskEntry& t : tasks)
     if (t.Name == upper) return &t;
   return nullptr;

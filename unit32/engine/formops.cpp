@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
+#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
@@ -22,12 +23,6 @@
 #include "unit32/files/gestfile.h"
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 HmiObject* FindIn(QObject* parent, const QString& name) {
   for (QObject* child : parent->children()) {
@@ -58,7 +53,7 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
 }
 
 std::string WithoutExe(std::string name) {
-  if (name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".EXE") name.resize(name.size() - 4);
+  if (name.size() > 4 && AsciiUpper(name.substr(name.size() - 4)) == ".EXE") name.resize(name.size() - 4);
   return name;
 }
 
@@ -222,7 +217,7 @@ bool DialogAccepted = false;
 std::string DialogResultText;
 
 void ShowFormModal(const std::string& name) {
-  std::string bare = Upper(name);
+  std::string bare = AsciiUpper(name);
   if (size_t slash = bare.find_last_of("\\/"); slash != std::string::npos) bare = bare.substr(slash + 1);
   if (size_t dot = bare.find('.'); dot != std::string::npos) bare.resize(dot);
   TaskEntry* task = FindTask(bare);

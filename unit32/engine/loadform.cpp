@@ -14,6 +14,7 @@
 #include "unit32/archive/mergeexe.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/alignment.h"
+#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/component.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formmenu.h"
@@ -34,12 +35,6 @@ bool FormLoading = false;
 namespace {
 
 QIcon latestIcon;
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 std::optional<std::string> ReadStream(std::unique_ptr<std::istream> in) {
   if (!in) return std::nullopt;
@@ -283,7 +278,7 @@ HmiObject* CreateObject(FormReader& in, const AttributsFig& record, HmiForm* for
   if (!object->IsWindowed()) StackUnderWindowed(widget);
   widget->setVisible(parent && (object->Page == 0 || object->Page == form->CurrentPage));
   object->SetName(record.name);
-  object->RunClassName = Upper(record.runClass);
+  object->RunClassName = AsciiUpper(record.runClass);
   if (record.kind == KindActiveX) object->ExtraText = record.extraText;
   if (record.kind == KindBmp && record.angle == 2) {
     std::string picture = record.text.substr(record.text.find_last_of("\\/:") + 1);

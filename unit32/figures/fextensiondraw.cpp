@@ -6,8 +6,8 @@
 
 namespace {
 
-const QColor White(Qt::white);
-const QColor Grey(0x80, 0x80, 0x80);
+const QColor ExtensionWhite(Qt::white);
+const QColor ExtensionGrey(0x80, 0x80, 0x80);
 
 }  // namespace
 
@@ -113,17 +113,17 @@ void FExtension::DrawButton(QPainter& p) {
     p.setBrush(ToQColor(BackColor));
     p.drawRect(0, 0, w - 1, h - 1);
     if (!PressedLook) {
-      p.setPen(White);
+      p.setPen(ExtensionWhite);
       p.drawLine(0, 0, w - 1, 0);
       p.drawLine(0, 0, 0, h - 1);
-      p.setPen(Grey);
+      p.setPen(ExtensionGrey);
       p.drawLine(w - 2, h - 2, w - 2, 1);
       p.drawLine(1, h - 2, w - 2, h - 2);
     } else {
-      p.setPen(Grey);
+      p.setPen(ExtensionGrey);
       p.drawLine(1, 1, w - 1, 1);
       p.drawLine(1, 1, 1, h - 1);
-      p.setPen(White);
+      p.setPen(ExtensionWhite);
       p.drawLine(1, h - 1, w - 1, h - 1);
       p.drawLine(w - 1, h - 1, w - 1, 1);
     }
@@ -147,7 +147,7 @@ bool FExtension::DrawTabSet(QPainter& p) {
     p.drawPolygon(corners, 4);
   };
   p.setPen(FigurePen());
-  p.setBrush(White);
+  p.setBrush(ExtensionWhite);
   for (int k = 0; k < TabCount; ++k)
     if (k != i) trapezoid(k);
   p.setPen(Qt::NoPen);
@@ -157,11 +157,11 @@ bool FExtension::DrawTabSet(QPainter& p) {
   p.setPen(ToQColor(ForeColor));
   const QPoint outline[] = {{0, 1}, {i * w, 1}, {i * w + 8, h - 1}, {(i + 1) * w, h - 1}, {(i + 1) * w + 8, 1}, {width() - 1, 1}};
   p.drawPolyline(outline, 6);
-  p.setPen(Grey);
+  p.setPen(ExtensionGrey);
   p.drawLine(0, 0, i * w, 0);
   const QPoint shadow[] = {{i * w + 8, h - 2}, {(i + 1) * w, h - 2}, {(i + 1) * w + 8, 0}};
   p.drawPolyline(shadow, 3);
-  p.setPen(White);
+  p.setPen(ExtensionWhite);
   p.drawLine(i * w + 1, 1, i * w + 9, h - 1);
   return true;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int PreviewDpi = 600;
 
-QString Tr(const char* french) { return QString::fromStdString(TranslateUtf8(french)); }
+QString PrintText(const char* french) { return QString::fromStdString(TranslateUtf8(french)); }
 
 // A document name that is a valid file name.
 QString SafeName(QString name) {
@@ -42,12 +42,12 @@ TextPrintPreview::TextPrintPreview(const TextDocument& document, const QString& 
     DrawTextDocument(painter, *printer, document_);
   });
   auto* tools = new QToolBar(this);
-  QAction* print = tools->addAction(Tr("Imprimer"), this, [this] { Print(); });
+  QAction* print = tools->addAction(PrintText("Imprimer"), this, [this] { Print(); });
   print->setObjectName(QStringLiteral("Print"));
-  tools->addAction(Tr("Zoom +"), this, [this] { view_->zoomIn(); });
-  tools->addAction(Tr("Zoom -"), this, [this] { view_->zoomOut(); });
-  tools->addAction(Tr("Page entière"), this, [this] { view_->fitInView(); });
-  tools->addAction(Tr("Fermer"), this, [this] { reject(); });
+  tools->addAction(PrintText("Zoom +"), this, [this] { view_->zoomIn(); });
+  tools->addAction(PrintText("Zoom -"), this, [this] { view_->zoomOut(); });
+  tools->addAction(PrintText("Page entière"), this, [this] { view_->fitInView(); });
+  tools->addAction(PrintText("Fermer"), this, [this] { reject(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tools);

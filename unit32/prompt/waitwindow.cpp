@@ -14,14 +14,14 @@ namespace {
 HmiForm* waitForm = nullptr;
 FExtension* lines[2] = {nullptr, nullptr};
 
-QString Translated(const std::string& utf8) { return QString::fromStdU16String(Translate(platform::utf8ToWide(utf8))); }
+QString TranslatedWait(const std::string& utf8) { return QString::fromStdU16String(Translate(platform::utf8ToWide(utf8))); }
 
 void ProcessMessages(int count) {
   for (int i = 0; i < count; ++i) QApplication::processEvents();
 }
 
 void Update(const std::string& caption, const std::string& line1, const std::string& line2) {
-  waitForm->setWindowTitle(Translated(caption));
+  waitForm->setWindowTitle(TranslatedWait(caption));
   lines[0]->SetText(platform::utf8ToWide(line1));
   lines[1]->SetText(platform::utf8ToWide(line2));
 }

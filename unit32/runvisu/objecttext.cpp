@@ -16,7 +16,7 @@
 namespace {
 
 template <typename T>
-T* As() {
+T* CurrentAs() {
   return dynamic_cast<T*>(CurrentObject);
 }
 
@@ -33,9 +33,9 @@ std::u16string GetObjectText() {
   switch (Kind()) {
     case KindText: case KindButton: case KindBmp: return GetFigureText();
     case KindEdit: return GetEditText();
-    case KindSwitch: return As<TVCheckBox>() ? As<TVCheckBox>()->text().toStdU16String() : u"";
+    case KindSwitch: return CurrentAs<TVCheckBox>() ? CurrentAs<TVCheckBox>()->text().toStdU16String() : u"";
     case KindXPButton:
-      if (auto* b = As<TVXPButton>()) return b->text().toStdU16String();
+      if (auto* b = CurrentAs<TVXPButton>()) return b->text().toStdU16String();
       return GetFigureText();  // not replaced yet
     case KindCombo: return GetComboText();
     default: return {};
@@ -49,7 +49,7 @@ void SetObjectText(const std::u16string& text) {
     case KindSwitch: SetCheckBoxCaption(text); break;
     case KindCombo: SetComboText(text); break;
     case KindXPButton:
-      if (As<TVXPButton>()) SetXPButtonCaption(text);
+      if (CurrentAs<TVXPButton>()) SetXPButtonCaption(text);
       else SetFigureText(text);
       break;
     default: break;
@@ -58,16 +58,16 @@ void SetObjectText(const std::u16string& text) {
 
 void ClearObjectText() {
   if (Kind() == KindEdit) ClearEditText();
-  else if (auto* combo = As<TVComboBox>()) combo->ClearText();
+  else if (auto* combo = CurrentAs<TVComboBox>()) combo->ClearText();
 }
 
 std::u16string GetFigureText() {
-  auto* figure = As<FBase>();
+  auto* figure = CurrentAs<FBase>();
   return figure ? figure->GetSourceText() : std::u16string();
 }
 
 void SetFigureText(const std::u16string& text) {
-  auto* figure = As<FExtension>();
+  auto* figure = CurrentAs<FExtension>();
   if (!figure || figure->GetSourceText() == text) return;
   if (figure->Kind == KindBmp) {
     figure->SetText(text);
@@ -81,14 +81,14 @@ void SetFigureText(const std::u16string& text) {
 }
 
 long double GetObjectValue() {
-  if (auto* figure = As<FBase>()) return figure->FigureValue;
+  if (auto* figure = CurrentAs<FBase>()) return figure->FigureValue;
   if (Kind() == KindEdit) return NumberOf(GetEditText());
   if (Kind() == KindCombo) return NumberOf(GetComboText());
   return 0;
 }
 
 void SetObjectValue(long double value) {
-  if (auto* figure = As<FBase>()) {
+  if (auto* figure = CurrentAs<FBase>()) {
     figure->SetValue(value);
   } else if ((Kind() == KindEdit || Kind() == KindCombo) && value != GetObjectValue()) {
     if (Kind() == KindEdit) SetEditText(FormatObjectValue(value));
@@ -105,12 +105,12 @@ std::u16string FormatObjectValue(long double value) {
 }
 
 bool SelectObjectText(int start, int end) {
-  if (auto* edit = As<TVEdit>()) {
+  if (auto* edit = CurrentAs<TVEdit>()) {
     edit->setFocus();
     edit->setSelection(start, end - start);
     return true;
   }
-  if (auto* memo = As<TVMemo>()) {
+  if (auto* memo = CurrentAs<TVMemo>()) {
     memo->setFocus();
     QTextCursor cursor = memo->textCursor();
     cursor.setPosition(start);
@@ -123,79 +123,79 @@ bool SelectObjectText(int start, int end) {
 
 bool ObjectChanged() {
   bool changed = false;
-  if (auto* edit = As<TVEdit>()) changed = edit->isModified();
-  else if (auto* memo = As<TVMemo>()) changed = memo->document()->isModified();
-  else if (auto* combo = As<TVComboBox>()) changed = combo->Changed;
-  else if (auto* box = As<TVCheckBox>()) changed = box->Changed;
+  if (auto* edit = CurrentAs<TVEdit>()) changed = edit->isModified();
+  else if (auto* memo = CurrentAs<TVMemo>()) changed = memo->document()->isModified();
+  else if (auto* combo = CurrentAs<TVComboBox>()) changed = combo->Changed;
+  else if (auto* box = CurrentAs<TVCheckBox>()) changed = box->Changed;
   if (changed) ClearObjectChanged();
   return changed;
 }
 
 void ClearObjectChanged() {
-  if (auto* edit = As<TVEdit>()) edit->setModified(false);
-  else if (auto* memo = As<TVMemo>()) memo->document()->setModified(false);
-  else if (auto* combo = As<TVComboBox>()) combo->Changed = false;
-  else if (auto* box = As<TVCheckBox>()) box->Changed = false;
+  if (auto* edit = CurrentAs<TVEdit>()) edit->setModified(false);
+  else if (auto* memo = CurrentAs<TVMemo>()) memo->document()->setModified(false);
+  else if (auto* combo = CurrentAs<TVComboBox>()) combo->Changed = false;
+  else if (auto* box = CurrentAs<TVCheckBox>()) box->Changed = false;
 }
 
 void SetObjectReadOnly(bool readOnly) {
-  if (auto* edit = As<TVEdit>()) edit->setReadOnly(readOnly);
-  else if (auto* memo = As<TVMemo>()) memo->setReadOnly(readOnly);
+  if (auto* edit = CurrentAs<TVEdit>()) edit->setReadOnly(readOnly);
+  else if (auto* memo = CurrentAs<TVMemo>()) memo->setReadOnly(readOnly);
   else if (auto* view = CurrentObject ? dynamic_cast<ListView*>(CurrentObject->RunObject.get()) : nullptr)
     view->SetReadOnly(readOnly);
 }
 
 void CheckObject() {
-  if (auto* box = As<TVCheckBox>()) box->setChecked(true);
+  if (auto* box = CurrentAs<TVCheckBox>()) box->setChecked(true);
 }
 
 void UncheckObject() {
-  if (auto* box = As<TVCheckBox>()) box->setChecked(false);
+  if (auto* box = CurrentAs<TVCheckBox>()) box->setChecked(false);
 }
 
 bool IsObjectChecked() {
-  auto* box = As<TVCheckBox>();
+  auto* box = CurrentAs<TVCheckBox>();
   return box && box->isChecked();
 }
 
 std::u16string GetEditText() {
-  if (auto* edit = As<TVEdit>()) return edit->text().toStdU16String();
-  if (auto* memo = As<TVMemo>()) return memo->toPlainText().toStdU16String();
+  if (auto* edit = CurrentAs<TVEdit>()) return edit->text().toStdU16String();
+  if (auto* memo = CurrentAs<TVMemo>()) return memo->toPlainText().toStdU16String();
   return {};
 }
 
 void SetEditText(const std::u16string& text) {
-  if (auto* edit = As<TVEdit>()) edit->setText(QString::fromStdU16String(text));
-  else if (auto* memo = As<TVMemo>()) memo->setPlainText(QString::fromStdU16String(text));
+  if (auto* edit = CurrentAs<TVEdit>()) edit->setText(QString::fromStdU16String(text));
+  else if (auto* memo = CurrentAs<TVMemo>()) memo->setPlainText(QString::fromStdU16String(text));
 }
 
 void ClearEditText() {
-  if (auto* edit = As<TVEdit>()) edit->clear();
-  else if (auto* memo = As<TVMemo>()) memo->clear();
+  if (auto* edit = CurrentAs<TVEdit>()) edit->clear();
+  else if (auto* memo = CurrentAs<TVMemo>()) memo->clear();
 }
 
 std::u16string GetComboText() {
-  auto* combo = As<TVComboBox>();
+  auto* combo = CurrentAs<TVComboBox>();
   return combo ? combo->Text() : std::u16string();
 }
 
 void SetComboText(const std::u16string& text) {
-  if (auto* combo = As<TVComboBox>()) combo->SetComboText(text);
+  if (auto* combo = CurrentAs<TVComboBox>()) combo->SetComboText(text);
 }
 
 void DropDownCombo() {
-  if (auto* combo = As<TVComboBox>()) combo->showPopup();
+  if (auto* combo = CurrentAs<TVComboBox>()) combo->showPopup();
 }
 
 void SetCheckBoxCaption(const std::u16string& text) {
-  if (auto* box = As<TVCheckBox>()) {
+  if (auto* box = CurrentAs<TVCheckBox>()) {
     box->SourceCaption = text;
     box->setText(QString::fromStdU16String(text));
   }
 }
 
 void SetXPButtonCaption(const std::u16string& text) {
-  if (auto* button = As<TVXPButton>()) {
+  if (auto* button = CurrentAs<TVXPButton>()) {
     button->SourceCaption = text;
     button->setText(QString::fromStdU16String(text));
   }
