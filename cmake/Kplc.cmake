@@ -70,10 +70,10 @@ endfunction()
 
 # kplc_compile_together(TARGET [BY_FOLDER]): the target's C++ sources are compiled in a few files that
 # include them, so the headers they share are read once: one file for all of them, or with BY_FOLDER one
-# per source folder of at most 16 sources (an edit then recompiles its neighbours only). A source that
-# must see the system headers first (it defines _FILE_OFFSET_BITS, say) is marked
-# SKIP_UNITY_BUILD_INCLUSION and compiled alone. The includes are relative to the build folder, so the
-# compiler cache still hits when the tree is cloned into another folder.
+# per source folder of at most 16 sources (an edit then recompiles its neighbours only). Names local to
+# one source must differ from its neighbours', and no source may need the system headers unread (one
+# that defines _FILE_OFFSET_BITS first). The includes are relative to the build folder, so the compiler
+# cache still hits when the tree is cloned into another folder.
 function(kplc_compile_together target)
   cmake_parse_arguments(C "BY_FOLDER" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
@@ -86,8 +86,7 @@ function(kplc_compile_together target)
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} generated)
-    get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-    if(generated OR alone)
+    if(generated)
       continue()
     endif()
     set(group all)
