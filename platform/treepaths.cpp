@@ -1,20 +1,19 @@
 #include "treepaths.h"
 
-#include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace {
 
+// Each joined path once; a set never moves what it holds, so the texts stay valid.
 const char* Joined(const char* root, const char* relative) {
   static std::mutex lock;
-  static std::deque<std::string> texts;  // a deque never moves what it holds
+  static std::set<std::string> texts;
   std::string path = root;
   if (*relative) path += std::string("/") + relative;
   std::lock_guard<std::mutex> hold(lock);
-  for (const std::string& text : texts)
-    if (text == path) return text.c_str();
-  return texts.emplace_back(std::move(path)).c_str();
+  return texts.insert(std::move(path)).first->c_str();
 }
 
 }  // namespace

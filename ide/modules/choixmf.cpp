@@ -22,6 +22,7 @@
 #include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {

@@ -36,6 +36,7 @@
 #include "unit32/project/editorstate.h"
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"

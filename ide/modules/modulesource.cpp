@@ -12,16 +12,7 @@
 #include "platform/paths.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/projectfolder.h"
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+#include "unit32/project/projecttext.h"
 
 namespace {
 

@@ -18,10 +18,6 @@ struct ModuleText {
   std::vector<std::string> body;  // the editor's lines
 };
 
-// ASCII letter case of module, parameter and unit names.
-std::string AsciiUpper(std::string text);
-std::string AsciiLower(std::string text);
-
 // "Noname" when the Modules folder holds no Noname.MF (any letter case), else Noname<n> with the smallest
 // free n >= 1.
 std::string NextFreeModuleName();

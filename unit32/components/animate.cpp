@@ -10,6 +10,7 @@
 #include "unit32/engine/resources.h"
 #include "unit32/forms/componentdata.h"
 #include "unit32/forms/formfile.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr std::array<const char*, 9> kAviNames = {"AviNone",      "AviFindFolder
                                                   "AviRecycleFile",  "AviEmptyRecycle", "AviDeleteFile"};
 
 const ComponentSchema& AnimateSchema() { return *FindComponentSchema("Animate"); }
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 }  // namespace
 
@@ -108,7 +103,7 @@ void Animate::Play(const std::string& name) {
   QString path = QString::fromStdString(platform::resolvePath(platform::ansiToUtf8(name)));
   if (QFile::exists(path)) {
     control_->OpenFile(path);
-  } else if (auto resource = ProgramResource("avi", Upper(name))) {
+  } else if (auto resource = ProgramResource("avi", AsciiUpper(name))) {
     control_->OpenData(*resource);
   }
 }

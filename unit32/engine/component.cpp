@@ -3,10 +3,10 @@
 #include <QWidget>
 #include <list>
 
-#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/forms/formfile.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 

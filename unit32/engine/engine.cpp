@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <exception>
 
-#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/component.h"
 #include "unit32/engine/datetime.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/project/projecttext.h"
 #include "unit32/prompt/prompt.h"
 
 HmiForm* CurrentForm = nullptr;

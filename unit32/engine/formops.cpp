@@ -14,13 +14,13 @@
 #include "platform/process.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
-#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 

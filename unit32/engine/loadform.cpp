@@ -14,7 +14,6 @@
 #include "unit32/archive/mergeexe.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/alignment.h"
-#include "unit32/engine/asciiupper.h"
 #include "unit32/engine/component.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formmenu.h"
@@ -28,6 +27,7 @@
 #include "unit32/forms/componentdata.h"
 #include "unit32/forms/formdescription.h"
 #include "unit32/forms/formfile.h"
+#include "unit32/project/projecttext.h"
 #include "unit32/prompt/prompt.h"
 
 bool FormLoading = false;
