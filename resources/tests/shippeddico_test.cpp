@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Calls whose literal arguments are texts shown through the dictionary, with the first and the last of
-// their text arguments: the translation functions, the message, question and wait boxes, hints, figure
-// texts, file-dialog titles and the tray tip, and the windows' own translating helpers. `FrenchText`
+// their text arguments: the translation functions, the message, question and wait boxes, hints,
+// file-dialog titles and the tray tip, and the windows' own translating helpers; object texts set by
+// code too, which their form code translates. `FrenchText`
 // marks a text kept in a table or a variable and translated where it is shown.
 struct TextArguments {
   int first = 0, last = 9;
@@ -62,6 +63,8 @@ const std::map<std::string, TextArguments> TextHelpers = {
     {"OfferDriverLoad", {0, 0}},
     {"ChosenListName", {1, 1}},
     {"SetTrayIcon", {0, 0}},
+    {"FillList", {0, 1}},
+    {"SettingsList", {1, 2}},
     {"SelectFile", {2}},
     {"SelectOpenFile", {1}},
     {"SelectSaveFile", {}},
