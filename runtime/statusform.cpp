@@ -119,7 +119,7 @@ void HideToTray() {
   form->CloseAllowed = true;
   form->hide();
   form->CloseAllowed = false;  // its close box must not end the run-time
-  SetTrayIcon("Runtime " + ProductName, true);
+  SetTrayIcon(TranslateUtf8("Runtime ") + ProductName, true);
 }
 
 // Bmp1: the quit button.
@@ -200,7 +200,7 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);
   Bind("Text3", EventAlways, [] { SetObjectText(Wide(shown.loadError)); });
-  Bind("Text4", EventAlways, [] { SetObjectText(Wide(std::string("Version ") + CyclorVersion)); });
+  Bind("Text4", EventAlways, [] { SetObjectText(Tr("Version ") + Wide(CyclorVersion)); });
   Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
   Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
   Bind("Text7", EventAlways, [] { SetObjectText(Wide(CompanyName)); });

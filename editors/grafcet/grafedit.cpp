@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/projecttext.h"
@@ -43,45 +44,45 @@ bool TCadreGraf::PlaceCell(uint8_t kind, Cellule* cell, bool withUndo) {
                                                     gkOrConvergence}) || cell->FirstRow;
   bool accepted = true;
   const char* line1 = "";
-  const char* line2 = "Attendue";
+  const char* line2 = FrenchText("Attendue");
   uint8_t rightKind = gkEmpty;
   switch (kind) {
     case gkInitialStep:
       accepted = cell->FirstRow;
-      line1 = "Etape de Base";
-      line2 = "Uniquement sur Première ligne";
+      line1 = FrenchText("Etape de Base");
+      line2 = FrenchText("Uniquement sur Première ligne");
       break;
     case gkStep:
       accepted = stepPlace && OneOf(now, {gkEmpty, gkStep, gkLink});
-      line1 = "Transition ou Divergence";
+      line1 = FrenchText("Transition ou Divergence");
       break;
     case gkJump:
       accepted = stepPlace && OneOf(now, {gkEmpty, gkLink});
-      line1 = "Transition ou Divergence";
+      line1 = FrenchText("Transition ou Divergence");
       break;
     case gkTransition:
       accepted = (stepAbove || OneOf(above, {gkAndConvergence, gkOrDivergence, gkOrDivergenceEnd, gkAndConvergenceEnd})) &&
                  !OneOf(now, {gkOrDivergence, gkAndDivergence, gkOrDivergenceEnd});
-      line1 = "Etape ou Convergence";
+      line1 = FrenchText("Etape ou Convergence");
       break;
     case gkOrDivergence:
       accepted = stepAbove || OneOf(now, {gkOrDivergenceEnd, gkOrDivergence}) || left == gkOrDivergence;
-      line1 = "Etape";
+      line1 = FrenchText("Etape");
       rightKind = gkOrDivergenceEnd;
       break;
     case gkAndDivergence:
       accepted = transitionAbove || OneOf(now, {gkAndDivergenceEnd, gkAndDivergence}) || left == gkAndDivergence;
-      line1 = "Transition";
+      line1 = FrenchText("Transition");
       rightKind = gkAndDivergenceEnd;
       break;
     case gkAndConvergence:
       accepted = stepAbove || OneOf(now, {gkAndConvergenceEnd, gkAndConvergence}) || left == gkAndConvergence;
-      line1 = "Etape";
+      line1 = FrenchText("Etape");
       rightKind = gkAndConvergenceEnd;
       break;
     case gkOrConvergence:
       accepted = transitionAbove || OneOf(now, {gkOrConvergenceEnd, gkOrConvergence}) || left == gkOrConvergence;
-      line1 = "Transition";
+      line1 = FrenchText("Transition");
       rightKind = gkOrConvergenceEnd;
       break;
     case gkEmpty:

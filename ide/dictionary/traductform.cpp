@@ -58,7 +58,8 @@ void Fill() {
   SetGridRedraw(false);
   TranslationOn = false;
   ClearGrid();
-  const char16_t* titles[Languages] = {u"Francais", u"Anglais", u"Italien", u"Allemand", u"Espagnol", u"Autre"};
+  const char16_t* titles[Languages] = {FrenchText(u"Francais"), FrenchText(u"Anglais"),  FrenchText(u"Italien"),
+                                       FrenchText(u"Allemand"), FrenchText(u"Espagnol"), FrenchText(u"Autre")};
   for (int col = 1; col <= Languages; ++col) SetCellText(col, 0, TranslateMain(titles[col - 1]));
   SetRowCount(int(ProjectDictionary.size()) + 2);
   for (size_t i = 0; i < ProjectDictionary.size(); ++i)

@@ -4,6 +4,7 @@
 #include "ide/globals/dialogkit.h"
 #include "ide/globals/globalsforms.h"
 #include "unit32/components/runcomponents.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
@@ -29,7 +30,7 @@ void Opening() {
   SetChecked("Switch2", true);
   SetChecked("Switch1", false);
   LatchedInput.keyCode = 0;  // an Enter typed before the dialog opened does not confirm it
-  SetObjectTextOf("Text5", NewVarType == 3 ? "Bit" : NewVarType == 9 ? "Chaine" : "Numérique");
+  SetObjectTextOf("Text5", TranslateUtf8(NewVarType == 3 ? "Bit" : NewVarType == 9 ? "Chaine" : "Numérique"));
   bool radios = Numeric() && NewVarType != 21;
   for (const char* name : {"Group1", "Switch2", "Switch3", "Switch4"}) SetShown(name, radios);
   SetShown("Switch1", NewVarType == 3);

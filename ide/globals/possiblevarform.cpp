@@ -22,8 +22,9 @@ constexpr struct {
   const char* text;
   uint8_t type;
 } Types[] = {
-    {"Boolean (1 Bit)", 3},     {"Byte    (8 Bits)", 7},     {"Word    ( 16 Bits)", 20},
-    {"Integer ( 32 Bits)", 4},  {"Real    ( Flottant)", 5}, {"String  ( Chaines)", 9},
+    {FrenchText("Boolean (1 Bit)"), 3},     {FrenchText("Byte    (8 Bits)"), 7},
+    {FrenchText("Word    ( 16 Bits)"), 20}, {FrenchText("Integer ( 32 Bits)"), 4},
+    {FrenchText("Real    ( Flottant)"), 5}, {FrenchText("String  ( Chaines)"), 9},
 };
 
 HmiForm* form = nullptr;

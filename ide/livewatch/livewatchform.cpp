@@ -117,7 +117,10 @@ void SetWatchGridHeaders() {
   const struct {
     const char16_t* title;
     int width;
-  } columns[] = {{u"Var", 100}, {u"Valeur", 150}, {u"Hexa", 110}, {u"Binaire", 230}};
+  } columns[] = {{FrenchText(u"Var"), 100},
+                 {FrenchText(u"Valeur"), 150},
+                 {FrenchText(u"Hexa"), 110},
+                 {FrenchText(u"Binaire"), 230}};
   for (int col = 0; col < 4; ++col) {
     SetCellText(col, 0, Translate(columns[col].title));
     SetColWidth(col, columns[col].width);
@@ -466,7 +469,7 @@ void LoadButton() {
   if (path.empty()) return;
   WatchPage page;
   if (!LoadWatchPage(platform::resolvePath(path), page)) {
-    ShowWarning("Erreur", "Fichier Visu invalide : " + path);
+    ShowWarning("Erreur", TranslateUtf8("Fichier Visu invalide : ") + path);
     return;
   }
   if (!SelectFormObject(Grid)) return;

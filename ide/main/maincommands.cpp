@@ -354,7 +354,8 @@ void ModbusSetup() {
 void PrinterSetup() {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) {
-    ShowInformation("Configuration Imprimante", "Impressions en PDF dans : " + PrintsFolder().toStdString());
+    ShowInformation("Configuration Imprimante",
+                    TranslateUtf8("Impressions en PDF dans : ") + PrintsFolder().toStdString());
     return;
   }
   QPrinter printer(info);

@@ -93,7 +93,8 @@ void AttachOrStartRuntime() {
   if (program.empty()) {
     ShowErrorMessage("Erreur", "CYCLOR.EXE non trouvé");
   } else if (!runtime.Start(program, ProjectFolder)) {
-    ShowErrorMessage("Erreur", "Error RunProgram " + program + " \\Editor");
+    const std::string command = program + " \\Editor";
+    ShowErrorMessage("Erreur", TranslateUtf8("Error RunProgram ") + command);
   } else {
     // The run-time zeroes the image as it starts: the initial values go in once it has taken the link.
     const auto limit = std::chrono::steady_clock::now() + RuntimeStartLimit;

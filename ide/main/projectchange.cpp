@@ -47,7 +47,7 @@ void ChangeProject() {
   ShowFormModal("EProjet");
   if (ProjectFolder == before) return;
   if (chdir(ProjectFolder.c_str()) != 0) {
-    ShowErrorMessage("Erreur", "Error I/O " + ProjectFolder);
+    ShowErrorMessage("Erreur", TranslateUtf8("Error I/O ") + ProjectFolder);
     return;
   }
   RefreshLibrary();

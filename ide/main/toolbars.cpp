@@ -10,6 +10,7 @@
 #include "pascal/debugger/debugger.h"
 #include "unit32/components/animate.h"
 #include "unit32/components/bmpbut.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/batchrepaint.h"
 #include "unit32/engine/engine.h"
@@ -36,19 +37,25 @@ struct Tool {
 
 // The ladder tools (codes of the grid's cursor); Button22 takes its code only after a module choice.
 constexpr Tool LadderTools[] = {
-    {"Button20", 2, u"Bobine"},          {"Button24", 3, u"Branche Verticale"},
-    {"Button14", 4, u"Contact à Fermeture"}, {"Button33", 5, u"Liens"},
-    {"Button15", 8, u"Contact à Ouverture"}, {"Button29", 9, u"Commentaire"},
-    {"Button18", 10, u"Front Descendant"}, {"Button17", 11, u"FrontMontant"},
-    {"Button26", 12, u"Bobine RESET"},   {"Button25", 13, u"Bobine SET"},
-    {"Button19", 14, u"Continuité"},     {"Button36", 16, u"Bloc Programme"},
+    {"Button20", 2, FrenchText(u"Bobine")},
+    {"Button24", 3, FrenchText(u"Branche Verticale")},
+    {"Button14", 4, FrenchText(u"Contact à Fermeture")},
+    {"Button33", 5, FrenchText(u"Liens")},
+    {"Button15", 8, FrenchText(u"Contact à Ouverture")},
+    {"Button29", 9, FrenchText(u"Commentaire")},
+    {"Button18", 10, FrenchText(u"Front Descendant")},
+    {"Button17", 11, FrenchText(u"FrontMontant")},
+    {"Button26", 12, FrenchText(u"Bobine RESET")},
+    {"Button25", 13, FrenchText(u"Bobine SET")},
+    {"Button19", 14, FrenchText(u"Continuité")},
+    {"Button36", 16, FrenchText(u"Bloc Programme")},
 };
 constexpr Tool GrafcetTools[] = {
-    {"Button49", 3, u"Continuité"},         {"Button50", 9, u"Commentaire"},
-    {"Button47", 17, u"Etape de Base"},     {"Button28", 18, u"Etape"},
-    {"Button42", 19, u"Transition"},        {"Button43", 20, u"Divergence en OU"},
-    {"Button44", 21, u"Convergence en OU"}, {"Button45", 22, u"Divergence en ET"},
-    {"Button46", 23, u"Convergence en ET"}, {"Button48", 24, u"Saut à une étape"},
+    {"Button49", 3, FrenchText(u"Continuité")},         {"Button50", 9, FrenchText(u"Commentaire")},
+    {"Button47", 17, FrenchText(u"Etape de Base")},     {"Button28", 18, FrenchText(u"Etape")},
+    {"Button42", 19, FrenchText(u"Transition")},        {"Button43", 20, FrenchText(u"Divergence en OU")},
+    {"Button44", 21, FrenchText(u"Convergence en OU")}, {"Button45", 22, FrenchText(u"Divergence en ET")},
+    {"Button46", 23, FrenchText(u"Convergence en ET")}, {"Button48", 24, FrenchText(u"Saut à une étape")},
 };
 
 constexpr int ModuleBlockTool = 6;

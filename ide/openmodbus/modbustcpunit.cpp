@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/replacefile.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
@@ -17,9 +18,10 @@
 #include "unit32/project/projectfolder.h"
 
 const char16_t* const ModbusTcpTypeNames[10] = {
-    u"Lecture Mots", u"Ecriture Mots",         u"Lecture Bits",          u"Lecture Bits Internes",
-    u"Lecture/Ecriture Bits", u"Lecture/Ecriture Mots", u"Ecriture 1 Bit", u"Ecriture Bits",
-    u"Ecriture 1 Mot", u"Lecture Statuts"};
+    FrenchText(u"Lecture Mots"),          FrenchText(u"Ecriture Mots"),         FrenchText(u"Lecture Bits"),
+    FrenchText(u"Lecture Bits Internes"), FrenchText(u"Lecture/Ecriture Bits"), FrenchText(u"Lecture/Ecriture Mots"),
+    FrenchText(u"Ecriture 1 Bit"),        FrenchText(u"Ecriture Bits"),         FrenchText(u"Ecriture 1 Mot"),
+    FrenchText(u"Lecture Statuts")};
 
 namespace {
 

@@ -35,8 +35,14 @@ constexpr const char* Grid = "Window1";
 constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399;
 constexpr int KeyDelete = 46;
 enum Command { CmdCopy = 600, CmdPaste = 601, CmdUndo = 602, CmdErase = 603 };
-const char16_t* const Headers[Cols] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave",
-                                       u"Commentaires"};
+const char16_t* const Headers[Cols] = {u"",
+                                       FrenchText(u"Type"),
+                                       FrenchText(u"Adresse"),
+                                       FrenchText(u"Nombre"),
+                                       FrenchText(u"Variables"),
+                                       FrenchText(u"Commande"),
+                                       FrenchText(u"Esclave"),
+                                       FrenchText(u"Commentaires")};
 const int Widths[Cols] = {24, 130, 55, 45, 75, 75, 50, 200};
 using RowCells = std::array<std::u16string, Cols>;
 

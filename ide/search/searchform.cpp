@@ -27,8 +27,8 @@ struct Scope {
   const char* mask;
 };
 constexpr Scope Scopes[] = {
-    {u"Librairies", "*.pas"}, {u"Ladders", "*.lad"}, {u"Grafcets", "*.Gr7"}, {u"Modules", "*.MF"},
-    {u"Tout le projet", "*.*"},
+    {FrenchText(u"Librairies"), "*.pas"}, {FrenchText(u"Ladders"), "*.lad"},      {FrenchText(u"Grafcets"), "*.Gr7"},
+    {FrenchText(u"Modules"), "*.MF"},     {FrenchText(u"Tout le projet"), "*.*"},
 };
 
 HmiForm* form = nullptr;

@@ -46,7 +46,7 @@ constexpr const char* EngineButton = "Button4";
 constexpr int ColPeriod = 1, ColName = 2, ColStatus = 3;
 constexpr int16_t KeyDelete = 46;
 constexpr int32_t GridOptions = 8591;
-constexpr const char16_t* ListFilter = u"Fichiers de Configuration";
+constexpr const char16_t* ListFilter = FrenchText(u"Fichiers de Configuration");
 constexpr const char* ListPattern = "*.PLC";
 
 HmiForm* form = nullptr;

@@ -3,6 +3,7 @@
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderview.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -60,7 +61,7 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
 }  // namespace
 
 void OpenLadderFile(const std::string& path) {
-  OpenInSlot(LadderGrids, CurrentLadder, "LAD", "Ladder Modifié", path,
+  OpenInSlot(LadderGrids, CurrentLadder, "LAD", FrenchText("Ladder Modifié"), path,
              [](TCadreLad& grid, const std::string& name) { return grid.SaveLadder(name); },
              [](TCadreLad& grid, const std::string& file) {
                if (file.empty()) grid.NewLadder();
@@ -69,7 +70,7 @@ void OpenLadderFile(const std::string& path) {
 }
 
 void OpenGrafcetFile(const std::string& path) {
-  OpenInSlot(GrafcetGrids, CurrentGrafcet, "GRAF", "Grafcet Modifié", path,
+  OpenInSlot(GrafcetGrids, CurrentGrafcet, "GRAF", FrenchText("Grafcet Modifié"), path,
              [](TCadreGraf& grid, const std::string& name) { return SaveGrafcet(grid, name); },
              [](TCadreGraf& grid, const std::string& file) {
                if (file.empty()) grid.NewGrafcet();

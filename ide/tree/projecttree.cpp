@@ -23,11 +23,11 @@ struct TreeGroup {
 
 // In the order of the tree.
 const TreeGroup Groups[] = {
-    {NodeLadder, u"Ladders", 0, false, {"*.Lad"}},
-    {NodeGrafcet, u"Grafcets", 2, false, {"*.Gr7"}},
-    {NodeModule, u"Modules", 3, true, {"*.Mf", "*.IMf"}},
-    {NodeProgram, u"Programmes", 5, false, {"*.Pas"}},
-    {NodeLibrary, u"Librairie Système", 6, true, {"*.Pas"}},
+    {NodeLadder, FrenchText(u"Ladders"), 0, false, {"*.Lad"}},
+    {NodeGrafcet, FrenchText(u"Grafcets"), 2, false, {"*.Gr7"}},
+    {NodeModule, FrenchText(u"Modules"), 3, true, {"*.Mf", "*.IMf"}},
+    {NodeProgram, FrenchText(u"Programmes"), 5, false, {"*.Pas"}},
+    {NodeLibrary, FrenchText(u"Librairie Système"), 6, true, {"*.Pas"}},
 };
 constexpr int VariablesImage = 4;
 

@@ -7,6 +7,7 @@
 #include "pascal/unittools/scanlists.h"
 #include "pascal/unittools/scantables.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -43,7 +44,7 @@ void RemoveDuplicates(const Names& project, const Names& library, ScanHost& host
     if (Contains(library, name))
       for (const std::string& file : FilesOfName(ProjectFolder, name)) files.push_back(file);
   if (files.empty()) return;
-  const char* caption = "Doublons dans les fichiers";
+  const char* caption = FrenchText("Doublons dans les fichiers");
   if (!host.AskYesNo(caption, "Voulez vous elliminer les fichiers en double", Lines(files)) ||
       !host.AskYesNo(caption, "Confirmez l'effacement", Lines(files)))
     return;
@@ -55,7 +56,7 @@ void RemoveDuplicates(const Names& project, const Names& library, ScanHost& host
 // leaves the project only when its files there are the same; a differing copy stays and is reported.
 void MoveNewModules(ScanHost& host) {
   Names library = NamesOf(ModulesFolder + "/*.MF"), project = NamesOf(ProjectFolder + "/*.MF");
-  const char* caption = "Nouveaux Modules Fonctionnels détectés";
+  const char* caption = FrenchText("Nouveaux Modules Fonctionnels détectés");
   if (project.empty() || !host.AskYesNo(caption, "Voulez vous les transférer le répertoire Module", Lines(project)))
     return;
   Names differing;

@@ -90,7 +90,7 @@ void Busy(const char* button, Fn fn) {
 }
 
 void CardTest() {
-  status = u"Défaut Carte";
+  status = FrenchText(u"Défaut Carte");
   const uint16_t port = DetectCardPort(settings, isaMode, forced, resources);
   if (port == 0) {
     if (isaMode && !forced && !IsaDetectionAllowed())
@@ -103,19 +103,19 @@ void CardTest() {
   detected = true;
   Busy("Button3", [port] {
     UartPort uart(port);
-    if (CardLoopbackTest(uart, settings.speed, *masterClock)) status = u"Carte OK";
+    if (CardLoopbackTest(uart, settings.speed, *masterClock)) status = FrenchText(u"Carte OK");
   });
 }
 
 void ScanButton() {
   if (FirstPassFlag || !ObjectClicked()) return;
   if (settings.port == 0) {
-    status = u"Défaut Carte";
+    status = FrenchText(u"Défaut Carte");
     return;
   }
   BeginWaitCursor();
   SaveWindowCardSettings();
-  status = u"Défaut Carte";
+  status = FrenchText(u"Défaut Carte");
   detected = true;
   Busy("Button4", [] {
     if (Select("ListBox4")) {
@@ -125,13 +125,13 @@ void ScanButton() {
     // The status says "Carte OK" once the UART identified or a station answered.
     const ScanResult scan = ScanBus(*master, settings.port, settings.speed, [](unsigned address, bool answered) {
       if (answered) {
-        status = u"Carte OK";
+        status = FrenchText(u"Carte OK");
         ShowStatus();
         if (Select("ListBox4")) AddObjectItem(QString::number(address).toStdU16String());
       }
       QCoreApplication::processEvents();
     });
-    if (scan.uartFound) status = u"Carte OK";
+    if (scan.uartFound) status = FrenchText(u"Carte OK");
   });
   EndWaitCursor();
 }

@@ -53,10 +53,16 @@ const std::vector<std::vector<const char*>> PageObjects = {
     {"Button9", "Switch3", "Switch4", "Switch5", "Text21", "Value1", "Text22", "Value2", "Window8"},
 };
 
-constexpr std::array<const char16_t*, SlaveColumns> Titles = {u"",          u"Equipement",      u"Description",
-                                                             u"Type",      u"NB Bytes",        u"Mot Kalvero PLC",
-                                                             u"Commande",  u"C.Garde",         u"Commentaires",
-                                                             u"Paramètres"};
+constexpr std::array<const char16_t*, SlaveColumns> Titles = {u"",
+                                                              FrenchText(u"Equipement"),
+                                                              FrenchText(u"Description"),
+                                                              FrenchText(u"Type"),
+                                                              FrenchText(u"NB Bytes"),
+                                                              FrenchText(u"Mot Kalvero PLC"),
+                                                              FrenchText(u"Commande"),
+                                                              FrenchText(u"C.Garde"),
+                                                              FrenchText(u"Commentaires"),
+                                                              FrenchText(u"Paramètres")};
 constexpr std::array<int, SlaveColumns> Widths = {20, 80, 155, 40, 60, 80, 65, 50, 100, 100};
 
 HmiForm* form = nullptr;

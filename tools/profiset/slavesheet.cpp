@@ -6,6 +6,7 @@
 #include "tools/profiset/driverunit.h"
 #include "tools/profiset/gsd/gsdread.h"
 #include "tools/profiset/gsd/gsdtokenizer.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -159,18 +160,18 @@ bool SlaveSheet::GridIsEmpty() const {
 
 SheetRefusal SlaveSheet::AddRow(const std::string& path, const std::string& item, bool head) {
   const int r = FirstFreeRow();
-  if (r == 0) return {"Erreur", "Table des esclaves pleine !"};
+  if (r == 0) return {FrenchText("Erreur"), FrenchText("Table des esclaves pleine !")};
   SlaveRecord& rec = table.Row(r);
   GsdModuleConfig config;
   GsdParams params;
   if (head) {
-    if (HeadRow(r - 1)) return {"Erreur", "Déjà une Tete de Bus présente !"};
+    if (HeadRow(r - 1)) return {FrenchText("Erreur"), FrenchText("Déjà une Tete de Bus présente !")};
     const int station = NextStationNumber();
-    if (station > MaxStation) return {"Erreur", "Plus de numéro d'équipement libre !"};
+    if (station > MaxStation) return {FrenchText("Erreur"), FrenchText("Plus de numéro d'équipement libre !")};
     // User_Prm_Data_Len without User_Prm_Data: the constants define the bytes.
     params = ReadUserPrmData(path, ReadUserPrmDataLen(path));
     if (params.error.empty() && params.count == 0) params = ReadExtUserPrmDataConst(path);
-    if (!params.error.empty()) return {"Erreur", params.error};
+    if (!params.error.empty()) return {FrenchText("Erreur"), params.error};
     Cell(ColStation, r) = std::to_string(station);
     rec.SetHead(true);
     rec.SetParamCount(params.count);
@@ -183,11 +184,12 @@ SheetRefusal SlaveSheet::AddRow(const std::string& path, const std::string& item
     int h = r;
     while (h > 1 && !table.Row(h).Head()) --h;
     if (!table.Row(h).Head() || GsdBaseName(table.Row(h).GsdPath()) != GsdBaseName(path))
-      return {"Erreur", "Tete de Bus Absente !"};
-    if (!modular && !HeadRow(r - 1)) return {"Station Compacte", "Ajout Impossible !"};
+      return {FrenchText("Erreur"), FrenchText("Tete de Bus Absente !")};
+    if (!modular && !HeadRow(r - 1)) return {FrenchText("Station Compacte"), FrenchText("Ajout Impossible !")};
     config = DecodeModuleConfig(path, item);  // the GSD name as it stands, blanks included
-    if (!config.error.empty()) return {"Erreur", config.error};
-    if (config.inputs > 0 && config.outputs > 0 && FreeRows() < 2) return {"Erreur", "Table des esclaves pleine !"};
+    if (!config.error.empty()) return {FrenchText("Erreur"), config.error};
+    if (config.inputs > 0 && config.outputs > 0 && FreeRows() < 2)
+      return {FrenchText("Erreur"), FrenchText("Table des esclaves pleine !")};
     Cell(ColStation, r) = Cell(ColStation, r - 1);
     rec.SetHead(false);
     Cell(ColType, r).clear();

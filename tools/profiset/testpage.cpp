@@ -22,9 +22,13 @@ constexpr int GridOptions = 143;
 constexpr uint32_t LightGrey = 0xC0C0C0, White = 0xFFFFFF;
 constexpr int ColStation = 0, ColType = 1, ColBytes = 2, ColStatus = 3, ColErrors = 4, ColDiag = 5, ColDiagBytes = 6;
 
-const std::array<const char16_t*, 7> Titles = {u"Equipement", u"Type",    u"Bytes en Emission et Réception",
-                                               u"Statuts",    u"Erreurs", u"En Diag.",
-                                               u"Valeurs Diagnostic Esclave"};
+const std::array<const char16_t*, 7> Titles = {FrenchText(u"Equipement"),
+                                               FrenchText(u"Type"),
+                                               FrenchText(u"Bytes en Emission et Réception"),
+                                               FrenchText(u"Statuts"),
+                                               FrenchText(u"Erreurs"),
+                                               FrenchText(u"En Diag."),
+                                               FrenchText(u"Valeurs Diagnostic Esclave")};
 constexpr std::array<int, 7> Widths = {80, 70, 300, 40, 40, 50, 200};
 
 bool running = false;

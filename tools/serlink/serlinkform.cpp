@@ -38,11 +38,18 @@ constexpr uint32_t BandColour = 0xC0FFC0;
 constexpr uint32_t IncompleteColour = 0x0000FF;  // red text: the row is kept but is no request
 constexpr uint8_t WordType = 20, BooleanType = 3;
 enum Command { CmdCopy = 200, CmdPaste = 201, CmdClear = 202, CmdUndo = 203 };
-const char16_t* const Headers[Cols] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave",
-                                       u"Commentaires"};
+const char16_t* const Headers[Cols] = {u"",
+                                       FrenchText(u"Type"),
+                                       FrenchText(u"Adresse"),
+                                       FrenchText(u"Nombre"),
+                                       FrenchText(u"Variables"),
+                                       FrenchText(u"Commande"),
+                                       FrenchText(u"Esclave"),
+                                       FrenchText(u"Commentaires")};
 const int Widths[Cols] = {24, 120, 55, 45, 75, 75, 50, 150};
-const char16_t* const TypeNames[] = {u"Lecture Mot", u"Lecture Mot Interne", u"Ecriture Mot",
-                                     u"Lecture Bit", u"Lecture Bit Interne", u"Ecriture Bit"};
+const char16_t* const TypeNames[] = {FrenchText(u"Lecture Mot"),         FrenchText(u"Lecture Mot Interne"),
+                                     FrenchText(u"Ecriture Mot"),        FrenchText(u"Lecture Bit"),
+                                     FrenchText(u"Lecture Bit Interne"), FrenchText(u"Ecriture Bit")};
 const char* const LibraryUnits[] = {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"};
 // The settings lists: Combo7 port, Combo1 speed, Combo5 parity, Combo6 stop bits.
 const char* const SettingLists[] = {"Combo1", "Combo7", "Combo5", "Combo6"};

@@ -61,7 +61,8 @@ void TableToGrid(const StationTable& table) {
 void CreateStationGrid() {
   CreateGrid(5, 257, 1, 1);
   SetGridRedraw(false);
-  const char16_t* titles[] = {u"Equipement", u"I/O", u"NB Bytes", u"Mots", u"Commentaires"};
+  const char16_t* titles[] = {FrenchText(u"Equipement"), FrenchText(u"I/O"), FrenchText(u"NB Bytes"),
+                              FrenchText(u"Mots"), FrenchText(u"Commentaires")};
   const int widths[] = {60, 65, 60, 100, 150};
   for (int column = 0; column < 5; ++column) {
     SetCellText(column, 0, Translate(titles[column]));

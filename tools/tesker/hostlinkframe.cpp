@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "unit32/dictionary/traduit.h"
+
 namespace {
 
 struct EndCode {
@@ -9,22 +11,22 @@ struct EndCode {
   const char16_t* text;
 };
 const EndCode kEndCodes[] = {
-    {"00", u"Commande OK"},
-    {"01", u"Exécution impossible en mode RUN"},
-    {"02", u"Exécution impossible en mode MONITOR"},
-    {"04", u"Adresse dépassée"},
-    {"0B", u"Exécution impossible en mode STOP"},
-    {"13", u"Erreur FCS"},
-    {"14", u"Erreur format"},
-    {"15", u"Erreur dans le numéro d'entrée"},
-    {"16", u"Commande inexistante"},
-    {"18", u"Erreur de longueur de trame"},
-    {"19", u"Exécution impossible"},
-    {"23", u"Mémoire utilisateur protégée en écriture"},
-    {"A3", u"Arrêt suite à une erreur FCS dans les données de transmission"},
-    {"A4", u"Arrêt suite à une erreur format dans les données de transmission"},
-    {"A5", u"Arrêt suite à une erreur de numéro d'entrée dans les données de transmission"},
-    {"A8", u"Arrêt suite à une erreur de longueur de trame dans les données de transmission"},
+    {"00", FrenchText(u"Commande OK")},
+    {"01", FrenchText(u"Exécution impossible en mode RUN")},
+    {"02", FrenchText(u"Exécution impossible en mode MONITOR")},
+    {"04", FrenchText(u"Adresse dépassée")},
+    {"0B", FrenchText(u"Exécution impossible en mode STOP")},
+    {"13", FrenchText(u"Erreur FCS")},
+    {"14", FrenchText(u"Erreur format")},
+    {"15", FrenchText(u"Erreur dans le numéro d'entrée")},
+    {"16", FrenchText(u"Commande inexistante")},
+    {"18", FrenchText(u"Erreur de longueur de trame")},
+    {"19", FrenchText(u"Exécution impossible")},
+    {"23", FrenchText(u"Mémoire utilisateur protégée en écriture")},
+    {"A3", FrenchText(u"Arrêt suite à une erreur FCS dans les données de transmission")},
+    {"A4", FrenchText(u"Arrêt suite à une erreur format dans les données de transmission")},
+    {"A5", FrenchText(u"Arrêt suite à une erreur de numéro d'entrée dans les données de transmission")},
+    {"A8", FrenchText(u"Arrêt suite à une erreur de longueur de trame dans les données de transmission")},
 };
 
 // The leading decimal digits of text as a number (0 without any).

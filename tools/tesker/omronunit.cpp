@@ -24,9 +24,10 @@ struct TypeHeader {
   const char* header;
 };
 const TypeHeader kTypes[] = {
-    {u"Lecture Mot (DM)", "RD"}, {u"Ecriture Mot (DM)", "WD"}, {u"Lecture Mot (IR)", "RR"},
-    {u"Ecriture Mot (IR)", "WR"}, {u"Lecture Mot (HR)", "RH"}, {u"Ecriture Mot (HR)", "WH"},
-    {u"Lecture Mot (TC)", "RC"}, {u"Lecture Bit Etat (TC)", "RG"},
+    {FrenchText(u"Lecture Mot (DM)"), "RD"}, {FrenchText(u"Ecriture Mot (DM)"), "WD"},
+    {FrenchText(u"Lecture Mot (IR)"), "RR"}, {FrenchText(u"Ecriture Mot (IR)"), "WR"},
+    {FrenchText(u"Lecture Mot (HR)"), "RH"}, {FrenchText(u"Ecriture Mot (HR)"), "WH"},
+    {FrenchText(u"Lecture Mot (TC)"), "RC"}, {FrenchText(u"Lecture Bit Etat (TC)"), "RG"},
 };
 
 bool Digits(const std::string& text) {

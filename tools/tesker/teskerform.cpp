@@ -41,12 +41,14 @@ constexpr int Cols = 6, GridRows = 50, RowHeight = 17, GridOptions = 143;
 constexpr int KeyDelete = 46;
 constexpr uint32_t BandColour = 0xC0FFC0, BlinkColour = 0x4080FF;
 constexpr uint32_t BlinkMs = 500;
-const char16_t* const Headers[Cols] = {u"Type", u"Adresse", u"Nombre", u"Variables", u"Esclave", u"Commentaires"};
+const char16_t* const Headers[Cols] = {FrenchText(u"Type"),      FrenchText(u"Adresse"), FrenchText(u"Nombre"),
+                                       FrenchText(u"Variables"), FrenchText(u"Esclave"), FrenchText(u"Commentaires")};
 const int Widths[Cols] = {120, 55, 45, 75, 50, 150};
-const char16_t* const WordTypes[] = {u"Lecture Mot (DM)", u"Ecriture Mot (DM)", u"Lecture Mot (IR)",
-                                     u"Ecriture Mot (IR)", u"Lecture Mot (HR)", u"Ecriture Mot (HR)",
-                                     u"Lecture Mot (TC)"};
-const char16_t* const FlagType = u"Lecture Bit Etat (TC)";
+const char16_t* const WordTypes[] = {FrenchText(u"Lecture Mot (DM)"), FrenchText(u"Ecriture Mot (DM)"),
+                                     FrenchText(u"Lecture Mot (IR)"), FrenchText(u"Ecriture Mot (IR)"),
+                                     FrenchText(u"Lecture Mot (HR)"), FrenchText(u"Ecriture Mot (HR)"),
+                                     FrenchText(u"Lecture Mot (TC)")};
+const char16_t* const FlagType = FrenchText(u"Lecture Bit Etat (TC)");
 
 // The objects of each page of the page control "Window1", placed relative to their page.
 const std::vector<std::vector<const char*>> PageObjects = {
@@ -64,10 +66,17 @@ struct Zone {
   const char* read;
 };
 const Zone Zones[] = {
-    {u"IR", "WR", "RR"}, {u"SR", "WR", "RR"}, {u"HR", "WH", "RH"}, {u"AR", "WJ", "RJ"},
-    {u"LR", "WL", "RL"}, {u"TC Mot d'état", "WG", "RG"}, {u"TC Valeur courante", "WC", "RC"}, {u"DM", "WD", "RD"},
+    {u"IR", "WR", "RR"},
+    {u"SR", "WR", "RR"},
+    {u"HR", "WH", "RH"},
+    {u"AR", "WJ", "RJ"},
+    {u"LR", "WL", "RL"},
+    {FrenchText(u"TC Mot d'état"), "WG", "RG"},
+    {FrenchText(u"TC Valeur courante"), "WC", "RC"},
+    {u"DM", "WD", "RD"},
 };
-const char16_t* const Kinds[] = {u"Temporisation", u"Temporisation rapide", u"Compteur", u"Compteur Decompteur"};
+const char16_t* const Kinds[] = {FrenchText(u"Temporisation"), FrenchText(u"Temporisation rapide"),
+                                 FrenchText(u"Compteur"), FrenchText(u"Compteur Decompteur")};
 const char* const KindCodes[] = {"TIM ", "TIMH", "CNT ", "CNTR"};
 
 HmiForm* form = nullptr;

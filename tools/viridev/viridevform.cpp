@@ -6,6 +6,7 @@
 #include "tools/viridev/registration.h"
 #include "unit32/components/radiob.h"
 #include "unit32/components/runcomponents.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
@@ -45,7 +46,7 @@ void Button1() {
     error = outcome.Error;
     if (error) QApplication::beep();
   }
-  SetObjectText(registerMode ? u"Viridevr" : u"Dé-Viridevr");
+  SetObjectText(Translate(registerMode ? u"Viridevr" : u"Dé-Viridevr"));
 }
 
 void Text1() {

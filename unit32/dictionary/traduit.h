@@ -37,6 +37,11 @@ std::u16string TranslateMain(const std::u16string& text);    // the program dict
 std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text);
 std::string TranslateUtf8(const std::string& utf8);          // Translate for UTF-8 text
 
+// Marks a French text kept in a table and translated where it is shown, so that the check of the shipped
+// dictionary finds it.
+constexpr const char* FrenchText(const char* french) { return french; }
+constexpr const char16_t* FrenchText(const char16_t* french) { return french; }
+
 // Windows-1252 text with the bytes 0xE0..0xE5 turned into 'a' and 0xE8..0xEB into 'e'.
 std::string FoldAccents(std::string_view ansi);
 // The same on wide text (U+00E0..U+00E5 and U+00E8..U+00EB); characters outside Windows-1252 stay.

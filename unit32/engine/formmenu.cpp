@@ -30,6 +30,16 @@ QString TranslatedCaption(const std::string& ansi) {
   return QString::fromStdU16String(Translate(platform::ansiToWide(ansi)));
 }
 
+// An item's caption: the text before the shortcut (after a tab or a "\") is translated alone, and the
+// shortcut follows it after a tab.
+QString TranslatedItemCaption(const std::string& ansi) {
+  size_t shortcut = ansi.find_first_of("\t\\");
+  QString text = TranslatedCaption(ansi.substr(0, shortcut));
+  if (shortcut != std::string::npos)
+    text += '\t' + QString::fromStdU16String(platform::ansiToWide(ansi.substr(shortcut + 1)));
+  return text;
+}
+
 std::vector<std::string> ReadScriptFile(const std::string& fileName) {
   std::vector<std::string> lines;
   std::unique_ptr<std::istream> in = OpenArchivedFile(fileName);
@@ -97,8 +107,7 @@ void BuildMenuFromScript(const std::string& fileName, const std::vector<std::str
       }
       size_t q1 = line.find('"'), q2 = line.rfind('"'), comma = line.rfind(',');
       std::string caption = q1 != std::string::npos && q2 > q1 ? line.substr(q1 + 1, q2 - q1 - 1) : std::string();
-      QString text = TranslatedCaption(caption);
-      text.replace('\\', '\t');
+      QString text = TranslatedItemCaption(caption);
       int id = comma == std::string::npos ? 0 : std::atoi(line.c_str() + comma + 1);
       open.back()->addAction(MakeMenuItem(open.back(), text, id));
     }

@@ -1,6 +1,7 @@
 #include "unit32/project/ediglob.h"
 
 #include "platform/registry.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/globalvars.h"
@@ -31,7 +32,7 @@ void CreateFirstProject(const ProjectInformer& inform) {
     if (!name.empty() && data == ProjectFolder) ProjectName = name;
   if (!hasDefault || !ProjectFolder.empty()) return;
 
-  if (inform) inform("Création Automatique du Premier Projet", "Work sera votre Premier Projet ....");
+  if (inform) inform("Création Automatique du Premier Projet", FrenchText("Work sera votre Premier Projet ...."));
   ProjectFolder = ProgramFolder + "/Work";
   CreateFolder(ProjectFolder);
   CopyModuleFiles(ProjectFolder + "/");

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
 
 namespace {
@@ -32,6 +33,8 @@ class RequestJourney : public KalbenchDriver {
     ClickCell(s, grid, col, row);
     s.Type(text).Key(Qt::Key_Return);
   }
+  // A list item as the window shows it in the language of the locale.
+  static QString Shown(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
   // The cell clicked, its arrow double-clicked, the item clicked in the list that drops down.
   static void PickCell(Script& s, const Grid& grid, int col, int row, const QString& item) {
     ClickCell(s, grid, col, row);
@@ -69,7 +72,7 @@ TEST_F(RequestJourney, ModbusTcpRequestFromTheMenuToTheGeneratedUnit) {
   Script s;
   s.Until([window] { return window->isVisible(); });
   s.Click(Widget(window, "Edit1")).Key(Qt::Key_A, Qt::ControlModifier).Type("127.0.0.1");
-  PickCell(s, grid, 1, 1, "Lecture Mots");
+  PickCell(s, grid, 1, 1, Shown(u"Lecture Mots"));
   TypeCell(s, grid, 2, 1, "-5");  // bounded to 0
   TypeCell(s, grid, 2, 1, "120");
   TypeCell(s, grid, 3, 1, "4");
@@ -83,7 +86,7 @@ TEST_F(RequestJourney, ModbusTcpRequestFromTheMenuToTheGeneratedUnit) {
 
   const std::string tcp = Read("PCOPENMODBUS.TCP");
   EXPECT_NE(tcp.find("127.0.0.1"), std::string::npos) << tcp.substr(0, 80);
-  EXPECT_NE(tcp.find("\r\n502\r\nLecture Mots\r\n120\r\n4\r\nMOTS\r\n\r\n3\r\nmesures\r\n"), std::string::npos) << tcp.substr(0, 80);
+  EXPECT_NE(tcp.find("\r\n502\r\n" + Shown(u"Lecture Mots").toStdString() + "\r\n120\r\n4\r\nMOTS\r\n\r\n3\r\nmesures\r\n"), std::string::npos) << tcp.substr(0, 80);
   const std::string unit = Read("PCOPENMODBUS.Pas");
   EXPECT_NE(unit.find("LectureMotsInterne"), std::string::npos) << unit;
   EXPECT_NE(unit.find("MOTS"), std::string::npos);
@@ -98,7 +101,7 @@ TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
   const Grid grid = GridOf("SERLINK", "Window1");
   Script s;
   s.Until([window, grid] { return window->isVisible() && grid(); });
-  PickCell(s, grid, 1, 1, "Lecture Mot");
+  PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
   TypeCell(s, grid, 2, 1, "100");
   TypeCell(s, grid, 3, 1, "2");
   TypeCell(s, grid, 4, 1, "MOTS[2]");
@@ -110,7 +113,7 @@ TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
   Run(s, [this] { Choose(35); });
 
   const std::string cfg = Read("Serlink.Cfg");
-  EXPECT_NE(cfg.find("\r\nLecture Mot\r\n100\r\n2\r\nMOTS[2]\r\n\r\n7\r\ncompteur\r\n"), std::string::npos) << cfg.substr(0, 80);
+  EXPECT_NE(cfg.find("\r\n" + Shown(u"Lecture Mot").toStdString() + "\r\n100\r\n2\r\nMOTS[2]\r\n\r\n7\r\ncompteur\r\n"), std::string::npos) << cfg.substr(0, 80);
   const std::string unit = Read("PCMODBUS.Pas");
   EXPECT_NE(unit.find("MOTS[2]"), std::string::npos) << unit;
   EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";

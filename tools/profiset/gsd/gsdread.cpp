@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "tools/profiset/gsd/gsdtokenizer.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
-constexpr const char* TooManyIdentifiers = "Plus de 100 identifiants dans le module";
-constexpr const char* ParamsTooLong = "Texte de paramètres trop long";
-constexpr const char* ConfigTooLong = "Texte de configuration trop long";
+constexpr const char* TooManyIdentifiers = FrenchText("Plus de 100 identifiants dans le module");
+constexpr const char* ParamsTooLong = FrenchText("Texte de paramètres trop long");
+constexpr const char* ConfigTooLong = FrenchText("Texte de configuration trop long");
 
 std::optional<GsdTokenizer> Open(const std::string& path) {
   std::optional<std::string> text = GsdTokenizer::ReadFile(path);

@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "unit32/controls/tsimple.h"
 #include "unit32/controls/tvedit.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/component.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/objecttoggle.h"
@@ -286,6 +287,32 @@ TEST_F(LoadFormTest, MenuFromTheFormsMenuResource) {
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_EQ(MenuItemId(items[2]), 15);
   EXPECT_TRUE(MenuResourceToScript("NOSUCHMENU").empty());
+}
+
+// In English an item's caption is found in the dictionary without its shortcut, which follows the
+// translation after a tab.
+TEST_F(LoadFormTest, MenuItemsTranslateTheCaptionBeforeTheShortcut) {
+  FormUnit& unit = Unit("CYCLE");
+  LanguageColumn = 2;
+  ProgramDictionary = {{{u"Fichier", u"File"}}, {{u"Ouvrir", u"Open"}}, {{u"Quitter", u"Quit"}}};
+  const std::vector<std::string> script = {"BIDON",
+                                           "BIDON",
+                                           "POPUP \"Fichier\"",
+                                           "BEGIN",
+                                           "  MENUITEM \"Ouvrir\tCtrl+O\", 10",
+                                           "  MENUITEM \"Quitter\\Alt+Q\", 15",
+                                           "END",
+                                           "END"};
+  BuildMenuFromScript("", &script, unit.form);
+  LanguageColumn = 1;
+  ProgramDictionary.clear();
+  QList<QAction*> bar = unit.form->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 1);
+  EXPECT_EQ(bar[0]->text(), "File");
+  QList<QAction*> items = bar[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "Open\tCtrl+O");
+  EXPECT_EQ(items[1]->text(), "Quit\tAlt+Q");
 }
 
 TEST_F(LoadFormTest, BindingAndSelectingByName) {
