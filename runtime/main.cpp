@@ -19,6 +19,7 @@
 #include "pascal/sysunit/syshooks.h"
 #include "runtime/commandthread.h"
 #include "runtime/debugstub.h"
+#include "runtime/hostbuiltins.h"
 #include "runtime/instance.h"
 #include "runtime/natives/natives.h"
 #include "runtime/quitwatch.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   InitLoader();
   InitVarKpu();
   InitScanEngine();
+  InstallHostBuiltins();
   StartDebugStub();
   if (!InitStatusForm(commandLine)) {
     std::fprintf(stderr, "cyclor: the status form cannot be built\n");

@@ -6,12 +6,27 @@
 #include "pascal/compiler/tokens.h"
 #include "pascal/kpu/kpufile.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A fault of a used unit's file, shown in a box as it is written (translation off); the compilation
+// goes on without what the unit did not give.
+void ShowUnitFileBox(const std::string& caption, const std::string& text) {
+  bool translating = TranslationOn;
+  TranslationOn = false;
+  ShowInformationBox(caption, text);
+  TranslationOn = translating;
+}
+
+}  // namespace
+
 // The unit file beside the source, else <Modules folder>/<name>.Kpu (any letter case).
-// False when neither exists. A file that cannot be read, or that declares a record type already known,
-// is a compile error: the compilation must not go on with a partial interface.
+// False when neither exists. A file of another signature gives nothing; one that declares a record type
+// already known gives the types before it. A file that cannot be read to its end is a compile error.
 bool Compiler::ReadUsedUnit(const std::string& path) {
   std::string name = fs::path(path).stem().string();
   std::string file = platform::resolvePath(path);
@@ -24,7 +39,7 @@ bool Compiler::ReadUsedUnit(const std::string& path) {
   KpuUnit unit;
   switch (ReadKpuFile(file, unit)) {
     case KpuError::None: break;
-    case KpuError::Signature: ReportError(file + " Incompatible Version Unit"); return true;
+    case KpuError::Signature: ShowUnitFileBox("Error", file + " Incompatible Version Unit"); return true;
     default: ReportError(name + ErrorMessage(ExtraMessage::DamagedUnit)); return true;
   }
 
@@ -34,7 +49,7 @@ bool Compiler::ReadUsedUnit(const std::string& path) {
 
   for (const KpuType& t : unit.types) {
     if (FindTypeDef(t.name)) {
-      ReportError("Error in " + file + ": " + t.name + " Structure Already Exist");
+      ShowUnitFileBox("Error in " + file, t.name + " Structure Already Exist");
       unitName = savedUnit;
       return true;
     }

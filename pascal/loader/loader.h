@@ -154,10 +154,12 @@ void RegisterRunFunc(const std::string& name, void* slotAddress, const std::stri
 void DropUnitVars(const std::string& unitName);
 void DropUnitRoutines(const std::string& unitName);
 
-// External routines (STDCALL DLL entries of units) are served by native libraries implemented in
-// C++ and registered here by library file name (compared without regard to case) and entry name.
+// External routines (STDCALL DLL entries of units): the system's own libraries are implemented in C++
+// and registered here by library file name (compared without regard to case) and entry name; any other
+// library is a shared object loaded from the disk (nativelibs.cpp says where it is looked for).
 void RegisterNativeRoutine(const std::string& library, const std::string& routine, void* address);
-// The address of routine in library; nullptr with LastLoadError set when either is unknown.
+// The address of routine in library; nullptr with LastLoadError set when either is not found:
+// "<library> Not Found [<reason>]", "<routine> Not Found".
 void* ResolveExternalRoutine(const std::string& library, const std::string& routine);
 
 // The shared image: maps it (creating it zero-filled); fills it with 0.

@@ -1,41 +1,109 @@
-// External routines of units: the DLL entries a unit declares are served by native libraries
-// implemented in C++ and registered by name; nothing is loaded from the disk.
+// External routines of units: the DLL entries a unit declares. The system's own libraries (the card
+// and fieldbus libraries) are implemented in C++ and registered by name; any other library is a shared
+// object of the run-time's architecture loaded from the disk.
+//
+// The library name becomes a file name: "name.dll" (any case) or "name" is "name.so", another
+// extension is kept ("libfoo.so.1"). A name with a folder names that file alone. A bare name is looked
+// for, as Windows looks for a DLL, first in the program folder, then by the system's dynamic linker
+// (LD_LIBRARY_PATH, its cache, the system's library folders), and last in the project folder: a file
+// of the project cannot stand in for a library of the program or of the system. The first file found
+// is the one loaded. Libraries loaded stay loaded until the process ends.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <map>
 
 #include "pascal/loader/loader.h"
 #include "platform/paths.h"
+#include "unit32/project/projectfolder.h"
 
 namespace {
 
-// Library file name folded for comparison, without folder.
-std::u16string LibraryKey(const std::string& library) {
-  std::string name = library;
-  size_t slash = name.find_last_of("\\/");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  return platform::foldCase(name);
+std::string FilePart(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::map<std::u16string, std::map<std::string, void*>>& libraries() {
+// Library file name folded for comparison, without folder.
+std::u16string LibraryKey(const std::string& library) { return platform::foldCase(FilePart(library)); }
+
+std::map<std::u16string, std::map<std::string, void*>>& natives() {
   static std::map<std::u16string, std::map<std::string, void*>> all;
   return all;
+}
+
+// LibraryHandles: the libraries loaded from the disk, by the name the units give.
+std::map<std::u16string, void*>& libraryHandles() {
+  static std::map<std::u16string, void*> all;
+  return all;
+}
+
+// "name.dll" and "name" as "name.so"; any other extension as it is.
+std::string SharedObjectName(const std::string& library) {
+  std::string name = library;
+  size_t file = name.find_last_of("\\/");
+  file = file == std::string::npos ? 0 : file + 1;
+  size_t dot = name.find('.', file);
+  if (dot == std::string::npos) return name + ".so";
+  if (platform::foldCase(name.substr(dot)) == u".dll") return name.substr(0, dot) + ".so";
+  return name;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Loads the library as the header says; nullptr with the dynamic linker's reason in error.
+void* LoadSharedObject(const std::string& library, std::string& error) {
+  const std::string name = SharedObjectName(library);
+  std::string path;
+  if (name.find_first_of("\\/") != std::string::npos) {
+    path = platform::resolvePath(name);
+  } else if (std::string inProgram = platform::resolvePath(ProgramFolder + "/" + name); IsFile(inProgram)) {
+    path = inProgram;
+  } else if (void* system = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    return system;
+  } else if (std::string inProject = platform::resolvePath(ProjectFolder + "/" + name); IsFile(inProject)) {
+    path = inProject;
+  } else {
+    const char* reason = dlerror();
+    error = reason ? reason : name + ": not found";
+    return nullptr;
+  }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    error = reason ? reason : path + ": cannot be loaded";
+  }
+  return handle;
 }
 
 }  // namespace
 
 void RegisterNativeRoutine(const std::string& library, const std::string& routine, void* address) {
-  libraries()[LibraryKey(library)][routine] = address;
+  natives()[LibraryKey(library)][routine] = address;
 }
 
 void* ResolveExternalRoutine(const std::string& library, const std::string& routine) {
-  auto lib = libraries().find(LibraryKey(library));
-  if (lib == libraries().end()) {
-    if (LastLoadError.empty()) LastLoadError = library + " Not Found [no native library of that name]";
-    return nullptr;
-  }
-  auto r = lib->second.find(routine);
-  if (r == lib->second.end()) {
+  const std::u16string key = LibraryKey(library);
+  if (auto native = natives().find(key); native != natives().end()) {
+    auto r = native->second.find(routine);
+    if (r != native->second.end()) return r->second;
     LastLoadError = routine + " Not Found";
     return nullptr;
   }
-  return r->second;
+  void*& handle = libraryHandles()[platform::foldCase(library)];
+  if (!handle) {
+    std::string error;
+    handle = LoadSharedObject(library, error);
+    if (!handle) {
+      if (LastLoadError.empty()) LastLoadError = library + " Not Found" + " [" + error + "]";
+      return nullptr;
+    }
+  }
+  dlerror();
+  void* address = dlsym(handle, routine.c_str());
+  if (!address) LastLoadError = routine + " Not Found";
+  return address;
 }

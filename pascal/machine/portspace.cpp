@@ -18,6 +18,9 @@ uint8_t simulatedPorts[65536 + 3];
 // -1: simulated space; otherwise the device file. deviceFailed: the configured device did not open.
 int deviceFd = -1;
 bool deviceFailed = false;
+// The same for card memory.
+int memoryFd = -1;
+bool memoryFailed = false;
 
 // The UART on the simulated space, and the one OpenPortDevice configured from the environment. The
 // lock keeps each register access whole while the scan (port built-ins, IN and OUT of unit code) and a
@@ -52,27 +55,52 @@ std::unordered_map<uint32_t, uint16_t>& cardMemory() {
   return words;
 }
 
+// The real-mode address that segment:offset names, the offset of the word in the memory device.
+off_t RealModeAddress(uint16_t segment, uint16_t offset) { return off_t(segment) * 16 + offset; }
+
+// Opens the device file that the variable names, if any: fd stays -1 without one; failed and the reason
+// when it cannot be opened.
+bool OpenDeviceFile(const char* variable, const char* what, int& fd, bool& failed, std::string& error) {
+  const char* path = std::getenv(variable);
+  if (!path || !*path) return true;
+  fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd >= 0) return true;
+  failed = true;
+  error = std::string(what) + path + ": " + std::strerror(errno);
+  return false;
+}
+
+uint32_t Get32(const uint8_t* b, int at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+void Put32(uint8_t* b, int at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(value >> (8 * i));
+}
+
 }  // namespace
 
 bool OpenPortDevice(std::string& error) {
   ClosePortDevice();
-  const char* path = std::getenv("KPLC_PORTIO");
-  if (!path || !*path) {
-    if (OpenConfiguredUart(error)) return true;
-    deviceFailed = true;
-    return false;
+  bool memory = OpenDeviceFile("KPLC_MEMIO", "Memory device ", memoryFd, memoryFailed, error);
+  const char* ports = std::getenv("KPLC_PORTIO");
+  if (!ports || !*ports) {
+    if (!OpenConfiguredUart(error)) {
+      deviceFailed = true;
+      return false;
+    }
+    return memory;
   }
-  deviceFd = open(path, O_RDWR | O_CLOEXEC);
-  if (deviceFd >= 0) return true;
-  deviceFailed = true;
-  error = std::string("Port device ") + path + ": " + std::strerror(errno);
-  return false;
+  return OpenDeviceFile("KPLC_PORTIO", "Port device ", deviceFd, deviceFailed, error) && memory;
 }
 
 void ClosePortDevice() {
   if (deviceFd >= 0) close(deviceFd);
   deviceFd = -1;
   deviceFailed = false;
+  if (memoryFd >= 0) close(memoryFd);
+  memoryFd = -1;
+  memoryFailed = false;
   if (uart == &configuredUart) AttachSimulatedUart(0, nullptr);
   configuredLine.Close();
 }
@@ -114,13 +142,52 @@ bool PortWrite(uint16_t port, unsigned width, uint32_t value) {
   return true;
 }
 
-uint16_t CardMemRead(uint16_t segment, uint16_t offset) {
+bool CardMemRead(uint16_t segment, uint16_t offset, uint16_t& value) {
+  if (memoryFailed) return false;
+  if (memoryFd >= 0) {
+    uint8_t bytes[2];
+    if (pread(memoryFd, bytes, 2, RealModeAddress(segment, offset)) != 2) return false;
+    value = uint16_t(bytes[0] | bytes[1] << 8);
+    return true;
+  }
   std::lock_guard<std::mutex> g(cardLock);
   auto it = cardMemory().find(uint32_t(segment) << 16 | offset);
-  return it == cardMemory().end() ? 0 : it->second;
+  value = it == cardMemory().end() ? 0 : it->second;
+  return true;
 }
 
-void CardMemWrite(uint16_t segment, uint16_t offset, uint16_t value) {
+bool CardMemWrite(uint16_t segment, uint16_t offset, uint16_t value) {
+  if (memoryFailed) return false;
+  if (memoryFd >= 0) {
+    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    return pwrite(memoryFd, bytes, 2, RealModeAddress(segment, offset)) == 2;
+  }
   std::lock_guard<std::mutex> g(cardLock);
   cardMemory()[uint32_t(segment) << 16 | offset] = value;
+  return true;
+}
+
+bool PortDeviceControl(uint32_t code, uint8_t* buffer) {
+  const uint16_t port = uint16_t(Get32(buffer, 4));
+  const uint16_t segment = uint16_t(Get32(buffer, 8)), offset = uint16_t(Get32(buffer, 12));
+  switch (code) {
+    case IoctlReadPort: {
+      uint32_t value;
+      if (!PortRead(port, 1, value)) return false;
+      buffer[8] = uint8_t(value);
+      return true;
+    }
+    case IoctlWritePort:
+      return PortWrite(port, 1, buffer[8]);
+    case IoctlReadMemory: {
+      uint16_t value;
+      if (!CardMemRead(segment, offset, value)) return false;
+      Put32(buffer, 20, value);
+      return true;
+    }
+    case IoctlWriteMemory:
+      return CardMemWrite(segment, offset, uint16_t(Get32(buffer, 20)));
+    default:
+      return false;
+  }
 }

@@ -169,7 +169,10 @@ void StartEngine() {
   PauseFlag = 0;
 }
 
-bool IsEngineRunning() { return RunFlag != 0; }
+bool IsEngineRunning() {
+  WaitNotBusy();  // bounded: a stuck tick is not waited for
+  return RunFlag != 0;
+}
 
 void ArmFirstScan() {
   if (PauseFlag) return;

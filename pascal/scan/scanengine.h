@@ -36,7 +36,7 @@ bool StopScanTimer();
 bool SuspendEngine();
 // Starts a stopped engine or resumes a suspended one.
 void StartEngine();
-// RunFlag (started, not stopped); never waits for a tick.
+// RunFlag (started, not stopped), read once the running tick has finished (the wait is bounded as above).
 bool IsEngineRunning();
 // Sets FirstPass of every loaded unit, unless the engine is paused.
 void ArmFirstScan();

@@ -4,7 +4,10 @@
 // run-time to load or unload a unit. The program installs them at start-up. A hook left empty makes
 // its built-ins answer as for a name that is not found (GETTASK gives 4, GETKPUVALUE an empty text).
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/volumewatch.h"
 
 struct SystemHooks {
   // Tasks of the scan engine, by unit name.
@@ -36,5 +39,14 @@ extern uint8_t* LoadRequest;
 extern uint8_t* UnloadRequest;
 
 // The system unit's start-up: opens the port space (portspace.h), reporting on stderr a configured
-// device that cannot be opened.
+// device that cannot be opened, and starts watching the removable volumes (WatchVolumeEvents).
 void InitSystemUnit();
+
+// The codes USBCHANGE takes when a removable volume arrives and when it leaves.
+inline constexpr int32_t VolumeArrival = 32768;
+inline constexpr int32_t VolumeRemoval = 32772;
+// A watch of the mount table (platform/volumewatch.h) that stores the code of each removable volume's
+// arrival or removal in USBCHANGE, where programs read it.
+std::unique_ptr<platform::VolumeWatch> WatchVolumeEvents(const std::string& mountTable = "/proc/self/mounts",
+                                                         const std::string& sysBlock = "/sys/class/block",
+                                                         int periodMs = 1000);

@@ -15,10 +15,12 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/engine/engine.h"
+#include "unit32/prompt/messagebox.h"
 
 int main(int argc, char** argv) {
   HmiApplication app(argc, argv);
   SetEngineVariant(EngineVariant::ConfigurationTool);
+  InstallFileErrorBox(FileErrorBoxStyle::ConfigurationTool);
   InitDictionaries(platform::programFolder());
   RegisterRunComponents();
   RegisterToolComponents();

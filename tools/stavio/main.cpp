@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "tools/shared/currentproject.h"
+#include "tools/stavio/staviodico.h"
 #include "tools/stavio/stavioform.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
   SetEngineVariant(EngineVariant::ConfigurationTool);
   InstallFileErrorBox(FileErrorBoxStyle::ConfigurationTool);
   InitDictionaries(platform::programFolder());
+  RememberLoadedDictionary();
   ReadCurrentProject();
   if (ProjectFolder.empty() || !FolderExists(ProjectFolder)) {
     ShowErrorMessage("Stavio", "Aucun projet courant");
+    WriteBackDictionary(platform::programFolder());
     return 1;
   }
   if (!InitStavioForm()) {
@@ -28,5 +31,6 @@ int main(int argc, char** argv) {
   }
   RunApplication();
   FreeStavioForm();
+  WriteBackDictionary(platform::programFolder());
   return 0;
 }

@@ -67,7 +67,7 @@ bool LoadDictionary(const std::string& path, TDictionary& dictionary) {
   return true;
 }
 
-bool SaveDictionary(const std::string& path, const TDictionary& dictionary) {
+bool SaveDictionary(const std::string& path, const TDictionary& dictionary, DictionaryOrder order) {
   if (platform::isCdRom(path)) return true;
   // Each line with its case-folded form, the sort key.
   std::vector<std::pair<std::u16string, std::u16string>> lines;
@@ -78,7 +78,8 @@ bool SaveDictionary(const std::string& path, const TDictionary& dictionary) {
     std::u16string key = platform::foldCase(platform::wideToUtf8(line));
     lines.emplace_back(std::move(key), std::move(line));
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (order == DictionaryOrder::Sorted)
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::u16string text;
   for (const auto& line : lines) text += line.second + u"\r\n";

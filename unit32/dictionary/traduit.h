@@ -52,10 +52,13 @@ std::u16string TakeTabField(std::u16string& line);
 // Empties the dictionary and fills it from the file; false when the file is found nowhere or cannot
 // be read.
 bool LoadDictionary(const std::string& path, TDictionary& dictionary);
-// Writes the entries sorted without regard to case; nothing is written on a CD-ROM (true is returned).
-// False when the file cannot be written, on a read-only mount as anywhere else.
-// The project dictionary keeps the encoding it was loaded from; every other dictionary is UTF-16LE.
-bool SaveDictionary(const std::string& path, const TDictionary& dictionary);
+// Writes the entries sorted without regard to case, or in the dictionary's own order; nothing is
+// written on a CD-ROM (true is returned). False when the file cannot be written, on a read-only mount as
+// anywhere else. The project dictionary keeps the encoding it was loaded from; every other dictionary is
+// UTF-16LE.
+enum class DictionaryOrder { Sorted, AsHeld };
+bool SaveDictionary(const std::string& path, const TDictionary& dictionary,
+                    DictionaryOrder order = DictionaryOrder::Sorted);
 // LanguageColumn from the locale (LC_ALL, LC_MESSAGES, LANG), overridden by a value 1..6 on the first
 // line of "ForceLang.txt" in the current folder.
 void SelectLanguage();

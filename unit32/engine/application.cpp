@@ -9,6 +9,7 @@
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/engine/screencursors.h"
 #include "unit32/prompt/messagebox.h"
 
@@ -95,6 +96,7 @@ HmiApplication::HmiApplication(int& argc, char** argv) : QApplication(argc, argv
   RefreshDateTime();
   LoadScreenCursor(1, "1077");
   InstallFileErrorBox(FileErrorBoxStyle::Workbench);  // the configuration tools install their own style
+  SetInformationBox([](const std::string& caption, const std::string& text) { ShowInformation(caption, text); });
 }
 
 bool HmiApplication::notify(QObject* receiver, QEvent* event) {

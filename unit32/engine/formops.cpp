@@ -142,10 +142,10 @@ HmiObject* FindFormComponent(HmiForm* form, const std::string& name) {
 }
 
 bool SelectFormObject(const std::string& name) {
-  // A failed selection leaves no current object, so the operations that follow act on nothing instead
-  // of on the object selected before.
-  CurrentObject = FindFormComponent(CurrentForm, name);
-  return CurrentObject != nullptr;
+  HmiObject* found = FindFormComponent(CurrentForm, name);
+  if (!found) return false;  // the object selected before stays current
+  CurrentObject = found;
+  return true;
 }
 
 void WithFormCurrent(HmiForm* form, const std::function<void()>& action) {

@@ -11,7 +11,7 @@ class HmiObject;
 // The object of that name on the form (any depth), without regard to case; nullptr when none.
 HmiObject* FindFormComponent(HmiForm* form, const std::string& name);
 // Makes the object of that name on CurrentForm the current object; false when there is none, and then
-// there is no current object: the operations that follow act on nothing.
+// the current object stays as it was.
 bool SelectFormObject(const std::string& name);
 // Runs action with form as the current form; the caller's current form and object come back afterwards.
 void WithFormCurrent(HmiForm* form, const std::function<void()>& action);

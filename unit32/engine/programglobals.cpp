@@ -1,5 +1,6 @@
 #include "unit32/engine/programglobals.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +19,17 @@ std::string HelpPath;
 std::string SharedEditText;
 uint32_t LadderBackColor = 0xFFFFFF;
 uint32_t LadderHighlightColor = 0xC0C0C0;
+
+namespace {
+InformationBox informationBox = nullptr;
+}  // namespace
+
+void SetInformationBox(InformationBox box) { informationBox = box; }
+
+void ShowInformationBox(const std::string& caption, const std::string& text) {
+  if (informationBox) informationBox(caption, text);
+  else std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
 
 void ListSubFolders(const std::string& folder, std::vector<std::u16string>& list) {
   std::error_code error;

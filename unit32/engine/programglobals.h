@@ -23,6 +23,13 @@ extern std::u16string ApplicationTitle;
 extern uint32_t LadderBackColor;
 extern uint32_t LadderHighlightColor;
 
+// The information box (an OK button, the information icon) for code that has no window of its own, such
+// as the compiler. The programs with windows install theirs (the prompt layer); without one the caption
+// and text go to the standard error.
+using InformationBox = void (*)(const std::string& caption, const std::string& text);
+void SetInformationBox(InformationBox box);
+void ShowInformationBox(const std::string& caption, const std::string& text);
+
 // Adds the names of the folder's sub-folders, in lower case, in the order the file system gives them.
 void ListSubFolders(const std::string& folder, std::vector<std::u16string>& list);
 void GetSubFolders(const std::string& folder, std::vector<std::u16string>& list);

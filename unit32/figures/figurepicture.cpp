@@ -1,24 +1,26 @@
 #include "unit32/figures/figurepicture.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <iterator>
 #include <sys/stat.h>
 
 #include "platform/paths.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/engine/resources.h"
+#include "unit32/figures/metafile.h"
 
 namespace {
 
 struct Candidate {
   const char* extension;
   FigurePicture::Format format;
-  const char* reader;  // Qt's image format; nullptr: no reader
+  const char* reader;  // Qt's image format
 };
 
 constexpr Candidate kCandidates[] = {
     {".Bmp", FigurePicture::Bitmap, "BMP"},
-    {".Wmf", FigurePicture::Metafile, nullptr},
+    {".Wmf", FigurePicture::Metafile, nullptr},  // read by libwmf
     {".JPG", FigurePicture::Jpeg, "JPG"},
     {".PNG", FigurePicture::Png, "PNG"},
 };
@@ -28,14 +30,23 @@ bool DiskFileExists(const std::string& name) {
   return stat(platform::resolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QImage ReadImage(const std::string& file, const char* reader) {
-  if (!reader) return {};
+QByteArray ReadArchivedFile(const std::string& file) {
   std::unique_ptr<std::istream> in = OpenArchivedFile(file);
   if (!in) return {};
   std::string data(std::istreambuf_iterator<char>(*in), {});
-  QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size()), reader);
-  return image;
+  return QByteArray(data.data(), qsizetype(data.size()));
+}
+
+FigurePicture ReadPicture(const std::string& file, const Candidate& c) {
+  FigurePicture picture{c.format, {}, nullptr};
+  const QByteArray data = ReadArchivedFile(file);
+  if (c.format == FigurePicture::Metafile) {
+    auto drawing = std::make_shared<QSvgRenderer>(MetafileToSvg(data));
+    if (drawing->isValid()) picture.metafile = std::move(drawing);
+  } else {
+    picture.image.loadFromData(data, c.reader);
+  }
+  return picture;
 }
 
 // Raster operations of a bitmap copy, by their code.
@@ -73,16 +84,20 @@ FigurePicture FindFigurePicture(const std::string& name, const FigurePicture& he
   for (const Candidate& c : kCandidates) {
     std::string file = base + c.extension;
     if (!DiskFileExists(file) && !IsArchivedFile(file)) continue;
-    return {c.format, ReadImage(file, c.reader)};
+    return ReadPicture(file, c);
   }
   if (held.format == FigurePicture::Jpeg) return held;
-  FigurePicture bitmap{FigurePicture::Bitmap, {}};
+  FigurePicture bitmap{FigurePicture::Bitmap, {}, nullptr};
   if (auto resource = ProgramResource("bitmaps", base.substr(filePart))) bitmap.image.loadFromData(*resource);
   return bitmap;
 }
 
 void DrawFigurePicture(QPainter& p, const FigurePicture& picture, const QRect& client, int32_t mode,
                        bool transparent) {
+  if (picture.format == FigurePicture::Metafile) {
+    if (picture.metafile) picture.metafile->render(&p, QRectF(client));
+    return;
+  }
   const QImage& image = picture.image;
   if (image.isNull()) return;
   switch (picture.format) {
@@ -99,9 +114,6 @@ void DrawFigurePicture(QPainter& p, const FigurePicture& picture, const QRect& c
       }
       break;
     }
-    case FigurePicture::Metafile:
-      p.drawImage(client, image);
-      break;
     case FigurePicture::Jpeg:
       if (mode == 1) p.drawImage(client, image);
       else p.drawImage(client.topLeft(), image);
@@ -109,6 +121,7 @@ void DrawFigurePicture(QPainter& p, const FigurePicture& picture, const QRect& c
     case FigurePicture::Png:
       p.drawImage(client.topLeft(), image);
       break;
+    case FigurePicture::Metafile:
     case FigurePicture::None:
       break;
   }

@@ -2,14 +2,17 @@
 // The picture of a Bmp figure: found by the base name of its text among the picture formats, each on
 // disk or in the program's archive, and drawn by its mode.
 #include <QImage>
+#include <memory>
 #include <string>
 
 class QPainter;
+class QSvgRenderer;
 
 struct FigurePicture {
   enum Format { None, Bitmap, Metafile, Jpeg, Png };
   Format format = None;
-  QImage image;  // null when the file could not be read (a metafile never can)
+  QImage image;                            // bitmaps, JPEG and PNG; null when the file could not be read
+  std::shared_ptr<QSvgRenderer> metafile;  // a metafile's drawing; null when it could not be read
 };
 
 // The first of base.Bmp, base.Wmf, base.JPG and base.PNG that exists, each looked for first on disk

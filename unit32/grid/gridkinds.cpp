@@ -1,4 +1,4 @@
-// What the cell kinds do when opened: the colour picker of a COLOR cell, the drop-down control of a
+// What the cell kinds do when opened: the colour palette of a COLOR cell, the drop-down control of a
 // CONTROL cell, and the colour dialog on a cell with its own background.
 #include <QComboBox>
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/systemapi.h"
+#include "unit32/grid/colourpalette.h"
 #include "unit32/grid/tqlgrid.h"
 
 namespace {
@@ -23,7 +24,10 @@ std::u16string Decimal(uint32_t colour) { return QString::number(colour).toStdU1
 void TQlGrid::PickColour() {
   const QPoint cell = current;
   uint32_t colour = CellColourValue(CellText(cell.x(), cell.y()));
-  if (PromptColour(colour)) SetCell(cell.x(), cell.y(), Decimal(colour));
+  const QRect r = CellRect(cell.x(), cell.y());
+  const QPoint below = viewport()->mapToGlobal(QPoint(r.right() - 16, r.bottom() + 1));
+  if (ColourPalette::Pick(this, below, colour)) SetCell(cell.x(), cell.y(), Decimal(colour));
+  activateWindow();  // the palette had it
   setFocus();
   CellChanged(cell.x(), cell.y());
   LastChangedCol = cell.x();

@@ -1,7 +1,7 @@
 #pragma once
 // Pages of a text file as PrintTextFile lays them out: two header lines (the title or file name with
 // "Page: n of N", the project title with the date and time), the body in Courier New with tabs
-// expanded, and a footer line (the title with "n/N"), with margins in millimetres.
+// expanded and coloured as Pascal, and a footer line (the title with "n/N"), with margins in millimetres.
 #include <QDateTime>
 #include <QString>
 

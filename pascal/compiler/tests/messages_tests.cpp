@@ -3,6 +3,7 @@
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tests/compile_fixture.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
 
 namespace {
 
@@ -82,23 +83,38 @@ TEST_F(CompileTest, MissingSourceNamesTheFile) {
   EXPECT_EQ(compiler_.errorText, path + " Fichier Programme Inexistant");
 }
 
-TEST_F(CompileTest, DamagedOrConflictingUsedUnitsStopTheCompilation) {
+static std::vector<std::pair<std::string, std::string>> usedUnitBoxes;  // caption and text of each information box
+
+// A used unit of another signature, or one declaring a record type already known, is shown in a box and
+// the compilation goes on without what the unit did not give; a cut unit file stops it.
+TEST_F(CompileTest, FaultyUsedUnitsShowTheirBoxAndTheCompilationGoesOn) {
   Build("Good.pas", "UNIT Good;\nINTERFACE\nTYPE TPoint = RECORD X : Integer; END;\nVAR G : TPoint;\n");
   std::ifstream in(Path("Good.KPU"), std::ios::binary);
   std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SetInformationBox([](const std::string& caption, const std::string& text) {
+    usedUnitBoxes.emplace_back(caption, text + (TranslationOn ? " (translated)" : ""));
+  });
+  usedUnitBoxes.clear();
 
   std::ofstream(Path("Old.KPU"), std::ios::binary) << "KPU01" << good.substr(5);
-  EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", "PROGRAM P;\nUSES Old;\nBEGIN\nEND.")));
-  EXPECT_EQ(compiler_.errorText, Path("Old.KPU") + " Incompatible Version Unit");
+  EXPECT_TRUE(compiler_.CompileFile(Write("P.pas", "PROGRAM P;\nUSES Old;\nVAR Z : Integer;\nBEGIN\nZ := 1;\nEND.")))
+      << compiler_.errorText;
+  ASSERT_EQ(usedUnitBoxes.size(), 1u);
+  EXPECT_EQ(usedUnitBoxes[0], std::make_pair(std::string("Error"), Path("Old.KPU") + " Incompatible Version Unit"));
+  EXPECT_TRUE(TranslationOn);
+
+  usedUnitBoxes.clear();
+  const std::string twice = "PROGRAM P;\nTYPE TPoint = RECORD Y : Byte; END;\nUSES Good;\nVAR Z : Integer;\nBEGIN\n";
+  EXPECT_TRUE(compiler_.CompileFile(Write("P.pas", twice + "Z := 1;\nEND."))) << compiler_.errorText;
+  ASSERT_EQ(usedUnitBoxes.size(), 1u);
+  EXPECT_EQ(usedUnitBoxes[0], std::make_pair("Error in " + Path("Good.KPU"), std::string("TPOINT Structure Already Exist")));
+  EXPECT_LT(compiler_.FindVar("G"), 0);  // nothing more is imported from that unit
+  EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", twice + "Z := G.X;\nEND.")));  // so G is unknown
 
   std::ofstream(Path("Cut.KPU"), std::ios::binary) << good.substr(0, good.size() / 2);
   EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", "PROGRAM P;\nUSES Cut;\nBEGIN\nEND.")));
   EXPECT_EQ(compiler_.errorText, "Cut Unité endommagée");
-
-  EXPECT_FALSE(compiler_.CompileFile(
-      Write("P.pas", "PROGRAM P;\nTYPE TPoint = RECORD Y : Byte; END;\nUSES Good;\nVAR Z : Integer;\nBEGIN\nEND.")));
-  EXPECT_EQ(compiler_.errorText, "Error in " + Path("Good.KPU") + ": TPOINT Structure Already Exist");
-  EXPECT_LT(compiler_.FindVar("G"), 0);  // nothing more is imported from that unit
+  SetInformationBox(nullptr);
 }
 
 TEST_F(CompileTest, UnitFileIsWrittenOnlyAfterASuccessfulCompilation) {

@@ -1,7 +1,11 @@
 // The loader end to end over hand-made unit files: placement, initial values, linking by name
 // against the system unit, MVARGLOB and other units, the reload rules, errors and their roll-back.
 // Unit code runs in the i386 build; the x86-64 build checks everything short of running it.
+#include <dlfcn.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "pascal/loader/tests/unitkit.h"
@@ -454,6 +458,66 @@ TEST_F(Loader, ExternalRoutinesComeFromRegisteredNativeLibraries) {
   if (RunsCode) {
     EXPECT_EQ(called, 1) << "a library's main block runs once at load";
   }
+}
+
+// Any other library is a shared object from the disk: the program folder's, else the system's, else the
+// project's. A project file never stands in for a library of the program or of the system.
+TEST_F(Loader, ExternalRoutinesComeFromSharedObjectsOnTheDisk) {
+  namespace fs = std::filesystem;
+  const std::string savedProgram = ProgramFolder;
+  ProgramFolder = (folder_ / "program").string();
+  fs::create_directories(ProgramFolder);
+  auto unitUsing = [&](const std::string& library, const std::string& entry) {
+    HandUnit u;
+    u.name = "EXTDISK";
+    u.library = true;
+    u.routines = {External("TWICE", library, entry)};
+    u.code.ret();
+    Write(u);
+  };
+  // The file the routine's slot points into (the x86-64 build's 4-byte slots cannot hold its addresses:
+  // there the loads are checked, not where they come from).
+  auto loadedFrom = [](const char* unit, const fs::path& expected) {
+    if (!RunsCode) return expected;
+    uint32_t slot;
+    std::memcpy(&slot, FindProgram(unit)->DataBlock, 4);
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(uintptr_t(slot)), &info) ? fs::path(info.dli_fname) : fs::path();
+  };
+
+  // In the project folder only: found there, "name.dll" being "name.so".
+  fs::copy_file(KPLC_EXTLIB, folder_ / "twice.so");
+  unitUsing("Twice.DLL", "Twice");
+  ASSERT_TRUE(LoadUnit("EXTDISK.KPU")) << LastLoadError;
+  EXPECT_TRUE(fs::equivalent(loadedFrom("EXTDISK", folder_ / "twice.so"), folder_ / "twice.so"));
+  UnloadAll();
+
+  // In the program folder too: the program's wins (the libraries stay loaded: another name for it here).
+  fs::copy_file(KPLC_EXTLIB, fs::path(ProgramFolder) / "Both.so");
+  fs::copy_file(KPLC_EXTLIB, folder_ / "Both.so");
+  unitUsing("both.dll", "Twice");
+  ASSERT_TRUE(LoadUnit("EXTDISK.KPU")) << LastLoadError;
+  const fs::path both = fs::path(ProgramFolder) / "Both.so";
+  EXPECT_TRUE(fs::equivalent(loadedFrom("EXTDISK", both), both));
+  UnloadAll();
+
+  // A system library by its own name: the project's file of that name is not taken.
+  std::ofstream(folder_ / "libm.so.6") << "not a library";
+  unitUsing("libm.so.6", "cos");
+  ASSERT_TRUE(LoadUnit("EXTDISK.KPU")) << LastLoadError;
+  if (RunsCode) EXPECT_NE(loadedFrom("EXTDISK", {}), fs::path()) << "served by the system's libm";
+  if (RunsCode) EXPECT_FALSE(fs::equivalent(loadedFrom("EXTDISK", {}), folder_ / "libm.so.6"));
+  UnloadAll();
+
+  // What is not there: the library, the routine.
+  unitUsing("Absent.dll", "Twice");
+  EXPECT_FALSE(LoadUnit("EXTDISK.KPU"));
+  EXPECT_EQ(LastLoadError.substr(0, 25), "Absent.dll Not Found [Abs") << LastLoadError;
+  EXPECT_EQ(LastLoadError.back(), ']');
+  unitUsing("Twice.dll", "Thrice");
+  EXPECT_FALSE(LoadUnit("EXTDISK.KPU"));
+  EXPECT_EQ(LastLoadError, "Thrice Not Found");
+  ProgramFolder = savedProgram;
 }
 
 TEST_F(Loader, UnitsComeFromTheModulesFolderWhenTheProjectHasNone) {

@@ -56,6 +56,7 @@ class PortSpace : public ::testing::Test {
  protected:
   void TearDown() override {
     unsetenv("KPLC_PORTIO");
+    unsetenv("KPLC_MEMIO");
     std::string error;
     OpenPortDevice(error);
   }
@@ -73,9 +74,12 @@ TEST_F(PortSpace, SimulatedPortsKeepWhatWasWritten) {
   ASSERT_TRUE(PortWrite(0xFFFF, 4, 0xAABBCCDD));  // the last port takes a wide access too
   ASSERT_TRUE(PortRead(0xFFFF, 1, v));
   EXPECT_EQ(v, 0xDDu);
-  CardMemWrite(0xD000, 0x10, 0xBEEF);
-  EXPECT_EQ(CardMemRead(0xD000, 0x10), 0xBEEF);
-  EXPECT_EQ(CardMemRead(0xD000, 0x12), 0);
+  uint16_t word = 1;
+  ASSERT_TRUE(CardMemWrite(0xD000, 0x10, 0xBEEF));
+  ASSERT_TRUE(CardMemRead(0xD000, 0x10, word));
+  EXPECT_EQ(word, 0xBEEF);
+  ASSERT_TRUE(CardMemRead(0xD000, 0x12, word));
+  EXPECT_EQ(word, 0);
 }
 
 TEST_F(PortSpace, DeviceFileHoldsPortsAtTheirOffsets) {
@@ -94,14 +98,40 @@ TEST_F(PortSpace, DeviceFileHoldsPortsAtTheirOffsets) {
   unlink(path.c_str());
 }
 
-TEST_F(PortSpace, DeviceThatDoesNotOpenFailsEveryRequest) {
-  setenv("KPLC_PORTIO", "/nonexistent/port", 1);
+// Card memory on a device file: the word at segment:offset is at the real-mode address segment*16+offset.
+TEST_F(PortSpace, MemoryDeviceHoldsWordsAtTheirRealModeAddresses) {
+  std::string path = testing::TempDir() + "memory" + std::to_string(getpid());
+  std::ofstream(path) << std::string(0xE0000, '\0');
+  setenv("KPLC_MEMIO", path.c_str(), 1);
   std::string error;
-  EXPECT_FALSE(OpenPortDevice(error));
-  EXPECT_NE(error.find("/nonexistent/port"), std::string::npos);
-  uint32_t v = 7;
-  EXPECT_FALSE(PortRead(0x378, 1, v));
-  EXPECT_FALSE(PortWrite(0x378, 1, 1));
+  ASSERT_TRUE(OpenPortDevice(error)) << error;
+  ASSERT_TRUE(CardMemWrite(0xD000, 0x10, 0xBEEF));
+  uint16_t word = 0;
+  ASSERT_TRUE(CardMemRead(0xD000, 0x10, word));
+  EXPECT_EQ(word, 0xBEEF);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0xD0010);
+  EXPECT_EQ(in.get(), 0xEF);
+  EXPECT_EQ(in.get(), 0xBE);
+  EXPECT_TRUE(PortSpaceSimulated()) << "the ports stay simulated";
+  unlink(path.c_str());
+}
+
+TEST_F(PortSpace, DeviceThatDoesNotOpenFailsEveryRequest) {
+  for (const char* variable : {"KPLC_PORTIO", "KPLC_MEMIO"}) {
+    setenv(variable, "/nonexistent/device", 1);
+    std::string error;
+    EXPECT_FALSE(OpenPortDevice(error)) << variable;
+    EXPECT_NE(error.find("/nonexistent/device"), std::string::npos) << variable;
+    const bool ports = std::string(variable) == "KPLC_PORTIO";
+    uint32_t v = 7;
+    uint16_t word = 7;
+    EXPECT_EQ(PortRead(0x378, 1, v), !ports);
+    EXPECT_EQ(PortWrite(0x378, 1, 1), !ports);
+    EXPECT_EQ(CardMemRead(0xD000, 0x10, word), ports);
+    EXPECT_EQ(CardMemWrite(0xD000, 0x10, 1), ports);
+    unsetenv(variable);
+  }
 }
 
 // A card library's thread and the scan share the UART: one thread sends through the loopback while the

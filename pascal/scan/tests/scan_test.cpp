@@ -202,9 +202,8 @@ TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
   EXPECT_FALSE(ScanTimerRunning());
 }
 
-TEST_F(Scan, WaitsForAStuckTickAreBounded) {
-  UseManualTicks(false);
-  // The program spins until GO is set.
+// A program that spins until GO is set, with SPINNING set while it does.
+HandUnit Spinner() {
   HandUnit stuck;
   stuck.name = "STUCK";
   stuck.period = 1;
@@ -214,6 +213,27 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   int32_t loop = stuck.code.pos();
   stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x74, uint8_t(loop - (stuck.code.pos() + 3))});
   stuck.code.movImm("SPINNING", 0).ret();  // CMP dword [GO],0; JE loop
+  return stuck;
+}
+
+TEST_F(Scan, IsEngineRunningAnswersOnceTheRunningTickHasFinished) {
+  UseManualTicks(false);
+  Load(Spinner());
+  StartEngine();
+  while (Count("SPINNING") == 0) std::this_thread::yield();
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::memcpy(FindRunVar("GO")->Address, "\1\0\0\0", 4);
+  });
+  EXPECT_TRUE(IsEngineRunning());
+  EXPECT_EQ(Count("SPINNING"), 0) << "answered while the tick was still running";
+  release.join();
+  ASSERT_TRUE(StopScanTimer());
+}
+
+TEST_F(Scan, WaitsForAStuckTickAreBounded) {
+  UseManualTicks(false);
+  HandUnit stuck = Spinner();
   uint32_t start = platform::monotonicMs();  // before any tick can call the program
   Load(stuck);
   StartEngine();

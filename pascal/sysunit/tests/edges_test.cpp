@@ -10,6 +10,8 @@
 #include "pascal/sysunit/syshooks.h"
 #include "pascal/sysunit/sysvars.h"
 #include "pascal/sysunit/tests/slotcall.h"
+#include "platform/tests/fakevolumes.h"
+#include "platform/tests/waitfor.h"
 
 namespace {
 
@@ -148,7 +150,25 @@ TEST(Raising, FailedPortRequestIsReportedNotAnsweredWithTheLastValue) {
   r = Call("WRITEPORT", {0x300, 1});
   EXPECT_EQ(r.error, "WRITEPORT: port request failed");
   unsetenv("KPLC_PORTIO");
+  setenv("KPLC_MEMIO", "/nonexistent/mem", 1);
+  EXPECT_FALSE(OpenPortDevice(error));
+  EXPECT_EQ(Call("READMEM", {0xD000, 0x10}).error, "READMEM: memory request failed");
+  EXPECT_EQ(Call("WRITEMEM", {0xD000, 0x10, 1}).error, "WRITEMEM: memory request failed");
+  unsetenv("KPLC_MEMIO");
   ASSERT_TRUE(OpenPortDevice(error));
+}
+
+// A USB stick mounted, then unmounted: programs read its arrival, then its removal, in USBCHANGE.
+TEST(VolumeEvents, RemovableVolumesComingAndGoingSetUsbChange) {
+  FakeVolumes fake;
+  SysVars.USBCHANGE = 0;
+  auto watch = WatchVolumeEvents(fake.MountTable(), fake.SysBlock(), 20);
+  fake.Mount("/dev/sdb1 /media/stick vfat rw 0 0\n");
+  EXPECT_TRUE(WaitFor([] { return SysVars.USBCHANGE == 32768; }));
+  fake.Mount("");
+  EXPECT_TRUE(WaitFor([] { return SysVars.USBCHANGE == 32772; }));
+  watch.reset();
+  SysVars.USBCHANGE = 0;
 }
 
 TEST(Hooks, WithoutAProgramTheBuiltinsAnswerAsForUnknownNames) {

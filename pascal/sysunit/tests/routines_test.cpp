@@ -12,6 +12,7 @@
 #include "pascal/sysunit/builtin_table.h"
 #include "pascal/sysunit/datetime.h"
 #include "pascal/sysunit/natives.h"
+#include "pascal/sysunit/portrequests.h"
 #include "pascal/sysunit/syshooks.h"
 #include "pascal/sysunit/sysvars.h"
 #include "pascal/sysunit/tests/slotcall.h"
@@ -101,6 +102,30 @@ SystemHooks FakeHooks() {
 }
 
 }  // namespace
+
+// The port and memory built-ins hand the driver the requests of its interface: bus type, vendor,
+// port or segment and offset (low 16 bits), the data byte or word.
+TEST(Routines, PortAndMemoryRequestsCarryTheBusTheVendorAndTheData) {
+  auto bytes = [](const uint8_t* b, int n) { return std::vector<uint8_t>(b, b + n); };
+  using V = std::vector<uint8_t>;
+  ASSERT_EQ(SysVars.NTBUSTYPE, 1) << "the initial bus type";
+  EXPECT_TRUE(Routine("WRITEPORT", {0x10378, 0x1FF}).ok);
+  EXPECT_EQ(bytes(WritePortRequest, 12), (V{1, 0, 0, 0, 0x78, 0x03, 0, 0, 0xFF, 0, 0, 0}));
+  EXPECT_TRUE(Routine("WRITEPORT", {0x378, 2}).ok);
+  EXPECT_EQ(bytes(WritePortRequest, 12), (V{1, 0, 0, 0, 0x78, 0x03, 0, 0, 0x02, 0, 0, 0}));
+  SysVars.NTBUSTYPE = 5;
+  SysVars.NTVENDORID = 0x12345678;
+  EXPECT_EQ(Routine("READPORT", {0x378}).cpu.eax, 2u);
+  EXPECT_EQ(bytes(ReadPortRequest, 12), (V{5, 0, 0, 0, 0x78, 0x03, 0, 0, 0x02, 0, 0, 0}));
+  EXPECT_TRUE(Routine("WRITEMEM", {0x1D000, 0x10010, 0x12345}).ok);
+  EXPECT_EQ(bytes(MemoryRequest, 24),
+            (V{5, 0, 0, 0, 0x78, 0x56, 0, 0, 0, 0xD0, 0, 0, 0x10, 0, 0, 0, 0, 4, 0, 0, 0x45, 0x23, 0, 0}));
+  MemoryRequest[20] = MemoryRequest[21] = 0;
+  EXPECT_EQ(Routine("READMEM", {0xD000, 0x10}).cpu.eax, 0x2345u);
+  EXPECT_EQ(bytes(MemoryRequest + 20, 4), (V{0x45, 0x23, 0, 0}));
+  SysVars.NTBUSTYPE = 1;
+  SysVars.NTVENDORID = 0;
+}
 
 TEST(Routines, EveryRoutineOfTheTableThroughItsSlot) {
   Args a;

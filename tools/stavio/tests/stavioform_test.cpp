@@ -9,7 +9,9 @@
 #include "tools/shared/printqueue.h"
 #include "unit32/components/bmpbut.h"
 #include "tools/stavio/stationprint.h"
+#include "tools/stavio/staviodico.h"
 #include "tools/stavio/stavioform.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formops.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/prompt/prompt.h"
@@ -86,6 +88,41 @@ class StavioTest : public FormTest {
   std::string project;
   TQlGrid* grid = nullptr;
 };
+
+// In English, the texts the window shows and the dictionary does not hold join it; at the end they are
+// written back to the program folder's Dico.lng after the entries it had, in their order.
+TEST_F(StavioTest, TextsItCouldNotTranslateAreWrittenBackToTheDictionary) {
+  const std::string program = Folder("program");
+  auto utf16 = [](const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) bytes += {char(c & 0xFF), char(c >> 8)};
+    return bytes;
+  };
+  const std::u16string kept = u"Zone\tArea\t\t\t\t\r\nEquipement\tDevice\t\t\t\t\r\n";
+  Write(fs::path(program) / "Dico.lng", utf16(kept));
+  LanguageColumn = 2;
+  ASSERT_TRUE(LoadDictionary(program + "/Dico.lng", ProgramDictionary));
+  RememberLoadedDictionary();
+  EXPECT_TRUE(WriteBackDictionary(program));
+  EXPECT_EQ(Read(fs::path(program) / "Dico.lng"), utf16(kept)) << "nothing new: nothing written";
+
+  Start();
+  EXPECT_EQ(Cell(0, 0), u"Device");
+  ASSERT_TRUE(WriteBackDictionary(program));
+  TDictionary written;
+  ASSERT_TRUE(LoadDictionary(program + "/Dico.lng", written));
+  ASSERT_GT(written.size(), 2u);
+  EXPECT_EQ(written[0].Columns[1], u"Area");  // the file's order, not sorted
+  EXPECT_EQ(written[1].Columns[1], u"Device");
+  bool commentaires = false;
+  for (size_t i = 2; i < written.size(); ++i) {
+    EXPECT_EQ(written[i].Columns[0], u"") << "a text met in English joins the English column";
+    commentaires |= written[i].Columns[1] == u"Commentaires";
+  }
+  EXPECT_TRUE(commentaires);
+  LanguageColumn = 1;
+  ProgramDictionary.clear();
+}
 
 TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
   Start();

@@ -327,7 +327,7 @@ TEST_F(LoadFormTest, BindingAndSelectingByName) {
   EXPECT_TRUE(SelectFormObject("EDIT1"));
   EXPECT_EQ(CurrentObject->Name(), "EDIT1");
   EXPECT_FALSE(SelectFormObject("Nothing"));
-  EXPECT_EQ(CurrentObject, nullptr);  // what follows acts on nothing, not on Edit1
+  EXPECT_EQ(CurrentObject->Name(), "EDIT1");  // what follows acts on Edit1 still
 }
 
 TEST_F(LoadFormTest, TransferredAttributesMoveWithTheReplacement) {

@@ -1,6 +1,7 @@
 // Figures made from records on an offscreen form: numbers, bars, texts, tabs, pictures, rotation, the
 // level fill and the buttons' pressed look.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +138,61 @@ TEST_F(Figures, TabStripDividesItsWidthAndTheLastTabOnABorderWins) {
   EXPECT_EQ(form->CurrentPage, 2);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(3 * w + 2, 10));  // beyond the tabs
   EXPECT_EQ(form->CurrentPage, 2);
+}
+
+// A placeable metafile 200 x 100 units large (96 to the inch) that fills its right half in blue,
+// without an outline, and draws nothing on its left half.
+QByteArray HalfBlueMetafile() {
+  std::vector<uint16_t> records;
+  auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
+    const uint32_t words = 3 + uint32_t(params.size());
+    records.insert(records.end(), {uint16_t(words), uint16_t(words >> 16), function});
+    records.insert(records.end(), params);
+  };
+  record(0x020B, {0, 0});                 // SetWindowOrg
+  record(0x020C, {100, 200});             // SetWindowExt: height, width
+  record(0x02FC, {0, 0x0000, 0x00FF, 0});  // CreateBrushIndirect: solid, COLORREF 0x00FF0000 (blue)
+  record(0x012D, {0});                    // SelectObject
+  record(0x02FA, {5, 0, 0, 0, 0});        // CreatePenIndirect: PS_NULL
+  record(0x012D, {1});
+  record(0x041B, {100, 200, 0, 100});     // Rectangle: bottom, right, top, left
+  record(0x0000, {});                     // end of file
+  const uint32_t size = 9 + uint32_t(records.size());
+  std::vector<uint16_t> words = {0xCDD7, 0x9AC6, 0, 0, 0, 200, 100, 96, 0, 0};  // placeable header
+  uint16_t checksum = 0;
+  for (uint16_t w : words) checksum ^= w;
+  words.push_back(checksum);
+  words.insert(words.end(), {1, 9, 0x0300, uint16_t(size), uint16_t(size >> 16), 2, 8, 0, 0});
+  words.insert(words.end(), records.begin(), records.end());
+  QByteArray bytes;
+  for (uint16_t w : words) bytes.append(char(w & 0xFF)).append(char(w >> 8));
+  return bytes;
+}
+
+TEST_F(Figures, AMetafileIsStretchedOverTheFigureAndDrawsNothingWhereItHasNothing) {
+  QTemporaryDir dir;
+  QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  QFile file(dir.filePath("tank.WMF"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(HalfBlueMetafile());
+  file.close();
+  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(dir.filePath("tank.png"), "PNG"));  // after the metafile
+
+  AttributsFig r = Record(KindBmp, QRect(0, 0, 120, 60));
+  r.text = "tank";
+  auto* picture = Make<FExtension>(r);
+  ASSERT_EQ(picture->Picture.format, FigurePicture::Metafile);
+  ASSERT_TRUE(picture->Picture.metafile) << "libwmf did not read the metafile";
+  EXPECT_EQ(picture->size(), QSize(120, 60));  // a metafile is stretched: the figure keeps its size
+  const QImage shot = Shot(picture);
+  shot.save(QString(SCREENSHOT_DIR) + "/metafile.png");
+  for (QPoint blue : {QPoint(64, 2), QPoint(90, 30), QPoint(117, 57)}) EXPECT_EQ(shot.pixelColor(blue), QColor(Qt::blue)) << blue.x();
+  picture->hide();
+  const QImage behind = Shot(picture);
+  for (QPoint clear : {QPoint(2, 2), QPoint(30, 30), QPoint(56, 57)})
+    EXPECT_EQ(shot.pixelColor(clear), behind.pixelColor(clear)) << clear.x();
+  QDir::setCurrent(previous);
 }
 
 TEST_F(Figures, PicturesAreLookedUpInTheirOrderAndDrawnByTheirKind) {

@@ -1,10 +1,14 @@
 // The grid on its own, driven with the mouse and keyboard offscreen; its pictures checked by pixels.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
 
 #include "editors/uniedit/uniedit.h"
 #include "unit32/engine/tests/harness.h"
@@ -52,6 +56,20 @@ protected:
       QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(target, &release);
     }
+  }
+  // Runs work on the colour palette once it has dropped down (a later double-click drops it).
+  void WhilePaletteShows(std::function<void(QWidget*)> work) {
+    QTimer::singleShot(0, [work] {
+      QWidget* palette = QApplication::activePopupWidget();
+      ASSERT_TRUE(palette) << "no palette dropped down";
+      work(palette);
+    });
+  }
+  static QToolButton* Swatch(QWidget* palette, const QString& hint) {
+    for (QToolButton* b : palette->findChildren<QToolButton*>())
+      if (b->toolTip() == hint) return b;
+    ADD_FAILURE() << "no swatch " << hint.toStdString();
+    return nullptr;
   }
   // Whether anything but the background shows in the rectangle.
   static bool Ink(const QImage& shot, const QRect& area, const QColor& background) {
@@ -197,19 +215,44 @@ TEST_F(GridTest, ColourCellDrawsItsSwatchAndPicksOnlyWithPalette) {
 
   grid->SetCellDataText(2, 2, u"PALETTE");
   DoubleClick(QPoint(cell.left() + 5, cell.center().y()));  // outside the button zone
+  EXPECT_FALSE(QApplication::activePopupWidget());
   EXPECT_TRUE(PromptLog().empty());
+
+  // The palette drops down with the cell's colour selected; a click on the swatch "Lime" picks it.
   grid->Modified = false;
-  QueuePromptAnswer({AnswerOk, {}, 0x00FF00});
+  WhilePaletteShows([&](QWidget* palette) {
+    palette->grab().save(QString(SCREENSHOT_DIR) + "/colourpalette.png");
+    EXPECT_TRUE(Swatch(palette, "Red")->isChecked());
+    EXPECT_TRUE(palette->findChild<QPushButton*>()->text() == "More Colors..");
+    QTest::mouseClick(Swatch(palette, "Lime"), Qt::LeftButton);
+  });
   DoubleClick(zone);
-  ASSERT_EQ(PromptLog().size(), 1u);
-  EXPECT_EQ(PromptLog()[0].kind, PromptKind::Colour);
-  EXPECT_EQ(PromptLog()[0].colour, 255u);
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  EXPECT_TRUE(PromptLog().empty()) << "not the colour dialog";
   EXPECT_EQ(grid->CellText(2, 2), u"65280");
   EXPECT_TRUE(grid->Modified);
-  EXPECT_TRUE(grid->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); })) << "the grid takes the focus back";
   shot = Shot();
   EXPECT_EQ(shot.pixelColor(cell.right() - 8, cell.center().y()), QColor(0, 255, 0));
   EXPECT_TRUE(Ink(shot, textPart, Qt::white));  // the text shows with data
+
+  // A system colour keeps its code; Esc picks nothing; "More Colors.." opens the colour dialog.
+  WhilePaletteShows([&](QWidget* palette) { QTest::mouseClick(Swatch(palette, "Button Face"), Qt::LeftButton); });
+  DoubleClick(zone);
+  EXPECT_EQ(grid->CellText(2, 2), u"2147483663");
+  WhilePaletteShows([&](QWidget* palette) { QTest::keyClick(palette, Qt::Key_Escape); });
+  grid->Modified = false;
+  DoubleClick(zone);
+  EXPECT_EQ(grid->CellText(2, 2), u"2147483663");
+  EXPECT_FALSE(grid->Modified);
+  QueuePromptAnswer({AnswerOk, {}, 0xFF0000});
+  WhilePaletteShows([&](QWidget* palette) { QTest::mouseClick(palette->findChild<QPushButton*>(), Qt::LeftButton); });
+  DoubleClick(zone);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::Colour);
+  EXPECT_EQ(PromptLog()[0].colour, 0x8000000Fu);
+  EXPECT_EQ(grid->CellText(2, 2), u"16711680");
+  EXPECT_TRUE(grid->Modified);
 }
 
 TEST_F(GridTest, PicturesAndTheDropDownArrowDrawWithBlueTransparent) {

@@ -13,6 +13,7 @@ class PageRecorder : public QPdfWriter {
   // The texts of each page, in drawing order.
   std::vector<QStringList> Pages;
   std::vector<QFont> Fonts;  // the font of every text, in drawing order
+  std::vector<QColor> Colours;  // the pen colour of every text, in drawing order
   int Shapes = 0;  // lines, rectangles, paths and polygons drawn
 
   bool newPage() override {
@@ -52,6 +53,7 @@ class PageRecorder : public QPdfWriter {
     void drawTextItem(const QPointF&, const QTextItem& item) override {
       device_->Pages.back() << item.text();
       device_->Fonts.push_back(item.font());
+      device_->Colours.push_back(state->pen().color());
     }
     void drawLines(const QLineF*, int) override { ++device_->Shapes; }
     void drawLines(const QLine*, int) override { ++device_->Shapes; }

@@ -2,6 +2,7 @@
 // pages, with their header and footer, to a PDF in the project's Prints folder when no printer exists.
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtextfile.h"
+#include "unit32/projectui/tests/pagerecorder.h"
 #include "unit32/prompt/prompt.h"
 
 namespace {
@@ -85,6 +87,47 @@ TEST_F(PrintTextFileTest, ClosingThePreviewPrintsNothing) {
   ASSERT_TRUE(preview);
   EXPECT_FALSE(QFile::exists(project.filePath("Prints/Court.pdf")));
   EXPECT_TRUE(PromptLog().empty());
+}
+
+// The body is coloured as Pascal: reserved words bold, comments italic (across lines too), strings and
+// numbers in their colours, the rest as written.
+TEST(TextDocumentPages, TheBodyIsColouredAsPascal) {
+  TextDocument document;
+  document.Body = QStringLiteral("PROGRAM Demo; { a comment\n  over two lines }\nBEGIN\n  n := 12; s := 'begin'; // note\nEND.");
+  PageRecorder recorder;
+  QPainter painter(&recorder);
+  DrawTextDocument(painter, recorder, document);
+  painter.end();
+  struct Seen {
+    QString text;
+    bool bold, italic;
+    QColor colour;
+  };
+  std::vector<Seen> body;
+  for (size_t i = 0; i < recorder.Fonts.size(); ++i) {
+    const QString text = recorder.Pages[0].value(int(i));
+    if (recorder.Fonts[i].family() == QStringLiteral("Courier New"))
+      body.push_back({text, recorder.Fonts[i].bold(), recorder.Fonts[i].italic(), recorder.Colours[i]});
+  }
+  auto find = [&](const QString& text) {
+    for (const Seen& s : body)
+      if (s.text == text) return s;
+    ADD_FAILURE() << "not drawn alone: " << text.toStdString();
+    return Seen{};
+  };
+  const QColor keyword(0, 0, 0x7F), comment(0, 0, 0x80), string(0x7F, 0, 0x7F), number(0, 0x7F, 0x7F);
+  for (const char* word : {"PROGRAM", "BEGIN", "END"}) {
+    EXPECT_TRUE(find(word).bold) << word;
+    EXPECT_EQ(find(word).colour, keyword) << word;
+  }
+  for (const char* text : {"{ a comment", "  over two lines }", "// note"}) {
+    EXPECT_TRUE(find(text).italic) << text;
+    EXPECT_EQ(find(text).colour, comment) << text;
+  }
+  EXPECT_EQ(find("'begin'").colour, string);
+  EXPECT_FALSE(find("'begin'").bold);
+  EXPECT_EQ(find("12").colour, number);
+  EXPECT_EQ(find(" Demo; ").colour, QColor(Qt::black));
 }
 
 TEST(TextDocumentBody, Utf8OrWindows1252WithTabsExpanded) {

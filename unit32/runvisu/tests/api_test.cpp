@@ -138,18 +138,15 @@ TEST_F(Api, EveryKindAnswersTheObjectOperations) {
   }
 }
 
-TEST_F(Api, FailedSelectionActsOnNothing) {
+// A missing name leaves the object selected before current: what follows acts on it.
+TEST_F(Api, FailedSelectionKeepsThePreviousObject) {
   ASSERT_TRUE(SelectFormObject("Edit1"));
   EXPECT_FALSE(SelectFormObject("NoSuchObject"));
-  SetObjectText(u"lost");
-  SetObjectLeft(0);
-  HideObject();
-  EXPECT_EQ(GetObjectText(), u"");
-  EXPECT_EQ(GetObjectName(), "");
+  EXPECT_EQ(GetObjectName(), "EDIT1");
+  SetObjectText(u"kept");
+  ASSERT_TRUE(SelectFormObject("Button1"));
   ASSERT_TRUE(SelectFormObject("Edit1"));
-  EXPECT_EQ(GetObjectText(), u"12.5");
-  EXPECT_EQ(GetObjectLeft(), 10);
-  EXPECT_TRUE(IsObjectVisible());
+  EXPECT_EQ(GetObjectText(), u"kept");
 }
 
 TEST_F(Api, FormatObjectValueWritesTheDecimalsItNeeds) {
