@@ -312,7 +312,7 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   ASSERT_NO_FATAL_FAILURE(Refresh());
   EXPECT_EQ(Programs(), Names{});
   // With nothing loaded the list is deleted and nothing is written, without a question. The dialog
-  // proposes the project's own Prog.Plc.
+  // proposes the project's own Prog.Plc, under the name it has on disk.
   const std::string list = project + "/Mine.Plc";
   std::ofstream(list) << "KEEP\r\n";
   AnswerFile(project + "/Mine.plc");
@@ -320,7 +320,7 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   Click("Button1");
   EXPECT_FALSE(fs::exists(list));
   ASSERT_EQ(PromptLog().size(), 1u) << "the file dialog only";
-  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.Plc");
+  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.plc");
 
   ASSERT_NO_FATAL_FAILURE(Drag("TANK"));
   ASSERT_NO_FATAL_FAILURE(Refresh());
