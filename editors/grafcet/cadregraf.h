@@ -174,8 +174,8 @@ class TCadreGraf {
   bool CanUndo() const { return !undoStates_.empty(); }
   void DropUndo() { undoStates_.clear(); }
   size_t UndoCount() const { return undoStates_.size(); }
-  // Brackets a user action: one undo state is kept when the grid changed in between, none otherwise.
-  // Steps nest; only the outermost keeps a state.
+  // Brackets a user action: the state before it is pushed when the outermost step begins, and stays
+  // in the history even when the action is then refused. Steps nest; inner ones push nothing.
   void BeginUndoStep();
   void EndUndoStep();
   // Version, rows, columns and every cell record: the undo image without the Modified byte.
@@ -197,7 +197,6 @@ class TCadreGraf {
   GrafcetHost* host_;
   std::deque<std::string> undoStates_;
   int undoDepth_ = 0;
-  std::string undoBefore_;
 };
 
 // Scope of one user action's undo step.

@@ -118,8 +118,8 @@ class TCadreLad {
   bool CanUndo() const { return !undoStates_.empty(); }
   void ClearUndo() { undoStates_.clear(); }
   size_t UndoCount() const { return undoStates_.size(); }
-  // Brackets a user action: one undo state is kept when the grid changed in between, none when the
-  // action was refused. Steps nest; only the outermost keeps a state.
+  // Brackets a user action: the state before it is pushed when the outermost step begins, and stays
+  // in the history even when the action is then refused. Steps nest; inner ones push nothing.
   void BeginUndoStep();
   void EndUndoStep();
   std::string StateBytes() const;
@@ -172,7 +172,6 @@ class TCadreLad {
   std::string pasOverwriteAllowed_;
   std::deque<std::string> undoStates_;
   int undoDepth_ = 0;
-  std::string undoBefore_;
 };
 
 // The undo step of one user action, as a scope.

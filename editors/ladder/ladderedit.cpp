@@ -156,10 +156,10 @@ bool TCadreLad::PlaceElementRaw(uint8_t kind, Cellule*& cell) {
 bool TCadreLad::PlaceBlock(const std::string& typeName) {
   host_->ResetTool();
   if (typeName.empty() || !Current) return false;
-  UndoStep step(*this);
   Cellule* L = Current;
   bool same = L->BlockType == typeName;
   if (L->FirstColumn || L->LastColumn || L->CoilColumn || !L->Right || L->Right->CoilColumn) return false;
+  UndoStep step(*this);  // kept even when the segment has no room for the block's rows
   int inputs = static_cast<int>(BlockInputPins.size());
   int outputs = static_cast<int>(BlockOutputPins.size());
   int n = std::max(inputs > 0 ? inputs + 1 : 0, outputs);

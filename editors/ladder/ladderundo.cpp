@@ -28,18 +28,7 @@ void TCadreLad::Undo() {
 }
 
 void TCadreLad::BeginUndoStep() {
-  if (undoDepth_++ == 0) {
-    undoBefore_ = StateBytes();
-    undoBefore_.push_back(Modified ? 1 : 0);
-  }
+  if (undoDepth_++ == 0) PushUndo();
 }
 
-void TCadreLad::EndUndoStep() {
-  if (--undoDepth_ != 0) return;
-  // A refused action changed nothing and leaves no state.
-  if (std::string_view(undoBefore_).substr(0, undoBefore_.size() - 1) != StateBytes()) {
-    undoStates_.push_back(std::move(undoBefore_));
-    if (undoStates_.size() > kUndoDepth) undoStates_.pop_front();
-  }
-  undoBefore_.clear();
-}
+void TCadreLad::EndUndoStep() { --undoDepth_; }

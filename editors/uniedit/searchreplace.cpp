@@ -100,14 +100,9 @@ bool TUniEditCore::ReplaceHandler(const std::u16string& findText, const std::u16
     SearchReplace(findText, replaceText, soReplaceAll);
     return false;
   }
-  // Only a selection that is itself a match of the find text is replaced.
-  if (SelAvail() && SelStart().Y == SelEnd().Y) {
-    std::u16string selected = GetSelText();
-    auto matches = TTextSearcher(findText, 0).FindAll(selected);
-    if (!matches.empty() && matches[0] == std::make_pair(0, static_cast<int>(selected.size()))) {
-      ReplaceSelection(replaceText);
-      Change();
-    }
-  }
+  // The selection, a match or not, takes the replace text; the next whole-word match is then sought.
+  // The replacement is recorded for undo, so that the history stays in step with the text.
+  if (SelAvail())
+    ReplaceSelection(replaceText);
   return SearchReplace(findText, u"", soWholeWord) > 0;
 }

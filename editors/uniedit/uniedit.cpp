@@ -263,16 +263,15 @@ void TUniEdit::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-// Composed text replaces the selection like typed text and is undone as one step.
+// The composed text goes in at the caret; a selection is not replaced. It is kept as the wide text it
+// is, and recorded for undo so that the history stays in step with the text.
 void TUniEdit::inputMethodEvent(QInputMethodEvent* event) {
   std::u16string text = event->commitString().toStdU16String();
   if (!text.empty() && !HasOption(uoReadOnly)) {
-    TEditState before = SaveState(true);
-    TEditPoint start = SelAvail() ? SelStart() : GetCaretXY();
-    SetSelText(text);
-    UndoList().AddChange(before.Text.empty() ? crInsert : crReplace, before.Text, before.Caret, before.BlockBegin,
-                         before.BlockEnd, text, GetCaretXY(), start, GetCaretXY());
-    Change();
+    TEditState before = SaveState(false);
+    InsertText(text);
+    UndoList().AddChange(crInsert, u"", before.Caret, before.BlockBegin, before.BlockEnd, text, GetCaretXY(),
+                         before.Caret, GetCaretXY());
   }
   event->accept();
 }

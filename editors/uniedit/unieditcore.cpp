@@ -234,16 +234,27 @@ void TUniEditCore::InsertText(const std::u16string& s) {
     SetCaretX(IndexToColumn({a + static_cast<int>(pieces[0].size()), caretY}));
     return;
   }
-  // Lines longer than MaxRightChar are kept whole, as a single inserted line is: no text is lost.
+  // The first line and the middle pieces are cut to MaxRightChar characters; the last piece with the
+  // old line's tail is inserted whole. A cut is told once.
+  bool truncated = false;
+  auto cut = [&](std::u16string text) {
+    if (static_cast<int>(text.size()) > maxRightChar) {
+      text.resize(static_cast<size_t>(maxRightChar));
+      truncated = true;
+    }
+    return text;
+  };
   std::u16string tail = line.substr(a);
   int y = caretY;
   int extra = static_cast<int>(pieces.size()) - 1;
-  lines.Put(y, line.substr(0, a) + pieces[0]);
+  lines.Put(y, cut(line.substr(0, a) + pieces[0]));
   for (int i = 1; i < extra; ++i)
-    lines.Insert(y + i, pieces[i]);
+    lines.Insert(y + i, cut(pieces[i]));
   ShiftBookmarks(y, extra);
   lines.Insert(y + extra, pieces.back() + tail);
   SetCaretXY({IndexToColumn({static_cast<int>(pieces.back().size()), y + extra}), y + extra});
+  if (truncated)
+    LinesTruncated();
 }
 
 void TUniEditCore::ClearAll(bool undoable) {

@@ -244,6 +244,8 @@ public:
   virtual bool GetClipboardText(std::u16string& text);
   virtual void FindCommand(TEditorCommand command) {}
   virtual void ProcessPendingEvents() {}
+  // A multi-line insertion cut lines longer than MaxRightChar: the control's user warns the user.
+  virtual void LinesTruncated() {}
 
 protected:
   virtual void ModeChanged();

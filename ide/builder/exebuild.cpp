@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* IconNotApplied = "Can't modify the icon..";
+
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -68,10 +70,15 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
     outcome.Status = "Error Adding File " + temp;
     return outcome;
   }
-  // The icon goes into the working copy; an image of another kind has no icon resource to take it.
-  const std::string icon = request.ProjectFolder + "/Picture.ico";
-  if (ReplaceExeIcon(icon, temp, &outcome.IconError) != IconReplacement::Replaced) {
-    outcome.Status = "Can't modify the icon..";
+  // The project's icon goes into the working copy. Only a PE image has an icon resource to take it:
+  // the run-time image of this platform (ELF) has none, and the final status says the icon was not
+  // applied instead of hiding it behind the success text.
+  const std::string icon = platform::resolvePath(request.ProjectFolder + "/Picture.ico");
+  const bool iconChosen = IsFile(icon);
+  bool iconApplied = true;
+  if (iconChosen && ReplaceExeIcon(icon, temp, &outcome.IconError) != IconReplacement::Replaced) {
+    iconApplied = false;
+    outcome.Status = IconNotApplied;
     if (outcome.IconError == "unrecognized file format") outcome.IconError.clear();
   }
 
@@ -110,5 +117,6 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
   outcome.Ok = true;
   outcome.Status = "Compilation OK - " + std::to_string(request.Units.size() + request.ExtraFiles.size()) +
                    " KPU Files Included..";
+  if (!iconApplied) outcome.Status += std::string(" ") + IconNotApplied;
   return outcome;
 }

@@ -169,6 +169,8 @@ void ProgressHandler() {
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
+}  // namespace
+
 bool InitExeBuilder() {
   RegisterRunComponents();
   if (!LoadForm(FormName, 0, form)) return false;
@@ -181,15 +183,8 @@ bool InitExeBuilder() {
   Bind("Button3", AddButton);
   Bind(Progress, ProgressHandler);
   Bind("Text3", StatusText);
+  HiddenFormPass(form, objects);
   return true;
-}
-
-}  // namespace
-
-void ShowExeBuilder() {
-  if (!form && !InitExeBuilder()) return;
-  form->OpeningFlag = true;
-  ShowFormByName(FormName);
 }
 
 void FreeExeBuilder() {

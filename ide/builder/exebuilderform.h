@@ -5,8 +5,9 @@
 
 class HmiForm;
 
-// Loads the window on the first call, then shows it.
-void ShowExeBuilder();
+// Loads the window hidden, registers its task and runs one pass (the environment's start-up); the
+// engine status window then shows it modally by its name.
+bool InitExeBuilder();
 void FreeExeBuilder();
 HmiForm* ExeBuilderForm();
 // The status bar's text of the last build.

@@ -10,8 +10,8 @@ struct VarDeclaration {
   uint8_t type = 4;     // Pascal type code: 3 Boolean, 4 Integer, 5 Real, 7 Byte, 9 String, 20 Word
   int32_t count = 1;    // elements; above 1 an array, which takes no initial value
   bool trueValue = false;   // Boolean: initialised to True
-  std::string initial;  // other types: the initial value as typed (blanks and tabs trimmed here)
-  std::string comment;  // trimmed here; none when empty
+  std::string initial{};  // other types: the initial value as typed (blanks and tabs trimmed here)
+  std::string comment{};  // trimmed here; none when empty
 };
 
 // The line as "CreVar" writes it (freeForm false: " Real =" before a real value) or as "PossibleVar"

@@ -450,10 +450,12 @@ void SaveButton() {
   if (!ObjectClicked()) return;
   std::string path = ChooseFile(true);
   if (path.empty() || !SelectFormObject(Grid)) return;
-  const size_t dot = path.find_last_of('.'), slash = path.find_last_of("\\/");
-  const bool hasVis = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-                      Upper(path.substr(dot)) == ".VIS";
-  if (!hasVis) path += ".Vis";
+  // The page is written as the chosen name cut at its first dot, with ".Vis": "page.old" gives
+  // "page.Vis". The chosen file itself is left alone when it is another one.
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+  if (dot != std::string::npos) path.erase(dot);
+  path += ".Vis";
   WatchPage page = tables;
   page.RowCount = watchRowCount;
   page.RowNames.clear();

@@ -9,6 +9,7 @@
 #include "editors/source/bubble/debugbubble.h"
 #include "editors/source/cellcode/cellcodeeditor.h"
 #include "editors/source/window/programwindow.h"
+#include "ide/builder/exebuilderform.h"
 #include "ide/dictionary/dictionaryforms.h"
 #include "ide/globals/globalsforms.h"
 #include "ide/help/helpform.h"
@@ -61,6 +62,7 @@ bool InitKalbenchForms() {
   InitPreviewForm();
   InitLadderColoursWindow();
   InitBuilderForm();
+  InitExeBuilder();
   InitKpuBrowserForm();
   InitKpuPropertiesForm();
   InitKpuInUseForm();
@@ -97,6 +99,7 @@ void FreeKalbenchForms() {
   FreeKpuInUseForm();
   FreeKpuPropertiesForm();
   FreeKpuBrowserForm();
+  FreeExeBuilder();
   FreeBuilderForm();
   FreeLadderColoursWindow();
   FreePreviewForm();

@@ -4,7 +4,6 @@
 #include "ide/mnemo/mnemoform.h"
 
 #include <QFile>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +41,6 @@ HandlerList handlers;
 
 int rowCount = 10;  // rows in use, the header included
 bool modified = false;
-// A comment as read from the table and as the project dictionary showed it: saved as read while the
-// cell still shows that, so a translation never replaces what MNEMOS holds.
-struct ShownComment {
-  std::string read;
-  std::u16string shown;
-};
-std::vector<std::optional<ShownComment>> shownComments;  // by row
-
 QString Tr(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
 
 std::string Cell(int col, int row) { return platform::wideToAnsi(GetCellText(col, row)); }
@@ -70,7 +61,8 @@ void SetRowsInUse(int count) {
   SetRowHeights(RowHeight, count);
 }
 
-// Shows a row, its comment through the project dictionary.
+// Shows a row, its comment through the project dictionary; the rows are saved as shown, so a
+// translated comment is saved in its translated form.
 void ShowRow(int row, const MnemonicRow& r) {
   SetCellText(0, row, platform::ansiToWide(r.Variable));
   SetCellText(1, row, platform::ansiToWide(r.Mnemonic));
@@ -79,16 +71,9 @@ void ShowRow(int row, const MnemonicRow& r) {
   std::u16string comment = r.Comment.empty() ? std::u16string() : Translate(platform::ansiToWide(r.Comment));
   UseProjectDictionary = saved;
   SetCellText(2, row, comment);
-  if (shownComments.size() <= size_t(row)) shownComments.resize(size_t(row) + 1);
-  shownComments[size_t(row)] = ShownComment{r.Comment, comment};
 }
 
-MnemonicRow RowAt(int row) {
-  MnemonicRow r{Cell(0, row), Cell(1, row), Cell(2, row)};
-  const auto& shown = size_t(row) < shownComments.size() ? shownComments[size_t(row)] : std::nullopt;
-  if (shown && shown->shown == GetCellText(2, row)) r.Comment = shown->read;
-  return r;
-}
+MnemonicRow RowAt(int row) { return {Cell(0, row), Cell(1, row), Cell(2, row)}; }
 
 std::vector<MnemonicRow> RowsInUse() {
   std::vector<MnemonicRow> rows;
@@ -112,7 +97,6 @@ void Fill() {
   BeginWaitCursor();
   SetGridRedraw(false);
   ClearGrid();
-  shownComments.clear();
   SetHeaders();
   rowCount = 10;
   SetRowsInUse(rowCount);
@@ -173,7 +157,6 @@ void SortMnemonics() {
   for (const MnemonicRow& row : sorted) Mnemonics.SetMnemonic(row.Variable, row.Mnemonic, row.Comment);
   SetGridRedraw(false);
   ClearGrid();
-  shownComments.clear();
   SetHeaders();
   for (size_t i = 0; i < sorted.size(); ++i) ShowRow(int(i) + 1, sorted[i]);
   TakeGridModified();
@@ -252,7 +235,6 @@ void FreeMnemoForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  shownComments.clear();
   modified = false;
 }
 

@@ -450,8 +450,9 @@ void LibraryPass() {
 }
 
 void NewModule() {
+  // Cancelling the box answers its default name, as confirming it unchanged would.
   QString answer = QString::fromStdString(NextFreeModuleName());
-  if (!PromptInput(QString::fromStdString(Tr("Nouveau Module")), QString::fromStdString(Tr("Nom")), answer)) return;
+  PromptInput(QString::fromStdString(Tr("Nouveau Module")), QString::fromStdString(Tr("Nom")), answer);
   const std::string newName = TrimBlanks(answer.toStdString());
   if (newName.empty()) return;
   if (!IsModuleIdentifier(newName) || Exists(ModulesFolder + "/" + newName + ".mf")) {

@@ -124,6 +124,10 @@ std::string CheckCommand(const std::string& cell, const ModbusTcpGlobals& global
   return "";
 }
 
+const char* CellLabel(int cell) {
+  return cell == CellAddress ? "adresse" : cell == CellCount ? "nombre" : "esclave";
+}
+
 struct Line {
   std::string text;
   Line& operator<<(const std::string& s) { return text += s, *this; }
@@ -171,14 +175,25 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
     if (cell(CellAddress).empty() || cell(CellCount).empty() || cell(CellVariables).empty()) continue;
 
     const std::string at = "ligne " + std::to_string(row) + ", ";
+    // A cell that is no number refuses the configuration: it would put other text into the source.
+    for (int c : {CellAddress, CellCount, CellSlave})
+      if (!IsDigits(cell(c)))
+        return unit.error = at + CellLabel(c) + " \"" + U(cell(c)) + "\" : pas un nombre", unit;
+    // A number beyond the protocol's limits leaves this row out; the other rows are generated.
     int64_t address, count, slave;
+    std::string refused;
     if (!NumberIn(cell(CellAddress), 0, 65535, address))
-      return unit.error = at + "adresse \"" + U(cell(CellAddress)) + "\" : de 0 à 65535", unit;
-    if (!NumberIn(cell(CellCount), 1, rule.maxCount, count))
-      return unit.error = at + "nombre \"" + U(cell(CellCount)) + "\" : de 1 à " + std::to_string(rule.maxCount), unit;
-    if (address + count > 65536) return unit.error = at + "adresse + nombre au-delà de 65536", unit;
-    if (!NumberIn(cell(CellSlave), 0, 255, slave))
-      return unit.error = at + "esclave \"" + U(cell(CellSlave)) + "\" : de 0 à 255", unit;
+      refused = "adresse \"" + U(cell(CellAddress)) + "\" : de 0 à 65535";
+    else if (!NumberIn(cell(CellCount), 1, rule.maxCount, count))
+      refused = "nombre \"" + U(cell(CellCount)) + "\" : de 1 à " + std::to_string(rule.maxCount);
+    else if (address + count > 65536)
+      refused = "adresse + nombre au-delà de 65536";
+    else if (!NumberIn(cell(CellSlave), 0, 255, slave))
+      refused = "esclave \"" + U(cell(CellSlave)) + "\" : de 0 à 255";
+    if (!refused.empty()) {
+      unit.refusedRows.push_back(at + refused);
+      continue;
+    }
     if (std::string e = CheckVariable(cell(CellVariables), rule.bits, count, globals); !e.empty())
       return unit.error = at + e, unit;
     const std::string command = cell(CellCommand);
@@ -268,12 +283,17 @@ bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& confi
     message = "Error OpenFile " + source;
     return false;
   }
-  if (unit.typedRows == 0) return true;  // nothing to run: the source alone
-  Compiler compiler;
-  if (!compiler.CompileFile(source) || !compiler.WriteKpuFile()) {
-    caption = "Erreur";
-    message = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
-    return false;
+  if (unit.typedRows > 0) {  // else nothing to run: the source alone
+    Compiler compiler;
+    if (!compiler.CompileFile(source) || !compiler.WriteKpuFile()) {
+      caption = "Erreur";
+      message = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
+      return false;
+    }
   }
-  return true;
+  if (unit.refusedRows.empty()) return true;
+  caption = "Erreur";
+  message.clear();
+  for (const std::string& refusal : unit.refusedRows) message += (message.empty() ? "" : "\n") + refusal;
+  return false;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The Pascal unit <name>.Pas that a Modbus TCP configuration generates: the PLC as a Modbus TCP client
 // through the library unit OpenModbus. Every value written into it is checked first; a row that would
-// put anything else than its numbers and variable names into the source is refused, named.
+// put anything else than its numbers and variable names into the source refuses the configuration,
+// named; a row whose numbers pass the protocol's limits is left out, named, and the others generated.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ide/openmodbus/modbustcpconfig.h"
 
@@ -27,6 +29,7 @@ struct ModbusTcpUnit {
   int requests = 0;    // complete rows
   int typedRows = 0;   // rows of a known type, complete or not
   std::string error;   // (UTF-8) the refused value; empty when text is the unit
+  std::vector<std::string> refusedRows;  // (UTF-8) rows left out for a protocol limit, each named
 };
 // typeNames are the cells' texts of the ten types as the grid shows them (trimmed).
 ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
@@ -36,6 +39,7 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
 // the configuration checked against the compiled globals, <name>.Pas written (the project tree asked to
 // refresh) and, when a row has a known type, compiled into its unit file. False with a caption and a
 // message (UTF-8) when anything was refused or failed; nothing is written when the configuration is
-// refused.
+// refused. Rows left out for a protocol limit are named in the message after the others were written
+// and compiled.
 bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                            const std::array<std::string, 10>& typeNames, std::string& caption, std::string& message);

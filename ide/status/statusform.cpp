@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ide/builder/exebuilderform.h"
 #include "ide/status/taskcells.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/codepage.h"
@@ -20,6 +19,7 @@
 #include "unit32/components/runcomponents.h"
 #include "unit32/components/sprogressb.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
@@ -347,7 +347,7 @@ void BuilderButton() {
       button->ButtonEnabled = FileExists(ProgramFolder + "/i386/cyclor");
     return;
   }
-  if (ObjectClicked()) ShowExeBuilder();
+  if (ObjectClicked()) ShowFormModal("CREEREXE");
 }
 
 void ProgressHandler() {

@@ -49,9 +49,10 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
   grid.Modified = false;
   switch (AskYesNoCancel(caption, "Voulez vous sauvegarder ?")) {
     case AnswerYes:
-      // A failed save keeps the diagram, still modified; a good one makes way for the file.
+      // The diagram is saved and stays in its window; the requested file is not loaded. A failed save
+      // leaves it modified, so that its changes are asked about again.
       grid.Modified = true;
-      if (save(grid, grid.FileName)) load(grid, path);
+      save(grid, grid.FileName);
       break;
     case AnswerNo: load(grid, path); break;
     default: grid.Modified = true; break;

@@ -43,9 +43,9 @@ class TParser {
   State Save() const { return {pos_, lineStart_, tokenStart_, line_, token_}; }
   void Restore(const State& s);
 
-  // The Part's slots: one look-ahead slot, and two slots A and B for compiling an assignment's value
-  // before its target (save the target in A, compile the value, swap A and B, compile the store,
-  // restore B to continue after the value).
+  // Saved scanner states: one look-ahead slot, and two slots A and B for compiling an assignment's
+  // value before its target (save the target in A, compile the value, swap A and B, compile the
+  // store, restore B to continue after the value).
   void SaveLookAhead() { lookAhead_ = Save(); }
   void RestoreLookAhead() { Restore(lookAhead_); }
   void SaveSlotA() { slotA_ = Save(); }

@@ -35,8 +35,6 @@ class Paths : public ::testing::Test {
   std::string root;
 };
 
-}  // namespace
-
 TEST_F(Paths, ResolvesSeparatorsDrivesAndCase) {
   struct Case {
     std::string given, want;
@@ -78,3 +76,5 @@ TEST_F(Paths, SameFile) {
   EXPECT_FALSE(sameFile(root + "/Missing.txt", root + "/a.txt"));
   fs::current_path(old);
 }
+
+}  // namespace

@@ -37,10 +37,10 @@ struct ParamForm {
   const char* name;
   bool head;
   HmiForm* form = nullptr;
-  ObjectList objects;
-  HandlerList handlers;
-  std::vector<PrmData> rows;  // index = grid row
-  std::vector<int> offsets;
+  ObjectList objects{};
+  HandlerList handlers{};
+  std::vector<PrmData> rows{};  // index = grid row
+  std::vector<int> offsets{};
   int listRow = -1;  // the row whose texts the value chooser holds
 };
 ParamForm headForm{"PARAMTETE", true}, moduleForm{"PARAMMODULE", false};

@@ -15,7 +15,7 @@ enum class PrintKind : uint8_t { Line = 0, FontSize = 2, FontStyle = 3, FontName
 
 struct PrintCommand {
   PrintKind Kind = PrintKind::Line;
-  QString Text;       // Line and Text: the text; FontName: the font's name
+  QString Text{};     // Line and Text: the text; FontName: the font's name
   int32_t Value = 0;  // FontSize: -|size|; FontStyle: the style code; Origin: x
   int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // Rule: end points in page coordinates
   uint8_t PenWidth = 1;                    // Rule: at least 1

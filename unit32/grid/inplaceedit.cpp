@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 
+#include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/prompt/prompt.h"
 
 namespace {
 
@@ -49,4 +51,10 @@ TInplaceEditUni::TInplaceEditUni(TQlGrid* grid) : TUniEdit(grid->viewport()), gr
 void TInplaceEditUni::keyPressEvent(QKeyEvent* event) {
   auto restore = [](TInplaceEditUni* e) { e->SetText(e->StartText); };
   if (!GridKey<TInplaceEditUni>(this, grid, event, restore)) TUniEdit::keyPressEvent(event);
+}
+
+void TInplaceEditUni::LinesTruncated() {
+  auto text = [](const char16_t* key) { return QString::fromStdU16String(Translate(key)); };
+  PromptMessage(text(u"Attention"), text(u"One or more lines have been truncated.!"),
+                MessageBoxOk | MessageBoxExclamation);
 }

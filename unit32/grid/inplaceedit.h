@@ -24,6 +24,8 @@ class TInplaceEditUni : public TUniEdit {
 public:
   explicit TInplaceEditUni(TQlGrid* grid);
   std::u16string StartText;
+  // A pasted or dropped text whose lines were cut: a warning box says so.
+  void LinesTruncated() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

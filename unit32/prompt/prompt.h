@@ -41,7 +41,7 @@ struct PromptRequest {
 
 struct PromptAnswer {
   int button = AnswerOk;
-  QString value;  // the text typed, the path or folder chosen
+  QString value{};  // the text typed, the path or folder chosen
   uint32_t colour = 0;
 };
 

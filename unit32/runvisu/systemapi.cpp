@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <iterator>
 
+#include "platform/paths.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -26,7 +27,8 @@ bool SelectFile(bool open, std::string& fileName, const std::u16string& descript
                 const std::u16string& title) {
   QString patterns = QString::fromStdString(pattern).replace(';', ' ');
   QString filter = QString::fromStdU16String(Translate(description)) + " (" + patterns + ")";
-  QString path = QString::fromStdString(fileName);
+  // A start name written the system's way ("C:\Prj\Base", any case) opens the dialog on its Linux path.
+  QString path = QString::fromStdString(platform::resolvePath(fileName));
   QString caption = QString::fromStdU16String(Translate(title));
   bool chosen = open ? PromptOpenFile(caption, filter, path) : PromptSaveFile(caption, filter, path);
   if (chosen) fileName = path.toStdString();

@@ -51,7 +51,10 @@ TEST_P(Grammar, AcceptsOrRefusesWithItsMessage) {
     ASSERT_EQ(host.grammarErrors.size(), 1u);
     EXPECT_EQ(host.grammarErrors[0], k.error);
     EXPECT_EQ(g.StateBytes(), before);
-    EXPECT_EQ(g.UndoCount(), 0u);  // a refused symbol leaves no undo state
+    // The state pushed before the check stays: undoing it gives the same grid back.
+    ASSERT_EQ(g.UndoCount(), 1u);
+    g.Undo();
+    EXPECT_EQ(g.StateBytes(), before);
   }
 }
 
@@ -188,9 +191,6 @@ TEST_F(GrafcetTest, UndoKeepsThreeStatesOneForEachAction) {
   Put(g, 2, 0, gkStep);
   Put(g, 3, 0, gkTransition);  // the fourth state drops the oldest
   EXPECT_EQ(g.UndoCount(), 3u);
-  Cellule* refused = g.CellAt(4, 0);
-  EXPECT_FALSE(g.PlaceCell(gkTransition, refused, true));
-  EXPECT_EQ(g.UndoCount(), 3u);
   g.Undo();
   EXPECT_EQ(g.CellAt(3, 0)->Kind, gkEmpty);
   g.Undo();
@@ -203,6 +203,26 @@ TEST_F(GrafcetTest, UndoKeepsThreeStatesOneForEachAction) {
   EXPECT_EQ(g.CellAt(0, 0)->Kind, gkInitialStep);
   ASSERT_NE(g.Current, nullptr);
   EXPECT_TRUE(g.Current->IsCurrent);
+}
+
+// A refused symbol keeps the state it pushed, taking a slot: the first Undo after it changes nothing
+// visible, the next takes back the last accepted symbol.
+TEST_F(GrafcetTest, UndoAfterARefusedSymbolFirstGivesBackTheSameGrid) {
+  TCadreGraf g(&host);
+  g.NewGrafcet();
+  Put(g, 0, 0, gkInitialStep);
+  Put(g, 1, 0, gkTransition);
+  Put(g, 2, 0, gkStep);
+  Cellule* refused = g.CellAt(3, 0);
+  EXPECT_FALSE(g.PlaceCell(gkStep, refused, true));  // a step under a step
+  EXPECT_EQ(g.UndoCount(), 3u);
+  g.Undo();
+  EXPECT_EQ(g.CellAt(2, 0)->Kind, gkStep);
+  g.Undo();
+  EXPECT_EQ(g.CellAt(2, 0)->Kind, gkEmpty);
+  g.Undo();
+  EXPECT_EQ(g.CellAt(1, 0)->Kind, gkEmpty);
+  EXPECT_FALSE(g.CanUndo());  // the initial step's state was pushed out by the refused one
 }
 
 TEST_F(GrafcetTest, RowsInsertAndDeleteWithOneUndoState) {
@@ -231,7 +251,7 @@ TEST_F(GrafcetTest, RowsInsertAndDeleteWithOneUndoState) {
   g.HasSelection = true;
   size_t states = g.UndoCount();
   EXPECT_FALSE(g.DeleteRow(g.CellAt(1, 0)));
-  EXPECT_EQ(g.UndoCount(), states);
+  EXPECT_EQ(g.UndoCount(), states + 1);  // pushed before the question
   host.answers = {true};
   ASSERT_TRUE(g.DeleteRow(g.CellAt(1, 0)));
   EXPECT_EQ(g.CellAt(0, 0)->Kind, gkEmpty);

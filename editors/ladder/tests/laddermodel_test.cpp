@@ -1,5 +1,7 @@
 // Editing rules of the ladder grid: placement, rows, columns, segments, blocks, deletion, the
 // clipboard and the undo history.
+#include <functional>
+
 #include "editors/ladder/tests/laddertesting.h"
 
 namespace {
@@ -187,7 +189,7 @@ TEST_F(LadderModel, BlockCellsCarryPinsAndConnections) {
   EXPECT_FALSE(g.CellAt(3, 3)->BlockMember);
 }
 
-TEST_F(LadderModel, BlockRefusedWithoutRoomLeavesNoUndoState) {
+TEST_F(LadderModel, BlockRefusedWithoutRoomKeepsItsUndoState) {
   TCadreLad g(&host);
   g.NewLadder();
   GrowSegment(g, 15);
@@ -195,9 +197,11 @@ TEST_F(LadderModel, BlockRefusedWithoutRoomLeavesNoUndoState) {
   g.SetCurrent(g.CellAt(15, 3));  // needs rows 15 to 17
   EXPECT_FALSE(g.PlaceBlock("Blk"));
   EXPECT_EQ(g.CellAt(15, 3)->Kind, lk::Empty);
-  EXPECT_FALSE(g.CanUndo());
+  EXPECT_EQ(g.UndoCount(), 1u);  // pushed before the rows were found missing
+  g.ClearUndo();
   g.SetCurrent(g.CellAt(15, 10));
-  EXPECT_FALSE(g.PlaceBlock("Blk"));  // in the coil column
+  EXPECT_FALSE(g.PlaceBlock("Blk"));  // in the coil column: refused before any state
+  EXPECT_FALSE(g.CanUndo());
   EXPECT_FALSE(g.CanUndo());
 }
 
@@ -273,10 +277,10 @@ TEST_F(LadderModel, DeleteKey) {
   EXPECT_EQ(g.CellAt(1, 2)->Kind, lk::Empty);
   EXPECT_EQ(g.Current, g.CellAt(1, 3));
 
-  // An empty cell of a row that is not blank: nothing, and no undo state.
-  size_t states = g.UndoCount();
+  // An empty cell of a row that is not blank: nothing changes, but Del pushed its state.
+  g.ClearUndo();
   EXPECT_FALSE(g.DeleteCell(g.CellAt(1, 5)));
-  EXPECT_EQ(g.UndoCount(), states);
+  EXPECT_EQ(g.UndoCount(), 1u);
 
   // A blank row goes.
   ASSERT_EQ(g.RowCount, 3);
@@ -373,14 +377,47 @@ TEST_F(LadderModel, UndoKeepsTheThreeNewestStates) {
   EXPECT_EQ(g.CellAt(1, 0)->Operand, "V0");
 }
 
-TEST_F(LadderModel, RefusedActionsLeaveNoUndoState) {
+// An action refused after it pushed its state leaves that state: the next Undo restores the grid as it
+// stands, and only the one after it takes back the previous edit. Refusals checked before the push leave
+// the history alone.
+TEST_F(LadderModel, RefusedActionsKeepTheStateTheyPushed) {
+  struct Case {
+    const char* action;
+    std::function<bool(TCadreLad&)> refused;
+    bool pushed;
+  } cases[] = {
+      {"contact in the coil column",
+       [](TCadreLad& g) {
+         Cellule* c = g.CellAt(1, 10);
+         return g.PlaceElement(lk::OpenContact, c, true);
+       },
+       true},
+      {"Del on an empty cell", [](TCadreLad& g) { return g.DeleteCell(g.CellAt(1, 5)); }, true},
+      {"column insert in the last column", [](TCadreLad& g) { return g.InsertColumn(g.CellAt(1, 11)); }, false},
+      {"column delete at twelve columns", [](TCadreLad& g) { return g.DeleteColumn(g.CellAt(1, 4)); }, false},
+      {"row delete on the first row", [](TCadreLad& g) { return g.DeleteRow(g.CellAt(0, 0)); }, false},
+      {"row insert before the first row", [](TCadreLad& g) { return g.InsertRow(g.CellAt(0, 0)); }, false},
+  };
+  for (const Case& c : cases) {
+    TCadreLad g(&host);
+    g.NewLadder();
+    Cellule* at = g.CellAt(1, 2);
+    ASSERT_TRUE(g.PlaceElement(lk::OpenContact, at, true));
+    g.CellAt(1, 2)->Operand = "A";
+    EXPECT_FALSE(c.refused(g)) << c.action;
+    EXPECT_EQ(g.UndoCount(), c.pushed ? 2u : 1u) << c.action;
+    g.Undo();
+    EXPECT_EQ(g.CellAt(1, 2)->Kind, c.pushed ? lk::OpenContact : lk::Empty) << c.action;
+    if (c.pushed) {
+      EXPECT_EQ(g.CellAt(1, 2)->Operand, "A") << c.action;
+      g.Undo();
+      EXPECT_EQ(g.CellAt(1, 2)->Kind, lk::Empty) << c.action;
+    }
+    EXPECT_FALSE(g.CanUndo()) << c.action;
+  }
   TCadreLad g(&host);
   g.NewLadder();
-  Cellule* coilColumn = g.CellAt(1, 10);
-  EXPECT_FALSE(g.PlaceElement(lk::OpenContact, coilColumn, true));
-  EXPECT_FALSE(g.InsertColumn(g.CellAt(1, 11)));
-  EXPECT_FALSE(g.DeleteRow(g.CellAt(0, 0)));
-  EXPECT_FALSE(g.InvertModuleInput());
+  EXPECT_FALSE(g.InvertModuleInput());  // no block pin here: nothing pushed
   EXPECT_FALSE(g.CanUndo());
   EXPECT_FALSE(g.Modified);
 }

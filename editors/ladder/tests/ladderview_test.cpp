@@ -48,37 +48,57 @@ TEST_F(LadderViewTest, ATypedCharacterGoesBeforeTheOperandAndEnterOnAnEmptyEdito
   EXPECT_EQ(Informations(), std::vector<std::string>{"Type Invalide...."});
 }
 
-TEST_F(LadderViewTest, OpeningAndClosingTheEditorWithoutAChangeKeepsNoUndoState) {
+// Opening the editor pushes the grid's state, also when the edit then changes nothing: Undo first
+// gives back that unchanged state, and the one before it after that.
+TEST_F(LadderViewTest, OpeningTheEditorPushesAStateEvenWithoutAChange) {
   Cellule* c = Put(g(), Row(), 0, lk::OpenContact, "A");
   g().SetCurrent(c);
   g().ClearUndo();
-  for (int i = 0; i < 2; ++i) {
-    Key(Qt::Key_Return);
-    QTest::keyClick(view->Editor(), Qt::Key_Return);
-  }
-  EXPECT_EQ(g().UndoCount(), 0u);
   Key(Qt::Key_Return);
   view->Editor()->setText("B");
   QTest::keyClick(view->Editor(), Qt::Key_Return);
-  EXPECT_EQ(g().UndoCount(), 1u);
-  g().Undo();
+  Key(Qt::Key_Return);
+  QTest::keyClick(view->Editor(), Qt::Key_Return);
+  EXPECT_EQ(g().UndoCount(), 2u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(g().CellAt(Row(), 0)->Operand, "B");
+  Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(g().CellAt(Row(), 0)->Operand, "A");
+  EXPECT_FALSE(g().CanUndo());
 }
 
-TEST_F(LadderViewTest, ACommentKeepsTheTypedTextWithTheProjectDictionaryOff) {
-  for (bool dictionary : {false, true}) {
-    UseProjectDictionary = dictionary;
-    Cellule* c = g().CellAt(Row(), 3);
+// A typed comment keeps its text as the operand and is shown through the project dictionary at once,
+// in the comment columns and in the last column alike, as loading the file shows it.
+TEST_F(LadderViewTest, ATypedCommentIsShownTranslatedAsAfterAReload) {
+  TDictionary savedProject = ProjectDictionary;
+  int savedColumn = LanguageColumn;
+  bool savedOn = TranslationOn;
+  ProjectDictionary = {TMotsDico{{u"Pompe de relevage", u"Lift pump", u"", u"", u"", u""}}};
+  LanguageColumn = 2;
+  TranslationOn = true;
+  UseProjectDictionary = false;
+  for (int column : {3, 11}) {
+    Cellule* c = g().CellAt(Row(), column);
     c->Clear(true);
-    Put(g(), Row(), 3, lk::Comment);
+    Put(g(), Row(), column, lk::Comment);
     g().SetCurrent(c);
     Key(Qt::Key_Return);
     view->Editor()->setText("Pompe de relevage");
     QTest::keyClick(view->Editor(), Qt::Key_Return);
-    EXPECT_EQ(c->Operand, "Pompe de relevage") << "dictionary " << dictionary;
-    EXPECT_EQ(c->DisplayText, u"Pompe de relevage") << "dictionary " << dictionary;
+    EXPECT_EQ(c->Operand, "Pompe de relevage") << "column " << column;
+    EXPECT_EQ(c->DisplayText, u"Lift pump") << "column " << column;
   }
-  UseProjectDictionary = false;
+  std::string file = Path("Comments.Lad");
+  g().FileName = file;
+  ASSERT_TRUE(g().SaveLadder(file));
+  TCadreLad reloaded(&host);
+  ASSERT_TRUE(reloaded.LoadLadder(file));
+  for (int column : {3, 11})
+    EXPECT_EQ(reloaded.CellAt(Row(), column)->DisplayText, g().CellAt(Row(), column)->DisplayText);
+  EXPECT_FALSE(UseProjectDictionary);
+  ProjectDictionary = savedProject;
+  LanguageColumn = savedColumn;
+  TranslationOn = savedOn;
 }
 
 // The creation form of the environment, answering as a person who accepts the proposed name.
@@ -505,6 +525,36 @@ TEST_F(LadderViewTest, PaintsContactsCoilsBlocksAndMarks) {
   image = Shot();
   EXPECT_EQ(at(contact, cx + sw + 4, F - 2), QColor(0xC0, 0xC0, 0xC0));
   view->SetOnlineMode(false);
+}
+
+// An inverted Boolean pin shows a small white circle on its wire at the face's edge, on the input
+// side as on the output side; a pin that is not inverted shows its plain wire.
+TEST_F(LadderViewTest, InvertedBooleanPinsShowTheirCircleOnBothSides) {
+  SetPins({{"In", 3}}, {{"Q", 3}, {"R", 3}});
+  g().SetCurrent(g().CellAt(Row(), 3));
+  ASSERT_TRUE(g().PlaceBlock("Gate"));
+  Cellule* output = g().CellAt(Row(), 4);
+  Cellule* input = g().CellAt(Row() + 1, 3);
+  Cellule* plain = g().CellAt(Row() + 1, 4);
+  for (Cellule* pin : {output, input}) {
+    Click(pin);
+    ASSERT_EQ(g().Current, pin);
+    ASSERT_TRUE(g().InvertModuleInput());  // the tool bar's inversion, on the current cell
+    EXPECT_TRUE(pin->Negated);
+  }
+  view->Repaint();
+  QImage image = Shot();
+  image.save(QString(LADDER_SHOTS) + "/ladder_negated_pins.png");
+  auto at = [&](const Cellule* c, int dx, int dy) { return image.pixelColor(view->ClientRect(c).topLeft() + QPoint(dx, dy)); };
+  const int inset = g().Geometry().PinInset, F = output->Height / 2, r = std::max(2, output->SymbolHalfHeight / 2);
+  const QColor black(Qt::black), white(Qt::white);
+  const int outX = output->Width - inset + r, inX = inset - r;
+  EXPECT_EQ(at(output, outX, F), white) << "the output's circle, white inside";
+  EXPECT_EQ(at(output, outX, F - r), black) << "its outline above the wire";
+  EXPECT_EQ(at(input, inX, F), white) << "the input's circle";
+  EXPECT_EQ(at(input, inX, F - r), black);
+  EXPECT_EQ(at(plain, outX, F), black) << "an output not inverted: its wire";
+  EXPECT_EQ(at(plain, outX, F - r), white);
 }
 
 TEST_F(LadderViewTest, TakesThePlaceOfItsFormsPlaceholder) {

@@ -2,6 +2,7 @@
 // code editor.
 #include <QFontMetrics>
 
+#include "editors/ladder/laddertext.h"
 #include "editors/ladder/view/inplaceedit.h"
 #include "editors/ladder/view/ladderview.h"
 #include "platform/codepage.h"
@@ -40,7 +41,9 @@ uint8_t ProposedType(uint8_t connection) {
 bool LadderCellEditRequest = false;
 
 void LadderView::BeginEdit(Cellule* cell) {
-  if (!cell || cell->Editing) return;
+  if (!cell) return;
+  grid_.PushUndo();  // also when no editor opens: the state stays in the history
+  if (cell->Editing) return;
   if (cell->Kind == lk::ProgramBox) {
     confinement_.reset();
     SharedEditText = cell->Operand;
@@ -71,9 +74,6 @@ void LadderView::BeginEdit(Cellule* cell) {
   } else {
     return;
   }
-  // One undo state for the edit, kept only when the cell changes by the time it ends.
-  grid_.BeginUndoStep();
-  editUndoOpen_ = true;
   QPalette palette = editor_->palette();
   palette.setColor(QPalette::Base, ToQColor(silver ? 0xC0C0C0 : BackColor));
   editor_->setPalette(palette);
@@ -93,12 +93,12 @@ void LadderView::EndEdit(Cellule* cell) {
   std::string typed = platform::wideToAnsi(editor_->text().toStdU16String());
   if (cell->LastColumn) {
     cell->Operand = typed;
-    cell->DisplayText = platform::ansiToWide(typed);
+    cell->DisplayText = TranslateProjectText(typed);
     cell->Width = TextWidth(cell->Mnemonic + "WWWW", grid_.Geometry().FontSize);
   } else if (cell->Kind == lk::Comment) {
-    // The typed text is kept; with the project dictionary on, it is shown translated.
+    // The typed text is kept and shown translated through the project dictionary, as loading shows it.
     cell->Operand = typed;
-    cell->DisplayText = UseProjectDictionary ? Translate(platform::ansiToWide(typed)) : platform::ansiToWide(typed);
+    cell->DisplayText = TranslateProjectText(typed);
     grid_.Relayout();
   } else if (std::string text = TrimBlanks(typed); !text.empty()) {
     ResolveLadderOperand(text, cell->Connection, cell->Operand);
@@ -128,9 +128,5 @@ void LadderView::EndEdit(Cellule* cell) {
   editor_->Cell = nullptr;
   cell->Editing = false;
   setFocus();
-  if (editUndoOpen_) {
-    editUndoOpen_ = false;
-    grid_.EndUndoStep();
-  }
   Repaint();
 }

@@ -190,10 +190,12 @@ void CellPainter::Block() {
       if (live_ && !c_.LiveText.empty()) Text(Wide(c_.LiveText), I, F + shift, Right, Navy, false, I);
     }
   }
-  if (!right && c_.Negated && c_.Connection == lc::Power) {
+  // A negated Boolean pin or power input: a small white circle on the wire at the face's edge.
+  if (c_.Negated && c_.Connection == lc::Power) {
     int r = std::max(2, c_.SymbolHalfHeight / 2);
+    Pen(Qt::black);
     p_.setBrush(Qt::white);
-    p_.drawEllipse(QPoint(I - r, F), r, r);
+    p_.drawEllipse(QPoint(right ? W - I + r : I - r, F), r, r);
     p_.setBrush(Qt::NoBrush);
   }
 }

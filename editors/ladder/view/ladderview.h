@@ -130,7 +130,6 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   QRect outline_;
   std::optional<QRect> confinement_;
   QString hint_;
-  bool editUndoOpen_ = false;
   QPointer<LadderFindDialog> findDialog_, replaceDialog_;
 };
 

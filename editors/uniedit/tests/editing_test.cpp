@@ -142,13 +142,36 @@ TEST(UniEditEditing, ColumnsAndCharacterPositions) {
   EXPECT_EQ(editor.IndexToColumn({6, 1}), 11);
 }
 
-TEST(UniEditEditing, MultiLineInsertKeepsLongLinesWhole) {
-  TUniEditCore editor;
-  std::u16string longLine(200, u'x');
+// A multi-line insertion cuts its first line and its middle pieces to MaxRightChar characters and
+// warns once; its last line, the old line's tail after it, and a single-line insertion stay whole.
+TEST(UniEditEditing, MultiLineInsertCutsLongLinesAndWarnsOnce) {
+  struct Editor : TUniEditCore {
+    int warnings = 0;
+    void LinesTruncated() override { ++warnings; }
+  };
+  const std::u16string x200(200, u'x'), x128(128, u'x'), y200(200, u'y');
+  struct Case {
+    const char* what;
+    std::u16string inserted, text;
+    int warnings;
+  } cases[] = {
+      {"long middle line", u"one\r\n" + x200 + u"\r\nthree", u"[one\r\n" + x128 + u"\r\nthree]", 1},
+      {"two long lines, one warning", x200 + u"\r\n" + x200 + u"\r\n", u"[" + x128.substr(1) + u"\r\n" + x128 + u"\r\n]", 1},
+      {"long last line", u"one\r\n" + y200, u"[one\r\n" + y200 + u"]", 0},
+      {"one long line", x200, u"[" + x200 + u"]", 0},
+  };
+  for (const Case& c : cases) {
+    Editor editor;
+    editor.SetText(u"[]");
+    editor.SetCaretX(1);
+    editor.InsertText(c.inserted);
+    EXPECT_EQ(editor.GetText(), c.text) << c.what;
+    EXPECT_EQ(editor.warnings, c.warnings) << c.what;
+  }
+  Editor editor;
   editor.SetText(u"[]");
   editor.SetCaretX(1);
-  editor.InsertText(u"one\r\n" + longLine + u"\r\nthree");
-  EXPECT_EQ(editor.GetText(), u"[one\r\n" + longLine + u"\r\nthree]");
+  editor.InsertText(u"one\r\n" + x200 + u"\r\nthree");
   EXPECT_EQ(editor.GetCaretXY(), (TEditPoint{5, 2}));
 }
 

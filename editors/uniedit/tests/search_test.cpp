@@ -52,23 +52,25 @@ TEST(UniEditSearchReplace, MatchesFollowTabColumns) {
   EXPECT_EQ(editor.GetSelText(), u"x");
 }
 
-TEST(UniEditSearchReplace, ReplaceActsOnlyOnASelectionThatIsTheSearchText) {
+// Replace puts the replace text over the selection, a match or not, then selects the next whole-word
+// match; each replacement is one undo step.
+TEST(UniEditSearchReplace, ReplaceTakesAnySelectionThenFindsTheNextWholeWord) {
   TUniEditCore editor;
-  editor.SetText(u"one two one");
+  editor.SetText(u"one two ones one");
   editor.SetBlockBegin({4, 0});
-  editor.SetBlockEnd({7, 0});  // "two" is not the search text: kept
+  editor.SetBlockEnd({7, 0});  // "two" is no match: replaced all the same
   editor.SetCaretXY({7, 0});
-  EXPECT_TRUE(editor.ReplaceHandler(u"one", u"1", false));
-  EXPECT_EQ(editor.GetText(), u"one two one");
-  EXPECT_EQ(editor.GetSelText(), u"one");
-  EXPECT_EQ(editor.SelStart(), (TEditPoint{8, 0}));
-
   editor.SetModified(false);
-  EXPECT_FALSE(editor.ReplaceHandler(u"ONE", u"1", false));  // replaces the match, finds no further one
-  EXPECT_EQ(editor.GetText(), u"one two 1");
+  EXPECT_TRUE(editor.ReplaceHandler(u"one", u"1", false));
+  EXPECT_EQ(editor.GetText(), u"one 1 ones one");
   EXPECT_TRUE(editor.GetModified());
+  EXPECT_EQ(editor.GetSelText(), u"one");
+  EXPECT_EQ(editor.SelStart(), (TEditPoint{11, 0})) << "\"ones\" is no whole word";
+
+  EXPECT_FALSE(editor.ReplaceHandler(u"ONE", u"1", false));  // replaces the match, finds no further one
+  EXPECT_EQ(editor.GetText(), u"one 1 ones 1");
   editor.Undo();
-  EXPECT_EQ(editor.GetText(), u"one two one");
+  EXPECT_EQ(editor.GetText(), u"one two ones one");
 }
 
 TEST(UniEditSearchReplace, BackwardsFromTheCaret) {

@@ -212,19 +212,24 @@ TEST_F(UniEditWidget, ClipboardKeepsWideText) {
   EXPECT_EQ(edit.GetText(), u"\u4e2d\u6587 \u0394");
 }
 
-TEST_F(UniEditWidget, InputMethodTextReplacesTheSelectionAndUndoes) {
+// Composed text goes in at the caret, as wide text; a selection is neither replaced nor moved.
+TEST_F(UniEditWidget, InputMethodTextGoesInAtTheCaretAndUndoes) {
   TUniEdit edit;
   edit.show();
-  edit.SetText(u"caf? ouvert");
-  edit.SetBlockBegin({3, 0});
-  edit.SetBlockEnd({4, 0});
+  edit.SetText(u"caf ouvert");
+  edit.SetBlockBegin({4, 0});
+  edit.SetBlockEnd({10, 0});
+  edit.SetCaretXY({3, 0});
   QInputMethodEvent event;
-  event.setCommitString(QString::fromUtf16(u"\u00e9"));
+  event.setCommitString(QString::fromUtf16(u"\u00e9\u4e2d"));
   QApplication::sendEvent(&edit, &event);
-  EXPECT_EQ(edit.GetText(), u"caf\u00e9 ouvert");
+  EXPECT_EQ(edit.GetText(), u"caf\u00e9\u4e2d ouvert");
+  EXPECT_EQ(edit.GetCaretXY(), (TEditPoint{5, 0}));
+  EXPECT_EQ(edit.BlockBegin(), (TEditPoint{4, 0}));
+  EXPECT_EQ(edit.BlockEnd(), (TEditPoint{10, 0}));
   EXPECT_TRUE(edit.GetModified());
   edit.Undo();
-  EXPECT_EQ(edit.GetText(), u"caf? ouvert");
+  EXPECT_EQ(edit.GetText(), u"caf ouvert");
 }
 
 TEST_F(UniEditWidget, ClickPlacesTheCaretAtTheNearestColumn) {

@@ -141,6 +141,23 @@ TEST_F(ExeBuild, TheIconGoesIntoTheWorkingCopyOnly) {
   outcome = BuildExecutable(request);
   EXPECT_TRUE(outcome.Ok);
   EXPECT_EQ(outcome.IconError, "Not a PE (WIN32 Executable) file");
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon..");
+}
+
+// The run-time image of this platform has no icon resource: a chosen icon is not applied, and the
+// success text says so; with no icon chosen there is nothing to tell.
+TEST_F(ExeBuild, AnIconTheBaseCannotTakeIsToldAfterTheSuccess) {
+  request.ExeName = "Plant";
+  request.Units = {"Alpha"};
+  ExeBuildOutcome outcome = BuildExecutable(request);
+  ASSERT_TRUE(outcome.Ok);
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included..");
+  Write(Project("Picture.ico"), IconFile(16));
+  outcome = BuildExecutable(request);
+  ASSERT_TRUE(outcome.Ok);
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon..");
+  EXPECT_EQ(outcome.IconError, "");
+  EXPECT_EQ(Read(outcome.Result).substr(0, 13), "RUNTIME-IMAGE");
 }
 
 }  // namespace

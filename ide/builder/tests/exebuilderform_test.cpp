@@ -1,6 +1,7 @@
 // The window CREEREXE offscreen on the demo project compiled here, with the units the engine status
-// window would name: "Plant" builds Plant.EXE, which, copied alone into an empty folder and started
-// through the 32-bit launch, loads its appended units and scans them.
+// window would name, loaded hidden at start-up and opened modally as that window opens it: "Plant"
+// builds Plant.EXE, which, copied alone into an empty folder and started through the 32-bit launch,
+// loads its appended units and scans them.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -15,7 +16,7 @@
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
@@ -25,10 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExeBuilderWindow : public EngineTest {
+class ExeBuilderWindow : public DriverTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     char folder[] = "/tmp/kplc-creerexe-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     root = fs::canonical(folder);
@@ -49,18 +50,29 @@ protected:
     BuilderUnitList = {"MVARGLOB", "SCALE", "COUNTER", "TANK"};
     new HmiForm;  // the main form stands apart: the window under test closes by hiding
     ApplicationRunning = true;
-    ShowExeBuilder();
+    ASSERT_TRUE(InitExeBuilder());
     form = ExeBuilderForm();
     ASSERT_TRUE(form);
-    QApplication::setActiveWindow(form);
-    Steps(2);
+    EXPECT_FALSE(form->isVisible()) << "loaded hidden";
+  }
+  // The window shown modally by its name while the script plays in its loop, then closed.
+  void Session(Script script) {
+    Script session;
+    session.Until([this] { return Opened(form); }).Then([this] {
+      EXPECT_TRUE(form->isModal());
+      QApplication::setActiveWindow(form);
+    });
+    for (auto& step : script.steps) session.steps.push_back(std::move(step));
+    session.Then([this] { form->close(); });
+    EXPECT_TRUE(Run(std::move(session), [] { ShowFormModal("CREEREXE"); }));
+    EXPECT_FALSE(form->isVisible());
   }
   void TearDown() override {
     if (runtime > 0) platform::stopProcess(runtime);
     FreeExeBuilder();
     BuilderUnitList.clear();
     fs::current_path("/");
-    EngineTest::TearDown();
+    DriverTest::TearDown();
     fs::remove_all(root);
   }
   QWidget* Widget(const char* name) {
@@ -81,28 +93,33 @@ protected:
 };
 
 TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
-  EXPECT_EQ(ListItems(), std::vector<std::string>{ProjectFolder + "/Blink.KPU"}) << "only the files still there";
-  auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
-  ASSERT_TRUE(name);
-  EXPECT_EQ(name->text(), "Engine.exe");
-  name->setFocus();
-  name->selectAll();
-  QTest::keyClicks(name, "Plant");
-  Steps(1);
-  QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
-  Steps(2);
-  EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included..");
   const fs::path built = fs::path(ProjectFolder) / "Plant.EXE";
+  Session(Script()
+              .Then([&] {
+                EXPECT_EQ(ListItems(), std::vector<std::string>{ProjectFolder + "/Blink.KPU"}) << "only the files still there";
+                auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
+                ASSERT_TRUE(name);
+                EXPECT_EQ(name->text(), "Engine.exe");
+                name->setFocus();
+                name->selectAll();
+              })
+              .Type("Plant")
+              .Wait(1)
+              .Click(Widget("Button1"))
+              .Wait(2)
+              .Then([&] {
+                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included..");
+                EXPECT_TRUE(fs::exists(built));
+                // The status bar shows the text: dark glyph pixels on its grey face.
+                QImage shot = form->grab().toImage();
+                shot.save(QString(SCREENSHOT_DIR) + "/CREEREXE.png");
+                QRect status = Widget("Text3")->geometry().translated(Widget("Window1")->mapTo(form, QPoint()));
+                int dark = 0;
+                for (int y = status.top(); y <= status.bottom(); ++y)
+                  for (int x = status.left(); x <= status.right(); ++x) dark += qGray(shot.pixel(x, y)) < 80;
+                EXPECT_GT(dark, 100);
+              }));
   ASSERT_TRUE(fs::exists(built));
-
-  // The status bar shows the text: dark glyph pixels on its grey face.
-  QImage shot = form->grab().toImage();
-  shot.save(QString(SCREENSHOT_DIR) + "/CREEREXE.png");
-  QRect status = Widget("Text3")->geometry().translated(Widget("Window1")->mapTo(form, QPoint()));
-  int dark = 0;
-  for (int y = status.top(); y <= status.bottom(); ++y)
-    for (int x = status.left(); x <= status.right(); ++x) dark += qGray(shot.pixel(x, y)) < 80;
-  EXPECT_GT(dark, 100);
 
   // Alone in an empty folder, started through the 32-bit launch.
   const fs::path run = root / "run";
@@ -127,35 +144,38 @@ TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
 }
 
 TEST_F(ExeBuilderWindow, TheExtraListIsKeptAndTheNameReadBack) {
-  auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
-  ASSERT_TRUE(list && list->count() == 1);
-  list->setFocus();
-  list->setCurrentRow(0);
-  QTest::keyPress(list, Qt::Key_Delete);
-  Steps(1);
-  QTest::keyRelease(list, Qt::Key_Delete);
-  Steps(1);
-  EXPECT_TRUE(ListItems().empty()) << "Delete removes the selected line";
-  auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
-  name->selectAll();
-  QTest::keyClicks(name, "a.b");
-  Steps(1);
-  QTest::mouseClick(Widget("Button1"), Qt::LeftButton);
-  Steps(1);
-  EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 4 KPU Files Included..");
-  EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "a.b"));
-  form->close();
-  Steps(2);
+  Session(Script()
+              .Then([&] {
+                auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
+                ASSERT_TRUE(list && list->count() == 1);
+                list->setFocus();
+                list->setCurrentRow(0);
+              })
+              .Then(KeyStep(Qt::Key_Delete))
+              .Then(KeyUpStep(Qt::Key_Delete))
+              .Then([&] {
+                EXPECT_TRUE(ListItems().empty()) << "Delete removes the selected line";
+                auto* name = qobject_cast<QLineEdit*>(Widget("Edit1"));
+                name->setFocus();
+                name->selectAll();
+              })
+              .Type("a.b")
+              .Wait(1)
+              .Click(Widget("Button1"))
+              .Wait(1)
+              .Then([&] {
+                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 4 KPU Files Included..");
+                EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "a.b"));
+              }));
   std::ifstream saved(ProjectFolder + "/__SupKPU");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "") << "the list is written back on closing";
-
   EXPECT_EQ(fs::file_size(fs::path(ProjectFolder) / "Exename.cfg"), 5u) << "a.b as typed";
 
   std::ofstream(ProjectFolder + "/Exename.cfg") << "Other\r\n";
-  ShowExeBuilder();
-  Steps(1);
-  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("Edit1"))->text(), "Other") << "Exename.cfg is read when the window opens";
-  EXPECT_EQ(ExeBuilderStatus(), "");
+  Session(Script().Then([&] {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("Edit1"))->text(), "Other") << "Exename.cfg is read when the window opens";
+    EXPECT_EQ(ExeBuilderStatus(), "");
+  }));
 }
 
 TEST_F(ExeBuilderWindow, AChosenIconBecomesTheProjectsPictureWithItsPreview) {
@@ -164,17 +184,26 @@ TEST_F(ExeBuilderWindow, AChosenIconBecomesTheProjectsPictureWithItsPreview) {
   const QString chosen = QString::fromStdString((root / "Blue.ico").string());
   ASSERT_TRUE(square.save(chosen, "ICO"));
   QueuePromptAnswer({AnswerOk, chosen});
-  QTest::mouseClick(Widget("Button2"), Qt::LeftButton);
-  Steps(2);
-  ASSERT_EQ(PromptLog().size(), 1u);
-  EXPECT_EQ(PromptLog()[0].caption, "Choix Icone");
-  EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "Picture.ico"));
-  QImage preview(QString::fromStdString(ProjectFolder + "/picture.bmp"));
-  ASSERT_FALSE(preview.isNull());
-  EXPECT_EQ(preview.pixelColor(16, 16), QColor(0, 0, 255));
-  QImage shot = form->grab().toImage();
-  const QRect bmp = Widget("Bmp1")->geometry();
-  EXPECT_EQ(shot.pixelColor(bmp.center()), QColor(0, 0, 255)) << "the preview shows the icon";
+  Session(Script()
+              .Click(Widget("Button2"))
+              .Wait(2)
+              .Then([&] {
+                ASSERT_EQ(PromptLog().size(), 1u);
+                EXPECT_EQ(PromptLog()[0].caption, "Choix Icone");
+                EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "Picture.ico"));
+                QImage preview(QString::fromStdString(ProjectFolder + "/picture.bmp"));
+                ASSERT_FALSE(preview.isNull());
+                EXPECT_EQ(preview.pixelColor(16, 16), QColor(0, 0, 255));
+                QImage shot = form->grab().toImage();
+                const QRect bmp = Widget("Bmp1")->geometry();
+                EXPECT_EQ(shot.pixelColor(bmp.center()), QColor(0, 0, 255)) << "the preview shows the icon";
+              })
+              // The run-time image of this platform takes no icon: the build says so after its success.
+              .Click(Widget("Button1"))
+              .Wait(1)
+              .Then([&] {
+                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included.. Can't modify the icon..");
+              }));
 }
 
 }  // namespace

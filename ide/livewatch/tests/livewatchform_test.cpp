@@ -313,11 +313,14 @@ TEST_F(LiveWatchTest, AWatchPageIsSavedUnderTheChosenNameAndLoadsBack) {
   Drop("Edit9", "Flags.3", "Circle2");
   Drop("Combo1", "Setp", "Text70");
   std::ofstream(project + "/Other.Vis") << "kept";
-  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Page1"), 0});
+  std::ofstream(project + "/Page1.old") << "kept";
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Page1.old"), 0});
   QTest::mouseClick(Object("Button34")->Widget(), Qt::LeftButton);
   Steps(1);
-  ASSERT_TRUE(fs::exists(project + "/Page1.Vis"));
+  ASSERT_TRUE(fs::exists(project + "/Page1.Vis")) << "the chosen name cut at its first dot";
   EXPECT_EQ(fs::file_size(project + "/Page1.Vis"), 26884u);
+  EXPECT_FALSE(fs::exists(project + "/Page1.old.Vis"));
+  EXPECT_EQ(fs::file_size(project + "/Page1.old"), 4u) << "the chosen file of another name is kept";
   EXPECT_TRUE(fs::exists(project + "/Other.Vis")) << "no other file is deleted";
 
   // Changed afterwards: a damaged file changes nothing, the saved one brings everything back.

@@ -225,7 +225,9 @@ TEST_F(Commands, PrintingAProgramWindowPrintsItsSource) {
   ProgramSlotInUse[0] = 0;
 }
 
-TEST_F(Commands, SavingOverAModifiedGridLoadsOnlyAfterAGoodSave) {
+// Yes to the save question saves the modified grid and keeps it in its window: the requested file is
+// not loaded. A failed save leaves the grid modified.
+TEST_F(Commands, YesSavesAModifiedGridWhichStaysAndAFailedSaveLeavesItModified) {
   StartWithoutRuntime();
   OpenEditors();
   const std::string other = project + "/Other.Lad";
@@ -243,7 +245,7 @@ TEST_F(Commands, SavingOverAModifiedGridLoadsOnlyAfterAGoodSave) {
     OpenLadderFile(other);
     EXPECT_FALSE(PromptLog().empty());
     EXPECT_EQ(grid.Modified, !goodSave);
-    EXPECT_EQ(grid.FileName == other, goodSave);
+    EXPECT_NE(grid.FileName, other);
     EXPECT_EQ(std::filesystem::exists(project + "/Mine.Lad"), goodSave);
   }
 }

@@ -44,7 +44,7 @@ class ProgramJourney : public KalbenchDriver {
   static QPoint LinePoint(TColMemo* editor, int line, int x) {
     const long position = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1);
     const int y = editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position);
-    return {x, y + editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line - 1) / 2};
+    return {x, y + int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2};
   }
   // A click in the text of the line, after its last character.
   void ClickLine(TColMemo* editor, int line) { Click(editor->viewport(), LinePoint(editor, line, editor->viewport()->width() - 10)); }

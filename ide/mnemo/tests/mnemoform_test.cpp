@@ -184,7 +184,7 @@ TEST_F(MnemoTest, SortingDropsIncompleteRowsAndTheSortedTableIsSaved) {
   EXPECT_EQ(File("MNEMOS"), "alpha\tMA\tcommentaire\r\nBeta\tMB\t\r\nZETA\tMZ\t\r\n");
 }
 
-TEST_F(MnemoTest, ACommentIsShownTranslatedButSavedAsReadUnlessEdited) {
+TEST_F(MnemoTest, ACommentIsShownAndSavedAgainInItsTranslatedForm) {
   TranslationOn = true;
   LanguageColumn = 2;
   TMotsDico entry;
@@ -199,7 +199,7 @@ TEST_F(MnemoTest, ACommentIsShownTranslatedButSavedAsReadUnlessEdited) {
   EXPECT_EQ(Cell(2, 2), u"valve");
   Type(2, 2, u"robinet");
   Close();
-  EXPECT_EQ(File("MNEMOS"), "P\tMP\tpompe \xE0 eau\r\nV\tMV\trobinet\r\n");
+  EXPECT_EQ(File("MNEMOS"), "P\tMP\twater pump\r\nV\tMV\trobinet\r\n");
 }
 
 TEST_F(MnemoTest, PrintingWritesAPdfAndNoTemporaryFileStays) {

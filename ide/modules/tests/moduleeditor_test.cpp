@@ -179,8 +179,8 @@ TEST_F(ModuleEditorTest, NewModuleBox) {
     const char* answer;
     bool refused;
   } cases[] = {
-      {AnswerCancel, "Pump", false}, {AnswerOk, "", false},    {AnswerOk, "two words", true},
-      {AnswerOk, "../up", true},     {AnswerOk, "taken", true}, {AnswerOk, "end", true},
+      {AnswerOk, "", false},    {AnswerOk, "two words", true}, {AnswerOk, "../up", true},
+      {AnswerOk, "taken", true}, {AnswerOk, "end", true},
   };
   for (const Case& c : cases) {
     ClearPromptLog();
@@ -190,6 +190,15 @@ TEST_F(ModuleEditorTest, NewModuleBox) {
     EXPECT_EQ(Messages(QString::fromUtf8("Nom de module Invalide ou existant")), c.refused ? 1 : 0) << c.answer;
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ModulesFolder), {}), 2) << "SysPLC.KPU and TAKEN.Mf";
+
+  // Cancelling the box answers its default name: a new module "Noname".
+  ClearPromptLog();
+  QueuePromptAnswer({AnswerCancel, "Pump", 0});
+  Click(form, "Button3");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Nouveau Module");
+  EXPECT_EQ(PromptLog()[0].value, "Noname");
+  EXPECT_EQ(EditedModuleName(), "Noname");
 
   QueuePromptAnswer({AnswerOk, "Pump", 0});
   Click(form, "Button3");

@@ -180,10 +180,8 @@ TEST(ModbusTcpUnit, RefusesWhatWouldInjectTextOrOverrunAVariableNamingIt) {
       {"port 65536", [](ModbusTcpConfig& c, std::string&) { c.port = "65536"; }, "port"},
       {"tick", [](ModbusTcpConfig& c, std::string&) { c.tick = "5;Halt"; }, "tick"},
       {"address text", row2(CellAddress, "1,2"), "ligne 2, adresse"},
-      {"count 0", row2(CellCount, "0"), "ligne 2, nombre"},
-      {"count over 65536", row2(CellAddress, "65530"), "ligne 2, adresse + nombre"},
+      {"count text", row2(CellCount, "8;"), "ligne 2, nombre"},
       {"slave empty", row2(CellSlave, ""), "ligne 2, esclave"},
-      {"slave 256", row2(CellSlave, "256"), "ligne 2, esclave"},
       {"variable code", row2(CellVariables, "BITS,0,0);Halt;X(B"), "ligne 2, variable"},
       {"variable unknown", row2(CellVariables, "NOPE"), "ligne 2, variable NOPE"},
       {"variable kind", row2(CellVariables, "MOTS"), "ligne 2, variable MOTS : pas un tableau de Boolean"},
@@ -200,16 +198,40 @@ TEST(ModbusTcpUnit, RefusesWhatWouldInjectTextOrOverrunAVariableNamingIt) {
     EXPECT_EQ(unit.text, "") << c.what;
     EXPECT_EQ(unit.error.find(c.named), 0u) << c.what << ": " << unit.error;
   }
-  // The limits of the functions, and a scalar for one element.
+  // A scalar for one element; an array of another kind is refused.
   ModbusTcpConfig c = Example();
-  c.rows[0] = {"Lecture Mots", "0", "126", "MOTS", "", "1", ""};
-  EXPECT_NE(MakeModbusTcpUnit("P", c, Globals(), Types).error.find("de 1 à 125"), std::string::npos);
-  c.rows[0] = {"Ecriture 1 Mot", "0", "2", "MOTS", "", "1", ""};
-  EXPECT_NE(MakeModbusTcpUnit("P", c, Globals(), Types).error.find("de 1 à 1"), std::string::npos);
   c.rows[0] = {"Ecriture 1 Mot", "0", "1", "W", "", "1", ""};
   EXPECT_EQ(MakeModbusTcpUnit("P", c, Globals(), Types).error, "");
   c.rows[0] = {"Lecture Mots", "0", "2", "N", "", "1", ""};
   EXPECT_NE(MakeModbusTcpUnit("P", c, Globals(), Types).error.find("pas un tableau de Word"), std::string::npos);
+}
+
+// A number beyond the protocol's limits leaves its row out, named; the other rows become requests 1
+// and 2, the second tested on the first.
+TEST(ModbusTcpUnit, ARowBeyondAProtocolLimitIsLeftOutNamedAndTheOthersGenerated) {
+  struct Case {
+    std::array<std::string, 7> row;
+    const char* named;
+  } cases[] = {
+      {{"Lecture Mots", "0", "126", "MOTS", "", "1", ""}, "ligne 2, nombre \"126\" : de 1 à 125"},
+      {{"Ecriture 1 Mot", "0", "2", "MOTS", "", "1", ""}, "ligne 2, nombre \"2\" : de 1 à 1"},
+      {{"Lecture Mots", "0", "0", "MOTS", "", "1", ""}, "ligne 2, nombre \"0\" : de 1 à 125"},
+      {{"Lecture Mots", "65536", "1", "MOTS", "", "1", ""}, "ligne 2, adresse \"65536\" : de 0 à 65535"},
+      {{"Lecture Mots", "65530", "8", "MOTS", "", "1", ""}, "ligne 2, adresse + nombre au-delà de 65536"},
+      {{"Lecture Mots", "0", "8", "MOTS", "", "256", ""}, "ligne 2, esclave \"256\" : de 0 à 255"},
+  };
+  for (const Case& c : cases) {
+    ModbusTcpConfig config = Example();
+    config.rows[1] = c.row;
+    ModbusTcpUnit unit = MakeModbusTcpUnit("P", config, Globals(), Types);
+    EXPECT_EQ(unit.error, "") << c.named;
+    EXPECT_EQ(unit.refusedRows, std::vector<std::string>{c.named});
+    EXPECT_EQ(unit.requests, 2) << c.named;
+    EXPECT_NE(unit.text.find("   LOCAL[1]:=LectureMotsInterne(DSocket,100,10,1,MOTS,Mem_Init)=0;"), std::string::npos);
+    EXPECT_NE(unit.text.find("      If LOCAL[1] Then\r\n         LOCAL[2]:=ReadWriteWords_3(DSocket,200,4,2,"),
+              std::string::npos)
+        << c.named;
+  }
 }
 
 class ModbusTcpProject : public testing::Test {
@@ -293,6 +315,18 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   EXPECT_EQ(pt::Strip(g["COMOPENMODBUSOK"].type), pt::Boolean);
   EXPECT_EQ(pt::Strip(g["REARMOPENMODBUS"].type), pt::Boolean);
   EXPECT_FALSE(fs::exists(folder / "Temp.pas"));
+
+  // A row beyond a protocol limit: the others are written and compiled, and the refusal names the row.
+  ModbusTcpConfig limited = Example();
+  limited.rows[1][CellCount] = "300";
+  fs::remove(folder / "PCOPENMODBUS.KPU");
+  EXPECT_FALSE(GenerateModbusTcpUnit("PCOPENMODBUS", limited, Types, caption, message));
+  EXPECT_EQ(caption, "Erreur");
+  EXPECT_EQ(message, "ligne 2, nombre \"300\" : de 1 à 255");
+  EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "compiled without the refused row";
+  const std::string source = ReadBytes(folder / "PCOPENMODBUS.Pas");
+  EXPECT_NE(source.find("LOCAL[2]:=ReadWriteWords_3("), std::string::npos);
+  EXPECT_EQ(source.find("EcritureBits("), std::string::npos);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/components/bmpbut.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/link/xkalvln32.h"
@@ -38,10 +38,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class StatusTest : public EngineTest {
+class StatusTest : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     project = project_.path().toStdString();
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Blink.pas", "Tank.pas", "Prog.plc"})
@@ -65,7 +65,7 @@ class StatusTest : public EngineTest {
     FreeStatusForm();
     if (cyclor > 0) platform::stopProcess(cyclor);
     fs::current_path("/");
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
 
   void StartRuntime() {
@@ -203,9 +203,18 @@ TEST_F(StatusTest, ShowsTheRuntimesProgramsAndLibrariesAndFillsTheBuilderList) {
   auto* builder = dynamic_cast<BmpBut*>(FindFormComponent(form, "Button5")->RunObject.get());
   ASSERT_TRUE(builder);
   EXPECT_TRUE(builder->ButtonEnabled);
-  Click("Button5");
-  ASSERT_TRUE(ExeBuilderForm());
-  EXPECT_TRUE(ExeBuilderForm()->isVisible()) << "the builder opens from here";
+  // It opens the builder, loaded hidden at start-up, as a modal window.
+  ASSERT_TRUE(InitExeBuilder());
+  HmiForm* builderForm = ExeBuilderForm();
+  EXPECT_FALSE(builderForm->isVisible());
+  bool modal = false;
+  EXPECT_TRUE(Run(Script()
+                      .Until([&] { return Opened(builderForm); })
+                      .Then([&] { modal = builderForm->isModal(); })
+                      .Then([&] { builderForm->close(); }),
+                  [&] { Click("Button5"); }));
+  EXPECT_TRUE(modal) << "the builder opens from here, modally";
+  EXPECT_FALSE(builderForm->isVisible());
   FreeExeBuilder();
 
   QImage shot = form->grab().toImage();
@@ -303,7 +312,7 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   ASSERT_NO_FATAL_FAILURE(Refresh());
   EXPECT_EQ(Programs(), Names{});
   // With nothing loaded the list is deleted and nothing is written, without a question. The dialog
-  // proposes the project's own Prog.Plc.
+  // proposes the project's own Prog.Plc, under the name it has on disk.
   const std::string list = project + "/Mine.Plc";
   std::ofstream(list) << "KEEP\r\n";
   AnswerFile(project + "/Mine.plc");
@@ -311,7 +320,7 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   Click("Button1");
   EXPECT_FALSE(fs::exists(list));
   ASSERT_EQ(PromptLog().size(), 1u) << "the file dialog only";
-  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.Plc");
+  EXPECT_EQ(PromptLog()[0].value.toStdString(), project + "/Prog.plc");
 
   ASSERT_NO_FATAL_FAILURE(Drag("TANK"));
   ASSERT_NO_FATAL_FAILURE(Refresh());

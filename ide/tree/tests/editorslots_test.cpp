@@ -80,6 +80,21 @@ TEST_F(TreeOpening, WithFiveSlotsInUseTheFifthGridTakesTheFileAfterTheQuestion) 
   EXPECT_EQ(Captions(), (std::vector<QString>{"Ladder Modifié", "Ladder Modifié"}));
   EXPECT_EQ(AnsiUpperCase(grids[4]->Grid().FileName), AnsiUpperCase(Path("POMPE.Lad")));
   EXPECT_FALSE(grids[4]->Grid().Modified);
+
+  // Yes saves the diagram under its own name and keeps it: the requested file is not loaded.
+  TCadreLad& grid = grids[4]->Grid();
+  Cellule* contact = grid.CellAt(1, 2);
+  ASSERT_TRUE(grid.PlaceElement(lk::OpenContact, contact, true));
+  contact->Operand = "Changed";
+  QueuePromptAnswer(PromptAnswer{AnswerYes, {}});
+  DoubleClick("MAIN");
+  EXPECT_EQ(Captions().back(), "Ladder Modifié");
+  EXPECT_EQ(AnsiUpperCase(grid.FileName), AnsiUpperCase(Path("POMPE.Lad")));
+  EXPECT_EQ(grid.CellAt(1, 2)->Operand, "Changed");
+  EXPECT_FALSE(grid.Modified);
+  LadderView saved;
+  ASSERT_TRUE(saved.Grid().LoadLadder(grid.FileName));
+  EXPECT_EQ(saved.Grid().CellAt(1, 2)->Operand, "Changed");
 }
 
 TEST_F(TreeOpening, PressingAModuleWhileALadderIsActivePicksItsBlock) {

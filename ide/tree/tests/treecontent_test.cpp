@@ -114,8 +114,9 @@ TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedPosition) {
 TEST_F(TreeContent, Pictures) {
   Open();
   // Every node shows its picture once the program carries the outline's pictures.
-  if (ProgramResource("bitmaps", "OutLad"))
+  if (ProgramResource("bitmaps", "OutLad")) {
     for (QTreeWidgetItemIterator it(Tree()); *it; ++it) EXPECT_FALSE((*it)->icon(0).isNull()) << Shape(*it);
+  }
   Tree()->expandAll();
   Select("MAIN");
   EXPECT_TRUE(Tree()->grab().save(QString(SCREENSHOT_DIR) + "/tree.png"));

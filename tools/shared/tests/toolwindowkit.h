@@ -63,7 +63,9 @@ protected:
     return s.str();
   }
   void Open() {
-    if (!Window()) ASSERT_TRUE(InitWindow());
+    if (!Window()) {
+      ASSERT_TRUE(InitWindow());
+    }
     form = Window();
     form->OpeningFlag = true;
     ShowFormByName(formName_);

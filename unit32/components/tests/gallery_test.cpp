@@ -49,7 +49,9 @@ TEST_F(Gallery, EachControlStandsInPlaceOfItsHost) {
     EXPECT_TRUE(c.isControl(o));
     EXPECT_TRUE(o->RunObject) << "the component moves with the attributes";
     EXPECT_TRUE(o->Widget()->isVisible());
-    if (!c.bounds.isNull()) EXPECT_EQ(o->Widget()->geometry(), c.bounds);
+    if (!c.bounds.isNull()) {
+      EXPECT_EQ(o->Widget()->geometry(), c.bounds);
+    }
     EXPECT_EQ(gallery->form->findChildren<QWidget*>(QString::fromStdString(c.name).toUpper()).size(), 1)
         << "the host is gone";
   }

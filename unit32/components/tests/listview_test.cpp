@@ -154,7 +154,9 @@ TEST_F(ListViewTest, SelectedRowCountsTheHeaderInReportStyle) {
     int before = c.view->GetSelectedRow();
     c.view->SetSelectedRow(c.row);
     EXPECT_EQ(c.view->GetSelectedRow(), c.selected == -2 ? before : c.selected);
-    if (c.selected == -1) EXPECT_EQ(c.view->Control()->currentItem(), nullptr);
+    if (c.selected == -1) {
+      EXPECT_EQ(c.view->Control()->currentItem(), nullptr);
+    }
   }
   report->ClearRows();
   report->SetSelectedRow(1);

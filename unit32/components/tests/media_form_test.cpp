@@ -47,8 +47,6 @@ std::vector<uint8_t> Saved(Component& c) {
   return out.data();
 }
 
-}  // namespace
-
 TEST_F(MediaForm, HostsGiveWayToTheirControlsAtTheFirstRun) {
   EXPECT_FALSE(animate->ControlPending());
   EXPECT_EQ(animate->Control(), anim);
@@ -200,3 +198,5 @@ TEST_F(MediaForm, ComponentsWithoutTheirHostStayPending) {
   EXPECT_FALSE(lone.IsModified());
   EXPECT_EQ(FindFormComponent(unit->form, "Notes"), notes);
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The grid on its own, driven with the mouse and keyboard offscreen; its pictures checked by pixels.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include "editors/uniedit/uniedit.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/prompt/prompt.h"
 
 namespace {
 
@@ -177,6 +179,26 @@ TEST_P(EditorTest, AMinusSignOpensTheEditorAndKeepsTheDigitsThatFollow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsiAndWide, EditorTest, testing::Values(false, true));
+
+// Pasting lines longer than the wide editor's line width cuts them and shows the warning once.
+TEST_F(GridTest, PastingOverlongLinesIntoTheWideEditorWarns) {
+  std::vector<PromptRequest> shown;
+  SetPromptResponder([&](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    shown.push_back(r);
+    return PromptAnswer{AnswerOk, {}, 0};
+  });
+  grid->UseWideEditor = true;
+  Key(grid, Qt::Key_Return);
+  ASSERT_TRUE(grid->EditorShown());
+  auto* editor = static_cast<TUniEdit*>(grid->Editor());
+  QGuiApplication::clipboard()->setText(QString(200, 'x') + "\r\nend");
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->Lines()[0].size(), 128u);
+  EXPECT_EQ(editor->Lines()[1], u"end");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "One or more lines have been truncated.!");
+  EXPECT_EQ(shown[0].flags, MessageBoxOk | MessageBoxExclamation);
+}
 
 TEST_F(GridTest, ReadOnlyBlocksTypingAndDoubleClickEditing) {
   grid->SetOptions(grid->Options() | goReadOnly);

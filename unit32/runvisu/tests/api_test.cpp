@@ -430,6 +430,11 @@ TEST_F(Api, DialogsGoThroughThePromptLayer) {
   QueuePromptAnswer({AnswerOk, "/tmp/été.pas", 0});
   EXPECT_TRUE(SelectSaveFile(file, u"Sources", "*.pas", u"Enregistrer"));
   EXPECT_EQ(file, "/tmp/été.pas");
+  // A start name written the system's way opens the dialog on its Linux path.
+  file = "/TMP\\Base";
+  QueuePromptAnswer({AnswerCancel, {}, 0});
+  EXPECT_FALSE(SelectSaveFile(file, u"Sources", "*.pas", u"Enregistrer"));
+  EXPECT_EQ(PromptLog().back().value, "/tmp/Base");
   uint32_t colour = 0xFF;
   QueuePromptAnswer({AnswerOk, {}, 0x00FF00});
   EXPECT_TRUE(SelectColor(colour));
