@@ -9,7 +9,6 @@
 
 #include "editors/grafcet/view/grafpaint.h"
 #include "pascal/link/runtimelink.h"
-#include "pascal/loader/loader.h"
 #include "platform/codepage.h"
 #include "unit32/engine/formops.h"
 #include "unit32/dictionary/traduit.h"
@@ -128,18 +127,7 @@ void GrafcetView::ShowInformation(const std::string& caption, const std::string&
 }
 
 // The run-time loads the unit; a load that failed or got no answer is reported with its text.
-void GrafcetView::ReloadAfterCompile(const std::string& unitName) {
-  const bool connected = RuntimeConnected();
-  ::ReloadAfterCompile(unitName);
-  std::string error;
-  if (SameAnsiText(unitName, GlobalVarUnit))
-    error = LastLoadError;  // the run-time takes the globals with the next unit it loads
-  else if (connected && LastCommandTimedOut())
-    error = "Moteur CYCLOR Absent";
-  else if (connected)
-    error = GetLoadError();
-  if (!error.empty()) ::ShowInformation("Chargement Moteur Temps Réel", error);
-}
+void GrafcetView::ReloadAfterCompile(const std::string& unitName) { ShowLoadError(LoadCompiledUnit(unitName)); }
 
 void GrafcetView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 

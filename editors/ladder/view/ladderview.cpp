@@ -109,7 +109,8 @@ std::string LadderView::SelectSaveFile(const std::string& title, const std::stri
 
 void LadderView::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void LadderView::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
-void LadderView::ReloadAfterCompile(const std::string& unitName) { ::ReloadAfterCompile(unitName); }
+// The run-time loads the unit; a load that failed or got no answer is reported with its text.
+void LadderView::ReloadAfterCompile(const std::string& unitName) { ShowLoadError(LoadCompiledUnit(unitName)); }
 void LadderView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 
 // ---- Tools

@@ -138,7 +138,7 @@ bool SaveAndCompile(ProgramWindow& w, bool load) {
   Compiler compiler;
   if (!CompileProgram(*w.editor, Base(w), compiler)) return true;
   if (load) {
-    ReloadAfterCompile(FilePart(w.name));
+    ShowLoadError(LoadCompiledUnit(FilePart(w.name)));
     NotifyFileSaved(FilePart(w.name) + ".Pas");
   }
   w.debug.Refresh(compiler, UnitName(w), load);
