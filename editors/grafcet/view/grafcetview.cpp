@@ -21,7 +21,7 @@
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/savefiledialog.h"
 #include "unit32/prompt/waitwindow.h"
-#include "unit32/project/projecttext.h"
+#include "unit32/runvisu/objectinput.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ GrafcetView::GrafcetView(QWidget* parent)
   setFont(QFont("Arial"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAcceptDrops(true);
+  // Variables dragged from the environment's lists and tree are dropped on the cell under the release.
+  TakeObjectDrops(*this, [this](const QPoint& at, const std::u16string& text) { DropVariable(at, platform::wideToAnsi(text)); });
   liveTimer_.setInterval(LiveRefreshMs);
   connect(&liveTimer_, &QTimer::timeout, this, [this] { grid_.RefreshLiveSteps(); });
   // A line is 10 pixels; the bars' ends are 1 and the range.
