@@ -5,7 +5,7 @@
 #include <QStringList>
 
 int DrawTextPage(QPainter& canvas, const QString& text, int firstLine, const QString& marker, int bottom,
-                 int top, int left) {
+                 int top, int left, bool draw) {
   const QFont regular = canvas.font();
   QFont marked = regular;
   marked.setBold(true);
@@ -20,7 +20,7 @@ int DrawTextPage(QPainter& canvas, const QString& text, int firstLine, const QSt
   for (int i = std::max(firstLine, 0); i < lines.size(); ++i) {
     if (!marker.isEmpty()) canvas.setFont(lines[i].startsWith(marker) ? marked : regular);
     QFontMetrics metrics(canvas.font());
-    canvas.drawText(QPoint(0, y + metrics.ascent()), lines[i]);
+    if (draw) canvas.drawText(QPoint(0, y + metrics.ascent()), lines[i]);
     y += metrics.height();
     if (y >= usableBottom) {
       // A page that ends with the last line leaves nothing for another page.

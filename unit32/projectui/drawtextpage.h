@@ -7,6 +7,6 @@ class QPainter;
 // Draws the lines of text from firstLine, starting one text line below top at left, until the next
 // line would pass bottom less two text lines. With a marker, lines that begin with it are bold and
 // underlined and the others regular. Returns the index of the first line not drawn, -1 when every
-// line was drawn.
+// line was drawn. With draw false nothing is drawn: the page is only measured.
 int DrawTextPage(QPainter& canvas, const QString& text, int firstLine, const QString& marker, int bottom,
-                 int top, int left);
+                 int top, int left, bool draw = true);
