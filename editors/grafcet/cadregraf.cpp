@@ -129,7 +129,8 @@ void TCadreGraf::NewGrafcet() {
 bool TCadreGraf::AddRow(bool repaint) {
   for (int j = 0; j < ColCount; ++j) Cells.push_back(NewCell());
   ++RowCount;
-  LayoutCells();
+  // An empty row at the end, where the pointer or the caret went, changes nothing of the diagram.
+  LayoutCells(true);
   if (!Current && !Cells.empty()) SetCurrent(Cells.front().get());
   if (repaint) host_->Repaint();
   return true;
@@ -175,6 +176,7 @@ bool TCadreGraf::DeleteRow(Cellule* cell) {
 
 void TCadreGraf::AppendRow() {
   AddRow(false);
+  Modified = true;  // the user's own command
   SetCurrent(CellAt(RowCount - 1, 0));
   BringIntoView(Current);
   host_->Repaint();

@@ -118,6 +118,7 @@ class TCadreGraf {
   // ---- Structure
   void NewGrafcet();
   void ClearCells();
+  // An empty row at the end; the diagram keeps its modified flag.
   bool AddRow(bool repaint);
   bool InsertRow(Cellule* cell);
   bool DeleteRow(Cellule* cell);

@@ -210,8 +210,9 @@ bool SaveGrafcet(TCadreGraf& grid, const std::string& name) {
 
 // ---- Loading
 
-bool LoadGrafcet(TCadreGraf& grid, const std::string& fileName) {
-  if (!GrafFileExists(fileName)) return false;
+bool LoadGrafcet(TCadreGraf& grid, const std::string& requested) {
+  if (!GrafFileExists(requested)) return false;
+  const std::string fileName = platform::resolvePath(requested);  // the name as the file has it on disk
   GrafcetHost& host = grid.Host();
   std::string bytes;
   if (!ReadWholeFile(fileName, bytes)) {

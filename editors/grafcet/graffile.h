@@ -26,7 +26,8 @@ bool SaveGrafcet(TCadreGraf& grid, const std::string& name);
 // The save dialog: a path in the project folder, empty when cancelled or refused.
 std::string AskGrafcetFileName(TCadreGraf& grid);
 // Reads a version-1 or version-2 file into the grid; false when nothing was loaded. A damaged file
-// offers its backup; when the backup is not loaded the partly read grid stays without a file name.
+// offers its backup; when the backup is not loaded the partly read grid stays without a file name. The
+// file name, caption and the names derived from it take the letter case the file has on disk.
 bool LoadGrafcet(TCadreGraf& grid, const std::string& fileName);
 
 // <folder>/<file name cut at its first dot>.Bak, for saving and loading alike.

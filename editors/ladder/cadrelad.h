@@ -131,7 +131,7 @@ class TCadreLad {
   std::string SelectLadderSaveName(const std::string& proposed);
   // Replaces the content by the file's; a damaged record offers the .Bak copy. A header of another
   // version, or with counts that the file cannot hold, is not recognised and leaves the content as it
-  // was. True when a ladder was loaded.
+  // was. True when a ladder was loaded; the file name takes the letter case the file has on disk.
   bool LoadLadder(const std::string& fileName);
   bool LoadLadderV1(ByteReader& in);
   // The .Pas the user agreed to overwrite when choosing the ladder's name (empty when none).

@@ -289,7 +289,7 @@ bool TCadreLad::LoadLadder(const std::string& name) {
     }
     FileVersion = version;
     Relayout();
-    FileName = name;
+    FileName = platform::resolvePath(name);  // the name as the file has it on disk, whatever the request's case
     Modified = false;
     ClearUndo();
     backupLoaded_ = false;

@@ -180,14 +180,18 @@ void Print() {
   Printing = false;
 }
 
-// Button35: a text window's file in the text preview; for a diagram, the preview window prepares its
-// pages.
+// Button35: for a diagram, the preview window prepares its pages; a text window's file in the text
+// preview. A ladder or grafcet window in front is the active editor, whatever program windows are open
+// behind it.
 void Preview() {
   const bool enabled = (LadderOrGrafcet() || GlobalsEditorActive || CrossReferenceActive || ProgramWindowActive ||
                         ModuleEditorActive) &&
                        PrinterInstalled();
   if (!Button(u"Apercu avant Impression", enabled)) return;
-  if (GlobalsEditorActive && !ProgramWindowActive) {
+  if (LadderOrGrafcet()) {
+    Printing = true;
+    ShowWindowOrProgram("Apercu");
+  } else if (GlobalsEditorActive && !ProgramWindowActive) {
     PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), false);
   } else if (ModuleEditorActive) {
     PrintTextFile(ModulesFolder + "/" + CurrentModuleName + ".MF",
@@ -195,9 +199,6 @@ void Preview() {
   } else if (ProgramWindowActive && !CurrentProgramName.empty()) {
     const bool bare = CurrentProgramName.find_first_of("/\\") == std::string::npos;
     PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", ProjectTitleText, false);
-  } else if (LadderOrGrafcet()) {
-    Printing = true;
-    ShowWindowOrProgram("Apercu");
   }
 }
 

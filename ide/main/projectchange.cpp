@@ -12,6 +12,7 @@
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/project/cartouche.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/projectfolder.h"
@@ -54,6 +55,7 @@ void ChangeProject() {
   CloseForm(FindFormByName("Varliste"));
   RebuildGlobalVarLists();
   LoadDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);
+  LoadCartoucheSettings();
   ProjectTreeChanged = true;
   UnloadRuntimeUnits();
   SetRuntimeProjectFolder(ProjectFolder + "/");

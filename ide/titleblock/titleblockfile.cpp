@@ -5,6 +5,7 @@
 #include <string>
 
 #include "unit32/files/gestfile.h"
+#include "unit32/project/cartouche.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
 
@@ -17,6 +18,11 @@ bool SaveTitleBlockSettings(int top, int left, int height, bool atTop) {
     ReportPrintWriteFailure(QString::fromStdString(path));
     return false;
   }
+  // The previews and prints that follow take the layout saved.
+  CartoucheTop = top;
+  CartoucheLeft = left;
+  CartoucheHeight = height;
+  CartoucheAtTop = atTop;
   const std::string fallback = ModulesFolder + "/Cartouche.Cfg";
   if (access(fallback.c_str(), F_OK) != 0 && access(ModulesFolder.c_str(), W_OK) == 0) WriteWholeFile(fallback, text);
   return true;

@@ -100,8 +100,9 @@ void FileRequests() {
     if (CompileRequest && compiled) {
       // The run-time and this program's loader take the new unit and keep the running values.
       InitValuesFlag = false;
-      ReloadAfterCompile("MVARGLOB");
+      const std::string error = LoadCompiledUnit("MVARGLOB");
       InitValuesFlag = true;
+      ShowLoadError(error);
       NotifyFileSaved("MVARGLOB.PAS");
     }
     CompileRequest = false;

@@ -17,7 +17,6 @@ std::atomic<bool> Stopped{false};
 std::atomic<uint32_t> StoppedEsp{0}, StoppedEbp{0};
 uint32_t Registers[RegisterCount];
 std::atomic<bool> HexDisplay{false};
-std::atomic<bool> DebugPanelRequest{false};
 std::atomic<uint8_t> StepOverByte{BreakpointOpcode};
 std::atomic<uint32_t> StepOverAddress{0};
 
@@ -145,7 +144,6 @@ bool AttachDebugger() {
     StepOverByte = BreakpointOpcode;
     Stopped = false;
     Debugging = true;
-    DebugPanelRequest = true;
   }
   std::thread(DebugLoop, c).detach();
   return true;

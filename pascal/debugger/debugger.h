@@ -46,7 +46,6 @@ enum RegisterIndex { RegEax, RegEbx, RegEcx, RegEdx, RegEsi, RegEdi, RegEbp, Reg
                      RegCs, RegSs, RegisterCount };
 extern uint32_t Registers[RegisterCount];  // copied when a thread stops at a line (EIP: the line's address)
 extern std::atomic<bool> HexDisplay;
-extern std::atomic<bool> DebugPanelRequest;  // set by the hello: the next stop shows the key panel once
 extern std::atomic<uint8_t> StepOverByte;     // BreakpointOpcode when no step-over breakpoint is pending
 extern std::atomic<uint32_t> StepOverAddress;
 inline constexpr uint8_t BreakpointOpcode = 0xCC;

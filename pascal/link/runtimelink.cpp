@@ -135,6 +135,14 @@ void ReloadAfterCompile(const std::string& fileName) {
   if (SameAnsiText(name, GlobalVarUnit)) LoadUnit(std::string(GlobalVarUnit) + ".KPU");
 }
 
+std::string LoadCompiledUnit(const std::string& fileName) {
+  const bool connected = RuntimeConnected();
+  ReloadAfterCompile(fileName);
+  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
+  if (!connected) return "";
+  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+}
+
 void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }
 
 void SetProgramPeriod(const std::string& name, int32_t ms) {

@@ -51,6 +51,11 @@ void LoadRuntimeProgramList(const std::string& listFileName);
 // and extension dropped) and waits until it has; for MVARGLOB, then loads MVARGLOB.KPU into this
 // process's own loader too. Load errors are read afterwards with GetLoadError.
 void ReloadAfterCompile(const std::string& fileName);
+// ReloadAfterCompile, then the text of a load that failed: for MVARGLOB this process's own load error
+// (the run-time takes the globals with the next unit it loads); else, when a run-time was connected,
+// "Moteur CYCLOR Absent" when it did not answer in time, or its load error. Empty when the unit was
+// loaded or no run-time is connected.
+std::string LoadCompiledUnit(const std::string& fileName);
 // Asks the run-time to unload the unit named after the file; no wait, no connection test.
 void RequestUnitErase(const std::string& fileName);
 // Period request: LFORCETICK := ms, then LNOMKPU := name; no wait.

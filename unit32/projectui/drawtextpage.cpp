@@ -30,7 +30,7 @@ void DrawPascalLine(QPainter& canvas, const QString& line, PascalState& state, i
 }  // namespace
 
 int DrawTextPage(QPainter& canvas, const QString& text, int firstLine, const QString& marker, int bottom,
-                 int top, int left, bool pascal) {
+                 int top, int left, TextPageMode mode) {
   const QFont regular = canvas.font();
   QFont marked = regular;
   marked.setBold(true);
@@ -43,12 +43,12 @@ int DrawTextPage(QPainter& canvas, const QString& text, int firstLine, const QSt
   int next = -1;
   int y = 0;
   PascalState state = PascalState::Code;
-  for (int i = 0; pascal && i < std::min(firstLine, int(lines.size())); ++i) PascalSyntaxRuns(lines[i], state);
+  for (int i = 0; mode == TextPageMode::Pascal && i < std::min(firstLine, int(lines.size())); ++i) PascalSyntaxRuns(lines[i], state);
   for (int i = std::max(firstLine, 0); i < lines.size(); ++i) {
     if (!marker.isEmpty()) canvas.setFont(lines[i].startsWith(marker) ? marked : regular);
     QFontMetrics metrics(canvas.font());
-    if (pascal) DrawPascalLine(canvas, lines[i], state, y + metrics.ascent());
-    else canvas.drawText(QPoint(0, y + metrics.ascent()), lines[i]);
+    if (mode == TextPageMode::Pascal) DrawPascalLine(canvas, lines[i], state, y + metrics.ascent());
+    else if (mode == TextPageMode::Plain) canvas.drawText(QPoint(0, y + metrics.ascent()), lines[i]);
     y += metrics.height();
     if (y >= usableBottom) {
       // A page that ends with the last line leaves nothing for another page.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "unit32/project/cartouche.h"
@@ -109,10 +110,22 @@ void PrinterPages::StartPage() {
 PageRange PrintRange(const std::map<int, int>& pageStarts, int firstPage, int pageCount) {
   PageRange range;
   if (firstPage == -1) return range;
-  auto listed = pageStarts.find(firstPage);
-  range.FirstCell = listed == pageStarts.end() ? 0 : listed->second;
-  range.Page = range.FirstCell == 0 ? 1 : firstPage;
-  range.MaxPages = pageCount;
+  const int drawn = pageStarts.empty() ? 0 : pageStarts.rbegin()->first;  // the preview's drawing pages
+  if (drawn == 0) {
+    range.MaxPages = pageCount;
+    range.To = pageCount;
+    return range;
+  }
+  range.From = firstPage;
+  range.To = firstPage + pageCount - 1;
+  range.ListPage = drawn + 1;
+  if (auto listed = pageStarts.find(firstPage); listed != pageStarts.end()) {
+    range.FirstCell = listed->second;
+    range.Page = range.FirstCell == 0 ? 1 : firstPage;
+    range.MaxPages = std::min(pageCount, drawn - firstPage + 1);
+  } else {
+    range.MaxPages = 0;  // a page of text, after the drawing
+  }
   return range;
 }
 
@@ -141,6 +154,11 @@ bool DrawDiagramPages(DiagramPages& pages, const PrintArea& area, const PagedDia
 bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& text, const QString& marker,
                    int& page, const QString& imagePrefix, const std::string& fileName) {
   for (int line = 0; line != -1; ++page) {
+    if (!pages.Prints(page)) {
+      line = DrawTextPage(pages.Painter(), text, line, marker, area.Height, area.OriginY, area.OriginX,
+                          TextPageMode::Measure);
+      continue;
+    }
     pages.StartPage();
     pages.DrawTitle(area, page, fileName);
     line = DrawTextPage(pages.Painter(), text, line, marker, area.Height, area.OriginY, area.OriginX);

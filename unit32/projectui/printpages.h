@@ -31,6 +31,9 @@ class DiagramPages {
   QPainter& Painter() { return painter_; }
   // The title block's font, in points; without one the title block takes the painter's font.
   void SetTitlePointSize(int points) { titlePoints_ = points; }
+  // Only the pages numbered from to to (both included) go to the target; the others are laid out only.
+  void PrintOnly(int from, int to) { from_ = from, to_ = to; }
+  bool Prints(int page) const { return page >= from_ && page <= to_; }
   // The title block at TitleY and the line that closes it toward the drawing.
   void DrawTitle(const PrintArea& area, int page, const std::string& fileName);
   // A blank page to draw on.
@@ -42,6 +45,7 @@ class DiagramPages {
  protected:
   QPainter painter_;
   int titlePoints_ = 0;
+  int from_ = 1, to_ = INT_MAX;
 };
 
 // Preview pages: one white bitmap of the area's full size, saved as JPEG (grey-scale when
@@ -76,14 +80,20 @@ class PrinterPages : public DiagramPages {
   bool started_ = false;
 };
 
-// Where a print of a diagram's drawing pages starts and how many it takes.
+// What a print of a diagram takes: its drawing pages from FirstCell, at most MaxPages of them, numbered
+// from Page; the pages of text that follow the drawing, numbered from ListPage (0: on from the last
+// drawing page); and of those pages of text only the ones numbered From to To.
 struct PageRange {
   int FirstCell = 0;  // the first page's first cell
   int Page = 1;       // its number
   int MaxPages = INT_MAX;
+  int ListPage = 0;
+  int From = 1, To = INT_MAX;
 };
-// The range of a print of pageCount pages from firstPage, whose first cell the last preview listed
-// in pageStarts (not listed: every page from the first); firstPage -1: every page from the first.
+// The pages firstPage to firstPage + pageCount - 1 of the last preview, which listed in pageStarts the
+// first cell of each of its drawing pages: the drawing pages among them, from the first cell listed for
+// firstPage, and the pages of text among them, numbered as in the preview. Without a preview (nothing
+// listed), pageCount pages from the first; firstPage -1: every page.
 PageRange PrintRange(const std::map<int, int>& pageStarts, int firstPage, int pageCount);
 
 // A diagram as its drawing pages see it.
@@ -105,7 +115,8 @@ bool DrawDiagramPages(DiagramPages& pages, const PrintArea& area, const PagedDia
 
 // Pages of text after a diagram, numbered from page on: each with the title block and the lines that
 // fit (DrawTextPage, lines starting with marker in bold); preview pages are saved as
-// <imagePrefix><page>.jpg. False when a page could not be written.
+// <imagePrefix><page>.jpg; a page the target does not print is only laid out. False when a page could
+// not be written.
 bool DrawTextPages(DiagramPages& pages, const PrintArea& area, const QString& text, const QString& marker,
                    int& page, const QString& imagePrefix, const std::string& fileName);
 

@@ -44,6 +44,10 @@ int ShowErrorMessage(const std::string& caption, const std::string& text) {
   return ShowMessageBox(caption, text, MessageBoxOk | MessageBoxStop);
 }
 
+void ShowLoadError(const std::string& error) {
+  if (!error.empty()) ShowInformation("Chargement Moteur Temps Réel", error);
+}
+
 void InstallFileErrorBox(FileErrorBoxStyle style) {
   if (style == FileErrorBoxStyle::Workbench) {
     SetFileErrorReporter([](const std::string& prefix, const std::string& fileName) {

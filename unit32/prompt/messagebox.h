@@ -10,6 +10,8 @@ int AskYesNo(const std::string& caption, const std::string& text);        // Yes
 int ShowInformation(const std::string& caption, const std::string& text); // OK; information
 int ShowWarning(const std::string& caption, const std::string& text);     // OK; exclamation
 int ShowErrorMessage(const std::string& caption, const std::string& text); // OK; stop
+// A load into the real-time engine that failed, with its error text; nothing when the text is empty.
+void ShowLoadError(const std::string& error);
 
 // How file errors are shown: the workbench shows the prefix and the file name under the program's title;
 // the configuration tools caption the box with the prefix and show the file name alone.

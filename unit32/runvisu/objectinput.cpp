@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
+#include <map>
 
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiform.h"
@@ -13,6 +15,13 @@
 namespace {
 
 const char* const AcceptsDropsProperty = "kplcAcceptsDrops";
+
+using DropHandler = std::function<void(const QPoint&, const std::u16string&)>;
+// The objects that take drops themselves, by widget.
+std::map<QWidget*, DropHandler>& DropHandlers() {
+  static auto* handlers = new std::map<QWidget*, DropHandler>;  // lives as long as the program
+  return *handlers;
+}
 
 // A drag between the objects of the program: the left release that ends it drops onto the object under
 // the mouse when that object accepts drops.
@@ -50,8 +59,16 @@ protected:
       const QPointF at = release->globalPosition();
       QMouseEvent move(QEvent::MouseMove, under->mapFromGlobal(at), at, Qt::NoButton, Qt::NoButton, release->modifiers());
       QApplication::sendEvent(under, &move);
-      target->Dropped = true;
-      target->DropSource = source;
+      QWidget* widget = target->Widget();
+      if (auto taker = DropHandlers().find(widget); taker != DropHandlers().end()) {
+        // After the release has been handled by the source that holds the mouse.
+        QTimer::singleShot(0, widget, [handler = taker->second, point = widget->mapFromGlobal(at.toPoint()), text = data_] {
+          handler(point, text);
+        });
+      } else {
+        target->Dropped = true;
+        target->DropSource = source;
+      }
     }
     End();
     return false;
@@ -206,3 +223,10 @@ bool ObjectDropped() {
 }
 
 std::u16string GetDragData() { return Drag().Data(); }
+
+void TakeObjectDrops(HmiObject& object, DropHandler dropped) {
+  QWidget* widget = object.Widget();
+  widget->setProperty(AcceptsDropsProperty, true);
+  if (DropHandlers().insert_or_assign(widget, std::move(dropped)).second)
+    QObject::connect(widget, &QObject::destroyed, [widget] { DropHandlers().erase(widget); });
+}

@@ -1,7 +1,11 @@
 #pragma once
 // The run-time API on the mouse and keyboard input of the current object in this cycle: mouse over,
 // press and release latches, clicks, double clicks, Enter, and drag and drop between objects.
+#include <QPoint>
+#include <functional>
 #include <string>
+
+class HmiObject;
 
 // The mouse is over the object, which is visible on its form's current page, in the active window.
 bool IsMouseOverObject();
@@ -22,5 +26,9 @@ bool EnterPressedInObject();
 void StartObjectDrag(const std::u16string& text);
 // Makes the object accept drops; gives and clears whether something was dropped on it.
 bool ObjectDropped();
+// An object that takes drops itself, outside any form code (an editor's grid): it accepts drops from now
+// on, and each drop onto it calls dropped, once the release that made it has been handled, with the
+// release point in the object's own coordinates and the drag's text.
+void TakeObjectDrops(HmiObject& object, std::function<void(const QPoint& at, const std::u16string& text)> dropped);
 // The text of the last drag started.
 std::u16string GetDragData();

@@ -188,7 +188,7 @@ bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDev
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), page.Monochrome());
   const PageRange range = PrintRange(grid.PageStarts, firstPage, pageCount);
   int number = range.Page;
-  if (range.FirstCell == 0) {
+  if (range.FirstCell == 0 && range.MaxPages > 0) {
     // The preview's image of the first page becomes the current folder's Apercu.jpg.
     const QString image = QString::fromStdString(PrintsPath("APGraf" + std::to_string(number) + ".jpg"));
     if (QFile::exists(image)) {
@@ -196,8 +196,10 @@ bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDev
       QFile::copy(image, "Apercu.jpg");
     }
   }
-  const bool written = DrawDiagramPages(pages, area, Diagram(grid, area), range.FirstCell, number, range.MaxPages) &&
-                       DrawLists(grid, area, pages, number);
+  pages.PrintOnly(range.From, range.To);
+  bool written = DrawDiagramPages(pages, area, Diagram(grid, area), range.FirstCell, number, range.MaxPages);
+  if (range.ListPage) number = range.ListPage;
+  written = written && DrawLists(grid, area, pages, number);
   pages.Close();
   return written;
 }

@@ -2,7 +2,6 @@
 // offscreen platform, with the picture grabbed where the look matters.
 #include <QApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,8 +9,11 @@
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/grafcet/view/grafviewsearch.h"
 #include "editors/uniedit/finddialogs.h"
+#include "unit32/engine/engine.h"
+#include "unit32/figures/fbase.h"
 #include "unit32/project/mnemonics.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectinput.h"
 
 namespace {
 
@@ -267,26 +269,34 @@ TEST_F(GrafcetInteraction, TypingOrADoubleClickEditsAJumpsTarget) {
 TEST_F(GrafcetInteraction, DroppedVariableNameBecomesTheCellsTextWithItsMnemonicsComment) {
   Mnemonics.Clear();
   Mnemonics.AddMnemonic("Motor", "M1", "the pump's motor");
-  auto drop = [&](QPoint at, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &enter);
-    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    event.setAccepted(false);
-    QApplication::sendEvent(&view, &event);
-    return event.isAccepted();
+  // Names dragged from an object of another window, as the environment's lists drag them: a press on
+  // the source starts the drag, the release over the grid drops it.
+  QWidget window;
+  window.setGeometry(0, 0, 60, 60);
+  auto* source = new FBase(&window);
+  source->setGeometry(0, 0, 50, 50);
+  window.show();
+  view.move(100, 100);
+  QApplication::processEvents();
+  auto drop = [&](QPoint at, const std::u16string& text) {
+    source->PressLatch = true;
+    CurrentObject = source;
+    StartObjectDrag(text);
+    CurrentObject = nullptr;
+    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(view.mapToGlobal(at)));
+    QApplication::processEvents();
   };
   g.Modified = false;
-  EXPECT_TRUE(drop(Center(1, 0), "MOTOR"));
+  drop(Center(1, 0), u"MOTOR");
   EXPECT_EQ(g.CellAt(1, 0)->Text, "MOTOR");
   EXPECT_EQ(g.CellAt(1, 0)->Hint, "the pump's motor");
   EXPECT_TRUE(g.Modified);
-  EXPECT_TRUE(drop(Center(3, 0), "Other"));
+  drop(Center(3, 0), u"Other");
+  EXPECT_EQ(g.CellAt(3, 0)->Text, "Other");
   EXPECT_EQ(g.CellAt(3, 0)->Hint, "");
   g.Undo();
   EXPECT_EQ(g.CellAt(3, 0)->Text, "Stop");
-  drop(Center(1, 2), "Motor");
+  drop(Center(1, 2), u"Motor");
   EXPECT_TRUE(g.CellAt(1, 2)->Text.empty()) << "an empty cell takes no drop";
   Mnemonics.Clear();
 }

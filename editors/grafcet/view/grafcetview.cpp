@@ -9,7 +9,6 @@
 
 #include "editors/grafcet/view/grafpaint.h"
 #include "pascal/link/runtimelink.h"
-#include "pascal/loader/loader.h"
 #include "platform/codepage.h"
 #include "unit32/engine/formops.h"
 #include "unit32/dictionary/traduit.h"
@@ -22,7 +21,7 @@
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/savefiledialog.h"
 #include "unit32/prompt/waitwindow.h"
-#include "unit32/project/projecttext.h"
+#include "unit32/runvisu/objectinput.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ GrafcetView::GrafcetView(QWidget* parent)
   setFont(QFont("Arial"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAcceptDrops(true);
+  // Variables dragged from the environment's lists and tree are dropped on the cell under the release.
+  TakeObjectDrops(*this, [this](const QPoint& at, const std::u16string& text) { DropVariable(at, platform::wideToAnsi(text)); });
   liveTimer_.setInterval(LiveRefreshMs);
   connect(&liveTimer_, &QTimer::timeout, this, [this] { grid_.RefreshLiveSteps(); });
   // A line is 10 pixels; the bars' ends are 1 and the range.
@@ -128,18 +128,7 @@ void GrafcetView::ShowInformation(const std::string& caption, const std::string&
 }
 
 // The run-time loads the unit; a load that failed or got no answer is reported with its text.
-void GrafcetView::ReloadAfterCompile(const std::string& unitName) {
-  const bool connected = RuntimeConnected();
-  ::ReloadAfterCompile(unitName);
-  std::string error;
-  if (SameAnsiText(unitName, GlobalVarUnit))
-    error = LastLoadError;  // the run-time takes the globals with the next unit it loads
-  else if (connected && LastCommandTimedOut())
-    error = "Moteur CYCLOR Absent";
-  else if (connected)
-    error = GetLoadError();
-  if (!error.empty()) ::ShowInformation("Chargement Moteur Temps Réel", error);
-}
+void GrafcetView::ReloadAfterCompile(const std::string& unitName) { ShowLoadError(LoadCompiledUnit(unitName)); }
 
 void GrafcetView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 

@@ -54,9 +54,6 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is the grid's
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   QFont ZoomFont(int pointSize) const;
@@ -66,6 +63,8 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   // Ends the mouse operation under way without completing it.
   void CancelMouseOperation();
   void HoverAt(const QPoint& at);
+  // A variable name dragged from another window onto the cell at the point.
+  void DropVariable(const QPoint& at, const std::string& text);
 
   QScrollBar* horizontal_;
   QScrollBar* vertical_;

@@ -1,7 +1,6 @@
 // Mouse gestures on the grid: tools, selection by Shift+click and rubber band, moving the selection,
 // panning, hints, double clicks and variable names dropped from other windows.
 #include <QContextMenuEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -173,26 +172,13 @@ void GrafcetView::contextMenuEvent(QContextMenuEvent* event) {
   event->ignore();  // the parent window's popup menu
 }
 
-void GrafcetView::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasText()) event->acceptProposedAction();
-}
-
-void GrafcetView::dragMoveEvent(QDragMoveEvent* event) {
-  QPoint at = event->position().toPoint();
+void GrafcetView::DropVariable(const QPoint& at, const std::string& text) {
   Cellule* cell = grid_.CellAtPoint(at.x(), at.y());
-  if (cell && !cell->IsEmpty() && event->mimeData()->hasText()) event->acceptProposedAction();
-  else event->ignore();
-}
-
-void GrafcetView::dropEvent(QDropEvent* event) {
-  QPoint at = event->position().toPoint();
-  Cellule* cell = grid_.CellAtPoint(at.x(), at.y());
-  if (!cell || cell->IsEmpty() || !event->mimeData()->hasText()) return;
+  if (!cell || cell->IsEmpty()) return;
   GrafUndoStep step(grid_, true);
-  cell->Text = platform::wideToAnsi(event->mimeData()->text().toStdU16String());
+  cell->Text = text;
   // The hint is the comment of the variable's mnemonic.
   cell->Hint = Mnemonics.GetComment(Mnemonics.IndexOfVariable(cell->Text));
   grid_.Modified = true;
-  event->acceptProposedAction();
   update();
 }

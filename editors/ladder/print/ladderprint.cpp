@@ -180,8 +180,10 @@ bool PrintLadder(TCadreLad& grid, int firstPage, int pageCount, LadderCellPainte
   ApplyPrintLayout(grid, area, pages.Painter().fontMetrics(), kPrintFontSize, page.Monochrome());
   const PageRange range = PrintRange(grid.PageStarts, firstPage, pageCount);
   int number = range.Page;
-  bool written = DrawDiagramPages(pages, area, Diagram(grid, area, paint), range.FirstCell, number, range.MaxPages) &&
-                 DrawProgramPages(grid, area, pages, number);
+  pages.PrintOnly(range.From, range.To);
+  bool written = DrawDiagramPages(pages, area, Diagram(grid, area, paint), range.FirstCell, number, range.MaxPages);
+  if (range.ListPage) number = range.ListPage;
+  written = written && DrawProgramPages(grid, area, pages, number);
   pages.Close();
   return written;
 }

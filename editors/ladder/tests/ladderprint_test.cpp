@@ -191,14 +191,12 @@ TEST_F(LadderPrintTest, PrintingFromAPreviewedPageNumbersItsPages) {
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.front(), start);
 
-  // Every page, from 1; a page the preview did not list starts at the first.
-  for (int first : {-1, 40}) {
-    PageRecorder all;
-    ASSERT_TRUE(PrintLadder(grid, first, 255, FillCell, &all));
-    ASSERT_GE(all.Pages.size(), 2u);
-    EXPECT_TRUE(all.Pages[0].contains("1"));
-    EXPECT_TRUE(all.Pages[1].contains("2"));
-  }
+  // Every page, from 1.
+  PageRecorder all;
+  ASSERT_TRUE(PrintLadder(grid, -1, 255, FillCell, &all));
+  ASSERT_GE(all.Pages.size(), 2u);
+  EXPECT_TRUE(all.Pages[0].contains("1"));
+  EXPECT_TRUE(all.Pages[1].contains("2"));
 }
 
 TEST_F(LadderPrintTest, ProgramCodeIsPrintedAfterTheDiagram) {

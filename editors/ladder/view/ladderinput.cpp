@@ -282,23 +282,6 @@ void LadderView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- Drops
 
-bool LadderView::eventFilter(QObject* watched, QEvent* event) {
-  // The program's own drag ends with a left release that marks the object under it as dropped on; the
-  // mark is read once the release has been handled.
-  if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
-    auto* release = static_cast<QMouseEvent*>(event);
-    if (release->button() == Qt::LeftButton) {
-      QPoint global = release->globalPosition().toPoint();
-      QTimer::singleShot(0, this, [this, global] {
-        if (!Dropped) return;
-        Dropped = false;
-        DropVariable(mapFromGlobal(global), platform::wideToAnsi(GetDragData()));
-      });
-    }
-  }
-  return false;
-}
-
 void LadderView::DropVariable(const QPoint& client, const std::string& text) {
   Cellule* cell = CellAtClient(client);
   if (!cell || cell->IsEmpty() || cell->Kind == lk::Wire) return;

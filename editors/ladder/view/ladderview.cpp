@@ -20,6 +20,7 @@
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/savefiledialog.h"
+#include "unit32/runvisu/objectinput.h"
 
 namespace {
 
@@ -56,12 +57,10 @@ LadderView::LadderView(QWidget* parent)
     });
   }
   // Variables dragged from the environment's lists are dropped on the cell under the release.
-  setProperty("kplcAcceptsDrops", true);
-  qApp->installEventFilter(this);
+  TakeObjectDrops(*this, [this](const QPoint& at, const std::u16string& text) { DropVariable(at, platform::wideToAnsi(text)); });
 }
 
 LadderView::~LadderView() {
-  qApp->removeEventFilter(this);
   delete findDialog_.data();
   delete replaceDialog_.data();
 }
@@ -109,7 +108,8 @@ std::string LadderView::SelectSaveFile(const std::string& title, const std::stri
 
 void LadderView::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void LadderView::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
-void LadderView::ReloadAfterCompile(const std::string& unitName) { ::ReloadAfterCompile(unitName); }
+// The run-time loads the unit; a load that failed or got no answer is reported with its text.
+void LadderView::ReloadAfterCompile(const std::string& unitName) { ShowLoadError(LoadCompiledUnit(unitName)); }
 void LadderView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 
 // ---- Tools

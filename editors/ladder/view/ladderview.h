@@ -96,7 +96,6 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool focusNextPrevChild(bool next) override { return false; }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QFont ZoomFont() const;

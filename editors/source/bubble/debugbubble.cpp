@@ -64,6 +64,10 @@ bool InitDebugBubble() {
   BindObjectEvent(objects, handlers, form, "Bmp1", PictureHandler, EventAlways);
   BindObjectEvent(objects, handlers, form, "Rectang1", CloseBoxHandler, EventAlways);
   form->installEventFilter(new ShowWatch(form));
+  // The bubble never takes the activation (the window manager gives it to a window shown the usual way,
+  // some time after the showing): the keys F7, F8, F9 and Escape stay with the editor that stopped.
+  form->setAttribute(Qt::WA_ShowWithoutActivating);
+  form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   ApplySkin(form, "Bulle");
   return true;
 }

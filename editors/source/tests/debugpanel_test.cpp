@@ -7,7 +7,6 @@
 
 #include "editors/source/colmemo.h"
 #include "editors/source/debugpanel.h"
-#include "pascal/debugger/debugger.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -27,10 +26,8 @@ class DebugPanelTest : public ::testing::Test {
     other->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(other->hasFocus());
-    DebugPanelRequest = false;
   }
   void TearDown() override {
-    DebugPanelRequest = false;
     ShutdownEngine();
     delete panel.data();
   }
@@ -50,41 +47,31 @@ class DebugPanelTest : public ::testing::Test {
   ObjectList objects;
 };
 
-TEST_F(DebugPanelTest, RequestShowsThePanelAboveTheEditor) {
+// Every stop shows the panel again, in its place above the editor, which keeps the keys.
+TEST_F(DebugPanelTest, EveryStopShowsThePanelAboveTheEditor) {
   LoadPanel();
   const QSize size = panel->frameGeometry().size();
-  DebugPanelRequest = true;
-  ShowDebugPanel(*editor);
-  QApplication::processEvents();
-
   const QPoint corner = editor->mapToGlobal(QPoint(0, 0));
   ASSERT_EQ(corner, QPoint(270, 470));
-  ASSERT_TRUE(panel->isVisible());
-  const QRect placed = panel->frameGeometry();
-  EXPECT_EQ(placed.left(), corner.x());
-  EXPECT_EQ(placed.top() + placed.height(), corner.y());
-  EXPECT_EQ(placed.size(), size);
-  EXPECT_TRUE(editor->hasFocus());
-  EXPECT_FALSE(DebugPanelRequest);
+  for (int stop = 1; stop <= 2; ++stop) {
+    SCOPED_TRACE(stop);
+    ShowDebugPanel(*editor);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    const QRect placed = panel->frameGeometry();
+    EXPECT_EQ(placed.left(), corner.x());
+    EXPECT_EQ(placed.top() + placed.height(), corner.y());
+    EXPECT_EQ(placed.size(), size);
+    EXPECT_TRUE(editor->hasFocus());
+    panel->hide();  // a key or the counter closed it
+    other->setFocus();
+  }
 }
 
-TEST_F(DebugPanelTest, WithoutTheRequestNothingHappens) {
-  LoadPanel();
-  const QRect before = panel->frameGeometry();
+TEST_F(DebugPanelTest, WithoutTheFormNothingHappens) {
   ShowDebugPanel(*editor);
   QApplication::processEvents();
 
-  EXPECT_FALSE(panel->isVisible());
-  EXPECT_EQ(panel->frameGeometry(), before);
-  EXPECT_TRUE(other->hasFocus());
-}
-
-TEST_F(DebugPanelTest, WithoutTheFormNothingHappensAndTheRequestStays) {
-  DebugPanelRequest = true;
-  ShowDebugPanel(*editor);
-  QApplication::processEvents();
-
-  EXPECT_TRUE(DebugPanelRequest);
   EXPECT_TRUE(other->hasFocus());
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && qobject_cast<HmiForm*>(w));
 }

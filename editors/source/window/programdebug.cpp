@@ -105,7 +105,7 @@ bool ProgramDebug::BreakCallback(uint32_t address, uint8_t& savedByte, bool& kee
 }
 
 // On the user-interface thread: the line of the stop gets the execution mark and the caret, the window
-// comes to the front and, once after attaching, the key panel shows above the editor.
+// comes to the front and the key panel shows above the editor.
 void ProgramDebug::ShowStop(int32_t offset, uint64_t generation) {
   {
     std::lock_guard g(lock_);

@@ -31,12 +31,22 @@ void ShowUntranslated(const std::string& caption, const std::string& text) {
   TranslationOn = saved;
 }
 
+// Beep, the caret at the error's column, the rest of its line selected, then the box. The line stands
+// in the middle of the view with the selection's start in view, and the editor has the focus and is
+// painted so before the box comes: the error is seen while the box is read.
 void ShowCompileError(TColMemo& editor, const Compiler& compiler) {
   QApplication::beep();
   const int line = std::max(compiler.errorLine, 1) - 1;
   const int column = std::max(compiler.errorColumn, 1) - 1;
+  const int end = std::max(column, std::min(255, int(editor.Line(line).size())));
   editor.setCursorPosition(line, column);
-  editor.setSelection(line, column, line, std::max(column, std::min(255, int(editor.Line(line).size()))));
+  editor.setSelection(line, column, line, end);
+  const long linesShown = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+  editor.setFirstVisibleLine(std::max(0, line - int(linesShown / 2)));
+  editor.SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, editor.positionFromLineIndex(line, end),
+                       editor.positionFromLineIndex(line, column));
+  editor.setFocus(Qt::OtherFocusReason);
+  editor.viewport()->repaint();
   ShowUntranslated("Erreur", compiler.errorText);
 }
 

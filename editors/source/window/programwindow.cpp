@@ -138,7 +138,7 @@ bool SaveAndCompile(ProgramWindow& w, bool load) {
   Compiler compiler;
   if (!CompileProgram(*w.editor, Base(w), compiler)) return true;
   if (load) {
-    ReloadAfterCompile(FilePart(w.name));
+    ShowLoadError(LoadCompiledUnit(FilePart(w.name)));
     NotifyFileSaved(FilePart(w.name) + ".Pas");
   }
   w.debug.Refresh(compiler, UnitName(w), load);
@@ -185,10 +185,18 @@ void WhileActive(ProgramWindow& w) {
   if (GlobalsSourceChanged()) RebuildGlobalVarLists();
 }
 
+// The program's name with the letter case its source has on disk (the tree shows names in capitals).
+std::string NameOnDisk(const ProgramWindow& w) {
+  if (!SourceExists(w)) return w.name;
+  const std::string file = FilePart(ProgramFile(Base(w), ".Pas"));
+  return w.name.substr(0, w.name.size() - FilePart(w.name).size()) + file.substr(0, file.rfind('.'));
+}
+
 void Shown(ProgramWindow& w) {
   ProgramSlotInUse[w.slot] = 1;
   w.name = ProgramToOpen;
   if (w.name.empty()) return;
+  w.name = NameOnDisk(w);
   SetCaption(w);
   w.debug.Disarm(UnitName(w));
   if (SourceExists(w)) LoadSource(w);

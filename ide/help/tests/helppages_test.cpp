@@ -32,7 +32,9 @@ const std::vector<Chapter> English = {
       {"Grafcet", {"Initial Step", "First row only", "Transition or Divergence", "RAZ Grafcet",
                    "Confirmez l'initialisation du Grafcet", "Grafcet file not recognised..", "Save GRAFCET"}},
       {"Ladder", {"Contact à Fermeture", "Insérer Colonne <Ctrl+Inser>", "Compilation Error", "Overwrite this file?",
-                  "Ladder file not recognised..", "Voulez vous sauvegarder ?", "LADDER save"}}}},
+                  "Ladder file not recognised..", "Voulez vous sauvegarder ?", "LADDER save"}},
+      {"Programs", {"Programs", "Nouveau Programme", "Error", "Librairies Chargées", "Programmes :", "Program stopped",
+                    "F8 : Step by step", "Chargement Moteur Temps Réel"}}}},
     {"getting started",
      {{"Language", {"Choix Langue", " Choix Langue ", "Anglais", "Autre", "Utilities"}},
       {"Welcome", {"CYCLOR.EXE non trouvé", "Files", "System Library", "Nouveau Programme",
@@ -51,7 +53,9 @@ const Language Languages[] = {
         {"Grafcet", {"Etape de Base", "Uniquement sur Première ligne", "Transition ou Divergence", "RAZ Grafcet",
                      "Confirmez l'initialisation du Grafcet", "Fichier Grafcet non Reconnu..", "Sauvegarde GRAFCET"}},
         {"Ladder", {"Contact à Fermeture", "Insérer Colonne <Ctrl+Inser>", "Erreur Compilation", "Ecraser ce fichier ?",
-                    "Fichier Ladder non Reconnu..", "Voulez vous sauvegarder ?", "Sauvegarde LADDER"}}}}}},
+                    "Fichier Ladder non Reconnu..", "Voulez vous sauvegarder ?", "Sauvegarde LADDER"}},
+        {"Programmes", {"Programmes", "Nouveau Programme", "Erreur", "Librairies Chargées", "Programmes :",
+                        "Programme arrêté", "F8 : Pas à PAS", "Chargement Moteur Temps Réel"}}}}}},
     {"HELPUS", English},
     {"HELP", English},  // every other language
 };

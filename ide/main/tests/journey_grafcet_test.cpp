@@ -1,6 +1,9 @@
 // A grafcet from the project tree to the running run-time: drawn with the keys, compiled and loaded from
 // the tool bar, its unit runs in cyclor with the globals' values kept, and its active step shows online.
 // The demo's own grafcet compiles in its window.
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -81,6 +84,54 @@ TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
   EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->LiveActive && !grid.CellAt(0, 0)->LiveActive; }, 3000))
       << "the active step shows online";
   Picture(MainForm(), "journey_grafcet.png");
+  grid.Modified = false;
+}
+
+// Names dragged from the variable list and from the project tree land on the grafcet's cells, as they
+// land on a ladder's.
+TEST_F(GrafcetJourney, NamesDraggedFromTheVariableListAndTheTreeLandOnItsCells) {
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7"));
+  Write("Ticker.Pas", "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  GrafcetView* view = OpenFromTree("CYCLE");
+  ASSERT_TRUE(view);
+  TCadreGraf& grid = view->Grid();
+  ASSERT_FALSE(grid.Modified);
+
+  // "Liste des Variables": COUNT from the page of words onto the transition.
+  Click(MainObject("Button37"));
+  HmiForm* variables = Form("VARLISTE");
+  ASSERT_TRUE(StepUntil([variables] { return Opened(variables); }, 3000)) << "the variable list opens";
+  variables->move(MainForm()->geometry().right() + 10, 0);
+  auto* words = qobject_cast<QListWidget*>(Widget(variables, "ListBox2"));
+  ASSERT_TRUE(words);
+  QWidget* parent = words->parentWidget();
+  while (parent && !qobject_cast<QTabWidget*>(parent)) parent = parent->parentWidget();
+  auto* pages = qobject_cast<QTabWidget*>(parent);
+  ASSERT_TRUE(pages);
+  Click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(words->parentWidget())).center());  // "Mots"
+  ASSERT_TRUE(words->isVisible());
+  const QList<QListWidgetItem*> count = words->findItems("COUNT", Qt::MatchExactly);
+  ASSERT_EQ(count.size(), 1);
+  Drag(words->viewport(), words->visualItemRect(count[0]).center(), view, CellCentre(view, 1, 0));
+  ASSERT_TRUE(StepUntil([&] { return grid.CellAt(1, 0)->Text == "COUNT"; }, 2000)) << "dropped from the list";
+  EXPECT_TRUE(grid.Modified);
+
+  // With the task window shown, a program's node dragged from the tree onto the step.
+  Choose(29);
+  HmiForm* tasks = Form("StatusMo");
+  ASSERT_TRUE(StepUntil([tasks] { return Opened(tasks); }, 3000)) << "the task window opens";
+  tasks->move(MainForm()->geometry().right() + 10, 0);
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  const QList<QTreeWidgetItem*> ticker = tree->findItems("TICKER", Qt::MatchFixedString | Qt::MatchRecursive);
+  ASSERT_EQ(ticker.size(), 1);
+  if (QTreeWidgetItem* group = ticker[0]->parent(); group && !group->isExpanded())
+    DoubleClick(tree->viewport(), tree->visualItemRect(group).center());
+  tree->scrollToItem(ticker[0]);
+  Steps(2);
+  Drag(tree->viewport(), tree->visualItemRect(ticker[0]).center(), view, CellCentre(view, 2, 0));
+  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->Text == "TICKER"; }, 2000)) << "dropped from the tree";
+  Picture(MainForm(), "journey_grafcet_drops.png");
   grid.Modified = false;
 }
 

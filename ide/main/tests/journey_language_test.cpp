@@ -1,7 +1,8 @@
-// Another language chosen while ladders are open: the environment ends to start again in that language,
+// Another language chosen while diagrams are open: the environment ends to start again in that language,
 // and only a diagram changed since its save asks to be saved.
 #include <unistd.h>
 
+#include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/ladderkinds.h"
 #include "editors/ladder/view/ladderview.h"
@@ -47,6 +48,15 @@ class LanguageJourney : public KalbenchDriver {
   }
 
   static int Other() { return LanguageColumn == 1 ? 2 : 1; }
+  static std::string AskedCaptions() {
+    std::string asked;
+    for (const PromptRequest& r : PromptLog()) asked += r.caption.toStdString() + ": " + r.text.toStdString() + "; ";
+    return asked;
+  }
+  static QPoint CellCentre(GrafcetView* view, int row, int column) {
+    const grafcet::Cellule* c = view->Grid().CellAt(row, column);
+    return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
+  }
 
  private:
   char cwd_[4096] = {};
@@ -67,11 +77,39 @@ TEST_F(LanguageJourney, OnlyAChangedDiagramAsksToBeSavedBeforeTheRestart) {
   ChooseAnotherLanguage();
   ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
   EXPECT_EQ(Read("ForceLang.txt"), std::to_string(Other()) + "\r\n");
-  // The questions name the diagram as the tree shows it, in capitals.
-  std::string asked;
-  for (const PromptRequest& r : PromptLog()) asked += r.caption.toStdString() + ": " + r.text.toStdString() + "; ";
-  EXPECT_EQ(Asked("PUMP"), 1) << "the changed diagram asks: " << asked;
-  EXPECT_EQ(Asked("MOTOR"), 0) << "the diagram unchanged since its save does not: " << asked;
+  // The questions name the diagram as its file is named.
+  EXPECT_EQ(Asked("Pump"), 1) << "the changed diagram asks: " << AskedCaptions();
+  EXPECT_EQ(Asked("Motor"), 0) << "the diagram unchanged since its save does not: " << AskedCaptions();
+}
+
+// A grafcet looked at, moved about in, previewed and printed is not changed: it does not ask.
+TEST_F(LanguageJourney, AGrafcetOnlyLookedAtAndPrintedDoesNotAsk) {
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"", "", "COUNT := 1;"}));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+  GrafcetView* view = CurrentGrafcet;
+  TCadreGraf& grid = view->Grid();
+  ASSERT_FALSE(grid.Modified);
+
+  // Clicks on its cells and below its last row, the arrows past its end.
+  for (int row : {0, 2}) Click(view, CellCentre(view, row, 0));
+  Click(view, QPoint(CellCentre(view, 0, 1).x(), view->height() - 30));
+  for (int i = 0; i < 8; ++i) Key(Qt::Key_Down);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_FALSE(grid.Modified) << "looked at";
+  // The preview and its print.
+  Click(MainObject("Button35"));
+  HmiForm* preview = Form("APERCU");
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  Click(Widget(preview, "Button1"));
+  EXPECT_FALSE(grid.Modified) << "printed";
+  Click(view, CellCentre(view, 1, 0));
+  Answer("", AnswerNo);
+
+  ChooseAnotherLanguage();
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // focus is elsewhere, stopped at a gutter breakpoint in the running run-time, stepped with F7 and run on
 // with F9. Beside it, what the program windows do with the clipboard and the completion list.
 #include <QClipboard>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -16,7 +17,16 @@
 
 namespace {
 
-// Line numbers matter: the journey stops at them.
+// Line numbers matter: the journeys stop at them.
+const char* const Counter =
+    "Program Ticker;\r\n"      // 1
+    "Uses MVarGlob;\r\n"       // 2
+    "Var Hits : Integer;\r\n"  // 3
+    "Begin\r\n"                // 4
+    "  Hits := Hits + 1;\r\n"  // 5
+    "  COUNT := Hits;\r\n"     // 6
+    "End.\r\n";                // 7
+
 const char* const Ticker =
     "Program Ticker;\r\n"      // 1
     "Uses MVarGlob;\r\n"       // 2
@@ -28,6 +38,7 @@ const char* const Ticker =
 
 class ProgramJourney : public KalbenchDriver {
  protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n"; }
   // Opens the program with a double click on its name in the project tree (which shows it in capitals);
   // returns the window's slot.
   int OpenFromTree(const QString& name) {
@@ -67,6 +78,27 @@ class ProgramJourney : public KalbenchDriver {
   }
   bool StopsAt(TColMemo* editor, int line) {
     return StepUntil([&] { return Stopped && StoppedEditor == editor && (editor->LineFlags(line) & TColMemo::ExecutionPoint); });
+  }
+  // Ticker without its error, opened from the tree, compiled and loaded: its counter moves.
+  TColMemo* RunningCounter() {
+    Write("Ticker.Pas", Counter);
+    StartKalbench();
+    const int n = OpenFromTree("Ticker");
+    EXPECT_GT(n, 0);
+    if (n == 0) return nullptr;
+    ToolBarWithFocusOnTree("Button38");
+    EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("TICKER") && Count() > 3; })) << "the program runs";
+    return ProgramWindowEditor(n);
+  }
+  static bool BubbleShown() {
+    HmiForm* bubble = FindFormByName("AIDEBP");
+    return bubble && bubble->isVisible();
+  }
+  // Runs on from a stop: the window's breakpoint taken away, F9.
+  void RunOn(TColMemo* editor, int line) {
+    ClickGutter(editor, line);
+    Key(Qt::Key_F9);
+    EXPECT_TRUE(StepUntil([] { return !Stopped; }));
   }
 };
 
@@ -113,13 +145,140 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   Key(Qt::Key_F7);
   ASSERT_TRUE(StopsAt(editor, 6));
   EXPECT_FALSE(editor->LineFlags(5) & TColMemo::ExecutionPoint);
-  EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
 
   // The breakpoint taken away, F9 runs on: the counter moves again.
   ClickGutter(editor, 5);
   EXPECT_FALSE(editor->LineHasBreakpoint(5));
   Key(Qt::Key_F9);
   EXPECT_TRUE(StepUntil([held] { return !Stopped && Count() > held + 5; })) << "the program runs again";
+  EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
+}
+
+// A compile error far down a program: when its box comes, the line stands in view with the rest of it
+// selected from the error's column, in the editor that has the focus.
+TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {
+  std::string text = "Program Longer;\r\nUses MVarGlob;\r\nVar Hits : Integer;\r\nBegin\r\n";
+  for (int i = 5; i < 60; ++i) text += "  Hits := Hits + " + std::to_string(i) + ";\r\n";
+  text += "  Hits := Hitz + 1;\r\n";  // line 60: Hitz is no variable
+  for (int i = 61; i < 90; ++i) text += "  Hits := Hits - " + std::to_string(i) + ";\r\n";
+  Write("Longer.Pas", text + "End.\r\n");
+  StartKalbench();
+  const int n = OpenFromTree("Longer");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  struct {
+    int asked = 0;
+    bool focused = false;
+    int fromLine = -1, fromColumn = -1, toLine = -1, toColumn = -1;
+    int firstShown = -1, linesShown = 0;
+    QColor selected, plain;
+  } seen;
+  const QString error = Translated("Erreur");
+  SetPromptResponder([&](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    if (r.kind != PromptKind::Message) return std::nullopt;
+    if (r.caption == error) {
+      ++seen.asked;
+      seen.focused = editor->hasFocus();
+      editor->getSelection(&seen.fromLine, &seen.fromColumn, &seen.toLine, &seen.toColumn);
+      seen.firstShown = editor->firstVisibleLine();
+      seen.linesShown = int(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+      // The top pixel row of the line, where no letter reaches: inside the selection, and before it.
+      const QImage picture = editor->viewport()->grab().toImage();
+      const int top = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0,
+                                                editor->positionFromLineIndex(59, 0)));
+      auto x = [&](int column) {
+        return int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, editor->positionFromLineIndex(59, column)));
+      };
+      if (top >= 0 && top < picture.height()) {
+        seen.selected = picture.pixelColor(x(seen.fromColumn) + 2, top + 1);
+        seen.plain = picture.pixelColor(x(0) + 2, top + 1);
+      }
+    }
+    PromptAnswer answer;
+    answer.button = DefaultMessageBoxButton(r.flags);
+    return answer;
+  });
+
+  ToolBarWithFocusOnTree("Button5");  // "Compiler"
+  std::string asked;
+  for (const PromptRequest& r : PromptLog()) asked += r.caption.toStdString() + ": " + r.text.toStdString() + "; ";
+  ASSERT_EQ(seen.asked, 1) << "the error's box; asked: " << asked;
+  EXPECT_TRUE(seen.focused) << "the editor has the focus: the caret shows";
+  EXPECT_EQ(seen.fromLine, 59);
+  EXPECT_EQ(seen.toLine, 59);
+  EXPECT_GT(seen.fromColumn, 2) << "from the error's column";
+  EXPECT_EQ(seen.toColumn, editor->Line(59).size()) << "to the end of the line";
+  EXPECT_GT(59, seen.firstShown + 2) << "the line well in view";
+  EXPECT_LT(59, seen.firstShown + seen.linesShown - 3) << "the line well in view";
+  EXPECT_NE(seen.selected, seen.plain) << "the selection is painted";
+  EXPECT_FALSE(std::filesystem::exists(platform::resolvePath(project + "/Longer.Kpu")));
+}
+
+// With the window manager giving the activation to windows as they show, one press of F7, F8 or F9 acts
+// at once, and the key bubble shows at every stop.
+TEST_F(ProgramJourney, OnePressOfAKeyActsAndTheBubbleShowsAtEveryStop) {
+  WindowManagerActivatesShownWindows();
+  TColMemo* editor = RunningCounter();
+  ASSERT_TRUE(editor);
+
+  ClickGutter(editor, 5);
+  ASSERT_TRUE(StopsAt(editor, 5));
+  ASSERT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at the first stop";
+  Steps(3);  // the window manager has done its part
+  EXPECT_TRUE(editor->hasFocus()) << "the editor keeps the keys";
+  Picture(MainForm(), "journey_program_bubble.png");
+
+  Key(Qt::Key_F7);
+  ASSERT_TRUE(StopsAt(editor, 6)) << "one F7 stepped";
+  EXPECT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at the next stop";
+  Steps(3);
+  Key(Qt::Key_F9);
+  // The breakpoint on line 5 holds the program again at its next scan.
+  ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); }, 3000)) << "one F9 ran on";
+  ASSERT_TRUE(StopsAt(editor, 5));
+  EXPECT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at every stop";
+  Steps(3);
+  Key(Qt::Key_F8);
+  ASSERT_TRUE(StopsAt(editor, 6)) << "one F8 stepped";
+
+  const int32_t held = Count();
+  RunOn(editor, 5);
+  EXPECT_TRUE(StepUntil([held] { return Count() > held + 5; })) << "the program runs again";
+}
+
+// A load that the run-time refuses while a breakpoint holds it is told in every window that loads.
+TEST_F(ProgramJourney, ALoadRefusedWhileABreakpointHoldsTheRunTimeIsShown) {
+  Write("Other.Pas", "Program Other;\r\nUses MVarGlob;\r\nBegin\r\n  LAMP := True;\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Motor.Lad", "LAMP"));
+  TColMemo* editor = RunningCounter();
+  ASSERT_TRUE(editor);
+  ClickGutter(editor, 5);
+  ASSERT_TRUE(StopsAt(editor, 5));
+  const QString caption = Translated("Chargement Moteur Temps Réel");
+  auto refused = [&] {
+    std::string all;
+    for (const PromptRequest& r : PromptLog()) {
+      if (r.caption == caption) return r.text.toStdString();
+      all += "(" + r.caption.toStdString() + ": " + r.text.toStdString() + ")";
+    }
+    return all;
+  };
+
+  ASSERT_GT(OpenFromTree("Other"), 0);
+  Click(MainObject("Button38"));
+  EXPECT_NE(refused().find("Scan Engine Busy"), std::string::npos) << "the program window: " << refused();
+  EXPECT_FALSE(IsProgramLoaded("OTHER"));
+
+  ClearPromptLog();
+  ASSERT_TRUE(KalbenchDriver::OpenFromTree("MOTOR"));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }, 3000));
+  Click(MainObject("Button38"));
+  EXPECT_NE(refused().find("Scan Engine Busy"), std::string::npos) << "the ladder window: " << refused();
+  EXPECT_FALSE(IsProgramLoaded("MOTOR"));
+
+  ShowChildForm(ProgramWindowForm(1)->Name());
+  ClickLine(editor, 5);
+  RunOn(editor, 5);
 }
 
 // The tool bar's Save and Compile reach the active program window wherever the focus is.

@@ -9,9 +9,13 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
+#include "editors/grafcet/graffile.h"
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/ladderkinds.h"
 #include "ide/main/kalbenchforms.h"
 #include "ide/main/mainform.h"
 #include "ide/projects/projectlist.h"
@@ -129,6 +133,31 @@ class KalbenchDriver : public DriverTest {
     return true;
   }
 
+  // A ladder file of one rung: a contact of the Boolean variable and its coil.
+  void WriteRung(const std::string& file, const std::string& variable) {
+    TCadreLad ladder;
+    ladder.NewLadder();
+    Cellule* contact = ladder.Current;  // the first row of the first segment
+    ASSERT_TRUE(ladder.PlaceElement(lk::OpenContact, contact, true));
+    contact->Operand = variable;
+    Cellule* coil = ladder.CellAt(ladder.RowOf(contact), 1);
+    ASSERT_TRUE(ladder.PlaceElement(lk::Coil, coil, true));
+    coil->Operand = variable;
+    ladder.FileName = project + "/" + file;
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  // A grafcet file of an initial step, a transition and a step down the first column, with their texts.
+  void WriteChart(const std::string& file, const std::array<const char*, 3>& texts = {"", "", ""}) {
+    TCadreGraf grid;
+    grid.NewGrafcet();
+    const uint8_t kinds[] = {gkInitialStep, gkTransition, gkStep};
+    for (int row = 0; row < 3; ++row) {
+      ASSERT_TRUE(grid.PlaceCell(kinds[row], grid.CellAt(row, 0), false));
+      grid.CellAt(row, 0)->Text = texts[size_t(row)];
+    }
+    grid.FileName = project + "/" + file;
+    ASSERT_TRUE(SaveGrafcet(grid, grid.FileName));
+  }
   void Write(const std::string& file, const std::string& text) {
     std::ofstream(project + "/" + file, std::ios::binary) << text;
   }

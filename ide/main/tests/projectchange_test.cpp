@@ -1,10 +1,12 @@
 // Change of project (menu command 14) with the real run-time: the projects window picks the project and
 // the run-time moves to its folder.
 #include <filesystem>
+#include <fstream>
 
 #include "ide/main/tests/editorwindows.h"
 #include "ide/projects/projectlist.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/project/cartouche.h"
 #include "unit32/project/projectfolder.h"
 
 namespace {
@@ -42,6 +44,8 @@ TEST_F(ProjectChange, TheRuntimeMovesToTheChosenProject) {
   for (const auto& entry : std::filesystem::directory_iterator(project))  // the compiled globals
     if (QString::fromStdString(entry.path().extension().string()).compare(".kpu", Qt::CaseInsensitive) == 0)
       std::filesystem::copy_file(entry.path(), other + "/" + entry.path().filename().string());
+  std::filesystem::create_directory(other + "/Prints");
+  std::ofstream(other + "/Prints/Cartouche.Cfg") << "12\r\n14\r\n33\r\nTop\r\n";  // its own title block
   Start();
   const pid_t own = StartedRuntimePid();
   ASSERT_GT(own, 0);
@@ -58,6 +62,7 @@ TEST_F(ProjectChange, TheRuntimeMovesToTheChosenProject) {
       << "the tree is rebuilt for the new project: " << MainForm()->windowTitle().toStdString();
   EXPECT_TRUE(WaitFor([&] { return Cwd(own) == other; })) << Cwd(own);
   EXPECT_EQ(std::filesystem::current_path(), other);
+  EXPECT_TRUE(CartoucheAtTop && CartoucheHeight == 33) << "the prints take the new project's title block";
 
   ProjectTreeChanged = false;
   ChangeTo("Second");  // the project already current: nothing after the dictionary

@@ -57,7 +57,7 @@ TEST_F(TreeOpening, DoubleClickOpensInTheFirstFreeSlotOrTheOneHoldingTheFile) {
   Select("MAIN");
   Command(408);
   EXPECT_EQ(CurrentLadder, grids[2].get());
-  EXPECT_EQ(grids[2]->Grid().FileName, Path("MAIN") + ".Bak");
+  EXPECT_EQ(grids[2]->Grid().FileName, Path("Main.Bak")) << "the backup under the name it has on disk";
 }
 
 TEST_F(TreeOpening, WithFiveSlotsInUseTheFifthGridTakesTheFileAfterTheQuestion) {

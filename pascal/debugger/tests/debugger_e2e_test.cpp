@@ -319,7 +319,6 @@ TEST_F(DebuggerEndToEnd, ChannelIsPrivateAndServesOneDebuggerOfThisUser) {
 
   ASSERT_TRUE(AttachDebugger());
   EXPECT_TRUE(Debugging);
-  EXPECT_TRUE(DebugPanelRequest);
   EXPECT_EQ(DebuggeeProcessId, uint32_t(cyclor_));
   EXPECT_FALSE(AttachDebugger()) << "attached already";
   DebugConnection second;

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <deque>
@@ -332,6 +333,28 @@ class DriverTest : public EngineTest {
       return PromptAnswer{r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags)};
     });
   }
+  // The window manager's part in showing a window, for the tests that depend on it: a window shown the
+  // usual way becomes the active window once the program's own calls of that turn are done (the window
+  // manager's answer comes later than they), unless it was shown without taking the activation or takes
+  // no focus; popups and tool tips are never activated.
+  void WindowManagerActivatesShownWindows() {
+    struct Activator : QObject {
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || type == Qt::Popup || type == Qt::ToolTip ||
+            w->testAttribute(Qt::WA_ShowWithoutActivating) || w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+          return false;
+        QTimer::singleShot(0, w, [w] {
+          if (w->isVisible()) Activate(w);
+        });
+        return false;
+      }
+    };
+    windowManager_ = std::make_unique<Activator>();
+    qApp->installEventFilter(windowManager_.get());
+  }
   // How many questions were asked with a caption starting so.
   static int Asked(const QString& captionStart) {
     int n = 0;
@@ -339,4 +362,7 @@ class DriverTest : public EngineTest {
       if (r.caption.startsWith(captionStart)) ++n;
     return n;
   }
+
+ private:
+  std::unique_ptr<QObject> windowManager_;
 };

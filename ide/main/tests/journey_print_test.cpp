@@ -1,0 +1,85 @@
+// A grafcet printed as a person prints it, a program window open behind it: the preview is the
+// grafcet's, the title block saved in "Cartouche" is the one the preview and the print use at once, and
+// the preview's print takes the pages it shows.
+#include <QAbstractButton>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTimer>
+#include <filesystem>
+
+#include "editors/grafcet/view/grafcetview.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "platform/paths.h"
+#include "unit32/engine/programglobals.h"
+
+namespace {
+
+class PrintJourney : public KalbenchDriver {
+ protected:
+  // The rows of a page picture that a dark line crosses from margin to margin: the title block's edges.
+  static std::vector<int> FullWidthLines(const QImage& page) {
+    std::vector<int> rows;
+    for (int y = 0; y < page.height(); ++y) {
+      int dark = 0;
+      for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+      if (dark > page.width() * 7 / 10) rows.push_back(y);
+    }
+    return rows;
+  }
+  // The pages of the PDF file that the print wrote (named after the grafcet, in any letter case).
+  int PrintedPages(const std::string& file) {
+    std::string bytes;
+    ReadWholeFile(platform::resolvePath(project + "/Prints/" + file), bytes);
+    const QString pdf = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return int(pdf.count(QRegularExpression("/Type\\s*/Page(?![a-zA-Z])")));
+  }
+};
+
+TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShown) {
+  // One page of drawing, then the page of the steps' actions and the page of the transitions' conditions.
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"COUNT := 1;", "COUNT > 0", "COUNT := 2;"}));
+  Write("Ticker.Pas", "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\nEnd.\r\n");
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("TICKER"));  // a program window stays open behind the grafcet
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+
+  // "Entête et Pied de Page": the title block moved to the top of the page and saved.
+  Choose(26);
+  HmiForm* layout = Form("CARTOUCHE");
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); }, 3000)) << "the title-block window opens";
+  auto* top = qobject_cast<QAbstractButton*>(Widget(layout, "Switch1"));
+  ASSERT_TRUE(top);
+  ASSERT_FALSE(top->isChecked()) << "the program's default puts the title block at the bottom";
+  Click(top);
+  ASSERT_TRUE(top->isChecked());
+  Click(Widget(layout, "Button5"));
+  ASSERT_EQ(Read("Prints/Cartouche.Cfg"), "10\r\n10\r\n20\r\nTop\r\n");
+
+  // The preview, from the main tool bar: the title block stands at the top of its pages.
+  Click(CurrentGrafcet, QPoint(40, 20));  // the grafcet's window in front again
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }, 3000));
+  // A text preview (of the program behind) would wait for a person: it is closed after a while.
+  QTimer::singleShot(3000, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  Click(MainObject("Button35"));
+  HmiForm* preview = Form("APERCU");
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  const QImage first(QString::fromStdString(project + "/Prints/APGraf1.jpg"));
+  ASSERT_FALSE(first.isNull());
+  const std::vector<int> lines = FullWidthLines(first);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LT(lines.back(), first.height() / 3) << "the title block is at the top";
+  ASSERT_TRUE(std::filesystem::exists(project + "/Prints/APGraf3.jpg")) << "three pages: drawing, steps, transitions";
+  Picture(preview, "journey_print_preview.png");
+
+  // "Imprimer les Pages Visibles": pages 1 and 2; then "next", page 3 alone.
+  Click(Widget(preview, "Button1"));
+  EXPECT_EQ(PrintedPages("Cycle.pdf"), 2);
+  Click(Widget(preview, "Button8"));
+  Click(Widget(preview, "Button1"));
+  EXPECT_EQ(PrintedPages("Cycle.pdf"), 1);
+}
+
+}  // namespace
