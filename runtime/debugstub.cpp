@@ -1,6 +1,7 @@
 #include "runtime/debugstub.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -274,10 +276,40 @@ bool Serve() {
   }
 }
 
+// Without a free descriptor the connection waiting to be accepted stays queued and the socket stays
+// readable: it is left alone for a while, from 10 ms up to a second, and tried again.
+constexpr int FirstBackOffMs = 10, LastBackOffMs = 1000;
+int backOffMs = 0;  // 0: the listening socket is watched
+timespec backOffUntil{};
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+int MsUntil(const timespec& t) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  int64_t ms = (int64_t(t.tv_sec) - now.tv_sec) * 1000 + (t.tv_nsec - now.tv_nsec) / 1000000;
+  return ms > 0 ? int(ms) : 0;
+}
+
+void BackOff() {
+  backOffMs = backOffMs ? std::min(backOffMs * 2, LastBackOffMs) : FirstBackOffMs;
+  clock_gettime(CLOCK_MONOTONIC, &backOffUntil);
+  backOffUntil.tv_sec += backOffMs / 1000;
+  backOffUntil.tv_nsec += long(backOffMs % 1000) * 1000000;
+  if (backOffUntil.tv_nsec >= 1000000000) {
+    backOffUntil.tv_sec += 1;
+    backOffUntil.tv_nsec -= 1000000000;
+  }
+}
+
 // A debugger of this user becomes the one, unless one is attached already.
 void Accept() {
   int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (OutOfDescriptors(errno)) BackOff();
+    return;
+  }
+  backOffMs = 0;
   if (!peerIsThisUser(fd)) {
     close(fd);
     return;
@@ -293,9 +325,11 @@ void Accept() {
 }
 
 void ChannelLoop() {
+  pthread_setname_np(pthread_self(), "debug channel");
   for (;;) {
-    pollfd fds[3] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
-    if (poll(fds, clientFd >= 0 ? 3 : 2, -1) < 0) continue;
+    const bool listening = backOffMs == 0 || MsUntil(backOffUntil) == 0;
+    pollfd fds[3] = {{listening ? listenFd : -1, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
+    if (poll(fds, 3, listening ? -1 : MsUntil(backOffUntil)) < 0) continue;
     if (fds[1].revents & POLLIN) ReportStop();
     if (clientFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve()) CloseClient();
     if (fds[0].revents & POLLIN) Accept();
