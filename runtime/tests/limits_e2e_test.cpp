@@ -29,6 +29,7 @@
 #include "platform/debugchannel.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -51,17 +52,6 @@ std::string ReadText(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// The shared-memory objects in /dev/shm and the lock files of an instance of this user.
-std::vector<std::string> SharedMemoryOf(const std::string& instance) {
-  std::vector<std::string> left;
-  const std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
-  const char* lockFolder = getenv("KPLC_LOCK_FOLDER");
-  for (const char* folder : {"/dev/shm", lockFolder})
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().find(suffix) != std::string::npos) left.push_back(e.path().filename().string());
-  return left;
 }
 
 // The state letter (R running or runnable, S sleeping ...) of pid's thread of that name; 0 when none.

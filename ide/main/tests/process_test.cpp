@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
@@ -51,17 +52,6 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   EXPECT_EQ(LinkText(mark), "");
   EXPECT_TRUE(WaitFor([&] { return kill(children[0], 0) != 0; })) << "the run-time it started stopped with it";
   if (kill(children[0], 0) == 0) kill(children[0], SIGKILL);
-}
-
-// The shared-memory objects in /dev/shm and the lock files of an instance of this user.
-std::vector<std::string> SharedMemoryOf(const std::string& instance) {
-  std::vector<std::string> left;
-  const std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
-  const char* lockFolder = getenv("KPLC_LOCK_FOLDER");
-  for (const char* folder : {"/dev/shm", lockFolder})
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().filename().string().find(suffix) != std::string::npos) left.push_back(e.path().filename().string());
-  return left;
 }
 
 // A closed terminal or a logout (SIGHUP) ends the session as SIGTERM does. Each run in an instance this
