@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -280,26 +280,20 @@ bool Serve() {
 // readable: it is left alone for a while, from 10 ms up to a second, and tried again.
 constexpr int FirstBackOffMs = 10, LastBackOffMs = 1000;
 int backOffMs = 0;  // 0: the listening socket is watched
-timespec backOffUntil{};
+std::chrono::steady_clock::time_point backOffUntil;
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
-int MsUntil(const timespec& t) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  int64_t ms = (int64_t(t.tv_sec) - now.tv_sec) * 1000 + (t.tv_nsec - now.tv_nsec) / 1000000;
-  return ms > 0 ? int(ms) : 0;
+// The milliseconds left of the back-off, 0 when it is over or none runs.
+int BackOffLeft() {
+  if (backOffMs == 0) return 0;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(backOffUntil - std::chrono::steady_clock::now());
+  return left.count() > 0 ? int(left.count()) + 1 : 0;
 }
 
 void BackOff() {
   backOffMs = backOffMs ? std::min(backOffMs * 2, LastBackOffMs) : FirstBackOffMs;
-  clock_gettime(CLOCK_MONOTONIC, &backOffUntil);
-  backOffUntil.tv_sec += backOffMs / 1000;
-  backOffUntil.tv_nsec += long(backOffMs % 1000) * 1000000;
-  if (backOffUntil.tv_nsec >= 1000000000) {
-    backOffUntil.tv_sec += 1;
-    backOffUntil.tv_nsec -= 1000000000;
-  }
+  backOffUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(backOffMs);
 }
 
 // A debugger of this user becomes the one, unless one is attached already.
@@ -327,9 +321,9 @@ void Accept() {
 void ChannelLoop() {
   pthread_setname_np(pthread_self(), "debug channel");
   for (;;) {
-    const bool listening = backOffMs == 0 || MsUntil(backOffUntil) == 0;
-    pollfd fds[3] = {{listening ? listenFd : -1, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
-    if (poll(fds, 3, listening ? -1 : MsUntil(backOffUntil)) < 0) continue;
+    const int waitMs = BackOffLeft();
+    pollfd fds[3] = {{waitMs ? -1 : listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
+    if (poll(fds, 3, waitMs ? waitMs : -1) < 0) continue;
     if (fds[1].revents & POLLIN) ReportStop();
     if (clientFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve()) CloseClient();
     if (fds[0].revents & POLLIN) Accept();
