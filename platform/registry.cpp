@@ -139,10 +139,7 @@ bool update(const std::function<bool(Store&)>& change) {
   }
   Store store = load();
   bool ok = change(store);
-  if (ok) {
-    removeLeftTemporaries(path);  // the lock is held: a temporary file now is one of a writer killed
-    ok = replaceFile(path, format(store), 0600) == 0;
-  }
+  if (ok) ok = replaceFile(path, format(store), 0600) == 0;
   close(lockFd);
   return ok;
 }

@@ -103,6 +103,18 @@ static bool ownedByUs(int fd, struct stat& st) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
+// Sizes a fresh block and reserves its memory: a block only sized would end its users with SIGBUS at
+// the first page a full /dev/shm cannot give.
+static bool reserve(int fd, const std::string& object, size_t size) {
+  int error;
+  while ((error = posix_fallocate(fd, 0, off_t(size))) == EINTR) {
+  }
+  if (error == 0) return true;
+  refuse("cannot reserve " + std::to_string(size) + " bytes of shared memory for " + object + ": " +
+         std::strerror(error) + (error == ENOSPC ? " (/dev/shm is full)" : ""));
+  return false;
+}
+
 // The lock file may have been removed by a last user between our open and our lock.
 static bool stillNamed(int fd, const std::string& path) {
   struct stat a, b;
@@ -154,7 +166,7 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   }
   bool ok = owned;
   bool fresh = alone || (ok && st.st_size == 0);
-  if (ok) ok = fresh ? ftruncate(fd, 0) == 0 && ftruncate(fd, off_t(size)) == 0 : size_t(st.st_size) >= size;
+  if (ok) ok = fresh ? ftruncate(fd, 0) == 0 && reserve(fd, object, size) : size_t(st.st_size) >= size;
   void* data = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   if (data == MAP_FAILED) {
     if (fd >= 0) ::close(fd);

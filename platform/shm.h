@@ -24,7 +24,8 @@ class SharedBlock {
   SharedBlock& operator=(const SharedBlock&) = delete;
 
   // Creates the block zero-filled, or attaches to the one other programs hold, and maps size bytes.
-  // Fails when the name is unusable, the object belongs to another user or is smaller than size.
+  // Fails when the name is unusable, the object belongs to another user or is smaller than size, or
+  // when the memory of a new block cannot be reserved (a full /dev/shm), saying so on stderr.
   bool open(const std::string& name, size_t size);
   void* data() const { return data_; }
   size_t size() const { return size_; }

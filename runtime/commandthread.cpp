@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <optional>
 
 #include "pascal/link/linkvars.h"
@@ -14,8 +15,10 @@
 #include "runtime/statusview.h"
 #include "runtime/filenames.h"
 #include "unit32/bonus/localthread.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
+#include "unit32/timer/raptimer.h"
 
 namespace {
 
@@ -162,6 +165,18 @@ void ServeCommand(int32_t code) {
   }
 }
 
+// Said once, in the log: without real-time priority the 1 ms tick is late or missed whenever the
+// machine is busy. The README tells how to grant it.
+void TellWhenWithoutRealTime() {
+  static bool told = false;
+  if (told || !TimerRealTimeRefused()) return;
+  told = true;
+  std::fprintf(stderr, "cyclor: %s\n",
+               TranslateUtf8("Le moteur tourne sans priorité temps réel : des cycles de 1 ms peuvent être "
+                             "manqués (voir le README)").c_str());
+  std::fflush(stderr);
+}
+
 void ServePeriod(const std::string& name, int32_t ms) {
   ChangeProgramPeriod(Utf8(name), ms);
   SetLinkInt(LFORCETICK, 0);
@@ -172,6 +187,7 @@ void ServePeriod(const std::string& name, int32_t ms) {
 
 void CommandTurn() {
   SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  TellWhenWithoutRealTime();
   if (std::string fault = TakeRunError(); !fault.empty()) {
     LastLoadError = fault;  // a program stopped by a fault: the run-time's error text
     RefreshStatusWindow();

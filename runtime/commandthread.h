@@ -17,6 +17,7 @@
 // Creates the command thread at time-critical priority and lets it run. Given a command line, the
 // thread first loads its start-up programs (LoadStartupPrograms): it is the one thread that loads
 // units, and at its priority a start-up program stuck in a loop cannot keep it from serving the link.
+// Its first turn, after those loads, is the first to say "Chargé".
 void StartCommandThread(const CyclorCommandLine* startup = nullptr);
 // Asks the command thread to stop and joins it (its current turn finishes first).
 void StopCommandThread();

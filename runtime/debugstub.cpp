@@ -1,6 +1,7 @@
 #include "runtime/debugstub.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -274,10 +276,34 @@ bool Serve() {
   }
 }
 
+// Without a free descriptor the connection waiting to be accepted stays queued and the socket stays
+// readable: it is left alone for a while, from 10 ms up to a second, and tried again.
+constexpr int FirstBackOffMs = 10, LastBackOffMs = 1000;
+int backOffMs = 0;  // 0: the listening socket is watched
+std::chrono::steady_clock::time_point backOffUntil;
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+// The milliseconds left of the back-off, 0 when it is over or none runs.
+int BackOffLeft() {
+  if (backOffMs == 0) return 0;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(backOffUntil - std::chrono::steady_clock::now());
+  return left.count() > 0 ? int(left.count()) + 1 : 0;
+}
+
+void BackOff() {
+  backOffMs = backOffMs ? std::min(backOffMs * 2, LastBackOffMs) : FirstBackOffMs;
+  backOffUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(backOffMs);
+}
+
 // A debugger of this user becomes the one, unless one is attached already.
 void Accept() {
   int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (OutOfDescriptors(errno)) BackOff();
+    return;
+  }
+  backOffMs = 0;
   if (!peerIsThisUser(fd)) {
     close(fd);
     return;
@@ -293,9 +319,11 @@ void Accept() {
 }
 
 void ChannelLoop() {
+  pthread_setname_np(pthread_self(), "debug channel");
   for (;;) {
-    pollfd fds[3] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
-    if (poll(fds, clientFd >= 0 ? 3 : 2, -1) < 0) continue;
+    const int waitMs = BackOffLeft();
+    pollfd fds[3] = {{waitMs ? -1 : listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {clientFd, POLLIN, 0}};
+    if (poll(fds, 3, waitMs ? waitMs : -1) < 0) continue;
     if (fds[1].revents & POLLIN) ReportStop();
     if (clientFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !Serve()) CloseClient();
     if (fds[0].revents & POLLIN) Accept();

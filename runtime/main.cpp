@@ -17,6 +17,7 @@
 #include "pascal/machine/sharedimage.h"
 #include "pascal/scan/scanengine.h"
 #include "pascal/sysunit/syshooks.h"
+#include "platform/descriptors.h"
 #include "runtime/commandthread.h"
 #include "runtime/debugstub.h"
 #include "runtime/hostbuiltins.h"
@@ -32,6 +33,11 @@
 #include "unit32/varkpu/varkpu.h"
 
 namespace {
+
+// What the run-time needs open at once, with room to spare: the toolkit and its display connection,
+// the shared blocks and their locks, the debug channel, a unit file being loaded, the ports and
+// sockets of the drivers.
+constexpr unsigned NeededDescriptors = 256;
 
 platform::SharedBlock instanceMark;
 
@@ -55,13 +61,18 @@ void UseOffscreenWithoutDisplay() {
 
 int main(int argc, char** argv) {
   CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
+  // Refused before anything shared is made: the toolkit, the loads and the debugger need descriptors.
+  if (std::string why; !platform::allowDescriptors(NeededDescriptors, why)) {
+    std::fprintf(stderr, "cyclor: cannot run: %s\n", why.c_str());
+    return 1;
+  }
   BlockQuitSignals();  // before any thread: they all inherit the mask
   std::signal(SIGPIPE, SIG_IGN);  // a reader that went away must not end the run-time
 
   // A second run-time ends here, before it has touched anything of the first.
   InstanceClaim claim = ClaimRuntimeInstance(instanceMark);
   if (claim == InstanceClaim::OtherRuns) return 0;
-  if (claim == InstanceClaim::Failed || !OpenLinkTable()) {
+  if (claim == InstanceClaim::Failed || !OpenLinkTable() || !OpenSharedImage()) {
     std::fprintf(stderr, "cyclor: the shared memory cannot be opened\n");
     return 1;
   }

@@ -149,9 +149,10 @@ void TrayButton() {
   if (ObjectClicked()) HideToTray();
 }
 
+// LCYCLOR stays empty: the command thread says "Chargé" once the start-up programs are loaded, so
+// that no client writes a variable whose initial value a start-up load would then write over it.
 void FirstPass() {
   SetLinkText(LCHARGEKPU, "");
-  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
   CreateProgramGrid();
 }
 

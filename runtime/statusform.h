@@ -4,10 +4,11 @@
 // (last load error, version, project folder, engine state, company), the grid of the program units and
 // the list of the library units.
 //
-// Its Window1 handler carries the run-time's life: the first pass marks the run-time present in the
-// link (LCYCLOR "Chargé"); the pass after it starts the command thread, which loads the start-up
-// programs, and sends the window to the tray (minimises it where there is no tray); the closing pass,
-// after a quit request, frees the command thread, empties LCYCLOR and removes the tray icon.
+// Its Window1 handler carries the run-time's life: the first pass builds the program grid; the pass
+// after it starts the command thread, which loads the start-up programs and only then marks the
+// run-time present in the link (LCYCLOR "Chargé"), and sends the window to the tray (minimises it where
+// there is no tray); the closing pass, after a quit request, frees the command thread, empties LCYCLOR
+// and removes the tray icon.
 //
 // Widgets change on the UI thread only: the status that the command thread refreshes is posted to it.
 #include "runtime/startup.h"

@@ -15,6 +15,7 @@
 #include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
+#include "unit32/project/globalslock.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/project/projectfolder.h"
@@ -55,8 +56,12 @@ bool CopyModelFile(const std::string& model, const std::string& target) {
 void Accept() {
   if (chosen) {
     std::string model = ModulesFolder + "/" + chosen;
-    bool source = CopyModelFile(model + ".TXT", ProjectFolder + "/MVarglob.pas");
-    bool unit = CopyModelFile(model + ".KPU", ProjectFolder + "/MVarglob.KPU");
+    bool source, unit;
+    {
+      GlobalsWriteLock lock;
+      source = CopyModelFile(model + ".TXT", ProjectFolder + "/MVarglob.pas");
+      unit = CopyModelFile(model + ".KPU", ProjectFolder + "/MVarglob.KPU");
+    }
     if (source) GlobalsRewritten = true;
     if (unit) ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
   }

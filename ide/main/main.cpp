@@ -10,6 +10,7 @@
 #include "ide/main/quitsignals.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
+#include "pascal/machine/sharedimage.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/engine/hmiform.h"
@@ -23,13 +24,13 @@ int main(int argc, char** argv) {
   InitProjectFolders();
   InitDictionaries(ProgramFolder);
   InitProjectGlobals([](const std::string& caption, const std::string& text) { ShowInformation(caption, text); });
-  if (!OpenLinkTable() || !InitRuntimeLink()) {
-    std::fprintf(stderr, "kalbench: the link table cannot be opened\n");
+  if (!OpenLinkTable() || !InitRuntimeLink() || !OpenSharedImage()) {
+    std::fprintf(stderr, "kalbench: the shared memory cannot be opened\n");
     return 1;
   }
   InitLoader(BuiltinProgram::Kalbench);
   if (!InitKalbenchForms()) return 1;
-  if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM and SIGINT are not watched\n");
+  if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM, SIGINT and SIGHUP are not watched\n");
 
   // KPLC_GRAB=<file>: a moment after start-up the main window's picture is saved there, whole once
   // the file exists; the end-to-end tests look at the running program through it.

@@ -64,5 +64,8 @@ bool WatchQuitSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  // SIGHUP: the terminal closed or the user logged out, a session's end like SIGTERM.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    if (sigaction(signal, &action, nullptr) != 0) return false;
+  return true;
 }

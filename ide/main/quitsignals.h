@@ -1,7 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT end the environment without a question, within a few seconds: the handler only
-// writes to a pipe; the UI thread then closes every question and modal window, has the editors write
-// what is modified to their backup files, stops the run-time it started and quits through
+// SIGTERM, SIGINT and SIGHUP end the environment without a question, within a few seconds: the handler
+// only writes to a pipe; the UI thread then closes every question and modal window, has the editors
+// write what is modified to their backup files, stops the run-time it started and quits through
 // PendingQuitRequest. Should the UI thread not get there in time, a watchdog stops that run-time and
 // ends the process.
 

@@ -14,9 +14,11 @@
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
@@ -202,10 +204,20 @@ void PopupHandler() {
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
+// At the session's end the unsaved text goes to MVarglob.Bak, as the other editors' to their backups.
+void BackUpUnsaved() {
+  auto* editor = form ? dynamic_cast<TColMemo*>(FindFormComponent(form, "Window3")) : nullptr;
+  if (!editor || !(GlobalsEditor.modified || editor->isModified())) return;
+  std::vector<std::string> lines;
+  for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(editor->Line(i).toStdString());
+  WriteGlobalsBackup(lines);
+}
+
 }  // namespace
 
 bool InitGlobalsEditorForm() {
   RegisterToolComponents();
+  SetSessionEndSaver("globals", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Bmp1", PopupHandler);

@@ -24,7 +24,7 @@ KpuError ReadKpuFile(const std::string& path, KpuUnit& unit, std::string* detail
 }
 
 bool SaveFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
-  int failed = platform::replaceFile(path, bytes, 0644);
+  int failed = platform::replaceFile(path, bytes);
   if (failed) error = path + ": " + std::strerror(failed);
   return failed == 0;
 }

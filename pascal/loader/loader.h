@@ -108,7 +108,8 @@ inline constexpr size_t MaxLoadedUnits = MaxExecBlocks - 1;
 // LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
 // unit that fails leaves nothing behind but the error text. A name holding a control character is
-// refused ("File Not Found"): no file name holds one.
+// refused ("File Not Found"): no file name holds one. A file that cannot be opened because the process
+// has no descriptor left gives "Too Many Open Files <name>".
 bool LoadUnit(const std::string& name);
 // Unloads the unit and, first, every loaded unit that uses it; each non-library unit gets its closing
 // pass (END_PROG set) before its final entry. The unit's former index, -1 when it was not loaded.

@@ -1,5 +1,9 @@
 // Loading, linking and unloading units, and the program table.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -95,6 +99,16 @@ bool ReadUnitFile(const std::string& name, std::string& bytes) {
     if (!in->bad()) return true;
   }
   return false;
+}
+
+// True when the process has no descriptor left to open a file with (its limit or the system's).
+bool OutOfDescriptors() {
+  int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  return errno == EMFILE || errno == ENFILE;
 }
 
 uint32_t Address32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
@@ -366,7 +380,10 @@ bool StartProgram(TProgRun* p, const KpuUnit& unit) {
 bool LoadUnit(const std::string& name) {
   SetError("File Not Found " + Printable(name));
   std::string bytes;
-  if (!ReadUnitFile(name, bytes)) return false;
+  if (!ReadUnitFile(name, bytes)) {
+    if (OutOfDescriptors()) SetError("Too Many Open Files " + Printable(name));
+    return false;
+  }
   std::string u = ProgramKey(name);
   LastLoadError.clear();
 

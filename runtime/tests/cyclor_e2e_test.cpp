@@ -17,6 +17,7 @@
 #include "pascal/loader/tests/unitkit.h"
 #include "platform/process.h"
 #include "platform/shm.h"
+#include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/varkpu/varkpu.h"
@@ -152,20 +153,6 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
 
   Stop(cyclor);
   EXPECT_FALSE(RuntimeConnected()) << "LCYCLOR is emptied at the quit";
-}
-
-// The shared-memory objects (in /dev/shm) and their lock files (in the user's runtime folder) of this
-// user's instance.
-std::vector<std::string> SharedMemoryOf(const std::string& instance) {
-  std::vector<std::string> left;
-  std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
-  const char* lockFolder = getenv("KPLC_LOCK_FOLDER");
-  for (const char* folder : {"/dev/shm", lockFolder})
-    for (const auto& e : fs::directory_iterator(folder)) {
-      std::string name = e.path().filename().string();
-      if (name.find(suffix) != std::string::npos) left.push_back(name);
-    }
-  return left;
 }
 
 TEST_F(CyclorEndToEnd, CtrlCQuitsCleanlyLeavingNoSharedMemory) {

@@ -110,9 +110,10 @@ protected:
 };
 
 TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
-  EXPECT_EQ(LinkText(LCYCLOR), RuntimeLoadedStatus) << "the first pass marks the run-time present";
+  EXPECT_EQ(LinkText(LCYCLOR), "") << "not present before its start-up programs are loaded";
   EXPECT_TRUE(Items("ListBox1").empty());
   StartUp();
+  EXPECT_TRUE(StepUntil([] { return LinkText(LCYCLOR) == RuntimeLoadedStatus; })) << "then present";
   EXPECT_EQ(Items("ListBox1"), (std::vector<std::u16string>{u"MVARGLOB", u"TOOLS"}));
   EXPECT_TRUE(FindLocalThread(CommandLoop)) << "the command thread serves the link";
   EXPECT_TRUE(form->isVisible() && form->isMinimized()) << "without a tray the window is minimised, not hidden";

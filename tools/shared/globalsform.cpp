@@ -20,6 +20,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/components/runcomponents.h"
+#include "unit32/project/globalslock.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/runvisu/runvisu.h"
@@ -90,30 +91,37 @@ void LoadGlobals() {
 enum class Saved { Written, Removed, Failed };
 
 // Writes MVarglob.pas from the editors, its former content kept in MVARGLOB.Bak. Declarations that are
-// all blank remove the unit: the source and its compiled unit are deleted and nothing is written.
+// all blank remove the unit: the source and its compiled unit are deleted and nothing is written. The
+// files are written under the globals' lock; a file that could not be written is reported after it.
 Saved SaveGlobals() {
   errorText.clear();
   GlobalsText text{EditorLines(declarations), EditorLines(initialisation)};
   const std::string path = platform::resolvePath(SourcePath()), backup = platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak");
-  QFile former(QString::fromStdString(path));
-  bool backedUp = true;
-  if (former.exists() && former.open(QIODevice::ReadOnly) &&
-      platform::replaceFile(backup, former.readAll().toStdString()) != 0) {
-    ShowErrorMessage("Error AppendTextFile", backup);
-    backedUp = false;
+  std::vector<std::string> failures;
+  Saved saved = Saved::Written;
+  {
+    GlobalsWriteLock lock;
+    QFile former(QString::fromStdString(path));
+    bool backedUp = true;
+    if (former.exists() && former.open(QIODevice::ReadOnly) &&
+        platform::replaceFile(backup, former.readAll().toStdString()) != 0) {
+      failures.push_back(backup);
+      backedUp = false;
+    }
+    if (AllBlank(text.Declarations)) {
+      saved = backedUp ? Saved::Removed : Saved::Failed;  // the unit is deleted only with its copy kept
+      if (backedUp) {
+        QFile::remove(QString::fromStdString(path));
+        QFile::remove(QString::fromStdString(platform::resolvePath(ProjectFolder + "/MVARGLOB.KPU")));
+      }
+    } else if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
+      failures.push_back(path);
+      saved = Saved::Failed;
+    }
   }
-  if (AllBlank(text.Declarations)) {
-    if (!backedUp) return Saved::Failed;  // the unit is deleted only with its copy kept
-    QFile::remove(QString::fromStdString(path));
-    QFile::remove(QString::fromStdString(platform::resolvePath(ProjectFolder + "/MVARGLOB.KPU")));
-    return Saved::Removed;
-  }
-  if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
-    ShowErrorMessage("Error AppendTextFile", path);
-    return Saved::Failed;
-  }
-  written = std::move(text);
-  return Saved::Written;
+  for (const std::string& file : failures) ShowErrorMessage("Error AppendTextFile", file);
+  if (saved == Saved::Written) written = std::move(text);
+  return saved;
 }
 
 void ShowGlobalsError() {
@@ -131,8 +139,10 @@ void ShowGlobalsError() {
   CurrentObject = saved;
 }
 
-// Compiles the file just written; the unit file is replaced only when the compilation succeeded.
+// Compiles the file just written, under the globals' lock; the unit file is replaced only when the
+// compilation succeeded.
 bool CompileGlobals() {
+  GlobalsWriteLock lock;
   Compiler compiler(BuiltinProgram::Serlink);
   if (!compiler.CompileFile(platform::resolvePath(SourcePath()))) {
     errorText = compiler.errorText;

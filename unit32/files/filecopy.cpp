@@ -37,13 +37,14 @@ bool exists(const std::string& resolved) {
   return lstat(resolved.c_str(), &st) == 0;
 }
 
-// Copies through the one replacing write, so a failed copy never leaves a half-written target.
+// Copies through the one replacing write, so a failed copy never leaves a half-written target. A new
+// copy takes the source's permission bits less the umask, a target replaced keeps its own, as cp(1).
 bool copyOneFile(const std::string& source, const std::string& target) {
   int in = open(platform::resolvePath(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st;
   bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
-            platform::replaceFileWith(platform::resolvePath(target), int(st.st_mode & 07777), [&](int out) {
+            platform::replaceFileWith(platform::resolvePath(target), platform::KeepMode, [&](int out) {
               char buffer[65536];
               for (;;) {
                 ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -51,7 +52,7 @@ bool copyOneFile(const std::string& source, const std::string& target) {
                 if (n <= 0) return n == 0;
                 if (!platform::writeAll(out, std::string_view(buffer, size_t(n)))) return false;
               }
-            }) == 0;
+            }, int(st.st_mode & 0777)) == 0;
   close(in);
   return ok;
 }

@@ -41,12 +41,12 @@ extern bool GlobalsEditorActive;
 extern bool ModuleEditorActive;
 extern bool CrossReferenceActive;
 
-// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT. The main window's pass
+// Set by the close box, the menu command 15, Alt+Q and SIGTERM/SIGINT/SIGHUP. The main window's pass
 // announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
 // the main window's next pass, the program closes.
 extern bool PendingQuitRequest;
 
-// When the session ends (SIGTERM), every editor family writes what is modified to its backup files,
+// When the session ends (SIGTERM, SIGHUP), every editor family writes what is modified to its backup files,
 // never over the user's files: each registers its saver under its name at its start.
 void SetSessionEndSaver(const std::string& family, std::function<void()> saver);
 void SaveForSessionEnd();

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/textlines.h"
+#include "unit32/project/globalslock.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/project/projectfolder.h"
@@ -25,6 +26,14 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + LineEnd;
   return text;
+}
+
+// The whole unit as the source editor writes it.
+std::string GlobalsText(const std::vector<std::string>& declarations) {
+  std::vector<std::string> lines = {"UNIT", "Interface", "VAR"};
+  lines.insert(lines.end(), declarations.begin(), declarations.end());
+  lines.insert(lines.end(), {"BEGIN", "END."});
+  return JoinLines(lines);
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -53,20 +62,20 @@ std::string BackupPath(const std::string& path) {
                                ".Bak");
 }
 
-// Puts the source back as it was before a failed change: its former bytes, or no file when it is new.
-void Restore(const std::string& path, bool existed, const std::string& original) {
+// Puts the source back as it was before a failed change (its former bytes, or no file when it is new)
+// -- unless it no longer holds what this writer wrote: a change of someone else's is never undone.
+void Restore(const std::string& path, bool existed, const std::string& original, const std::string& written) {
+  std::string now;
+  if (!ReadWholeFile(path, now) || now != written) return;
   if (existed)
     WriteWholeFile(path, original);
   else
     std::filesystem::remove(path);
 }
 
-bool InsertLines(const std::vector<std::string>& declarations, std::string& error) {
-  for (const auto& line : declarations)
-    if (std::string name = DeclaredName(line); !IsIdentifier(name)) {
-      error = ErrorMessage(6) + " : " + name;
-      return false;
-    }
+// Under the globals' lock: the file as it is now, the declarations inserted, the unit compiled.
+bool InsertLinesLocked(const std::vector<std::string>& declarations, std::string& error) {
+  GlobalsWriteLock lock;
   std::string path = GlobalsSourcePath();
   std::string original;
   bool existed = ReadWholeFile(path, original);
@@ -86,14 +95,25 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
     lines.insert(lines.end(), declarations.begin(), declarations.end());
     lines.insert(lines.end(), {"BEGIN", "END."});
   }
-  if (!WriteWholeFile(path, JoinLines(lines))) {
+  const std::string text = JoinLines(lines);
+  if (!WriteWholeFile(path, text)) {
     error = "Error OpenFile " + path;
     return false;
   }
   if (!CompileGlobals(error)) {
-    Restore(path, existed, original);
+    Restore(path, existed, original, text);
     return false;
   }
+  return true;
+}
+
+bool InsertLines(const std::vector<std::string>& declarations, std::string& error) {
+  for (const auto& line : declarations)
+    if (std::string name = DeclaredName(line); !IsIdentifier(name)) {
+      error = ErrorMessage(6) + " : " + name;
+      return false;
+    }
+  if (!InsertLinesLocked(declarations, error)) return false;
   // The run-time takes the new unit too, keeping its running values.
   ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
   NotifyFileSaved("MVARGLOB.PAS");
@@ -104,6 +124,7 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
 }  // namespace
 
 bool CompileGlobalsUnit(GlobalsCompileError& error) {
+  GlobalsWriteLock lock;
   Compiler compiler;
   // The unit file is written only after a successful compile, and replaced whole: a failure keeps the
   // previous one.
@@ -126,6 +147,7 @@ void ReloadGlobalsView() {
 }
 
 bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error) {
+  GlobalsWriteLock lock;
   const std::string path = GlobalsSourcePath();
   std::string original;
   if (ReadWholeFile(path, original)) WriteWholeFile(BackupPath(path), original);
@@ -136,12 +158,13 @@ bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::strin
     std::filesystem::remove(platform::resolvePath(ProjectFolder + "/" + GlobalVarUnit + ".KPU"));
     return false;
   }
-  std::vector<std::string> lines = {"UNIT", "Interface", "VAR"};
-  lines.insert(lines.end(), declarations.begin(), declarations.end());
-  lines.insert(lines.end(), {"BEGIN", "END."});
-  if (WriteWholeFile(path, JoinLines(lines))) return true;
+  if (WriteWholeFile(path, GlobalsText(declarations))) return true;
   error = "Error OpenFile " + path;
   return false;
+}
+
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations) {
+  return WriteWholeFile(BackupPath(GlobalsSourcePath()), GlobalsText(declarations));
 }
 
 std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }
@@ -187,8 +210,9 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
     error = ErrorMessage(6) + " : " + upper;
     return GlobalDeclareResult::Failed;
   }
+  GlobalsWriteLock lock;
   std::string path = GlobalsSourcePath();
-  std::string original;
+  std::string original, text;
   bool existed = ReadWholeFile(path, original);
   if (existed) {
     std::vector<std::string> lines = SplitLines(original);
@@ -206,13 +230,14 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
       break;
     }
     if (!found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), decl);
-    if (!WriteWholeFile(path, JoinLines(lines))) {
+    text = JoinLines(lines);
+    if (!WriteWholeFile(path, text)) {
       error = "Error OpenFile " + path;
       return GlobalDeclareResult::Failed;
     }
   }
   if (!CompileGlobals(error)) {
-    if (existed) Restore(path, true, original);
+    if (existed) Restore(path, true, original, text);
     return GlobalDeclareResult::Failed;
   }
   GlobalsRewritten = true;

@@ -2,7 +2,9 @@
 // The one writer of the project's global-variable unit MVarglob.pas (any letter case on disk): the
 // variable dialogs insert declarations just above the unit's main BEGIN, the grafcet generator declares
 // its step arrays. Every change is compiled at once into the unit file; one that does not compile is
-// undone, leaving the source as it was and the unit file untouched. Sources are replaced whole.
+// undone, leaving the source as it was and the unit file untouched. Sources are replaced whole. Each
+// writes and compiles under the globals' lock (GlobalsWriteLock), so writers in other programs never
+// work on a file another is changing, and an undo never puts back a file over someone else's change.
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ void ReloadGlobalsView();
 // global-variable unit until one is written again); false with the reason in error when the file
 // cannot be written. Not compiled here.
 bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error);
+
+// The source editor's text when the session ends without a save: the file WriteGlobalsSource would
+// write goes to MVarglob.Bak instead, and the source stays as it is.
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations);
 
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
 std::string GlobalsSourcePath();

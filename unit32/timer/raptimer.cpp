@@ -23,6 +23,8 @@ struct Timer {
 
 constexpr int64_t NsPerSecond = 1000000000;
 
+std::atomic<bool> realTimeRefused{false};
+
 int64_t monotonicNs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -68,7 +70,7 @@ class Timers {
     }
     sched_param p{};
     p.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;  // below time-critical LocalThreads
-    pthread_setschedparam(t->thread.native_handle(), SCHED_FIFO, &p);  // refused without the privilege
+    if (pthread_setschedparam(t->thread.native_handle(), SCHED_FIFO, &p) != 0) realTimeRefused = true;
     std::lock_guard g(mutex_);
     int id = ++lastId_;
     timers_[id] = t;
@@ -115,3 +117,5 @@ int StartPeriodicTimer(int delayMs, void (*callback)()) {
 }
 
 bool StopPeriodicTimer(int timerId) { return timers().stop(timerId); }
+
+bool TimerRealTimeRefused() { return realTimeRefused; }

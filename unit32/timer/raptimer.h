@@ -11,3 +11,7 @@ int StartPeriodicTimer(int delayMs, void (*callback)());
 // Stops the timer and waits until its thread has ended (a call in progress finishes first).
 // False when no such timer runs.
 bool StopPeriodicTimer(int timerId);
+
+// True once a timer's thread was refused real-time priority (no CAP_SYS_NICE, no RLIMIT_RTPRIO): it
+// then runs on ordinary scheduling and may miss ticks while the machine is busy.
+bool TimerRealTimeRefused();

@@ -1,6 +1,6 @@
-// A logout while the engineer works: a modified ladder, a modified program and a question open when
-// SIGTERM arrives. The environment ends without a question, the changes go to the backup files only,
-// and the run-time it started stops with it.
+// A logout while the engineer works: a modified ladder, a modified program, modified global variables
+// and a question open when SIGTERM arrives. The environment ends without a question, the changes go to
+// the backup files only, and the run-time it started stops with it.
 #include <signal.h>
 
 #include "editors/ladder/cadrelad.h"
@@ -35,6 +35,8 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   const std::string original = Read("Motor.Lad");
   const std::string program = "Program Ticker;\r\nBegin\r\nEnd.\r\n";
   Write("Ticker.pas", program);
+  const std::string globals = "UNIT\r\nInterface\r\nVAR\r\n SPEED : Integer;\r\nBEGIN\r\nEND.\r\n";
+  Write("MVarglob.pas", globals);
   StartKalbench();
   const pid_t own = StartedRuntimePid();
   OpenFromTree("MOTOR");
@@ -49,6 +51,15 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }, 5000)) << "the program opens";
   Click(editor->viewport(), QPoint(5, 5));
   Type("{ changed }");
+  OpenFromTree("Variables");
+  HmiForm* editvars = Form("EditVars");
+  ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible(); }, 5000)) << "the global variables open";
+  auto* declarations = dynamic_cast<TColMemo*>(FindFormComponent(editvars, "Window3"));
+  ASSERT_TRUE(declarations);
+  Click(declarations->viewport(), QPoint(5, 5));
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  Type(" LEVEL : Integer;");
 
   // The new-program question is open when the session ends.
   HmiForm* choice = Form("CHOIXNOUVEAU");
@@ -61,6 +72,10 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   EXPECT_NE(Backup("Motor.Bak"), original) << "the diagram's changes are in its backup";
   EXPECT_NE(Backup("Motor.Bak"), "(none)");
   EXPECT_NE(Backup("Ticker.Bak").find("{ changed }"), std::string::npos) << "the program's text is in its backup";
+  EXPECT_EQ(Read("MVarglob.pas"), globals);
+  EXPECT_EQ(Backup("MVarglob.Bak"),
+            "UNIT\r\nInterface\r\nVAR\r\n SPEED : Integer;\r\n LEVEL : Integer;\r\nBEGIN\r\nEND.\r\n")
+      << "the declarations typed are in the globals' backup";
   EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "the run-time it started stopped";
 }
 

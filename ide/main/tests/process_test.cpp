@@ -1,9 +1,10 @@
 // The program itself, offscreen, in a project of the test's own: it marks itself present in LEDIRUN,
-// the run-time it starts answers the link, and SIGTERM ends it, and that run-time, through its closing
-// pass and exit.
+// the run-time it starts answers the link, and SIGTERM or SIGHUP ends it, and that run-time, through
+// its closing pass and exit, leaving no shared memory.
 #include <signal.h>
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -12,11 +13,14 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The child processes of pid.
 std::vector<pid_t> Children(pid_t pid) {
@@ -48,6 +52,31 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   EXPECT_EQ(LinkText(mark), "");
   EXPECT_TRUE(WaitFor([&] { return kill(children[0], 0) != 0; })) << "the run-time it started stopped with it";
   if (kill(children[0], 0) == 0) kill(children[0], SIGKILL);
+}
+
+// A closed terminal or a logout (SIGHUP) ends the session as SIGTERM does. Each run in an instance this
+// process never opens, so that what stays in /dev/shm is the programs' own.
+TEST(KalbenchProgram, SigtermAndSighupStopItsRuntimeAndLeaveNoSharedMemory) {
+  QTemporaryDir project;
+  const std::string own = getenv("KPLC_INSTANCE");
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string instance = own + "sig" + std::to_string(signal);
+    setenv("KPLC_INSTANCE", instance.c_str(), 1);
+    platform::regWriteString(ProjectListKey, "", project.path().toStdString());
+    pid_t kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
+    setenv("KPLC_INSTANCE", own.c_str(), 1);
+    ASSERT_GT(kalbench, 0);
+    ASSERT_TRUE(WaitFor([&] { return Children(kalbench).size() == 1 && SharedMemoryOf(instance).size() >= 6; }, 60s))
+        << "its blocks and those of the run-time it started";
+    const pid_t runtime = Children(kalbench)[0];
+
+    kill(kalbench, signal);
+    EXPECT_EQ(platform::waitProcess(kalbench), 0) << "ended by its own closing pass, not by the signal";
+    EXPECT_TRUE(WaitFor([&] { return kill(runtime, 0) != 0; })) << "the run-time it started stopped with it";
+    if (kill(runtime, 0) == 0) kill(runtime, SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).empty(); }));
+  }
 }
 
 }  // namespace

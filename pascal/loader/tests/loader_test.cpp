@@ -2,6 +2,9 @@
 // against the system unit, MVARGLOB and other units, the reload rules, errors and their roll-back.
 // Unit code runs in the i386 build; the x86-64 build checks everything short of running it.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -541,6 +544,29 @@ TEST_F(Loader, ANameReachesOnlyTheSearchFolders) {
   EXPECT_EQ(LastLoadError, "File Not Found elsewhere/AWAY.KPU");
   Write(m);
   EXPECT_TRUE(LoadUnit("C:\\Prj\\Away.kpu")) << "a path names the file of that name in the project";
+}
+
+// With every descriptor in use the file cannot be opened: the load says why, and goes once one is free.
+TEST_F(Loader, ALoadWithoutAFreeDescriptorSaysSo) {
+  HandUnit m;
+  m.name = "OPENLESS";
+  m.library = true;
+  m.code.ret();
+  Write(m);
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit none = saved;
+  none.rlim_cur = rlim_t(lowestFree);  // a new descriptor would have to be at or above the limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const bool loaded = LoadUnit("OpenLess.kpu");
+  const std::string error = LastLoadError;
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "Too Many Open Files OpenLess.kpu");
+  EXPECT_TRUE(LoadUnit("OpenLess.kpu")) << LastLoadError;
 }
 
 #if defined(__i386__)

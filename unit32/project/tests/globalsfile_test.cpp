@@ -1,18 +1,23 @@
 // The writer of the global-variable unit on a project folder of the test's own: the file it creates,
 // where insertions land, numbered series, what it refuses without writing, how a failed compile is
-// undone, and the reload that keeps the values in the shared image.
+// undone, the reload that keeps the values in the shared image, and writers in two processes at once.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "pascal/kpu/kpufile.h"
 #include "pascal/loader/loader.h"
 #include "platform/tests/isolated.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
+#include "unit32/project/projecttext.h"
 #include "unit32/project/projectfolder.h"
 
 namespace fs = std::filesystem;
@@ -223,4 +228,45 @@ TEST_F(GlobalsFile, DeclareGlobalVariableDeclaresOnceAndReplacesChangedLines) {
   EXPECT_EQ(ReadBytes(Source()), source);
   EXPECT_EQ(DeclareGlobalVariable("A;B", 1, "Boolean", error), GlobalDeclareResult::Failed);
   EXPECT_EQ(ReadBytes(Source()), source);
+}
+
+// The variable dialogs of one program and the drivers' declarations of another write the globals of
+// one project at once, 40 declarations each: every one reported done is in the source and in the unit.
+TEST_F(GlobalsFile, TwoProcessesWritingAtOnceLoseNoDeclaration) {
+  ASSERT_TRUE(InsertGlobalDeclaration(" FIRST :  Integer;", error)) << error;
+  constexpr int Each = 40;
+  std::vector<pid_t> writers;
+  for (int who = 0; who < 2; ++who) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < Each; ++i) {
+        std::string why;
+        const std::string name = (who == 0 ? "DIALOG" : "DRIVER") + std::to_string(i);
+        bool done = who == 0 ? InsertGlobalDeclaration(" " + name + " :  Integer;", why)
+                             : DeclareGlobalVariable(name, 1, "Boolean", why) == GlobalDeclareResult::Declared;
+        failed += done ? 0 : 1;
+      }
+      _exit(failed);
+    }
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "declarations refused: " << WEXITSTATUS(status);
+  }
+  const std::string source = ReadBytes(Source());
+  KpuUnit unit;
+  ASSERT_EQ(ReadKpuFile((folder / "MVarglob.KPU").string(), unit), KpuError::None);
+  std::set<std::string> compiled;
+  for (const KpuVar& v : unit.vars) compiled.insert(AnsiUpperCase(v.name));
+  for (const char* prefix : {"DIALOG", "DRIVER"})
+    for (int i = 0; i < Each; ++i) {
+      const std::string name = prefix + std::to_string(i);
+      EXPECT_NE(source.find(name + " :"), std::string::npos) << name << " is in the source";
+      EXPECT_EQ(compiled.count(name), 1u) << name << " is in the unit";
+    }
+  EXPECT_EQ(compiled.size(), 2u * Each + 1);
 }
