@@ -508,8 +508,10 @@ TEST_F(Loader, ExternalRoutinesComeFromSharedObjectsOnTheDisk) {
   std::ofstream(folder_ / "libm.so.6") << "not a library";
   unitUsing("libm.so.6", "cos");
   ASSERT_TRUE(LoadUnit("EXTDISK.KPU")) << LastLoadError;
-  if (RunsCode) EXPECT_NE(loadedFrom("EXTDISK", {}), fs::path()) << "served by the system's libm";
-  if (RunsCode) EXPECT_FALSE(fs::equivalent(loadedFrom("EXTDISK", {}), folder_ / "libm.so.6"));
+  if (RunsCode) {
+    EXPECT_NE(loadedFrom("EXTDISK", {}), fs::path()) << "served by the system's libm";
+    EXPECT_FALSE(fs::equivalent(loadedFrom("EXTDISK", {}), folder_ / "libm.so.6"));
+  }
   UnloadAll();
 
   // What is not there: the library, the routine.
