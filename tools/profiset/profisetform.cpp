@@ -304,7 +304,9 @@ void GsdList() {
   for (const std::string& module : list.modules) moduleItems.emplace_back(module, false);
   if (!SelectFormObject("ListBox3")) return;
   ClearObjectItems();
-  for (const auto& [text, head] : moduleItems) AddObjectItem(Wide(text));
+  // The list-box item format: picture, text, colour and indent separated by the character 1.
+  for (const auto& [text, head] : moduleItems)
+    AddObjectItem(head ? u"Pcon\x01" + Wide(text) + u"\x01" u"255\x01" : u"\x01" + Wide(text) + u"\x01" u"0\x01" u"15");
 }
 
 void ModuleList() {

@@ -176,9 +176,16 @@ void SaveAndGenerateModbus() {
       told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
     for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
     if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
-    if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
-    if (!told.isEmpty())
-      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), MessageBoxOk | MessageBoxInformation);
+    const int flags = MessageBoxOk | MessageBoxInformation;
+    if (!g.removed && !g.compiled) {
+      told << QString::fromStdString(g.compileError);
+      PromptMessage(QTr(u"Erreur"), told.join('\n'), flags);
+    } else if (g.compiled && !inEnvironment) {
+      told.prepend(QTr(u"Sauvegarde et Compilation OK"));
+      PromptMessage(QTr(u"Compilation PCModbus.KPU"), told.join('\n'), flags);
+    } else if (!told.isEmpty()) {
+      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), flags);
+    }
   });
 }
 

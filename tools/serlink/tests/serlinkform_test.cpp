@@ -242,6 +242,24 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
   EXPECT_EQ(Cell(0, 2), u"2");
 }
 
+TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Compilation PCModbus.KPU"));
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral("Sauvegarde et Compilation OK"));
+
+  ClearPromptLog();
+  fs::remove(Path("PCMODBUS.Pas"));
+  fs::create_directory(Path("PCMODBUS.Pas"));  // the source cannot be written
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Erreur"));
+  EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
+}
+
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   RequestGrid grid(151);
   grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
@@ -286,7 +304,10 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
     EXPECT_FALSE(FindFormComponent(form, hidden)->Widget()->isVisible()) << hidden;
   EXPECT_EQ(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos) << "nothing declared on opening";
   FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"premier"});
+  ClearPromptLog();
   Click("Button6");
+  EXPECT_TRUE(PromptLog().empty()) << "the environment's copy compiles without a word";
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
   EXPECT_NE(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos);
   EXPECT_NE(File("MVarglob.pas").find("COMMODBUSOK"), std::string::npos);
   Click("Button2");

@@ -30,6 +30,7 @@ TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
   NameList booleans;
   ListKpuArrayVars(Path("MVarglob.KPU"), booleans, pt::Boolean);
   EXPECT_TRUE(booleans.Contains("APSLAVES") && booleans.Contains("APDIAG"));
+  EXPECT_NE(ReadBytes(Path("MVarglob.pas")).find("\r\nAPSLAVES : ARRAY[0..255] OF Boolean;\r\n"), std::string::npos);
   ASSERT_TRUE(SelectFormObject("Combo2"));
   EXPECT_EQ(GetComboItem(0), u"Qw");
   EXPECT_EQ(GetComboItem(1), u"Iw[1]");
