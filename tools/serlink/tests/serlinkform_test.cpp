@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/formmenu.h"
+#include "unit32/projectui/printtextfile.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -322,6 +325,54 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
   EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
   EXPECT_EQ(ComboText("Combo7"), u"Com2");
   ProjectFolder = first;
+}
+
+// The environment's copy: its row menu numbered from 700, a double click opening a cell's editor, and
+// printing through the environment's text-file printer, four lines per typed row.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyHasItsOwnMenuIdsEditorAndPrintout) {
+  QDir(project.path()).mkdir("tmp");
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string saved = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", project.filePath("tmp").toLocal8Bit().constData(), 1);
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: printing writes a PDF
+  Open(true);
+  std::vector<int> ids;
+  for (const char* text : {"Copier La Ligne", "Coller La Ligne", "Effacer La Ligne", "Annuler"}) {
+    ASSERT_TRUE(Item(text)) << text;
+    ids.push_back(MenuItemId(Item(text)));
+  }
+  EXPECT_EQ(ids, (std::vector<int>{700, 701, 702, 703}));
+  FillRow(1, {u"Lecture Mot", u"10", u"2", u"MOTS[1]", u"GO", u"3", u"mesures"});
+  Focus(2, 1);
+  Command("Copier La Ligne");
+  Focus(2, 3);
+  Command("Coller La Ligne");
+  EXPECT_EQ(Cell(4, 3), u"MOTS[1]");
+
+  const QRect cell = Grid()->CellRect(7, 5);
+  DoubleClick(Grid()->viewport(), cell.center());
+  EXPECT_TRUE(Grid()->EditorShown()) << "a double click opens the cell's editor";
+  Key(Qt::Key_Escape);
+
+  std::string printed;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    poll.stop();
+    const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
+    if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
+    preview->Print();
+  });
+  poll.start(10);
+  Click("Button3");
+  const std::string block = "Type:Lecture Mot\r\nAdresse:10 Nombre:2 Variables:MOTS[1] Commande:GO Esclave:3\r\n"
+                            "Commentaires:mesures\r\n\r\n";
+  EXPECT_EQ(printed, block + block);
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage Modbus.pdf"))));
+  EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
+  if (saved.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", saved.c_str(), 1);
 }
 
 }  // namespace
