@@ -3,6 +3,8 @@
 // row menu, saving and reloading Serlink.Cfg with the driver's generation, incomplete rows kept and
 // marked, printing and the change of project.
 #include <QComboBox>
+#include <QListWidget>
+#include <QScreen>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -261,6 +263,44 @@ TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Erreur"));
   EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
+}
+
+// The drop-down lists of the Type and Esclave cells: one open at a time, a pick closes its list and the
+// grid shows again where it was, and a list opened on an empty cell highlights no other cell's choice.
+TEST_F(SerlinkWindow, DropDownListsOpenOneAtATimeAndCloseOnAPick) {
+  Open();
+  TQlGrid* grid = Grid();
+  auto* types = qobject_cast<QListWidget*>(FindFormComponent(form, "ListBox1")->Widget());
+  auto* slaves = qobject_cast<QListWidget*>(FindFormComponent(form, "ListBox2")->Widget());
+  ASSERT_TRUE(types && slaves);
+  auto arrow = [grid](int col, int row) {
+    const QRect r = grid->CellRect(col, row);
+    return QPoint(r.right() - 6, r.center().y());
+  };
+  ClickCell(grid, 1, 2);
+  DoubleClick(grid->viewport(), arrow(1, 2));
+  ASSERT_TRUE(types->isVisible());
+  DoubleClick(grid->viewport(), arrow(6, 1));  // straight onto another cell's arrow
+  EXPECT_TRUE(slaves->isVisible());
+  EXPECT_FALSE(types->isVisible()) << "opening one list closes the other";
+  const QRect item = slaves->visualItemRect(slaves->item(2));
+  Click(slaves->viewport(), item.center());
+  EXPECT_EQ(Cell(6, 1), u"3");
+  EXPECT_FALSE(slaves->isVisible()) << "a pick closes its list";
+  // What the window shows is what the grid draws: nothing of the list stays on the screen.
+  QApplication::processEvents();
+  const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+  const QImage drawn = form->grab().toImage();
+  const QRect where(grid->viewport()->mapTo(form, QPoint(0, 0)), grid->viewport()->size());
+  EXPECT_TRUE(shown.copy(where).convertToFormat(QImage::Format_RGB32) == drawn.copy(where).convertToFormat(QImage::Format_RGB32))
+      << "the list's picture stays on the grid";
+
+  Pick(grid, 1, 1, "Lecture Mot Interne");
+  ClickCell(grid, 1, 2);
+  DoubleClick(grid->viewport(), arrow(1, 2));
+  ASSERT_TRUE(types->isVisible());
+  EXPECT_TRUE(types->selectedItems().isEmpty()) << "row 1's choice is not highlighted for row 2";
+  Key(Qt::Key_Escape);
 }
 
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
