@@ -29,7 +29,8 @@ namespace {
 
 constexpr const char* FormName = "POPENMODBUS";
 constexpr const char* Grid = "Window1";
-constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399;
+// The request grid takes Tab: Tab and Shift+Tab move between its cells.
+constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399 | goTabs;
 constexpr int KeyDelete = 46;
 enum Command { CmdCopy = 600, CmdPaste = 601, CmdUndo = 602, CmdErase = 603 };
 const char16_t* const Headers[Cols] = {u"", u"Type", u"Adresse", u"Nombre", u"Variables", u"Commande", u"Esclave",

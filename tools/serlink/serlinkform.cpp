@@ -35,7 +35,8 @@ namespace {
 
 constexpr const char* FormName = "SERLINK";
 constexpr const char* Grid = "Window1";
-constexpr int Cols = 8, GridRows = 150, RowHeight = 17, GridOptions = 431;
+// The request grid takes Tab: Tab and Shift+Tab move between its cells.
+constexpr int Cols = 8, GridRows = 150, RowHeight = 17, GridOptions = 431 | goTabs;
 constexpr int KeyDelete = 46;
 constexpr uint32_t BandColour = 0xC0FFC0;
 constexpr uint32_t IncompleteColour = 0x0000FF;  // red text: the row is kept but is no request

@@ -303,6 +303,25 @@ TEST_F(SerlinkWindow, DropDownListsOpenOneAtATimeAndCloseOnAPick) {
   Key(Qt::Key_Escape);
 }
 
+// Tab keeps the keys in the request grid: it keeps the typed cell and moves to the next one, whose typing
+// goes into the grid, not into the port's list beside it.
+TEST_F(SerlinkWindow, TabMovesBetweenTheGridsCells) {
+  Open();
+  TQlGrid* grid = Grid();
+  ClickCell(grid, 2, 1);
+  Type("100");
+  ASSERT_TRUE(grid->EditorShown());
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Cell(2, 1), u"100");
+  EXPECT_EQ(grid->CurrentCell(), QPoint(3, 1));
+  Type("5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(3, 1), u"5");
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(grid->CurrentCell(), QPoint(2, 1));
+  EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the port keeps its name";
+}
+
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   RequestGrid grid(151);
   grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
