@@ -235,8 +235,9 @@ void GridPass() {
       SyncGrid();
   }
   EditRules();
-  if (currentCol == ColParams && currentRow >= 1 && ObjectDoubleClicked() &&
-      sheet.table.Row(currentRow).Station() != 0) {
+  // The grid keeps its double clicks from the form's input; one on its editor counts as one on its cell.
+  const bool doubleClicked = TakeGridClicked();
+  if (currentCol == ColParams && currentRow >= 1 && doubleClicked && sheet.table.Row(currentRow).Station() != 0) {
     SlaveRecord& record = sheet.table.Row(currentRow);
     const std::string before = record.ParamText();
     OpenParamForm(record);

@@ -43,6 +43,16 @@ bool GridTab(TQlGrid* grid, QEvent* event) {
 
 bool TInplaceEdit::event(QEvent* event) { return GridTab(grid, event) || QLineEdit::event(event); }
 
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) grid->DoubleClicked = true;
+}
+
+void TInplaceEditUni::mouseDoubleClickEvent(QMouseEvent* event) {
+  TUniEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) grid->DoubleClicked = true;
+}
+
 bool TInplaceEditUni::event(QEvent* event) { return GridTab(grid, event) || TUniEdit::event(event); }
 
 TInplaceEdit::TInplaceEdit(TQlGrid* grid) : QLineEdit(grid->viewport()), grid(grid) {
