@@ -44,7 +44,7 @@ void Print(const char* what, std::vector<double> us, const char* extra = "") {
 void RoundTrip(const std::string& folder) {
   SystemDpClock clock;
   DpMaster master(clock);
-  master.SetReporter([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+  master.SetReporter([](const CardMessage& m) { std::fprintf(stderr, "%s\n", FillMessage(m).c_str()); });
   master.SetProjectFolder(folder);
   master.StartMaster();
   const uint8_t outputs[2] = {1, 2};

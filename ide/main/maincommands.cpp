@@ -345,10 +345,29 @@ void ProfibusSetup() {
   OfferDriverLoad("Voulez vous charger le Driver Profibus Maintenant", {"Profiset.DP", "PCBRVDP.PAS"}, "PCBRVDP");
 }
 
-void ModbusSetup() {
-  ShowWindowOrProgram("SERLINK", true);
+void OfferModbusDriver() {
   if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/PCMODBUS.KPU")) return;
   OfferDriverLoad("Voulez vous charger le Driver Modbus Maintenant", {"PCMODBUS.PAS"}, "PCMODBUS");
+}
+
+// The Modbus set-up window stays beside the variable list, whose variables are dragged into it: it is
+// not modal, and the driver it compiled is offered once it has closed.
+QPointer<HmiForm> modbusSetupWindow;
+
+void ModbusSetup() {
+  modbusSetupWindow = FindFormByName("SERLINK");
+  if (!modbusSetupWindow) {
+    ShowWindowOrProgram("SERLINK", true);
+    OfferModbusDriver();
+    return;
+  }
+  ShowFormByName("SERLINK");
+}
+
+void ModbusSetupClosed() {
+  if (!modbusSetupWindow || modbusSetupWindow->isVisible()) return;
+  modbusSetupWindow = nullptr;
+  OfferModbusDriver();
 }
 
 // The printer's own set-up dialog; the PDF file of the Prints folder has none, so its place is told.
@@ -422,6 +441,7 @@ void CommandsPass() {
   NewRequest = ObjectClicked() || Menu(CmdNew) || Ctrl(KeyN);
   if (NewRequest) NewProgram();
   if (MenuCommandId != 0) MenuOnlyCommand(MenuCommandId);
+  ModbusSetupClosed();
   MenuStates();
 }
 

@@ -2,13 +2,11 @@
 // requests on a grid, saved as <name>.TCP and <name>.TCK and turned into the driver unit <name>.Pas.
 #include "ide/openmodbus/openmodbusform.h"
 
-#include <QFile>
 #include <cmath>
 
 #include "ide/openmodbus/modbustcpconfig.h"
 #include "ide/openmodbus/modbustcpunit.h"
 #include "platform/codepage.h"
-#include "platform/replacefile.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/components/runcomponents.h"
@@ -23,8 +21,7 @@
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/projectfolder.h"
-#include "unit32/project/textroutines.h"
-#include "unit32/projectui/printtextfile.h"
+#include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -32,7 +29,8 @@ namespace {
 
 constexpr const char* FormName = "POPENMODBUS";
 constexpr const char* Grid = "Window1";
-constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399;
+// The request grid takes Tab: Tab and Shift+Tab move between its cells.
+constexpr int Cols = 8, GridRows = 400, RowHeight = 17, GridOptions = 399 | goTabs;
 constexpr int KeyDelete = 46;
 enum Command { CmdCopy = 600, CmdPaste = 601, CmdUndo = 602, CmdErase = 603 };
 const char16_t* const Headers[Cols] = {u"",
@@ -176,24 +174,17 @@ void GenerateModbusTcpUnit() {
 
 void PrintModbusConfig() {
   if (!SelectGrid()) return;
-  auto label = [](int col) { return platform::wideToAnsi(Tr(Headers[col])) + ":"; };
-  std::string text;
+  RequestCells labels;
+  for (size_t i = 0; i < labels.size(); ++i) labels[i] = platform::wideToAnsi(Tr(Headers[i + 1]));
+  std::vector<RequestCells> rows;
   for (int row = 1; row < GridRows; ++row) {
     const RowCells r = RowAt(row);
     if (r[1].empty()) continue;
-    auto cell = [&](int col) { return platform::wideToAnsi(r[size_t(col)]); };
-    text += label(1) + cell(1) + "\r\n";
-    text += label(2) + cell(2) + " " + label(3) + cell(3) + " " + label(4) + cell(4) + " " + label(5) + cell(5) + " " +
-            label(6) + cell(6) + "\r\n";
-    text += label(7) + cell(7) + "\r\n\r\n";
+    RequestCells cells;
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = platform::wideToAnsi(r[i + 1]);
+    rows.push_back(cells);
   }
-  const std::string file = MakeTempFileName();
-  if (file.empty() || platform::replaceFile(file, platform::ansiToUtf8(text)) != 0) {
-    ReportFileError("Error OpenFile ", file);
-    return;
-  }
-  PrintTextFile(file, platform::wideToUtf8(Tr(u"Paramétrage OpenModbus")), false);
-  QFile::remove(QString::fromStdString(file));
+  PrintRequestBlocks(labels, rows, platform::wideToUtf8(Tr(u"Paramétrage OpenModbus")));
 }
 
 // ---- Handlers ----

@@ -48,8 +48,10 @@ std::u16string Hex(unsigned value, int digits) {
   return QString("%1").arg(value, digits, 16, QChar('0')).toUpper().toStdU16String();
 }
 
-void Report(const std::string& problem) {
-  PromptMessage(QString::fromStdU16String(Translate(u"Carte PBK210")), QString::fromStdString(problem),
+// The message through the dictionary, its values in place.
+void Report(const CardMessage& problem) {
+  PromptMessage(QString::fromStdU16String(Translate(u"Carte PBK210")),
+                QString::fromStdString(FillMessage(TranslateUtf8(problem.text), problem.values)),
                 MessageBoxOk | MessageBoxInformation);
 }
 
@@ -94,8 +96,8 @@ void CardTest() {
   const uint16_t port = DetectCardPort(settings, isaMode, forced, resources);
   if (port == 0) {
     if (isaMode && !forced && !IsaDetectionAllowed())
-      Report("The ISA switch positions are tried on the simulated port space only, or when PBK210's "
-             "DetectionISA is 1: force the address.");
+      Report({"Les positions des switchs ISA ne sont essayées que sur l'espace de ports simulé, ou quand "
+              "DetectionISA de PBK210 vaut 1 : forcez l'adresse.", {}});
     return;
   }
   settings.port = port;
@@ -242,9 +244,9 @@ void InitCardPages(HmiForm* f, ObjectList& objects, HandlerList& handlers) {
   master = std::make_unique<DpMaster>(*masterClock);
   master->SetReporter(Report);
   settings = CardSettings();
-  std::vector<std::string> problems;
+  std::vector<CardMessage> problems;
   LoadCardSettings(settings, problems);
-  for (const std::string& p : problems) Report(p);
+  for (const CardMessage& p : problems) Report(p);
   resources = pciRoot.empty() ? CardResources() : CardResources(pciRoot);
   isaMode = !FindPciCardPort(resources);
   forced = detected = false;
@@ -270,5 +272,5 @@ DpClock& CardClock() { return *masterClock; }
 uint16_t CardPort() { return settings.port; }
 
 void SaveWindowCardSettings() {
-  if (!SaveCardSettings(settings)) Report("The card settings cannot be written to the registry store.");
+  if (!SaveCardSettings(settings)) Report({"Les réglages de la carte ne peuvent pas être écrits dans le registre.", {}});
 }

@@ -22,13 +22,13 @@ const char* const PciCardDescription = "Profibus Card PBK210 PCI Brevane";
 constexpr uint16_t LastBase = 0xFFF8;  // the UART takes eight ports
 
 // A decimal value of the card key within max; false (value unchanged, problem described) otherwise.
-bool ReadDecimal(const char* name, uint32_t max, uint32_t& value, std::vector<std::string>& problems) {
+bool ReadDecimal(const char* name, uint32_t max, uint32_t& value, std::vector<CardMessage>& problems) {
   std::string text;
   if (!platform::regReadString(CardKey, name, text)) return false;
   char* end = nullptr;
   const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
   if (text.empty() || *end != 0 || text[0] == '-' || text[0] == '+' || text[0] == ' ' || v > max) {
-    problems.push_back(std::string("PBK210 ") + name + " \"" + text + "\": previous value kept");
+    problems.push_back({InvalidCardValue, {name, text}});
     return false;
   }
   value = uint32_t(v);
@@ -76,7 +76,7 @@ void SendIdlePattern(DpMaster& master) {
 
 }  // namespace
 
-void LoadCardSettings(CardSettings& settings, std::vector<std::string>& problems) {
+void LoadCardSettings(CardSettings& settings, std::vector<CardMessage>& problems) {
   if (!platform::regKeyExists(CardKey)) return;
   uint32_t port = settings.port;
   if (ReadDecimal("Adresse", LastBase, port, problems)) settings.port = uint16_t(port);

@@ -27,7 +27,7 @@ extern const std::array<uint16_t, 65> IsaCandidatePorts;
 
 // PBK210's "Adresse" and "Speed" when the key exists. A value that is not a decimal number, or a port
 // past the space, keeps the previous one and is described in problems.
-void LoadCardSettings(CardSettings& settings, std::vector<std::string>& problems);
+void LoadCardSettings(CardSettings& settings, std::vector<CardMessage>& problems);
 bool SaveCardSettings(const CardSettings& settings);
 
 // A typed address: trimmed, read as hexadecimal with or without a leading "$"; nothing when it is not a

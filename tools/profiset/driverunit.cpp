@@ -189,6 +189,6 @@ bool GenerateDriverUnit(const std::string& folder, const SlaveTable& table, std:
 
 bool DeclareStatusArrays(std::string& error) {
   for (const char* name : {"ApSlaves", "ApDiag"})
-    if (DeclareGlobalArray(name, 255, "Boolean", error) == GlobalDeclareResult::Failed) return false;
+    if (DeclareGlobalVariable(name, 255, "Boolean", error) == GlobalDeclareResult::Failed) return false;
   return true;
 }

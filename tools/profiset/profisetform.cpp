@@ -241,8 +241,9 @@ void GridPass() {
       SyncGrid();
   }
   EditRules();
-  if (currentCol == ColParams && currentRow >= 1 && ObjectDoubleClicked() &&
-      sheet.table.Row(currentRow).Station() != 0) {
+  // The grid keeps its double clicks from the form's input; one on its editor counts as one on its cell.
+  const bool doubleClicked = TakeGridClicked();
+  if (currentCol == ColParams && currentRow >= 1 && doubleClicked && sheet.table.Row(currentRow).Station() != 0) {
     SlaveRecord& record = sheet.table.Row(currentRow);
     const std::string before = record.ParamText();
     OpenParamForm(record);
@@ -310,7 +311,9 @@ void GsdList() {
   for (const std::string& module : list.modules) moduleItems.emplace_back(module, false);
   if (!SelectFormObject("ListBox3")) return;
   ClearObjectItems();
-  for (const auto& [text, head] : moduleItems) AddObjectItem(Wide(text));
+  // The list-box item format: picture, text, colour and indent separated by the character 1.
+  for (const auto& [text, head] : moduleItems)
+    AddObjectItem(head ? u"Pcon\x01" + Wide(text) + u"\x01" u"255\x01" : u"\x01" + Wide(text) + u"\x01" u"0\x01" u"15");
 }
 
 void ModuleList() {

@@ -2,26 +2,9 @@
 
 #include "platform/codepage.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/printsource.h"
 
 namespace {
-
-void PageHeader(int& page, const QString& title) {
-  ++page;
-  PrintFontStyle(1);
-  PrintFontName("Arial");
-  PrintFontSize(8);
-  SetOrigin((PrintPageWidth() - TextWidthFor(title, "Arial", 8)) / 2);
-  PrintText(title);
-  const QString number = QString("Page : %1").arg(page, 2);
-  SetOrigin(PrintPageWidth() - TextWidthFor(number, "Arial", 8));
-  PrintLine(number);
-  PrintRule(150, 0, PrintPageWidth(), 2, 0);
-  PrintLine(" ");
-  SetOrigin(150);
-  PrintFontSize(10);
-  PrintFontStyle(1);
-  PrintFontName("Courier New");
-}
 
 void BodyStart() {
   SetOrigin(200);
@@ -34,8 +17,8 @@ void BodyStart() {
 
 void QueueSlaveTablePrint(const SlaveSheet& sheet, const SlaveTitles& titles, const QString& pageTitle,
                           int linesPerPage) {
-  int page = 0;
-  PageHeader(page, pageTitle);
+  ResetPrintedPageNumber();
+  PrintPageHeader(pageTitle);
   BodyStart();
   int lines = 0;
   auto item = [&](int row, int col) {
@@ -65,7 +48,7 @@ void QueueSlaveTablePrint(const SlaveSheet& sheet, const SlaveTitles& titles, co
     }
     if (lines > linesPerPage) {
       NewPage();
-      PageHeader(page, pageTitle);
+      PrintPageHeader(pageTitle);
       BodyStart();
       lines = 0;
     }

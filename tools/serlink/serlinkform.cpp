@@ -1,6 +1,8 @@
 #include "tools/serlink/serlinkform.h"
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -24,6 +26,7 @@
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
@@ -32,12 +35,15 @@ namespace {
 
 constexpr const char* FormName = "SERLINK";
 constexpr const char* Grid = "Window1";
-constexpr int Cols = 8, GridRows = 150, RowHeight = 17, GridOptions = 431;
+// The request grid takes Tab: Tab and Shift+Tab move between its cells.
+constexpr int Cols = 8, GridRows = 150, RowHeight = 17, GridOptions = 431 | goTabs;
 constexpr int KeyDelete = 46;
 constexpr uint32_t BandColour = 0xC0FFC0;
 constexpr uint32_t IncompleteColour = 0x0000FF;  // red text: the row is kept but is no request
 constexpr uint8_t WordType = 20, BooleanType = 3;
-enum Command { CmdCopy = 200, CmdPaste = 201, CmdClear = 202, CmdUndo = 203 };
+// The row menu's commands, from the program's first id; the environment's copy numbers them from 700.
+enum Command { CmdCopy, CmdPaste, CmdClear, CmdUndo };
+constexpr int ProgramMenuIds = 200, EnvironmentMenuIds = 700;
 const char16_t* const Headers[Cols] = {u"",
                                        FrenchText(u"Type"),
                                        FrenchText(u"Adresse"),
@@ -87,6 +93,7 @@ void NumberRequestRows() {
 }
 
 void InitRequestGrid() {
+  if (inEnvironment) SetGridRedraw(false);
   for (int col = 0; col < Cols; ++col) {
     titles[col] = Ansi(Tr(Headers[col]));
     SetCellText(col, 0, Tr(Headers[col]));
@@ -102,6 +109,7 @@ void InitRequestGrid() {
     SetCellData(6, row, "ListBox2");
   }
   NumberRequestRows();
+  if (inEnvironment) SetGridRedraw(true);
   TakeGridModified();
 }
 
@@ -183,9 +191,16 @@ void SaveAndGenerateModbus() {
       told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
     for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
     if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
-    if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
-    if (!told.isEmpty())
-      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), MessageBoxOk | MessageBoxInformation);
+    const int flags = MessageBoxOk | MessageBoxInformation;
+    if (!g.removed && !g.compiled) {
+      told << QString::fromStdString(g.compileError);
+      PromptMessage(QTr(u"Erreur"), told.join('\n'), flags);
+    } else if (g.compiled && !inEnvironment) {
+      told.prepend(QTr(u"Sauvegarde et Compilation OK"));
+      PromptMessage(QTr(u"Compilation PCModbus.KPU"), told.join('\n'), flags);
+    } else if (!told.isEmpty()) {
+      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), flags);
+    }
   });
 }
 
@@ -222,10 +237,23 @@ void ChangeProject() {
 
 // ---- Handlers ----
 
+int MenuId(Command command) { return (inEnvironment ? EnvironmentMenuIds : ProgramMenuIds) + command; }
+
+// The form's menu lines "caption,id" given the environment's ids.
+void RenumberMenuLines(MPopup& popup) {
+  for (std::string& line : popup.Lines) {
+    const size_t comma = line.rfind(',');
+    if (comma == std::string::npos) continue;
+    const int id = std::atoi(line.c_str() + comma + 1);
+    if (id >= ProgramMenuIds + CmdCopy && id <= ProgramMenuIds + CmdUndo)
+      line = line.substr(0, comma + 1) + std::to_string(id - ProgramMenuIds + EnvironmentMenuIds);
+  }
+}
+
 void PopupHandler() {
   auto* popup = dynamic_cast<MPopup*>(GetRunObject());
   if (popup && popup->Pending) popup->Run();
-  const int command = MenuCommandId;
+  const int command = MenuCommandId - MenuId(CmdCopy);
   if (command >= CmdCopy && command <= CmdUndo && SelectGrid()) {
     MenuCommandId = 0;  // consumed
     switch (command) {
@@ -256,8 +284,8 @@ void PopupHandler() {
       TakeGridModified();
     }
   }
-  SetMenuItemEnabled(CmdPaste, clipboardFilled);
-  SetMenuItemEnabled(CmdUndo, undoAvailable);
+  SetMenuItemEnabled(MenuId(CmdPaste), clipboardFilled);
+  SetMenuItemEnabled(MenuId(CmdUndo), undoAvailable);
 }
 
 void OnClick(const char16_t* hint, const std::function<void()>& action) {
@@ -339,16 +367,29 @@ bool TypeIs(int row, std::initializer_list<const char16_t*> names) {
   return false;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Words come from Combo2 and booleans from Combo3; in the environment, from the lists "ListBox2" and
+// "ListBox1" of its variable list window.
 void Dropped() {
   int col = -1, row = -1;
   GetMouseCell(col, row);
   if (row < 1) return;
-  std::string source = CurrentObject->DropSource ? CurrentObject->DropSource->Name() : "";
-  for (char& c : source) c = char(std::toupper(static_cast<unsigned char>(c)));
+  HmiObject* from = CurrentObject->DropSource;
+  if (!from) return;
+  const std::string source = Upper(from->Name());
+  HmiForm* sourceForm = FormOf(from->Widget());
+  const bool fromVarList = inEnvironment && sourceForm && Upper(sourceForm->Name()) == "VARLISTE";
+  if (inEnvironment != fromVarList) return;
+  const bool words = source == (fromVarList ? "LISTBOX2" : "COMBO2");
+  const bool booleans = source == (fromVarList ? "LISTBOX1" : "COMBO3");
   bool take = false;
-  if (col == 4 && source == "COMBO2") take = TypeIs(row, {u"Ecriture Mot", u"Lecture Mot", u"Lecture Mot Interne"});
-  if (col == 4 && source == "COMBO3") take = TypeIs(row, {u"Ecriture Bit", u"Lecture Bit", u"Lecture Bit Interne"});
-  if (col == 5 && source == "COMBO3") take = true;
+  if (col == 4 && words) take = TypeIs(row, {u"Ecriture Mot", u"Lecture Mot", u"Lecture Mot Interne"});
+  if (col == 4 && booleans) take = TypeIs(row, {u"Ecriture Bit", u"Lecture Bit", u"Lecture Bit Interne"});
+  if (col == 5 && booleans) take = true;
   if (take) SetCellText(col, row, GetDragData());
 }
 
@@ -356,8 +397,12 @@ void GridHandler() {
   if (!SelectGrid()) return;
   if (FirstPassFlag) {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) {
-      CreateGrid(Cols, GridRows, 1, 1);
+      TQlGrid* grid = CreateGrid(Cols, GridRows, 1, 1);
       SetGridOptions(GridOptions);
+      if (inEnvironment && grid) {
+        grid->setFrameShape(QFrame::NoFrame);
+        SetEditOnClick(true);
+      }
       InitRequestGrid();
     }
     return;
@@ -398,6 +443,20 @@ void GridHandler() {
   }
 }
 
+// The environment prints the rows whose Type is set as blocks of a text file.
+void PrintRequestsAsText(const RequestGrid& grid) {
+  RequestCells labels;
+  for (size_t i = 0; i < labels.size(); ++i) labels[i] = titles[i + 1];
+  std::vector<RequestCells> rows;
+  for (size_t row = 1; row < size_t(GridRows) && row < grid.size(); ++row) {
+    if (grid[row][1].empty()) continue;
+    RequestCells cells;
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = grid[row][i + 1];
+    rows.push_back(cells);
+  }
+  PrintRequestBlocks(labels, rows, platform::wideToUtf8(Tr(u"Paramétrage Modbus")));
+}
+
 void Bind(const char* name, std::function<void()> handler) {
   BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
 }
@@ -416,7 +475,8 @@ bool InitSerlinkForm(bool environment) {
   Bind("Button3", [] {
     OnClick(u"Imprimer", [] {
       const RequestGrid grid = GridFromWindow();
-      PrintModbusRequests(grid, titles);
+      if (inEnvironment) PrintRequestsAsText(grid);
+      else PrintModbusRequests(grid, titles);
     });
   });
   if (environment) {
@@ -457,6 +517,13 @@ bool InitSerlinkForm(bool environment) {
   Bind("ListBox1", [] { ListHandler(true); });
   Bind("ListBox2", [] { ListHandler(false); });
   Bind(Grid, GridHandler);
+  if (environment)
+    Keeping([] {
+      auto* popup = SelectFormObject("Bmp1") ? dynamic_cast<MPopup*>(GetRunObject()) : nullptr;
+      if (!popup) return;
+      RenumberMenuLines(*popup);
+      popup->Pending = 1;  // built again with these ids
+    });
   return true;
 }
 

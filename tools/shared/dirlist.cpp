@@ -7,6 +7,7 @@
 #include "unit32/controls/owneritems.h"
 #include "unit32/controls/tvlistbox.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/runvisu/objectinput.h"
 #include "unit32/runvisu/objectlists.h"
@@ -79,15 +80,13 @@ void DirList::SetProperty(int index, const std::string& value) {
 }
 
 void DirList::Run() {
-  if (Pending) {
-    bool firstPass = FirstPassFlag;
-    FirstPassFlag = true;
-    RefreshFolderList();
-    FirstPassFlag = firstPass;
-    Pending = 0;
-    return;
-  }
+  // The list runs in the loop of any form shown, a modal one among them: its first listing follows its
+  // own form's opening, not the first pass of whichever form runs.
+  const bool firstPass = FirstPassFlag;
+  FirstPassFlag = Pending || (CurrentForm && CurrentForm->OpeningFlag);
   RefreshFolderList();
+  FirstPassFlag = firstPass;
+  Pending = 0;
 }
 
 std::string DirList::Drive() const { return State().selectedDrive; }

@@ -30,7 +30,7 @@ constexpr const char* Head[] = {
     "Var",
     "  ApplicomOK : Boolean=False;",
     "  ApCard     : Integer=1;",
-    "  ApSlaves   : Array [0..128] Of Integer;",
+    "  <Slaves>: Array [0..128] Of Integer;",
     "  ApStatus   : Integer;",
     "  ApWd       : Integer=20;",
     "  ApDi       : Integer=0;",
@@ -123,13 +123,18 @@ std::vector<std::string> SplitWords(const std::string& words) {
 
 }  // namespace
 
-std::string DriverSource(const StationTable& table) {
-  std::vector<std::string> lines(std::begin(Head), std::end(Head));
+std::string DriverSource(const StationTable& table, const std::string& slaves) {
+  std::vector<std::string> lines;
+  for (std::string line : Head) {
+    if (const size_t at = line.find("<Slaves>"); at != std::string::npos)
+      line.replace(at, 8, slaves + std::string(slaves.size() < 11 ? 11 - slaves.size() : 1, ' '));
+    lines.push_back(line);
+  }
   auto input = [](int n) { return 2 * n + 1; };
   auto output = [](int n) { return 2 * n + 2; };
   for (int n = 0; n < StationCount; ++n)
     if (RowInUse(table, input(n)) || RowInUse(table, output(n)))
-      lines.push_back("IO_GetEquipmentStatus(ApCard," + std::to_string(n) + ",@(ApSlaves[" + std::to_string(n) +
+      lines.push_back("IO_GetEquipmentStatus(ApCard," + std::to_string(n) + ",@(" + slaves + "[" + std::to_string(n) +
                       "]),ApStatus);");
   lines.insert(lines.end(), {"End;", "Begin", "If Start_Prog Then ApplicomOK:=IO_Init(ApCard,ApStatus);",
                              "IF BT_100=1 Then Etats;", "IO_SetReply(ApCard,ApWd,ApStatus);",
@@ -174,7 +179,8 @@ DriverOutcome MakeDriver(const std::string& folder, const StationTable& table) {
   outcome.Refusals = RefusedRows(table, units);
   if (!outcome.Refusals.empty()) return outcome;
   const std::string source = platform::resolvePath(folder + "/PCAPCOM.Pas");
-  if (int error = platform::replaceFile(source, DriverSource(table)); error != 0) {
+  const std::string slaves = FindGlobal(units, StationStatusArray) ? SharedStationStatusArray : StationStatusArray;
+  if (int error = platform::replaceFile(source, DriverSource(table, slaves)); error != 0) {
     outcome.FileError = true;
     return outcome;
   }

@@ -7,9 +7,15 @@
 #include "pascal/kpu/kpufile.h"
 #include "tools/stavio/stationtable.h"
 
+// The driver's own array of station states. The Profibus configurator declares a Boolean array of the
+// same name among the project's globals, which the driver uses: there the driver's array takes the
+// second name, so that both drivers compile in one project and each keeps its type.
+inline constexpr const char* StationStatusArray = "ApSlaves";
+inline constexpr const char* SharedStationStatusArray = "ApEquipements";
+
 // PCAPCOM.Pas's text, lines ended by CR LF: one status request per station in use, one read per input
-// row and one write per output row in use, in station order.
-std::string DriverSource(const StationTable& table);
+// row and one write per output row in use, in station order; slaves names the array of station states.
+std::string DriverSource(const StationTable& table, const std::string& slaves = StationStatusArray);
 
 // One text (UTF-8) per row in use that the driver cannot serve safely, naming the row: each variable of its
 // Mots cell (one, or several separated by commas) must be an exported variable of one of the units
@@ -25,6 +31,7 @@ struct DriverOutcome {
 };
 
 // Checks the rows against the variables of folder's MVarglob.KPU and of the unit SysPLC (beside it, else
-// in the program's Modules folder), then writes folder's PCAPCOM.Pas and compiles it into
+// in the program's Modules folder), then writes folder's PCAPCOM.Pas (its station states named
+// SharedStationStatusArray when those units already export StationStatusArray) and compiles it into
 // PCAPCOM.KPU. Refused rows write nothing; a failed compilation leaves the source and the former unit.
 DriverOutcome MakeDriver(const std::string& folder, const StationTable& table);

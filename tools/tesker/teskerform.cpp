@@ -37,7 +37,8 @@ namespace {
 
 constexpr const char* FormName = "TESKER";
 constexpr const char* Grid = "Window4";
-constexpr int Cols = 6, GridRows = 50, RowHeight = 17, GridOptions = 143;
+// The request grid takes Tab: Tab and Shift+Tab move between its cells.
+constexpr int Cols = 6, GridRows = 50, RowHeight = 17, GridOptions = 143 | goTabs;
 constexpr int KeyDelete = 46;
 constexpr uint32_t BandColour = 0xC0FFC0, BlinkColour = 0x4080FF;
 constexpr uint32_t BlinkMs = 500;

@@ -19,6 +19,8 @@ namespace {
 
 std::u16string Decimal(uint32_t colour) { return QString::number(colour).toStdU16String(); }
 
+constexpr int ShownItems = 12;
+
 }  // namespace
 
 void TQlGrid::PickColour() {
@@ -60,15 +62,21 @@ void TQlGrid::ShowDropDown() {
   auto* combo = dynamic_cast<TVComboBox*>(control);
   if (!list && !combo && !dynamic_cast<TVCheckBox*>(control)) return;  // nothing to show: painting goes on
 
+  // One drop-down at a time, in any grid.
+  for (TQlGrid* grid : Grids()) grid->CloseDropDown();
   DropDownShown = true;
   QWidget* host = control->parentWidget();
   const QPoint corner = viewport()->mapTo(host, r.topLeft());
   QRect place(corner, QSize(r.width(), control->height()));
   const int items = list ? list->count() : combo ? combo->count() : 0;
   if (items > 0) {
-    place = QRect(corner.x(), corner.y() + r.height(), r.width() + 2, control->height());
+    // A list is at least as tall as its first items (up to ShownItems of them), whatever the form gave it.
+    int height = control->height();
+    if (list)
+      height = std::max(height, list->sizeHintForRow(0) * std::min(items, ShownItems) + 2 * list->frameWidth());
+    place = QRect(corner.x(), corner.y() + r.height(), r.width() + 2, height);
     QWidget* client = form->Client();
-    if (host->mapTo(client, place.bottomLeft()).y() >= client->height()) place.moveTop(corner.y() - control->height());
+    if (host->mapTo(client, place.bottomLeft()).y() >= client->height()) place.moveTop(corner.y() - height);
   }
   control->setGeometry(place);
   control->show();
@@ -83,10 +91,12 @@ void TQlGrid::ShowDropDown() {
     combo->showPopup();
   }
   control->setFocus();
-  // Without an item of the cell's text, the item the focus rests on is the chosen one, so that Enter
-  // takes what the list shows highlighted.
-  if (list && list->count() > 0 && list->selectedItems().isEmpty())
-    list->SetItemIndex(std::max(list->currentRow(), 0));
+  // Without an item of the cell's text nothing is highlighted: no choice of another cell shows.
+  if (list && list->findItems(text, Qt::MatchExactly).isEmpty()) {
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    list->scrollToTop();
+  }
   DroppedControl = control;
 }
 

@@ -67,7 +67,9 @@ bool TQlGrid::InSelection(int col, int row) const {
 void TQlGrid::paintEvent(QPaintEvent* event) {
   if (DropDownShown) return;
   QPainter p(viewport());
-  if (pendingCell) {
+  // A single cell's repaint paints that cell alone, unless other parts wait to be painted with it (a
+  // drop-down list just closed over the grid).
+  if (pendingCell && CellRect(pending.x(), pending.y()).contains(event->rect())) {
     PaintCell(p, pending.x(), pending.y(), CellRect(pending.x(), pending.y()));
     return;
   }

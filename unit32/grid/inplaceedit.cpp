@@ -1,5 +1,6 @@
 #include "unit32/grid/inplaceedit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "unit32/dictionary/traduit.h"
@@ -29,7 +30,32 @@ bool GridKey(Editor* editor, TQlGrid* grid, QKeyEvent* event, void (*restore)(Ed
   }
 }
 
+// Tab and Shift+Tab, when the grid takes them, close the editor and go to the grid. True when taken.
+bool GridTab(TQlGrid* grid, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(grid->Options() & goTabs)) return false;
+  grid->CloseEditor();
+  grid->setFocus();
+  QApplication::sendEvent(grid, key);
+  return true;
+}
+
 }  // namespace
+
+bool TInplaceEdit::event(QEvent* event) { return GridTab(grid, event) || QLineEdit::event(event); }
+
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) grid->DoubleClicked = true;
+}
+
+void TInplaceEditUni::mouseDoubleClickEvent(QMouseEvent* event) {
+  TUniEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) grid->DoubleClicked = true;
+}
+
+bool TInplaceEditUni::event(QEvent* event) { return GridTab(grid, event) || TUniEdit::event(event); }
 
 TInplaceEdit::TInplaceEdit(TQlGrid* grid) : QLineEdit(grid->viewport()), grid(grid) {
   setObjectName("InternalEdit");

@@ -1,7 +1,8 @@
 #pragma once
 // The grid's in-place cell editors: a single-line edit and the wide-text edit control. Both keep the
 // text the cell had when editing began; Enter, Up and Down commit and close the editor, Esc first puts
-// the start text back. The grid takes the focus afterwards.
+// the start text back. The grid takes the focus afterwards. A grid that takes Tab closes the editor on
+// Tab and Shift+Tab and moves to the next or previous cell. A double click on an editor is the grid's.
 #include <QLineEdit>
 
 #include "editors/uniedit/uniedit.h"
@@ -14,7 +15,9 @@ public:
   std::u16string StartText;
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   TQlGrid* grid;
@@ -28,7 +31,9 @@ public:
   void LinesTruncated() override;
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   TQlGrid* grid;

@@ -257,11 +257,16 @@ GlobalDeclareResult DeclareGlobalArray(const std::string& name, int upperBound, 
 
 GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, const std::string& typeName,
                                           std::string& error) {
-  if (count >= 2) return DeclareGlobalArray(name, count, typeName, error);
   std::string upper = AnsiUpperCase(name);
+  std::string full = AnsiUpperCase(WithoutBlanks(typeName)) + ";";
+  if (count >= 2) {
+    std::string bound = std::to_string(count);
+    std::string key = upper + ":ARRAY[0..";
+    return DeclareLine(upper, upper + " : ARRAY[0.." + bound + "] OF " + typeName + ";", key, key + bound + "]OF" + full,
+                       error);
+  }
   std::string key = upper + ":";
-  return DeclareLine(upper, upper + " : " + typeName + ";", key, key + AnsiUpperCase(WithoutBlanks(typeName)) + ";",
-                     error);
+  return DeclareLine(upper, upper + " : " + typeName + ";", key, key + full, error);
 }
 
 void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload) {

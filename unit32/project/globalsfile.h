@@ -70,7 +70,8 @@ GlobalDeclareResult DeclareGlobalArray(const std::string& name, int upperBound, 
                                        std::string& error);
 
 // The drivers' globals: a count below 2 declares a plain variable "NAME : typeName;" (replacing a
-// declaration of that name with another type), 2 or more an array 0..count as DeclareGlobalArray.
+// declaration of that name with another type), 2 or more "NAME : ARRAY[0..count] OF typeName;" as
+// DeclareGlobalArray does.
 GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, const std::string& typeName,
                                           std::string& error);
 

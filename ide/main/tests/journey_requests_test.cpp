@@ -1,7 +1,10 @@
 // A request built in the environment's Modbus windows with the mouse and the keys alone: drop-down
-// cells picked from their lists, the other cells typed, saved with the tool-bar button; the saved
-// configuration and the generated driver unit hold it.
+// cells picked from their lists, the other cells typed or dragged from the variable list, saved with the
+// tool-bar button; the saved configuration and the generated driver unit hold it.
 #include <QListWidget>
+#include <QTabBar>
+
+#include "tools/shared/pagecontrol.h"
 
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/dictionary/traduit.h"
@@ -11,7 +14,9 @@ namespace {
 
 class RequestJourney : public KalbenchDriver {
  protected:
-  std::string Globals() const override { return " COUNT : Integer=42;\r\n MOTS : Array[0..9] Of Word;\r\n"; }
+  std::string Globals() const override {
+    return " COUNT : Integer=42;\r\n MOTS : Array[0..9] Of Word;\r\n MARCHE : Boolean;\r\n";
+  }
   using Grid = std::function<TQlGrid*()>;
 
   static Grid GridOf(const std::string& form, const std::string& object) {
@@ -19,6 +24,18 @@ class RequestJourney : public KalbenchDriver {
       HmiForm* f = FindFormByName(form);
       return dynamic_cast<TQlGrid*>(f ? FindFormComponent(f, object) : nullptr);
     };
+  }
+  // Plays the script in whichever loop turns: the one of a modal form that opener opens, or the
+  // environment's own after opener has returned.
+  void PlayAround(Script s, const std::function<void()>& opener) {
+    auto pending = std::make_shared<std::deque<std::function<bool()>>>(std::move(s.steps));
+    clock.onWait = [pending](int) {
+      if (!pending->empty() && pending->front()()) pending->pop_front();
+    };
+    opener();
+    StepUntil([pending] { return pending->empty(); }, 30000);
+    clock.onWait = nullptr;
+    EXPECT_TRUE(pending->empty()) << pending->size() << " steps were not played";
   }
   // A click at a point of the grid found when the step plays.
   static void ClickAt(Script& s, const Grid& grid, const std::function<QPoint()>& at) {
@@ -110,12 +127,62 @@ TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
   s.Then([this, window] { Picture(window, "journey_serlink.png"); });
   s.Click(Widget(window, "Button6")).Wait(2).Click(Widget(window, "Button2"));
   s.Until([window] { return !window->isVisible(); });
-  Run(s, [this] { Choose(35); });
+  PlayAround(s, [this] { Choose(35); });
 
   const std::string cfg = Read("Serlink.Cfg");
   EXPECT_NE(cfg.find("\r\n" + Shown(u"Lecture Mot").toStdString() + "\r\n100\r\n2\r\nMOTS[2]\r\n\r\n7\r\ncompteur\r\n"), std::string::npos) << cfg.substr(0, 80);
   const std::string unit = Read("PCMODBUS.Pas");
   EXPECT_NE(unit.find("MOTS[2]"), std::string::npos) << unit;
+  EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
+}
+
+// The set-up window stays beside the environment's variable list: its pages change, and a word and a
+// boolean dragged from them land in the request row by its type. Closing the window offers the driver.
+TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Form("SERLINK");
+  ASSERT_TRUE(window);
+  const Grid grid = GridOf("SERLINK", "Window1");
+  Script s;
+  s.Until([window, grid] { return window->isVisible() && grid(); });
+  PickCell(s, grid, 1, 1, "Lecture Mot");
+  TypeCell(s, grid, 2, 1, "100");
+  TypeCell(s, grid, 3, 1, "2");
+  PickCell(s, grid, 6, 1, "7");
+  PlayAround(s, [this] { Choose(35); });
+  ASSERT_TRUE(window->isVisible()) << "the set-up window waits beside the others";
+
+  Click(Widget(window, "Button4"));
+  HmiForm* variables = Form("VARLISTE");
+  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+  variables->move(window->frameGeometry().right() + 10, window->y());  // set beside it, as a person would
+  auto* pages = dynamic_cast<PageControlWidget*>(FindFormComponent(variables, "Window1"));
+  ASSERT_TRUE(pages);
+  auto drag = [&](int page, const char* list, const QString& name, int col) {
+    Click(pages->tabBar(), pages->tabBar()->tabRect(page).center());
+    ASSERT_EQ(pages->currentIndex(), page) << "the page changes";
+    auto* box = qobject_cast<QListWidget*>(Widget(variables, list));
+    ASSERT_TRUE(box && box->isVisible()) << list;
+    const QList<QListWidgetItem*> found = box->findItems(name, Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    Drag(box->viewport(), box->visualItemRect(found[0]).center(), grid()->viewport(), grid()->CellRect(col, 1).center());
+    Steps(2);
+  };
+  drag(1, "ListBox2", "Mots[1]", 4);
+  drag(0, "ListBox1", "Marche", 5);
+  drag(0, "ListBox1", "Marche", 4);  // a boolean is no word: refused in a word request's Variables
+  Picture(window, "journey_serlink_dragged.png");
+  EXPECT_EQ(CellText(window, "Window1", 4, 1), u"MOTS[1]");
+  EXPECT_EQ(CellText(window, "Window1", 5, 1), u"MARCHE");
+
+  Click(Widget(window, "Button6"));
+  Click(Widget(window, "Button2"));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  Steps(3);
+  EXPECT_EQ(Asked("Chargement Moteur Temps"), 1) << "the driver is offered once the window has closed";
+  EXPECT_NE(Read("Serlink.Cfg").find("\r\nLecture Mot\r\n100\r\n2\r\nMOTS[1]\r\nMARCHE\r\n7\r\n"), std::string::npos);
+  EXPECT_NE(Read("PCMODBUS.Pas").find("If MARCHE then"), std::string::npos) << Read("PCMODBUS.Pas");
   EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
 }
 

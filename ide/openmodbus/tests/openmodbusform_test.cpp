@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QListWidget>
 #include <QTimer>
 
 #include <fstream>
@@ -138,6 +139,21 @@ TEST_F(OpenModbusWindow, OnlyTheDropDownColumnsRefuseTyping) {
   EXPECT_EQ(Cell(1, 1), u"Ecriture 1 Mot");
   EXPECT_EQ(Cell(6, 1), u"200");
   EXPECT_EQ(QApplication::focusWidget(), Grid()) << "the keys go on to the grid";
+}
+
+// The Type list drops down tall enough to show every type, whatever height the form gives it.
+TEST_F(OpenModbusWindow, TheTypeListShowsItsItems) {
+  Open();
+  Focus(1, 1);
+  const QRect cell = Grid()->CellRect(1, 1);
+  DoubleClick(Grid()->viewport(), QPoint(cell.right() - 6, cell.center().y()));
+  auto* list = qobject_cast<QListWidget*>(Grid()->DroppedControl.data());
+  ASSERT_TRUE(list && list->isVisible());
+  ASSERT_EQ(list->count(), 10);
+  for (int i = 0; i < list->count(); ++i)
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << list->item(i)->text().toStdString();
+  Picture(form, "POPENMODBUS-types.png");
+  Key(Qt::Key_Escape);
 }
 
 // The main menu's command shows the window modally by its name; Quitter ends it.

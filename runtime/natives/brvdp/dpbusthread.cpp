@@ -38,7 +38,8 @@ bool DpBusThread::Start(const std::string& folder) {
   if (Running()) return true;
   clock_ = std::make_unique<Clock>(tickMs_);
   master_ = std::make_unique<DpMaster>(*clock_);
-  master_->SetReporter([](const std::string& message) { std::fprintf(stderr, "Brvdp.dll: %s\n", message.c_str()); });
+  master_->SetReporter(
+      [](const CardMessage& message) { std::fprintf(stderr, "Brvdp.dll: %s\n", FillMessage(message).c_str()); });
   master_->SetProjectFolder(folder);
   master_->ReadCardSettings();
   if (master_->Base() == 0 || !IsUart950(master_->Uart()) || !master_->InitUart()) {

@@ -15,13 +15,13 @@ const char* const ProjectKey = "SOFTWARE\\BREVANE\\QLCONTACT";
 constexpr unsigned MasterSsap = 62;
 
 // A decimal value of the card key; false (value unchanged) when missing or not a number.
-bool ReadNumber(const char* name, uint32_t& value, std::string& problem) {
+bool ReadNumber(const char* name, uint32_t& value, CardMessage& problem) {
   std::string text;
   if (!platform::regReadString(CardKey, name, text)) return false;
   char* end = nullptr;
   unsigned long long v = std::strtoull(text.c_str(), &end, 10);
   if (text.empty() || *end != 0 || text[0] == '-' || v > 0xFFFFFFFFull) {
-    problem = std::string("PBK210 ") + name + " \"" + text + "\" is not a number: previous value kept";
+    problem = {InvalidCardValue, {name, text}};
     return false;
   }
   value = uint32_t(v);
@@ -31,7 +31,7 @@ bool ReadNumber(const char* name, uint32_t& value, std::string& problem) {
 }  // namespace
 
 DpMaster::DpMaster(DpClock& clock) : clock_(clock) {
-  report_ = [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+  report_ = [](const CardMessage& message) { std::fprintf(stderr, "%s\n", FillMessage(message).c_str()); };
   platform::regCreateKey(ProjectKey);
   platform::regReadString(ProjectKey, "", folder_);
 }
@@ -39,15 +39,15 @@ DpMaster::DpMaster(DpClock& clock) : clock_(clock) {
 void DpMaster::ReadCardSettings() {
   if (!platform::regKeyExists(CardKey)) return;
   uint32_t base = uart_.Base();
-  std::string problem;
+  CardMessage problem;
   if (ReadNumber("Adresse", base, problem)) {
     if (base <= 0xFFF8) uart_.SetBase(uint16_t(base));
-    else problem = "PBK210 Adresse " + std::to_string(base) + " is past the port space: previous value kept";
+    else problem = {CardBasePastPorts, {std::to_string(base)}};
   }
-  if (!problem.empty()) report_(problem);
-  problem.clear();
+  if (!problem.text.empty()) report_(problem);
+  problem = {};
   ReadNumber("Speed", bitRate_, problem);
-  if (!problem.empty()) report_(problem);
+  if (!problem.text.empty()) report_(problem);
 }
 
 void DpMaster::SetCard(uint16_t base, uint32_t bitsPerSecond) {
@@ -228,11 +228,11 @@ void DpMaster::BuildStationTable() {
     SlaveTable table;
     for (SlaveRecord& r : table.records) file.read(reinterpret_cast<char*>(r.Bytes()), SlaveRecord::Size);
     if (file) slaves_ = table;
-    else report_(path + " is shorter than 255 slave records: previous table kept");
+    else report_({"%1 contient moins de 255 esclaves : la table précédente est gardée", {path}});
   }
-  std::vector<std::string> problems;
+  std::vector<CardMessage> problems;
   BuildStations(slaves_, clock_.Now(), stations_, problems);
-  for (const std::string& p : problems) report_(p);
+  for (const CardMessage& p : problems) report_(p);
 }
 
 void DpMaster::InitAllStations() {

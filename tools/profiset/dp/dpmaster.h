@@ -22,7 +22,7 @@ class DpMaster {
   explicit DpMaster(DpClock& clock);
 
   // Messages for the user (bad settings, stations left out); default: standard error.
-  void SetReporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+  void SetReporter(std::function<void(const CardMessage&)> report) { report_ = std::move(report); }
   void SetProjectFolder(const std::string& folder) { folder_ = folder; }
 
   // Card settings from PBK210's "Adresse" and "Speed"; a value that is not a number keeps the previous one.
@@ -90,7 +90,7 @@ class DpMaster {
   void TakeInputs(StationRuntime& s, uint8_t* inputs);
 
   DpClock& clock_;
-  std::function<void(const std::string&)> report_;
+  std::function<void(const CardMessage&)> report_;
   std::string folder_;
   UartPort uart_;
   uint32_t bitRate_ = 0;

@@ -37,14 +37,14 @@ StationRuntime* FindStation(StationArray& stations, unsigned address) {
 }
 
 void BuildStations(const SlaveTable& table, uint32_t now, StationArray& stations,
-                   std::vector<std::string>& problems) {
+                   std::vector<CardMessage>& problems) {
   for (StationRuntime& s : stations) {
     s = StationRuntime{};
     s.stateTime = now;
   }
   std::vector<unsigned> refused;
-  auto refuse = [&](StationRuntime* s, unsigned address, const std::string& why) {
-    problems.push_back("Station " + std::to_string(address) + ": " + why);
+  auto refuse = [&](StationRuntime* s, unsigned address, const char* why) {
+    problems.push_back({why, {std::to_string(address)}});
     refused.push_back(address);
     if (s) {
       *s = StationRuntime{};
@@ -58,7 +58,7 @@ void BuildStations(const SlaveTable& table, uint32_t now, StationArray& stations
     for (unsigned a : refused) wasRefused |= a == address;
     if (wasRefused) continue;
     if (address > 126) {
-      refuse(nullptr, address, "address out of range 1-126");
+      refuse(nullptr, address, "Equipement %1 : adresse hors de 1-126");
       continue;
     }
     StationRuntime* s = FindStation(stations, address);
@@ -72,22 +72,22 @@ void BuildStations(const SlaveTable& table, uint32_t now, StationArray& stations
     }
     std::vector<uint8_t> params, config;
     if (!ParseBytes(r.ParamText(), params) || !ParseBytes(r.ConfigText(), config)) {
-      refuse(s, address, "parameter or configuration item is not a byte");
+      refuse(s, address, "Equipement %1 : un paramètre ou un identifiant de configuration n'est pas un octet");
       continue;
     }
     const unsigned paramCount = s->paramCount + unsigned(std::max(0, r.ParamCount()));
     const unsigned configCount = s->configCount + unsigned(config.size());
     const unsigned inputs = s->inputCount + unsigned(r.Inputs()), outputs = s->outputCount + unsigned(r.Outputs());
     if (paramCount > StationRuntime::MaxParams || s->paramCount + params.size() > StationRuntime::MaxParams) {
-      refuse(s, address, "more than 243 parameter bytes");
+      refuse(s, address, "Equipement %1 : plus de 243 octets de paramètres");
       continue;
     }
     if (configCount > StationRuntime::MaxConfig) {
-      refuse(s, address, "more than 250 configuration bytes");
+      refuse(s, address, "Equipement %1 : plus de 250 octets de configuration");
       continue;
     }
     if (inputs > StationRuntime::MaxInputs || outputs > StationRuntime::MaxOutputs) {
-      refuse(s, address, "more than 128 input or 252 output bytes");
+      refuse(s, address, "Equipement %1 : plus de 128 octets d'entrée ou de 252 octets de sortie");
       continue;
     }
     std::copy(params.begin(), params.end(), s->params + s->paramCount);

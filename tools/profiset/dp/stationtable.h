@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/profiset/dp/cardmessage.h"
 #include "tools/profiset/slavetable.h"
 
 struct StationRuntime {
@@ -37,7 +38,7 @@ using StationArray = std::array<StationRuntime, 255>;
 // the limits above, has a station number above 126, or a parameter or configuration item that is not a
 // byte (decimal, or hexadecimal after "$") is left out, with a message in problems.
 void BuildStations(const SlaveTable& table, uint32_t now, StationArray& stations,
-                   std::vector<std::string>& problems);
+                   std::vector<CardMessage>& problems);
 
 // The station's record, or nullptr when the address is not configured.
 StationRuntime* FindStation(StationArray& stations, unsigned address);

@@ -23,7 +23,7 @@ class CardSetup : public DpFixture {
 
 TEST_F(CardSetup, SettingsRoundTripAndBadValuesKeepThePreviousOnes) {
   CardSettings s;
-  std::vector<std::string> problems;
+  std::vector<CardMessage> problems;
   LoadCardSettings(s, problems);  // no key yet: the defaults
   EXPECT_EQ(s.port, 0);
   EXPECT_EQ(s.speed, 1500000u);

@@ -142,8 +142,8 @@ TEST_F(DriverUnit, StatusArraysAreDeclaredWhenMissing) {
   std::string error;
   ASSERT_TRUE(DeclareStatusArrays(error)) << error;
   const std::string source = ReadBytes(folder / "MVarglob.pas");
-  EXPECT_NE(source.find("APSLAVES"), std::string::npos);
-  EXPECT_NE(source.find("APDIAG"), std::string::npos);
+  EXPECT_NE(source.find("\r\nAPSLAVES : ARRAY[0..255] OF Boolean;\r\n"), std::string::npos) << source;
+  EXPECT_NE(source.find("\r\nAPDIAG : ARRAY[0..255] OF Boolean;\r\n"), std::string::npos);
   NameList booleans;
   ListKpuArrayVars((folder / "MVarglob.KPU").string(), booleans, pt::Boolean);
   EXPECT_TRUE(booleans.Contains("APSLAVES") && booleans.Contains("APDIAG"));

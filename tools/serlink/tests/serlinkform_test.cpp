@@ -3,9 +3,12 @@
 // row menu, saving and reloading Serlink.Cfg with the driver's generation, incomplete rows kept and
 // marked, printing and the change of project.
 #include <QComboBox>
+#include <QListWidget>
+#include <QScreen>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,8 @@
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/formmenu.h"
+#include "unit32/projectui/printtextfile.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -242,6 +247,81 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
   EXPECT_EQ(Cell(0, 2), u"2");
 }
 
+TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Compilation PCModbus.KPU"));
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral("Sauvegarde et Compilation OK"));
+
+  ClearPromptLog();
+  fs::remove(Path("PCMODBUS.Pas"));
+  fs::create_directory(Path("PCMODBUS.Pas"));  // the source cannot be written
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Erreur"));
+  EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
+}
+
+// The drop-down lists of the Type and Esclave cells: one open at a time, a pick closes its list and the
+// grid shows again where it was, and a list opened on an empty cell highlights no other cell's choice.
+TEST_F(SerlinkWindow, DropDownListsOpenOneAtATimeAndCloseOnAPick) {
+  Open();
+  TQlGrid* grid = Grid();
+  auto* types = qobject_cast<QListWidget*>(FindFormComponent(form, "ListBox1")->Widget());
+  auto* slaves = qobject_cast<QListWidget*>(FindFormComponent(form, "ListBox2")->Widget());
+  ASSERT_TRUE(types && slaves);
+  auto arrow = [grid](int col, int row) {
+    const QRect r = grid->CellRect(col, row);
+    return QPoint(r.right() - 6, r.center().y());
+  };
+  ClickCell(grid, 1, 2);
+  DoubleClick(grid->viewport(), arrow(1, 2));
+  ASSERT_TRUE(types->isVisible());
+  DoubleClick(grid->viewport(), arrow(6, 1));  // straight onto another cell's arrow
+  EXPECT_TRUE(slaves->isVisible());
+  EXPECT_FALSE(types->isVisible()) << "opening one list closes the other";
+  const QRect item = slaves->visualItemRect(slaves->item(2));
+  Click(slaves->viewport(), item.center());
+  EXPECT_EQ(Cell(6, 1), u"3");
+  EXPECT_FALSE(slaves->isVisible()) << "a pick closes its list";
+  // What the window shows is what the grid draws: nothing of the list stays on the screen.
+  QApplication::processEvents();
+  const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+  const QImage drawn = form->grab().toImage();
+  const QRect where(grid->viewport()->mapTo(form, QPoint(0, 0)), grid->viewport()->size());
+  EXPECT_TRUE(shown.copy(where).convertToFormat(QImage::Format_RGB32) == drawn.copy(where).convertToFormat(QImage::Format_RGB32))
+      << "the list's picture stays on the grid";
+
+  Pick(grid, 1, 1, "Lecture Mot Interne");
+  ClickCell(grid, 1, 2);
+  DoubleClick(grid->viewport(), arrow(1, 2));
+  ASSERT_TRUE(types->isVisible());
+  EXPECT_TRUE(types->selectedItems().isEmpty()) << "row 1's choice is not highlighted for row 2";
+  Key(Qt::Key_Escape);
+}
+
+// Tab keeps the keys in the request grid: it keeps the typed cell and moves to the next one, whose typing
+// goes into the grid, not into the port's list beside it.
+TEST_F(SerlinkWindow, TabMovesBetweenTheGridsCells) {
+  Open();
+  TQlGrid* grid = Grid();
+  ClickCell(grid, 2, 1);
+  Type("100");
+  ASSERT_TRUE(grid->EditorShown());
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Cell(2, 1), u"100");
+  EXPECT_EQ(grid->CurrentCell(), QPoint(3, 1));
+  Type("5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(3, 1), u"5");
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(grid->CurrentCell(), QPoint(2, 1));
+  EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the port keeps its name";
+}
+
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   RequestGrid grid(151);
   grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
@@ -286,7 +366,10 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
     EXPECT_FALSE(FindFormComponent(form, hidden)->Widget()->isVisible()) << hidden;
   EXPECT_EQ(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos) << "nothing declared on opening";
   FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"premier"});
+  ClearPromptLog();
   Click("Button6");
+  EXPECT_TRUE(PromptLog().empty()) << "the environment's copy compiles without a word";
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
   EXPECT_NE(File("MVarglob.pas").find("STATUSMODBUS"), std::string::npos);
   EXPECT_NE(File("MVarglob.pas").find("COMMODBUSOK"), std::string::npos);
   Click("Button2");
@@ -301,6 +384,54 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
   EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
   EXPECT_EQ(ComboText("Combo7"), u"Com2");
   ProjectFolder = first;
+}
+
+// The environment's copy: its row menu numbered from 700, a double click opening a cell's editor, and
+// printing through the environment's text-file printer, four lines per typed row.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyHasItsOwnMenuIdsEditorAndPrintout) {
+  QDir(project.path()).mkdir("tmp");
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string saved = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", project.filePath("tmp").toLocal8Bit().constData(), 1);
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no printer: printing writes a PDF
+  Open(true);
+  std::vector<int> ids;
+  for (const char* text : {"Copier La Ligne", "Coller La Ligne", "Effacer La Ligne", "Annuler"}) {
+    ASSERT_TRUE(Item(text)) << text;
+    ids.push_back(MenuItemId(Item(text)));
+  }
+  EXPECT_EQ(ids, (std::vector<int>{700, 701, 702, 703}));
+  FillRow(1, {u"Lecture Mot", u"10", u"2", u"MOTS[1]", u"GO", u"3", u"mesures"});
+  Focus(2, 1);
+  Command("Copier La Ligne");
+  Focus(2, 3);
+  Command("Coller La Ligne");
+  EXPECT_EQ(Cell(4, 3), u"MOTS[1]");
+
+  const QRect cell = Grid()->CellRect(7, 5);
+  DoubleClick(Grid()->viewport(), cell.center());
+  EXPECT_TRUE(Grid()->EditorShown()) << "a double click opens the cell's editor";
+  Key(Qt::Key_Escape);
+
+  std::string printed;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    poll.stop();
+    const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
+    if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
+    preview->Print();
+  });
+  poll.start(10);
+  Click("Button3");
+  const std::string block = "Type:Lecture Mot\r\nAdresse:10 Nombre:2 Variables:MOTS[1] Commande:GO Esclave:3\r\n"
+                            "Commentaires:mesures\r\n\r\n";
+  EXPECT_EQ(printed, block + block);
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage Modbus.pdf"))));
+  EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
+  if (saved.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -313,17 +313,20 @@ TEST_F(MakeDriverTest, VariablesOfSysplcAndCellsOfSeveralVariables) {
   EXPECT_EQ(outcome.Error, ") Manquante");
 }
 
-// The driver declares ApSlaves itself: a globals unit that holds an array of that name (as the Profibus
-// configurator declares one) makes the driver fail to compile.
-TEST_F(MakeDriverTest, AGlobalApSlavesCollidesWithTheDriversOwn) {
+// The driver declares its station states itself: where the globals unit holds an ApSlaves of its own (as
+// the Profibus configurator declares one), the driver's array takes its second name and both compile.
+TEST_F(MakeDriverTest, TheStationStatesTakeTheSecondNameBesideAGlobalApSlaves) {
   Compile("SysPLC.pas", "Unit SysPLC;\nInterface\nImplementation\nBegin\nEnd.\n");
   Compile("MVarglob.pas", "UNIT MVarglob;\nINTERFACE\nVAR\n  ENTREES : ARRAY [0..1] OF INTEGER;\n"
-                          "  ApSlaves : ARRAY [0..125] OF BYTE;\nIMPLEMENTATION\nBEGIN\nEND.\n");
+                          "  APSLAVES : ARRAY[0..255] OF Boolean;\nIMPLEMENTATION\nBEGIN\nEND.\n");
   StationTable table;
   Fill(table, InputRow(3), "Input", "4", "ENTREES");
   const DriverOutcome outcome = MakeDriver(folder.string(), table);
-  EXPECT_FALSE(outcome.Compiled);
-  EXPECT_EQ(outcome.Error, "ApSlaves  Déjà défini");
+  EXPECT_TRUE(outcome.Compiled) << outcome.Error;
+  const std::string source = Read(folder / "PCAPCOM.Pas");
+  EXPECT_NE(source.find("\r\n  ApEquipements : Array [0..128] Of Integer;\r\n"), std::string::npos) << source;
+  EXPECT_NE(source.find("\r\nIO_GetEquipmentStatus(ApCard,3,@(ApEquipements[3]),ApStatus);\r\n"), std::string::npos);
+  EXPECT_EQ(source.find("ApSlaves"), std::string::npos);
 }
 
 }  // namespace

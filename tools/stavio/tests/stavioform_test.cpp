@@ -211,6 +211,22 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
   Picture("STAVIO-compiled.png");
 }
 
+// A project whose globals the Profibus configurator has completed with its station states.
+TEST_F(StavioTest, ItsDriverCompilesBesideTheProfibusStationStates) {
+  Compile("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n ALPHA : INTEGER;\r\n APSLAVES : ARRAY[0..255] OF Boolean;\r\n"
+                          " APDIAG : ARRAY[0..255] OF Boolean;\r\nBEGIN\r\nEND.\r\n");
+  Start();
+  ChooseIo(7, "ListBox1", "Input");
+  Type(2, 7, "2");
+  Drop("ALPHA", 3, 7);
+  Click("Button1");
+  Steps(1);
+  EXPECT_EQ(TextOf("Text2"), (u"Compilation OK - Driver PCAPCOM.KPU Dans " + QString::fromStdString(project).toStdU16String()));
+  EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+  EXPECT_NE(Read(fs::path(project) / "PCAPCOM.Pas").find("IO_GetEquipmentStatus(ApCard,3,@(ApEquipements[3]),ApStatus);"),
+            std::string::npos);
+}
+
 TEST_F(StavioTest, TheTableLoadsAndTheClosingPassSavesOnlyChanges) {
   StationTable table;
   table.Cell(7, IoColumn) = "Input";

@@ -218,7 +218,7 @@ TEST_F(GlobalsFile, DeclareGlobalVariableDeclaresOnceAndReplacesChangedLines) {
   EXPECT_EQ(DeclareGlobalVariable("ComModbusOk", 0, "Integer", error), GlobalDeclareResult::Declared) << error;
   EXPECT_EQ(DeclareGlobalVariable("StatusModBus", 400, "Boolean", error), GlobalDeclareResult::Declared) << error;
   EXPECT_EQ(ReadBytes(Source()),
-            "UNIT\r\nInterface\r\nVAR\r\nCOMMODBUSOK : Integer;\r\nSTATUSMODBUS : Array[0..400] Of Boolean;\r\n"
+            "UNIT\r\nInterface\r\nVAR\r\nCOMMODBUSOK : Integer;\r\nSTATUSMODBUS : ARRAY[0..400] OF Boolean;\r\n"
             "BEGIN\r\nEND.\r\n");
   EXPECT_TRUE(fs::exists(folder / "MVarglob.KPU"));
 

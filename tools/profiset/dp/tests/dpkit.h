@@ -42,7 +42,7 @@ class DpFixture : public testing::Test {
     std::filesystem::create_directories(folder);
     master.SetProjectFolder(folder);
     master.SetCard(Base, 1500000);
-    master.SetReporter([this](const std::string& m) { messages.push_back(m); });
+    master.SetReporter([this](const CardMessage& m) { messages.push_back(FillMessage(m)); });
   }
   void TearDown() override {
     AttachSimulatedUart(0, nullptr);

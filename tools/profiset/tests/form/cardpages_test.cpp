@@ -341,9 +341,11 @@ TEST_F(CardPages, SettingsThatAreNoNumbersKeepTheDefaultsWithAMessage) {
   EXPECT_EQ(CardPort(), 0);
   ShowPage(1);
   EXPECT_EQ(Text("Combo5"), u"1,5 Mbits");
-  int messages = 0;
-  for (const PromptRequest& r : PromptLog()) messages += r.text.contains("PBK210");
-  EXPECT_EQ(messages, 2);
+  std::vector<QString> messages;
+  for (const PromptRequest& r : PromptLog())
+    if (r.text.contains("PBK210")) messages.push_back(r.text);
+  EXPECT_EQ(messages, (std::vector<QString>{u"PBK210 Adresse \"2A8\" : valeur refusée, la précédente est gardée"_qs,
+                                            u"PBK210 Speed \"vite\" : valeur refusée, la précédente est gardée"_qs}));
 }
 
 TEST_F(TestPage, AToggleDuringTheMastersPauseWaitsForItToReturn) {

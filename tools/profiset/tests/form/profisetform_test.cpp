@@ -1,7 +1,12 @@
 // The PROFISET window offscreen: its pages and grid, a GSD file chosen in the browser and its modules
 // added by double clicks, edits, Delete on a head, and the save that writes Profiset.DP, the driver
 // unit, Serveur.cfg and the period.
+#include <QComboBox>
+
+#include "tools/profiset/paramforms.h"
 #include "tools/profiset/tests/form/profisetwindow.h"
+#include "tools/shared/dirlist.h"
+#include "unit32/controls/owneritems.h"
 
 namespace {
 
@@ -30,6 +35,7 @@ TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
   NameList booleans;
   ListKpuArrayVars(Path("MVarglob.KPU"), booleans, pt::Boolean);
   EXPECT_TRUE(booleans.Contains("APSLAVES") && booleans.Contains("APDIAG"));
+  EXPECT_NE(ReadBytes(Path("MVarglob.pas")).find("\r\nAPSLAVES : ARRAY[0..255] OF Boolean;\r\n"), std::string::npos);
   ASSERT_TRUE(SelectFormObject("Combo2"));
   EXPECT_EQ(GetComboItem(0), u"Qw");
   EXPECT_EQ(GetComboItem(1), u"Iw[1]");
@@ -150,6 +156,64 @@ TEST_F(ProfisetWindow, AProjectChangeSavesIntoTheFormerProjectThenLoadsTheNewOne
   EXPECT_EQ(Cell(1, 1), u"7") << "the new project's table is shown";
   EXPECT_EQ(Cell(2, 1), u"");
   EXPECT_FALSE(ProfisetSheet().modified);
+}
+
+// A person's round: into a folder of GSD files by the folder list, the station and a module added, words
+// and booleans dragged from the lists into the module's cells, and each double click on the parameters
+// cell opening the parameter window, after which the folder and its files are still there.
+TEST_F(ProfisetWindow, VariablesDraggedAndParametersOpenedKeepTheGsdFolder) {
+  ASSERT_TRUE(QDir(gsd.path()).mkdir("sub"));
+  ASSERT_TRUE(QFile::copy(QString(GSD_DIR) + "/MODULAR.GSD", gsd.filePath("sub/MODULAR.GSD")));
+  Open();
+  ASSERT_TRUE(InitParamForms());  // after the main window, as the program loads them
+  auto* folders = qobject_cast<QListWidget*>(Object("ListBox1")->Widget());
+  auto* files = qobject_cast<QListWidget*>(Object("ListBox2")->Widget());
+  auto* modules = qobject_cast<QListWidget*>(Object("ListBox3")->Widget());
+  ASSERT_TRUE(folders && files && modules);
+  auto clickItem = [this](QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found[0]);
+    Click(list->viewport(), list->visualItemRect(found[0]).center());
+  };
+  clickItem(folders, "sub");
+  ASSERT_EQ(files->count(), 1);
+  clickItem(files, "MODULAR.GSD");
+  ASSERT_EQ(modules->count(), 7);
+  EXPECT_FALSE(modules->item(0)->data(OwnerPictureRole).value<QImage>().isNull()) << "the head shows Pcon";
+  EXPECT_EQ(modules->item(0)->text(), "KT Modular");
+  EXPECT_EQ(modules->item(1)->data(OwnerOffsetRole).toInt(), 15) << "modules indented under it";
+  AddModule(0);
+  AddModule(1);  // 4 DI, row 2
+
+  TQlGrid* grid = Grid();
+  Drop(qobject_cast<QComboBox*>(Object("Combo2")->Widget()), "Iw[1]", grid, 5, 2);
+  Drop(qobject_cast<QComboBox*>(Object("Combo3")->Widget()), "Go", grid, 6, 2);
+  Drop(qobject_cast<QComboBox*>(Object("Combo4")->Widget()), "Nb", grid, 6, 2);  // an integer is no command
+  EXPECT_EQ(Cell(5, 2), u"Iw[1]");
+  EXPECT_EQ(Cell(6, 2), u"Go");
+  EXPECT_EQ(ProfisetSheet().table.Row(2).PlcWord(), "Iw[1]");
+  EXPECT_EQ(ProfisetSheet().table.Row(2).Command(), "Go");
+
+  for (int round = 0; round < 3; ++round) {
+    // The parameter window is closed with its title bar's button once it has opened.
+    bool opened = false;
+    clock.onWait = [&opened](int) {
+      if (!Opened(ParamHeadForm())) return;
+      opened = true;
+      Picture(ParamHeadForm(), "paramtete-from-grid.png");
+      ParamHeadForm()->close();
+    };
+    const QRect cell = grid->CellRect(9, 1);
+    DoubleClick(grid->viewport(), cell.center());
+    clock.onWait = nullptr;
+    EXPECT_TRUE(opened) << "round " << round;
+    Steps(3);
+    EXPECT_EQ(CurrentFolder(), gsd.filePath("sub").toStdString()) << "round " << round;
+    EXPECT_EQ(files->count(), 1) << "round " << round;
+    EXPECT_EQ(modules->count(), 7) << "round " << round;
+  }
+  FreeParamForms();
 }
 
 }  // namespace

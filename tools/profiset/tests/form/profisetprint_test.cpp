@@ -76,4 +76,19 @@ TEST_F(SlaveTablePrint, ANewPageWithItsHeaderPastTheLinesPerPage) {
   EXPECT_EQ(pageNumbers, (std::vector<QString>{"Page :  1", "Page :  2", "Page :  3"}));
 }
 
+// The rule of each page header lies one title height down, under the title, not on the page's top edge.
+TEST_F(SlaveTablePrint, TheHeaderRuleLiesUnderTheTitle) {
+  std::vector<PrintCommand> c = Print(Station(), 1);
+  const int height = TextHeightFor("Titre", "Arial", 8);
+  ASSERT_GT(height, 0);
+  int rules = 0;
+  for (const PrintCommand& p : c)
+    if (p.Kind == PrintKind::Rule) {
+      ++rules;
+      EXPECT_EQ(std::vector<int>({p.X1, p.Y1, p.Y2}), std::vector<int>({150, height, height}));
+      EXPECT_EQ(p.X2, PrintPageWidth());
+    }
+  EXPECT_EQ(rules, 2) << "a second page";
+}
+
 }  // namespace

@@ -86,6 +86,7 @@ class ProfisetWindow : public DriverTest {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     Steps(2);
   }
+  using DriverTest::Click;
   void Click(const char* button) {
     QTest::mouseClick(Object(button)->Widget(), Qt::LeftButton);
     Steps(2);
