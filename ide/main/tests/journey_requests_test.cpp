@@ -146,7 +146,7 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   const Grid grid = GridOf("SERLINK", "Window1");
   Script s;
   s.Until([window, grid] { return window->isVisible() && grid(); });
-  PickCell(s, grid, 1, 1, "Lecture Mot");
+  PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
   TypeCell(s, grid, 2, 1, "100");
   TypeCell(s, grid, 3, 1, "2");
   PickCell(s, grid, 6, 1, "7");
@@ -180,8 +180,9 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   Click(Widget(window, "Button2"));
   ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
   Steps(3);
-  EXPECT_EQ(Asked("Chargement Moteur Temps"), 1) << "the driver is offered once the window has closed";
-  EXPECT_NE(Read("Serlink.Cfg").find("\r\nLecture Mot\r\n100\r\n2\r\nMOTS[1]\r\nMARCHE\r\n7\r\n"), std::string::npos);
+  EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 1) << "the driver is offered once the window has closed";
+  EXPECT_NE(Read("Serlink.Cfg").find("\r\n" + Shown(u"Lecture Mot").toStdString() + "\r\n100\r\n2\r\nMOTS[1]\r\nMARCHE\r\n7\r\n"),
+            std::string::npos);
   EXPECT_NE(Read("PCMODBUS.Pas").find("If MARCHE then"), std::string::npos) << Read("PCMODBUS.Pas");
   EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
 }
