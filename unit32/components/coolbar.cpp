@@ -44,7 +44,55 @@ void CoolBarControl::paintEvent(QPaintEvent* event) {
 
 void CoolBarControl::childEvent(QChildEvent* event) {
   QFrame::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
   if (event->added() || event->removed()) FitHeight();
+}
+
+void CoolBarControl::ArrangeBands() {
+  arranging_ = true;
+  LayBands();
+}
+
+namespace {
+constexpr int BandGap = 4;  // between two bands of a row, and between two rows
+}
+
+void CoolBarControl::LayBands() {
+  if (!arranging_ || laying_) return;
+  laying_ = true;
+  int x = 0, y = 0, rowHeight = 0;
+  for (QObject* child : children()) {
+    auto* band = qobject_cast<QWidget*>(child);
+    if (!band || !AsHmi(band) || band->isHidden()) continue;
+    if (x > 0 && x + band->width() > width()) {
+      x = 0;
+      y += rowHeight + BandGap;
+      rowHeight = 0;
+    }
+    band->move(x, y);
+    x += band->width() + BandGap;
+    rowHeight = std::max(rowHeight, band->height());
+  }
+  FitHeight();
+  laying_ = false;
+}
+
+void CoolBarControl::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  LayBands();
+}
+
+bool CoolBarControl::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Resize:
+      if (watched->parent() == this) LayBands();
+      break;
+    default:
+      break;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void CoolBar::BuildControl(HmiObject* host) {
@@ -65,7 +113,7 @@ void CoolBar::PlaceChildren() {
   for (QObject* child : control_->children())
     if (HmiObject* h = AsHmi(child); h && !h->DesignBounds.isNull()) h->Widget()->setGeometry(h->DesignBounds);
   ChildrenPlaced = 1;
-  control_->FitHeight();
+  control_->ArrangeBands();
 }
 
 void CoolBar::Run() {
