@@ -86,7 +86,17 @@ void HmiForm::setVisible(bool visible) {
     if (!CloseAllowed) return;
   }
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setVisible(visible);
+  if (visible) TakeOwner();
   QMainWindow::setVisible(visible);
+}
+
+// The program's other windows are owned by its main window: they stay above it and go with it.
+void HmiForm::TakeOwner() {
+  HmiForm* main = toolkitMainForm;
+  if (!main || main == this || !isWindow()) return;
+  if (!windowHandle()) create();
+  if (!main->windowHandle()) main->create();
+  if (windowHandle()->transientParent() != main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
 void HmiForm::closeEvent(QCloseEvent* event) {

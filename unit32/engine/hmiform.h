@@ -57,6 +57,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void TakeOwner();
   QWidget* client_;
   QMdiArea* mdiArea_ = nullptr;
   bool sansCaption_ = false;
