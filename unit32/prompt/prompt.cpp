@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <iostream>
 
 #include "unit32/engine/colors.h"
+#include "unit32/engine/hmiform.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ int ShowMessageBox(const PromptRequest& r) {
   QMessageBox box(Owner());
   box.setWindowTitle(r.caption);
   box.setText(r.text);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))  // as wide as its whole caption
+    grid->addItem(new QSpacerItem(CaptionWidth(r.caption), 0), grid->rowCount(), 0, 1, grid->columnCount());
   switch (r.flags & 0xF0) {
     case MessageBoxStop: box.setIcon(QMessageBox::Critical); break;
     case MessageBoxQuestion: box.setIcon(QMessageBox::Question); break;
