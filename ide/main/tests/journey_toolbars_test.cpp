@@ -1,8 +1,9 @@
 // What a new user sees of the main window's tool bars and of the windows beside it: every bitmap
 // button of every window shows its picture, the band of the active editor lies beside the others with
 // all its tools reachable (a program window open beside it too, and in a narrow main window), and the
-// separate windows are owned by the main window.
+// separate windows are owned by the main window; the editor windows show the program's icon.
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QWindow>
 
 #include "editors/grafcet/view/grafcetview.h"
@@ -138,6 +139,23 @@ TEST_F(ToolBarJourney, SeparateWindowsAreOwnedByTheMainWindow) {
     EXPECT_NE(form->windowType(), Qt::Window) << "a window the window system keeps with its owner";
   }
   EXPECT_EQ(MainForm()->windowHandle()->transientParent(), nullptr);
+}
+
+// The editor windows in the main window show the program's own picture, never the toolkit's.
+TEST_F(ToolBarJourney, EditorWindowsShowTheProgramsIcon) {
+  StartKalbench();
+  const QIcon program = MainForm()->windowIcon();
+  ASSERT_FALSE(program.isNull());
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  ASSERT_TRUE(OpenFromTree("Variables"));
+  ASSERT_TRUE(StepUntil([this] { return Form("EditVars")->isVisible(); }, 5000));
+  for (HmiForm* form : {FormOf(CurrentLadder), Form("EditVars")}) {
+    SCOPED_TRACE(form->Name());
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(sub) << "an MDI window";
+    EXPECT_EQ(sub->windowIcon().cacheKey(), program.cacheKey());
+  }
 }
 
 }  // namespace
