@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QPainter>
+#include <optional>
 
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/engine.h"
@@ -57,15 +58,24 @@ namespace {
 constexpr int BandGap = 4;  // between two bands of a row, and between two rows
 }
 
+// The rows start where the first band was designed.
 void CoolBarControl::LayBands() {
   if (!arranging_ || laying_) return;
   laying_ = true;
+  std::optional<QPoint> origin;
   int x = 0, y = 0, rowHeight = 0;
   for (QObject* child : children()) {
     auto* band = qobject_cast<QWidget*>(child);
-    if (!band || !AsHmi(band) || band->isHidden()) continue;
-    if (x > 0 && x + band->width() > width()) {
-      x = 0;
+    HmiObject* object = band ? AsHmi(band) : nullptr;
+    if (!object) continue;
+    if (!origin) {
+      origin = object->DesignBounds.topLeft();
+      x = origin->x();
+      y = origin->y();
+    }
+    if (band->isHidden()) continue;
+    if (x > origin->x() && x + band->width() > width()) {
+      x = origin->x();
       y += rowHeight + BandGap;
       rowHeight = 0;
     }
