@@ -78,8 +78,6 @@ int ShowMessageBox(const PromptRequest& r) {
   QMessageBox box(Owner());
   box.setWindowTitle(r.caption);
   box.setText(r.text);
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))  // as wide as its whole caption
-    grid->addItem(new QSpacerItem(CaptionWidth(r.caption), 0), grid->rowCount(), 0, 1, grid->columnCount());
   switch (r.flags & 0xF0) {
     case MessageBoxStop: box.setIcon(QMessageBox::Critical); break;
     case MessageBoxQuestion: box.setIcon(QMessageBox::Question); break;
@@ -92,6 +90,9 @@ int ShowMessageBox(const PromptRequest& r) {
   box.setDefaultButton(static_cast<QPushButton*>(made[DefaultIndex(r.flags, made.size())].first));
   for (auto [button, answer] : made)
     if (answer == AnswerCancel || made.size() == 1) box.setEscapeButton(button);
+  // As wide as its whole caption; laid out last, as setting the icon lays the box out anew.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(CaptionWidth(r.caption), 0), grid->rowCount(), 0, 1, grid->columnCount());
   box.exec();
   if (ended) return SessionEndAnswer(r).button;
   for (auto [button, answer] : made)

@@ -135,10 +135,13 @@ TEST_F(Prompt, RealBoxAnswersEnterWithItsDefaultButton) {
 // A short question under a long caption: the box is as wide as the caption needs in its title bar.
 TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
   SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
-  const std::pair<QString, QString> boxes[] = {{"Effacement de toutes les taches", "Confirmez ?"},
-                                               {"Programme MARCHE_POMPE_1 Modifié", "Voulez vous sauvegarder ?"},
-                                               {"Driver PROFIBUS DP", "Compilation OK"}};
-  for (const auto& [caption, text] : boxes) {
+  const struct {
+    QString caption, text;
+    int flags;
+  } boxes[] = {{"Effacement de toutes les taches", "Confirmez ?", MessageBoxYesNo | MessageBoxQuestion},
+               {"Programme MARCHE_POMPE_1 Modifié", "Voulez vous sauvegarder ?", MessageBoxYesNoCancel},
+               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation}};
+  for (const auto& [caption, text, flags] : boxes) {
     SCOPED_TRACE(caption.toStdString());
     int width = 0;
     QTimer::singleShot(0, [&width] {
@@ -147,7 +150,7 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
       width = dialog->width();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    PromptMessage(caption, text, MessageBoxOk);
+    PromptMessage(caption, text, flags);
     EXPECT_GE(width, CaptionWidth(caption));
   }
 }
