@@ -49,18 +49,13 @@ void CoolBarControl::childEvent(QChildEvent* event) {
   if (event->added() || event->removed()) FitHeight();
 }
 
-void CoolBarControl::ArrangeBands() {
-  arranging_ = true;
-  LayBands();
-}
-
 namespace {
 constexpr int BandGap = 4;  // between two bands of a row, and between two rows
 }
 
 // The rows start where the first band was designed.
-void CoolBarControl::LayBands() {
-  if (!arranging_ || laying_) return;
+void CoolBarControl::ArrangeBands() {
+  if (laying_) return;
   laying_ = true;
   std::optional<QPoint> origin;
   int x = 0, y = 0, rowHeight = 0;
@@ -89,7 +84,7 @@ void CoolBarControl::LayBands() {
 
 void CoolBarControl::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  LayBands();
+  ArrangeBands();
 }
 
 bool CoolBarControl::eventFilter(QObject* watched, QEvent* event) {
@@ -97,7 +92,7 @@ bool CoolBarControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
     case QEvent::Resize:
-      if (watched->parent() == this) LayBands();
+      if (watched->parent() == this) ArrangeBands();
       break;
     default:
       break;

@@ -13,8 +13,8 @@ public:
   void SetAutoSize(bool on);
   // With AutoSize: as high as its objects reach (with the bottom edge).
   void FitHeight();
-  // From now on the shown bands lie side by side in their order, starting a new row where the bar
-  // is too narrow for the next one, whenever a band shows, hides or changes size.
+  // The shown bands side by side in their order, a new row where the bar is too narrow for the next
+  // one; again whenever a band shows, hides or changes size, or the bar does.
   void ArrangeBands();
 
 protected:
@@ -24,9 +24,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void LayBands();
   bool autoSize_ = false;
-  bool arranging_ = false;
   bool laying_ = false;
 };
 
