@@ -46,7 +46,6 @@ void Title() {
   if (FirstPassFlag || !timedInLoop) {
     shownAt = now;
     timedInLoop = ApplicationRunning;
-    if (timedInLoop) form->Client()->update();  // what was painted before the window system showed it is lost
   } else if (now - shownAt > ShowingMs) {
     CloseCurrentForm();
   }
