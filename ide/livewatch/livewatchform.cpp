@@ -4,8 +4,10 @@
 #include "ide/livewatch/livewatchform.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <string>
@@ -127,6 +129,18 @@ void SetWatchGridHeaders() {
   }
 }
 
+// The names' column is as wide as its longest name, so that every name shows whole.
+void FitNameColumn() {
+  constexpr int NameColumnWidth = 100, CellMargins = 8;
+  TQlGrid* grid = CurrentGrid();
+  if (!grid) return;
+  const QFontMetrics metrics(grid->font());
+  int width = NameColumnWidth;
+  for (int row = 1; row < watchRowCount; ++row)
+    width = std::max(width, metrics.horizontalAdvance(QString::fromStdU16String(GetCellText(0, row))) + CellMargins);
+  if (grid->ColWidth(0) != width) SetColWidth(0, width);
+}
+
 void SetWatchRowHeights(int height, int n) {
   for (int row = 0; row < n; ++row) SetRowHeight(row, height);
 }
@@ -235,6 +249,7 @@ void GridHandler() {
     TakeGridModified();
     LatchedInput.keyCode = 0;
   }
+  FitNameColumn();
   RefreshRow();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -23,6 +24,7 @@ ObjectList objects;
 HandlerList handlers;
 bool customPicture = false;
 uint32_t shownAt = 0;
+bool timedInLoop = false;
 
 void ShowUnlessCustom(bool shownWithCustom) {
   (shownWithCustom == customPicture) ? ShowObject() : HideObject();
@@ -35,15 +37,18 @@ void SetUntranslated(const std::string& utf8) {
   TranslationOn = true;
 }
 
-// Text1: the title, and the timing of every showing.
+// Text1: the title, and the timing of every showing. The splash shows while the other forms load, when
+// no turn of the loop paints it: its two seconds count from the loop's first pass, so that it is seen.
 void Title() {
   ShowUnlessCustom(false);
   SetUntranslated(ProductName);
   uint32_t now = GetEngineClock().Milliseconds();
-  if (FirstPassFlag)
+  if (FirstPassFlag || !timedInLoop) {
     shownAt = now;
-  else if (now - shownAt > ShowingMs)
+    timedInLoop = ApplicationRunning;
+  } else if (now - shownAt > ShowingMs) {
     CloseCurrentForm();
+  }
 }
 
 void Notice() {
@@ -90,6 +95,7 @@ void FreeAboutForm() {
   handlers.clear();
   customPicture = false;
   shownAt = 0;
+  timedInLoop = false;
 }
 
 HmiForm* AboutForm() { return form; }

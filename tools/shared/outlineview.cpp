@@ -1,12 +1,12 @@
 #include "tools/shared/outlineview.h"
 
-#include <QBitmap>
 #include <QHeaderView>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/resources.h"
+#include "unit32/engine/transparentcolour.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ int OutlineView::AddImage(const std::string& name, uint32_t transparent) {
   if (auto resource = ProgramResource("bitmaps", name)) bitmap.loadFromData(*resource);
   if (bitmap.isNull()) bitmap.load(QString::fromStdString(platform::resolvePath(name + ".bmp")));
   if (bitmap.isNull()) return -1;
-  bitmap.setMask(bitmap.createMaskFromColor(ToQColor(transparent)));
+  bitmap = QPixmap::fromImage(WithTransparentColour(bitmap.toImage(), ToQColor(transparent).rgb()));
   if (images_.empty()) setIconSize(bitmap.size());
   else if (bitmap.size() != iconSize()) bitmap = bitmap.scaled(iconSize());
   images_.push_back(bitmap);

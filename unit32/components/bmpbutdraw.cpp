@@ -1,5 +1,4 @@
 // The drawing of the bitmap button on its host.
-#include <QBitmap>
 #include <QPainter>
 #include <QPixmap>
 
@@ -8,34 +7,29 @@
 #include "unit32/engine/colors.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/engine/transparentcolour.h"
 
 namespace {
 
 const QColor Grey(0x80, 0x80, 0x80);
 
-// The strip's transparent colour: its bottom-left pixel.
-QRgb KeyColour(const QImage& strip) { return strip.pixel(0, strip.height() - 1); }
-
-// The image with the key colour made transparent.
-QPixmap Transparent(const QImage& image, QRgb key) {
-  QPixmap pixmap = QPixmap::fromImage(image);
-  if (image.isNull()) return pixmap;
-  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);  // bitmap files load with a colour table
-  pixmap.setMask(QBitmap::fromImage(pixels.createMaskFromColor(key | 0xFF000000, Qt::MaskInColor)));
-  return pixmap;
+// The strip drawn transparent: its bottom-left pixel names the transparent colour.
+QPixmap Transparent(const QImage& image, const QImage& strip) {
+  if (image.isNull()) return {};
+  const std::optional<QRgb> key = TransparentColourAt(strip, QPoint(0, strip.height() - 1));
+  return QPixmap::fromImage(key ? WithTransparentColour(image, *key) : image);
 }
 
 // A glyph greyed the way a speed button shows a disabled glyph of a one-glyph strip: its dark pixels
 // as a grey relief with a white one below and right of it.
 QPixmap Greyed(const QImage& image) {
-  QImage gray = image.convertToFormat(QImage::Format_ARGB32);
-  QColor key = QColor::fromRgb(KeyColour(image));
-  QImage shape(gray.size(), QImage::Format_ARGB32);
+  const QImage shown = WithoutCornerColour(image);
+  QImage shape(shown.size(), QImage::Format_ARGB32);
   shape.fill(Qt::transparent);
-  for (int y = 0; y < gray.height(); ++y)
-    for (int x = 0; x < gray.width(); ++x)
-      if (gray.pixelColor(x, y) != key && qGray(gray.pixel(x, y)) < 0xC0) shape.setPixel(x, y, 0xFF000000);
-  QPixmap out(gray.size());
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (const QRgb pixel = shown.pixel(x, y); qAlpha(pixel) != 0 && qGray(pixel) < 0xC0) shape.setPixel(x, y, 0xFF000000);
+  QPixmap out(shown.size());
   out.fill(Qt::transparent);
   QPainter p(&out);
   auto draw = [&](QPoint at, QColor colour) {
@@ -82,8 +76,8 @@ void BmpBut::PaintLikeSpeedButton(QPainter& p) {
   bool disabled = ButtonEnabled == 0;
   QString text = QString::fromStdU16String(platform::ansiToWide(ButtonCaption));
   QPixmap glyph = GlyphCount == 0 ? QPixmap()
-                  : disabled      ? (GlyphCount == 2 ? Transparent(DisabledGlyph(), KeyColour(Glyph)) : Greyed(Glyph))
-                                  : Transparent(NormalGlyph(), KeyColour(Glyph));
+                  : disabled      ? (GlyphCount == 2 ? Transparent(DisabledGlyph(), Glyph) : Greyed(Glyph))
+                                  : Transparent(NormalGlyph(), Glyph);
   QFontMetrics m(p.font());
   QSize ts = text.isEmpty() ? QSize() : QSize(m.horizontalAdvance(text), m.height());
   QSize gs = glyph.isNull() ? QSize() : glyph.size();
@@ -148,7 +142,7 @@ void BmpBut::PaintSelf(QPainter& p) {
   }
   if (!image.isNull()) {
     if (!disabled && GlyphCount == 1) p.drawImage(i, image);
-    else p.drawPixmap(i, Transparent(image, KeyColour(Glyph)));
+    else p.drawPixmap(i, Transparent(image, Glyph));
   }
   if (!text.isEmpty()) DrawCaption(p, t, text, disabled, ToQColor(CurrentObject->ForeColor));
 }

@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QPainter>
+#include <optional>
 
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/engine.h"
@@ -44,7 +45,59 @@ void CoolBarControl::paintEvent(QPaintEvent* event) {
 
 void CoolBarControl::childEvent(QChildEvent* event) {
   QFrame::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
   if (event->added() || event->removed()) FitHeight();
+}
+
+namespace {
+constexpr int BandGap = 4;  // between two bands of a row, and between two rows
+}
+
+// The rows start where the first band was designed.
+void CoolBarControl::ArrangeBands() {
+  if (laying_) return;
+  laying_ = true;
+  std::optional<QPoint> origin;
+  int x = 0, y = 0, rowHeight = 0;
+  for (QObject* child : children()) {
+    auto* band = qobject_cast<QWidget*>(child);
+    HmiObject* object = band ? AsHmi(band) : nullptr;
+    if (!object) continue;
+    if (!origin) {
+      origin = object->DesignBounds.topLeft();
+      x = origin->x();
+      y = origin->y();
+    }
+    if (band->isHidden()) continue;
+    if (x > origin->x() && x + band->width() > width()) {
+      x = origin->x();
+      y += rowHeight + BandGap;
+      rowHeight = 0;
+    }
+    band->move(x, y);
+    x += band->width() + BandGap;
+    rowHeight = std::max(rowHeight, band->height());
+  }
+  FitHeight();
+  laying_ = false;
+}
+
+void CoolBarControl::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  ArrangeBands();
+}
+
+bool CoolBarControl::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Resize:
+      if (watched->parent() == this) ArrangeBands();
+      break;
+    default:
+      break;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void CoolBar::BuildControl(HmiObject* host) {
@@ -65,7 +118,7 @@ void CoolBar::PlaceChildren() {
   for (QObject* child : control_->children())
     if (HmiObject* h = AsHmi(child); h && !h->DesignBounds.isNull()) h->Widget()->setGeometry(h->DesignBounds);
   ChildrenPlaced = 1;
-  control_->FitHeight();
+  control_->ArrangeBands();
 }
 
 void CoolBar::Run() {

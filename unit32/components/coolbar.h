@@ -1,6 +1,6 @@
 #pragma once
 // The cool bar component: a bar docked at the top of its parent in place of its Window host, holding
-// the host's objects; with AutoSize its height follows them.
+// the host's objects as bands; with AutoSize its height follows them.
 #include <QFrame>
 #include <QPointer>
 
@@ -13,13 +13,19 @@ public:
   void SetAutoSize(bool on);
   // With AutoSize: as high as its objects reach (with the bottom edge).
   void FitHeight();
+  // The shown bands side by side in their order, a new row where the bar is too narrow for the next
+  // one; again whenever a band shows, hides or changes size, or the bar does.
+  void ArrangeBands();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void childEvent(QChildEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   bool autoSize_ = false;
+  bool laying_ = false;
 };
 
 class CoolBar : public ControlComponent {

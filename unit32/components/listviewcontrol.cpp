@@ -26,11 +26,28 @@ protected:
   }
 };
 
+// A row of the report style with grid lines: the line takes the row's last pixel row, so the row is that
+// much taller and the text's underscores stay above it.
+class GridRowDelegate : public QStyledItemDelegate {
+public:
+  explicit GridRowDelegate(ListViewControl* view) : QStyledItemDelegate(view), view_(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (view_->GridLines()) size.rheight() += 2;
+    return size;
+  }
+
+private:
+  const ListViewControl* view_;
+};
+
 }  // namespace
 
 ListViewControl::ListViewControl(QWidget* parent) : QTreeWidget(parent), HmiObject(this) {
   setRootIsDecorated(false);
   setUniformRowHeights(true);
+  setItemDelegate(new GridRowDelegate(this));
   setColumnCount(0);
   header()->setStretchLastSection(false);
   header()->setSectionsClickable(true);
@@ -124,6 +141,7 @@ void ListViewControl::resizeEvent(QResizeEvent* event) {
 
 void ListViewControl::SetGridLines(bool on) {
   gridLines_ = on;
+  scheduleDelayedItemsLayout();  // the rows' height follows
   viewport()->update();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/resources.h"
+#include "unit32/engine/transparentcolour.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ QImage ItemPicture(const QString& name) {
     if (stat(path.c_str(), &st) == 0) image.load(QString::fromStdString(path));
   }
   if (image.isNull()) return image;
-  // Blue is transparent.
-  image = image.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == 0x0000FF) line[x] = 0;
-  }
-  return image;
+  return WithTransparentColour(image, qRgb(0, 0, 255));  // blue is transparent
 }
 
 std::optional<uint32_t> ParseColour(const QString& text) {

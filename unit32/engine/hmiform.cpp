@@ -86,7 +86,29 @@ void HmiForm::setVisible(bool visible) {
     if (!CloseAllowed) return;
   }
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setVisible(visible);
+  if (visible) {
+    TakeOwner();
+    FitCaption();
+  }
   QMainWindow::setVisible(visible);
+}
+
+// A window with a caption bar is wide enough for its whole caption.
+void HmiForm::FitCaption() {
+  if (!isWindow() || sansCaption_ || (windowFlags() & Qt::FramelessWindowHint)) return;
+  const int needed = CaptionWidth(windowTitle());
+  if (width() >= needed) return;
+  if (minimumWidth() == maximumWidth()) setFixedWidth(needed);
+  else resize(needed, height());
+}
+
+// The program's other windows are owned by its main window: they stay above it and go with it.
+void HmiForm::TakeOwner() {
+  HmiForm* main = toolkitMainForm;
+  if (!main || main == this || !isWindow()) return;
+  if (!windowHandle()) create();
+  if (!main->windowHandle()) main->create();
+  if (windowHandle()->transientParent() != main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
 void HmiForm::closeEvent(QCloseEvent* event) {
@@ -132,6 +154,13 @@ bool HmiForm::eventFilter(QObject* watched, QEvent* event) {
     LayoutAlignedObjects(client_);
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+int CaptionWidth(const QString& caption) {
+  constexpr int IconAndButtons = 4 * 24 + 16;
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption) + IconAndButtons;
 }
 
 HmiForm* FormOf(QWidget* widget) {

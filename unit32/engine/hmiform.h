@@ -57,12 +57,18 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void TakeOwner();
+  void FitCaption();
   QWidget* client_;
   QMdiArea* mdiArea_ = nullptr;
   bool sansCaption_ = false;
   bool hidePass_ = false;
   bool closeQueryAnswered_ = false;  // the close box's query allowed the hiding that follows
 };
+
+// The width a window needs for its whole caption in its title bar: the caption in bold, and the window
+// system's icon and buttons beside it.
+int CaptionWidth(const QString& caption);
 
 // The form that holds a widget (for objects on MDI children: the child, not the frame).
 HmiForm* FormOf(QWidget* widget);

@@ -238,7 +238,10 @@ bool BuildForm(const FormHeader& h, HmiForm*& form) {
     MainHMIForm = form;
   }
 
-  Qt::WindowFlags flags = (h.flags & 1) ? Qt::Tool : Qt::Window;
+  // The program's other windows are owned by its main window: the window system keeps them above it
+  // and hides them with it (HmiForm takes the main window as owner when it shows).
+  const bool owned = form != HmiForm::ToolkitMainForm();
+  Qt::WindowFlags flags = (h.flags & 1) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
   if (!h.normal) flags |= Qt::WindowStaysOnTopHint;
   bool sizeable = false;
   form->DialogFlag = h.dialog;

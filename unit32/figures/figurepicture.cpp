@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/engine/resources.h"
+#include "unit32/engine/transparentcolour.h"
 #include "unit32/figures/metafile.h"
 
 namespace {
@@ -64,17 +65,6 @@ QPainter::CompositionMode RasterOperation(int32_t mode) {
   }
 }
 
-QImage WithoutColourOf(const QImage& image, QPoint at) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
-  QRgb key = out.pixel(at) & 0xFFFFFF;
-  for (int y = 0; y < out.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-  }
-  return out;
-}
-
 }  // namespace
 
 FigurePicture FindFigurePicture(const std::string& name, const FigurePicture& held) {
@@ -102,7 +92,7 @@ void DrawFigurePicture(QPainter& p, const FigurePicture& picture, const QRect& c
   if (image.isNull()) return;
   switch (picture.format) {
     case FigurePicture::Bitmap: {
-      QImage shown = transparent ? WithoutColourOf(image, QPoint(0, image.height() - 1)) : image;
+      QImage shown = transparent ? WithoutCornerColour(image) : image;
       if (mode == 1) {
         p.drawImage(client, shown);
       } else if (mode == 0 || mode == 2) {

@@ -1,21 +1,20 @@
 // Painting: grid lines, the fixed and normal areas, each cell's background, text and kind, the
 // selection, the fixed cells' highlight and the focus rectangle. A single-cell repaint draws just that
 // cell.
-#include <QBitmap>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/paths.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/resources.h"
+#include "unit32/engine/transparentcolour.h"
 #include "unit32/grid/tqlgrid.h"
 
 namespace {
 
 // Blue is the transparent colour of the grid's pictures.
-QPixmap Transparent(QPixmap picture) {
-  if (!picture.isNull()) picture.setMask(picture.createMaskFromColor(QColor(0, 0, 255), Qt::MaskInColor));
-  return picture;
+QPixmap Transparent(const QPixmap& picture) {
+  return picture.isNull() ? picture : QPixmap::fromImage(WithTransparentColour(picture.toImage(), qRgb(0, 0, 255)));
 }
 
 // A bitmap resource of the program, else a file; null when neither exists.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <iostream>
 
 #include "unit32/engine/colors.h"
+#include "unit32/engine/hmiform.h"
 
 namespace {
 
@@ -88,6 +90,9 @@ int ShowMessageBox(const PromptRequest& r) {
   box.setDefaultButton(static_cast<QPushButton*>(made[DefaultIndex(r.flags, made.size())].first));
   for (auto [button, answer] : made)
     if (answer == AnswerCancel || made.size() == 1) box.setEscapeButton(button);
+  // As wide as its whole caption; laid out last, as setting the icon lays the box out anew.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(CaptionWidth(r.caption), 0), grid->rowCount(), 0, 1, grid->columnCount());
   box.exec();
   if (ended) return SessionEndAnswer(r).button;
   for (auto [button, answer] : made)

@@ -1,6 +1,9 @@
 // The about box: the splash at start-up and every later showing close after 2000 ms of the engine
-// clock; Custom.bmp in the start folder replaces the standard look.
+// clock, the splash's counted from the application loop's first pass; Custom.bmp in the start folder
+// replaces the standard look.
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include "ide/main/tests/kalbenchkit.h"
 
@@ -21,6 +24,7 @@ void ShowsForTwoSeconds(FakeClock& clock, const std::function<void(int)>& steps)
 TEST_F(About, SplashAndAboutBoxCloseThemselves) {
   QTemporaryDir empty;
   Start(empty.path().toStdString());
+  ApplicationRunning = true;  // the loop begins
   AboutForm()->grab().save(QString(KALBENCH_SHOTS) + "/pub.png");
   for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Shade1", "Shade2"})
     EXPECT_TRUE(Shown(AboutForm(), name)) << name;
@@ -32,6 +36,26 @@ TEST_F(About, SplashAndAboutBoxCloseThemselves) {
   ShowFormByName("PUB");  // as the menu's "A Propos"
   Steps(1);
   ShowsForTwoSeconds(clock, steps);
+}
+
+// The splash shows while the other forms load, which may take longer than its two seconds: it stays two
+// seconds of the loop, on the screen as painted there.
+TEST_F(About, SplashStaysTwoSecondsOfTheLoopAfterASlowStart) {
+  QTemporaryDir empty;
+  Start(empty.path().toStdString());
+  clock.now += 2500;  // the other forms loading
+  ApplicationRunning = true;
+  Steps(2);
+  ASSERT_TRUE(AboutForm()->isVisible()) << "the loop's first passes leave the splash";
+  const QImage onScreen = QGuiApplication::primaryScreen()->grabWindow(AboutForm()->winId()).toImage();
+  EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), AboutForm()->grab().toImage().convertToFormat(QImage::Format_RGB32))
+      << "what the screen shows of the splash is its painted picture";
+  clock.pause = 1900;
+  Steps(1);
+  EXPECT_TRUE(AboutForm()->isVisible());
+  clock.pause = 200;
+  Steps(2);
+  EXPECT_FALSE(AboutForm()->isVisible()) << "gone two seconds into the loop";
 }
 
 TEST_F(About, CustomPictureInTheStartFolder) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "unit32/engine/resources.h"
+#include "unit32/engine/transparentcolour.h"
 
 namespace {
 
@@ -43,6 +44,25 @@ TEST(Bitmaps, TreePicturesKeepTheirPaperWhereWhiteIsTransparent) {
         transparent |= qAlpha(pixel) == 0;
       }
     EXPECT_TRUE(transparent);
+  }
+}
+
+// A bitmap button leaves out the colour of its picture's bottom-left pixel: that pixel is the background,
+// transparent or of a colour the drawing never uses, so every drawn pixel stays.
+TEST(Bitmaps, ButtonPicturesKeepEveryDrawnPixelOnAButton) {
+  for (const QString& name : Names(TOOLBAR_NAMES)) {
+    SCOPED_TRACE(name.toStdString());
+    const QImage image = Picture(name).convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = WithoutCornerColour(image);
+    int drawn = 0, lost = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) == 0) continue;
+        ++drawn;
+        lost += shown.pixel(x, y) != image.pixel(x, y);
+      }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(lost, 0);
   }
 }
 

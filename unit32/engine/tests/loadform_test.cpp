@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "harness.h"
 #include "unit32/controls/tsimple.h"
@@ -66,6 +67,26 @@ TEST_F(LoadFormTest, HeaderMakesTheWindow) {
   EXPECT_FALSE(form->isVisible());  // forms load hidden
   EXPECT_EQ(form->Client()->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
   EXPECT_EQ(MainHMIForm, form);  // the first form is the main form
+}
+
+// The program's other windows show owned by its main window, and wide enough for their whole caption;
+// a fixed window stays fixed at its new width.
+TEST_F(LoadFormTest, ShownWindowsAreOwnedByTheMainWindowAndHoldTheirCaption) {
+  HmiForm* main = Unit("CYCLE").form;
+  HmiForm* dialog = Unit("DIALOG").form;
+  main->show();
+  ShowFormByName("DIALOG");
+  ASSERT_TRUE(dialog->windowHandle());
+  EXPECT_EQ(dialog->windowHandle()->transientParent(), main->windowHandle());
+  EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+  EXPECT_EQ(main->windowType(), Qt::Window);
+  EXPECT_EQ(dialog->width(), 200) << "its caption fits";
+
+  dialog->hide();
+  dialog->setWindowTitle("Modèles de Variables Disponibles");
+  ShowFormByName("DIALOG");
+  EXPECT_GE(dialog->width(), CaptionWidth(dialog->windowTitle()));
+  EXPECT_EQ(dialog->minimumWidth(), dialog->maximumWidth()) << "a fixed border stays fixed";
 }
 
 TEST_F(LoadFormTest, ParentsChainsAndAnUnregisteredClass) {

@@ -132,6 +132,29 @@ TEST_F(Prompt, RealBoxAnswersEnterWithItsDefaultButton) {
   EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerCancel);
 }
 
+// A short question under a long caption: the box is as wide as the caption needs in its title bar.
+TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  const struct {
+    QString caption, text;
+    int flags;
+  } boxes[] = {{"Effacement de toutes les taches", "Confirmez ?", MessageBoxYesNo | MessageBoxQuestion},
+               {"Programme MARCHE_POMPE_1 Modifié", "Voulez vous sauvegarder ?", MessageBoxYesNoCancel},
+               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation}};
+  for (const auto& [caption, text, flags] : boxes) {
+    SCOPED_TRACE(caption.toStdString());
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_TRUE(dialog);
+      width = dialog->width();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    PromptMessage(caption, text, flags);
+    EXPECT_GE(width, CaptionWidth(caption));
+  }
+}
+
 TEST_F(Prompt, RealInputBoxKeepsTheValueWhenCancelled) {
   SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
   QString value = "12";
