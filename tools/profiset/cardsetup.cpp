@@ -17,23 +17,7 @@ const std::array<uint16_t, 65> IsaCandidatePorts = {
 
 namespace {
 
-const char* const CardKey = "SOFTWARE\\BREVANE\\PBK210";
 const char* const PciCardDescription = "Profibus Card PBK210 PCI Brevane";
-constexpr uint16_t LastBase = 0xFFF8;  // the UART takes eight ports
-
-// A decimal value of the card key within max; false (value unchanged, problem described) otherwise.
-bool ReadDecimal(const char* name, uint32_t max, uint32_t& value, std::vector<CardMessage>& problems) {
-  std::string text;
-  if (!platform::regReadString(CardKey, name, text)) return false;
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || text[0] == '-' || text[0] == '+' || text[0] == ' ' || v > max) {
-    problems.push_back({InvalidCardValue, {name, text}});
-    return false;
-  }
-  value = uint32_t(v);
-  return true;
-}
 
 void FlushUartFifos(UartPort& uart) {
   uart.Write(2, 0x07);
@@ -76,25 +60,13 @@ void SendIdlePattern(DpMaster& master) {
 
 }  // namespace
 
-void LoadCardSettings(CardSettings& settings, std::vector<CardMessage>& problems) {
-  if (!platform::regKeyExists(CardKey)) return;
-  uint32_t port = settings.port;
-  if (ReadDecimal("Adresse", LastBase, port, problems)) settings.port = uint16_t(port);
-  ReadDecimal("Speed", 0xFFFFFFFFu, settings.speed, problems);
-}
-
-bool SaveCardSettings(const CardSettings& settings) {
-  return platform::regWriteString(CardKey, "Adresse", std::to_string(settings.port)) &&
-         platform::regWriteString(CardKey, "Speed", std::to_string(settings.speed));
-}
-
 std::optional<uint16_t> ParsePortText(const std::string& text) {
   std::string hex = TrimBlanks(text);
   if (!hex.empty() && hex[0] == '$') hex.erase(0, 1);
   if (hex.empty() || hex.size() > 4 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
     return std::nullopt;
   const unsigned long port = std::strtoul(hex.c_str(), nullptr, 16);
-  if (port == 0 || port > LastBase) return std::nullopt;
+  if (port == 0 || port > LastCardBase) return std::nullopt;
   return uint16_t(port);
 }
 

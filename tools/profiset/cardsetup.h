@@ -1,6 +1,5 @@
 #pragma once
-// The PBK210 card as Profiset sets it up: its settings in the registry store (where the DP master reads
-// them too), where the card is (the PCI card by its description, an ISA card by its switch positions),
+// The PBK210 card as Profiset sets it up: where the card is (the PCI card by its description, an ISA card by its switch positions),
 // the UART's frame and rate, the loop-back test and the bus scan. Every wait goes through the master's
 // clock and is bounded.
 #include <array>
@@ -11,24 +10,15 @@
 #include <vector>
 
 #include "tools/profiset/dp/cardresources.h"
+#include "tools/profiset/dp/cardsettings.h"
 #include "tools/profiset/dp/dpclock.h"
 #include "tools/profiset/dp/dpmaster.h"
 #include "tools/profiset/dp/uartport.h"
-
-struct CardSettings {
-  uint16_t port = 0;  // I/O base of the UART; 0: none
-  uint32_t speed = 1500000;
-};
 
 // The supported bit rates, in the order of the speed list.
 extern const std::array<uint32_t, 7> CardSpeeds;
 // The ISA switch positions, in the order detection tries them.
 extern const std::array<uint16_t, 65> IsaCandidatePorts;
-
-// PBK210's "Adresse" and "Speed" when the key exists. A value that is not a decimal number, or a port
-// past the space, keeps the previous one and is described in problems.
-void LoadCardSettings(CardSettings& settings, std::vector<CardMessage>& problems);
-bool SaveCardSettings(const CardSettings& settings);
 
 // A typed address: trimmed, read as hexadecimal with or without a leading "$"; nothing when it is not a
 // port base of eight ports.

@@ -25,6 +25,7 @@
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
@@ -184,6 +185,9 @@ void SaveAndGenerateModbus() {
     BeginWaitCursor();
     const ModbusGeneration g = GenerateModbusUnit(settings, grid);
     EndWaitCursor();
+    // The environment's project tree lists the driver's files. Marked once they are written: a message
+    // box above (a global that does not compile) lets the tree rebuild before they exist.
+    if (inEnvironment) ProjectTreeChanged = true;
     MarkIncompleteRows(g.collected.incomplete);
     TakeGridModified();
     QStringList told;

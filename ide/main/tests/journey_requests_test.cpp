@@ -3,6 +3,7 @@
 // tool-bar button; the saved configuration and the generated driver unit hold it.
 #include <QListWidget>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include "tools/shared/pagecontrol.h"
 
@@ -137,7 +138,9 @@ TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
 }
 
 // The set-up window stays beside the environment's variable list: its pages change, and a word and a
-// boolean dragged from them land in the request row by its type. Closing the window offers the driver.
+// boolean dragged from them land in the request row by its type. A save lists the driver's source in the
+// project tree while the window stays open, the mouse never over the tree; closing the window offers the
+// driver.
 TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   StartKalbench();
   Answer("", AnswerNo);
@@ -176,7 +179,13 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   EXPECT_EQ(CellText(window, "Window1", 4, 1), u"MOTS[1]");
   EXPECT_EQ(CellText(window, "Window1", 5, 1), u"MARCHE");
 
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  ASSERT_TRUE(tree);
+  auto listed = [tree] { return !tree->findItems("PCMODBUS", Qt::MatchExactly | Qt::MatchRecursive).empty(); };
+  ASSERT_FALSE(listed());
   Click(Widget(window, "Button6"));
+  EXPECT_TRUE(StepUntil(listed, 3000)) << "the tree lists the driver's source";
+  EXPECT_TRUE(window->isVisible());
   Click(Widget(window, "Button2"));
   ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
   Steps(3);

@@ -2,31 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "platform/registry.h"
+#include "tools/profiset/dp/cardsettings.h"
 
 namespace {
 
-const char* const CardKey = "SOFTWARE\\BREVANE\\PBK210";
 const char* const ProjectKey = "SOFTWARE\\BREVANE\\QLCONTACT";
 constexpr unsigned MasterSsap = 62;
-
-// A decimal value of the card key; false (value unchanged) when missing or not a number.
-bool ReadNumber(const char* name, uint32_t& value, CardMessage& problem) {
-  std::string text;
-  if (!platform::regReadString(CardKey, name, text)) return false;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || text[0] == '-' || v > 0xFFFFFFFFull) {
-    problem = {InvalidCardValue, {name, text}};
-    return false;
-  }
-  value = uint32_t(v);
-  return true;
-}
 
 }  // namespace
 
@@ -37,17 +22,11 @@ DpMaster::DpMaster(DpClock& clock) : clock_(clock) {
 }
 
 void DpMaster::ReadCardSettings() {
-  if (!platform::regKeyExists(CardKey)) return;
-  uint32_t base = uart_.Base();
-  CardMessage problem;
-  if (ReadNumber("Adresse", base, problem)) {
-    if (base <= 0xFFF8) uart_.SetBase(uint16_t(base));
-    else problem = {CardBasePastPorts, {std::to_string(base)}};
-  }
-  if (!problem.text.empty()) report_(problem);
-  problem = {};
-  ReadNumber("Speed", bitRate_, problem);
-  if (!problem.text.empty()) report_(problem);
+  CardSettings card{uart_.Base(), bitRate_};
+  std::vector<CardMessage> problems;
+  LoadCardSettings(card, problems);
+  for (const CardMessage& problem : problems) report_(problem);
+  SetCard(card.port, card.speed);
 }
 
 void DpMaster::SetCard(uint16_t base, uint32_t bitsPerSecond) {

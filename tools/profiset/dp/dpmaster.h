@@ -25,7 +25,8 @@ class DpMaster {
   void SetReporter(std::function<void(const CardMessage&)> report) { report_ = std::move(report); }
   void SetProjectFolder(const std::string& folder) { folder_ = folder; }
 
-  // Card settings from PBK210's "Adresse" and "Speed"; a value that is not a number keeps the previous one.
+  // Card settings from the registry store (LoadCardSettings); a refused value keeps the previous one and
+  // is reported.
   void ReadCardSettings();
   void SetCard(uint16_t base, uint32_t bitsPerSecond);
   uint16_t Base() const { return uart_.Base(); }

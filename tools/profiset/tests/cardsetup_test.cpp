@@ -41,7 +41,9 @@ TEST_F(CardSetup, SettingsRoundTripAndBadValuesKeepThePreviousOnes) {
     const char* adresse;
     const char* speed;
   };
-  for (const Case& c : {Case{"2a8", "fast"}, Case{"", "-5"}, Case{"65535", "1.5"}, Case{"680x", "99999999999"}}) {
+  // Digits only: no sign, no blank, within the port space and 32 bits.
+  for (const Case& c : {Case{"2a8", "fast"}, Case{"", "-5"}, Case{"65535", "1.5"}, Case{"680x", "99999999999"},
+                        Case{"+680", " 187500"}}) {
     SCOPED_TRACE(c.adresse);
     platform::regWriteString(CardKey, "Adresse", c.adresse);
     platform::regWriteString(CardKey, "Speed", c.speed);
