@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
-#include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -24,7 +23,6 @@ ObjectList objects;
 HandlerList handlers;
 bool customPicture = false;
 uint32_t shownAt = 0;
-bool timedInLoop = false;
 
 void ShowUnlessCustom(bool shownWithCustom) {
   (shownWithCustom == customPicture) ? ShowObject() : HideObject();
@@ -37,18 +35,13 @@ void SetUntranslated(const std::string& utf8) {
   TranslationOn = true;
 }
 
-// Text1: the title, and the timing of every showing. The splash shows while the other forms load, when
-// no turn of the loop paints it: its two seconds count from the loop's first pass, so that it is seen.
+// Text1: the title, and the timing of every showing: two seconds from the pass in which it was shown.
 void Title() {
   ShowUnlessCustom(false);
   SetUntranslated(ProductName);
   uint32_t now = GetEngineClock().Milliseconds();
-  if (FirstPassFlag || !timedInLoop) {
-    shownAt = now;
-    timedInLoop = ApplicationRunning;
-  } else if (now - shownAt > ShowingMs) {
-    CloseCurrentForm();
-  }
+  if (FirstPassFlag) shownAt = now;
+  else if (now - shownAt > ShowingMs) CloseCurrentForm();
 }
 
 void Notice() {
@@ -84,7 +77,7 @@ bool InitAboutForm() {
   struct stat st;
   customPicture = stat(platform::resolvePath("Custom.bmp").c_str(), &st) == 0;
   CurrentForm = form;
-  ShowFormByName(FormName);  // its first pass, then on the screen
+  ShowFormByName(FormName);  // its first pass, then painted on the screen while the other units start
   return true;
 }
 
@@ -95,7 +88,6 @@ void FreeAboutForm() {
   handlers.clear();
   customPicture = false;
   shownAt = 0;
-  timedInLoop = false;
 }
 
 HmiForm* AboutForm() { return form; }

@@ -1,7 +1,7 @@
 #pragma once
 // PUB, the about box: product title, version and company, or the custom picture Custom.bmp when the
-// start folder holds it. It shows itself as the splash at start-up; every showing closes itself after
-// two seconds of the engine clock, the splash two seconds after the application loop began.
+// start folder holds it. It shows itself, painted, as the splash at start-up; every showing closes
+// itself two seconds of the engine clock after its first pass.
 class HmiForm;
 
 // The unit's start-up: loads the form (false when that fails), binds its handlers, looks for

@@ -1,6 +1,5 @@
 #include "ide/main/kalbenchforms.h"
 
-#include <QApplication>
 #include <cstdio>
 
 #include "editors/grafcet/window/grafcetwindow.h"
@@ -33,6 +32,7 @@
 #include "ide/unittools/unittoolforms.h"
 #include "tools/serlink/serlinkform.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/engine/showonscreen.h"
 #include "unit32/project/projectfolder.h"
 
 bool InitKalbenchForms() {
@@ -42,9 +42,7 @@ bool InitKalbenchForms() {
   }
   // The main window on the screen and painted before the other windows are built: they take most of
   // the start-up. Their first passes still all come before the application loop's first.
-  MainForm()->show();
-  QApplication::sync();
-  QApplication::processEvents();
+  ShowOnScreen(MainForm());
   InitLadderWindows();
   InitGrafcetWindows();
   InitProgramWindows();

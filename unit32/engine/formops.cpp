@@ -19,6 +19,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/engine/showonscreen.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/projecttext.h"
 
@@ -192,8 +193,7 @@ void ShowFormByName(const std::string& name) {
     CurrentForm = caller;
     CurrentObject = callerObject;
     MoveToMonitor(form, monitor);
-    form->setVisible(true);
-    QApplication::processEvents();
+    ShowOnScreen(form);
     FirstPassFlag = caller && caller->OpeningFlag;
   }
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();

@@ -10,6 +10,7 @@
 #include <deque>
 #include <iostream>
 
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/hmiform.h"
 
@@ -34,6 +35,25 @@ ButtonSet ButtonsOf(int flags) {
     case MessageBoxRetryCancel: return {{{B::Retry, AnswerRetry}, {B::Cancel, AnswerCancel}}};
     default: return {{{B::Ok, AnswerOk}}};
   }
+}
+
+// A button's text: French as every text of the system, shown through the dictionary. Yes, No, Abort,
+// Retry and Ignore take their first letter as their key (a plain key presses them in a message box).
+QString ButtonText(int answer) {
+  const struct {
+    int answer;
+    const char16_t* french;
+    bool keyed;
+  } texts[] = {{AnswerOk, FrenchText(u"OK"), false},          {AnswerCancel, FrenchText(u"Annuler"), false},
+               {AnswerAbort, FrenchText(u"Abandonner"), true}, {AnswerRetry, FrenchText(u"Réessayer"), true},
+               {AnswerIgnore, FrenchText(u"Ignorer"), true},   {AnswerYes, FrenchText(u"Oui"), true},
+               {AnswerNo, FrenchText(u"Non"), true}};
+  for (const auto& t : texts)
+    if (t.answer == answer) {
+      QString text = QString::fromStdU16String(Translate(t.french));
+      return t.keyed ? '&' + text : text;
+    }
+  return {};
 }
 
 size_t DefaultIndex(int flags, size_t count) {
@@ -86,7 +106,11 @@ int ShowMessageBox(const PromptRequest& r) {
   }
   ButtonSet set = ButtonsOf(r.flags);
   std::vector<std::pair<QAbstractButton*, int>> made;
-  for (auto [standard, answer] : set.buttons) made.push_back({box.addButton(standard), answer});
+  for (auto [standard, answer] : set.buttons) {
+    QPushButton* button = box.addButton(standard);
+    button->setText(ButtonText(answer));
+    made.push_back({button, answer});
+  }
   box.setDefaultButton(static_cast<QPushButton*>(made[DefaultIndex(r.flags, made.size())].first));
   for (auto [button, answer] : made)
     if (answer == AnswerCancel || made.size() == 1) box.setEscapeButton(button);
@@ -118,10 +142,15 @@ bool PromptText(PromptKind kind, const QString& caption, const QString& label, Q
   PromptRequest r{kind, caption, label, 0, value, {}, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
-    bool ok = false;
-    QString text = QInputDialog::getText(Owner(), caption, label,
-                                         kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    a = PromptAnswer{ok ? AnswerOk : AnswerCancel, text, 0};
+    QInputDialog box(Owner());
+    box.setWindowTitle(caption);
+    box.setLabelText(label);
+    box.setTextEchoMode(kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(value);
+    box.setOkButtonText(ButtonText(AnswerOk));
+    box.setCancelButtonText(ButtonText(AnswerCancel));
+    const bool ok = box.exec() == QDialog::Accepted;
+    a = PromptAnswer{ok ? AnswerOk : AnswerCancel, box.textValue(), 0};
   }
   if (a->button != AnswerOk) return false;
   value = a->value;

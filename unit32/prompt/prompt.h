@@ -63,8 +63,9 @@ bool PromptsEnded();
 // The default button of a message box's flags (the answer to Enter).
 int DefaultMessageBoxButton(int flags);
 
-// Texts are shown as given (callers translate them). Results: the message box's button; true when the
-// dialog was confirmed, with the answer in the variable.
+// Texts are shown as given (callers translate them); the buttons' texts are the layer's own, shown in
+// the user's language through the dictionary. Results: the message box's button; true when the dialog
+// was confirmed, with the answer in the variable.
 int PromptMessage(const QString& caption, const QString& text, int flags);
 bool PromptInput(const QString& caption, const QString& label, QString& value);
 // An input box whose text is masked as it is typed.

@@ -1,9 +1,13 @@
-// The about box: the splash at start-up and every later showing close after 2000 ms of the engine
-// clock, the splash's counted from the application loop's first pass; Custom.bmp in the start folder
-// replaces the standard look.
+// The about box: the splash at start-up, painted while the other forms load, and every later showing
+// close 2000 ms of the engine clock after their first pass; Custom.bmp in the start folder replaces the
+// standard look.
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
 
 #include "ide/main/tests/kalbenchkit.h"
 
@@ -38,24 +42,48 @@ TEST_F(About, SplashAndAboutBoxCloseThemselves) {
   ShowsForTwoSeconds(clock, steps);
 }
 
-// The splash shows while the other forms load, which may take longer than its two seconds: it stays two
-// seconds of the loop, on the screen as painted there.
-TEST_F(About, SplashStaysTwoSecondsOfTheLoopAfterASlowStart) {
-  QTemporaryDir empty;
-  Start(empty.path().toStdString());
-  clock.now += 2500;  // the other forms loading
-  ApplicationRunning = true;
-  Steps(2);
-  ASSERT_TRUE(AboutForm()->isVisible()) << "the loop's first passes leave the splash";
+// A window system that exposes each window some moments after the program showed it, as an X server
+// does once the window manager has framed and mapped it: the first exposure is held back 100 ms.
+class LateExposure : public QObject {
+ public:
+  LateExposure() { qApp->installEventFilter(this); }
+  ~LateExposure() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Expose || !watched->isWindowType() || held_.contains(watched)) return false;
+    held_.insert(watched);
+    QTimer::singleShot(100, this, [window = QPointer<QWindow>(static_cast<QWindow*>(watched))] {
+      if (!window || !window->isVisible()) return;
+      QExposeEvent exposure{QRegion(QRect(QPoint(), window->size()))};
+      QCoreApplication::sendEvent(window, &exposure);
+    });
+    return true;
+  }
+
+ private:
+  QSet<QObject*> held_;
+};
+
+// The splash shows while the other forms load, before the application loop runs: it is on the screen as
+// painted when its unit's start-up ends, and it closes at the loop's first pass when its two seconds
+// passed while the other forms loaded.
+TEST_F(About, SplashIsPaintedWhileTheOtherFormsLoad) {
+  ASSERT_TRUE(InitMainForm());
+  {
+    LateExposure windowManager;
+    ASSERT_TRUE(InitAboutForm());
+  }
+  ASSERT_TRUE(AboutForm()->isVisible());
   const QImage onScreen = QGuiApplication::primaryScreen()->grabWindow(AboutForm()->winId()).toImage();
   EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), AboutForm()->grab().toImage().convertToFormat(QImage::Format_RGB32))
       << "what the screen shows of the splash is its painted picture";
-  clock.pause = 1900;
+
+  clock.now += 2500;  // the other forms loading
+  MainForm()->show();
+  ApplicationRunning = true;
   Steps(1);
-  EXPECT_TRUE(AboutForm()->isVisible());
-  clock.pause = 200;
-  Steps(2);
-  EXPECT_FALSE(AboutForm()->isVisible()) << "gone two seconds into the loop";
+  EXPECT_FALSE(AboutForm()->isVisible()) << "two seconds after its showing";
 }
 
 TEST_F(About, CustomPictureInTheStartFolder) {

@@ -1,7 +1,9 @@
-// Texts a person reads whole: a long name typed in the live watch page, and the underscores of the names
-// in the cross-reference list.
+// Texts a person reads whole: a long name typed in the live watch page, the underscores of the names in
+// the cross-reference list, and a question's buttons in the user's language.
 #include <QFontMetrics>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <optional>
 
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/grid/tqlgrid.h"
@@ -58,5 +60,50 @@ TEST_F(TextsJourney, CrossReferencesKeepTheUnderscoresOfTheNames) {
   ASSERT_TRUE(plain);
   EXPECT_GT(LowestInk(list, underscored), LowestInk(list, plain)) << "the underscore shows below the line of text";
 }
+
+// The question's buttons read in the user's language, as every other text: the locale chooses it.
+struct BoxLanguage {
+  const char* locale;
+  QStringList buttons;  // Yes, No, Cancel
+};
+void PrintTo(const BoxLanguage& language, std::ostream* out) { *out << language.locale; }
+
+class BoxButtonsJourney : public TextsJourney, public testing::WithParamInterface<BoxLanguage> {
+ protected:
+  void SetUp() override {
+    TextsJourney::SetUp();
+    if (const char* all = getenv("LC_ALL")) saved_ = all;
+    setenv("LC_ALL", GetParam().locale, 1);
+    InitDictionaries(ProgramFolder);
+  }
+  void TearDown() override {
+    saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL");
+    TextsJourney::TearDown();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_P(BoxButtonsJourney, TheQuestionsButtonsReadInTheUsersLanguage) {
+  StartKalbench();
+  const std::string before = ProjectFolder;
+  const QString cancel = GetParam().buttons.back();
+  PressInNextBox(cancel);
+  Choose(14);  // "Gestion de Projets": the closing of the project is confirmed first
+  QStringList read = BoxButtons, expected = GetParam().buttons;
+  read.sort();
+  expected.sort();
+  EXPECT_EQ(read.join(", ").toStdString(), expected.join(", ").toStdString());
+  EXPECT_FALSE(Form("EPROJET")->isVisible()) << cancel.toStdString() << " keeps the project open";
+  EXPECT_EQ(ProjectFolder, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, BoxButtonsJourney,
+                         testing::Values(BoxLanguage{"fr_FR.UTF-8", {"Oui", "Non", "Annuler"}},
+                                         BoxLanguage{"C.UTF-8", {"Yes", "No", "Cancel"}}),
+                         [](const testing::TestParamInfo<BoxLanguage>& info) {
+                           return info.index == 0 ? std::string("French") : std::string("English");
+                         });
 
 }  // namespace

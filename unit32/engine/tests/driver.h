@@ -3,11 +3,13 @@
 // path (the engine's latches, focus on click, the window a click activates), the engine runs a pass
 // between the steps of a gesture as the application loop would, and pictures of the windows are saved
 // beside the test program. Inside a modal form's own loop, a Script plays one step per turn of that loop.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -333,6 +335,41 @@ class DriverTest : public EngineTest {
       return PromptAnswer{r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags)};
     });
   }
+  // The next message box shows for real (nobody answers it for the test; the other prompts are
+  // cancelled): once it is on the screen the texts of its buttons are noted in BoxButtons as a person
+  // reads them, and the button that reads press is clicked.
+  void PressInNextBox(const QString& press) {
+    SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      if (r.kind == PromptKind::Message) return std::nullopt;
+      return PromptAnswer{AnswerCancel};
+    });
+    struct BoxWatch : QObject {
+      BoxWatch(QString press, QStringList& read) : press(std::move(press)), read(read) {}
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || event->type() != QEvent::Show || done) return false;
+        done = true;
+        QTimer::singleShot(0, box, [this, box] {
+          read.clear();
+          QAbstractButton* pressed = nullptr;
+          for (QAbstractButton* button : box->buttons()) {
+            read << button->text().remove('&');
+            if (read.back() == press) pressed = button;
+          }
+          if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+          else box->reject();  // no such button: the box goes, as by Escape
+        });
+        return false;
+      }
+      QString press;
+      QStringList& read;
+      bool done = false;
+    };
+    boxWatch_ = std::make_unique<BoxWatch>(press, BoxButtons);
+    qApp->installEventFilter(boxWatch_.get());
+  }
+  QStringList BoxButtons;
+
   // The window manager's part in showing a window, for the tests that depend on it: a window shown the
   // usual way becomes the active window once the program's own calls of that turn are done (the window
   // manager's answer comes later than they), unless it was shown without taking the activation or takes
@@ -365,4 +402,5 @@ class DriverTest : public EngineTest {
 
  private:
   std::unique_ptr<QObject> windowManager_;
+  std::unique_ptr<QObject> boxWatch_;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -153,6 +155,44 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
     PromptMessage(caption, text, flags);
     EXPECT_GE(width, CaptionWidth(caption));
   }
+}
+
+// Every button set of the message boxes, and the input box's, in French and in English through the shipped
+// dictionary.
+TEST_F(Prompt, ButtonsReadInTheUsersLanguage) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
+  const struct {
+    int flags;
+    QString french, english;
+  } sets[] = {{MessageBoxOk, "OK", "OK"},
+              {MessageBoxOkCancel, "Annuler OK", "Cancel OK"},
+              {MessageBoxAbortRetryIgnore, "Abandonner Ignorer Réessayer", "Abort Ignore Retry"},
+              {MessageBoxYesNoCancel, "Annuler Non Oui", "Cancel No Yes"},
+              {MessageBoxYesNo, "Non Oui", "No Yes"},
+              {MessageBoxRetryCancel, "Annuler Réessayer", "Cancel Retry"},
+              {-1, "Annuler OK", "Cancel OK"}};  // the input box
+  for (int language : {1, 2}) {
+    LanguageColumn = language;
+    for (const auto& set : sets) {
+      SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(set.flags));
+      QStringList read;
+      QTimer::singleShot(0, [&read] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+          if (button->isVisible()) read << button->text().remove('&');
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      QString value;
+      if (set.flags < 0) PromptInput("Saut", "Etape :", value);
+      else PromptMessage("Question", "Encore ?", set.flags);
+      read.sort();
+      EXPECT_EQ(read.join(' ').toStdString(), (language == 1 ? set.french : set.english).toStdString());
+    }
+  }
+  LanguageColumn = 1;
+  ProgramDictionary.clear();
 }
 
 TEST_F(Prompt, RealInputBoxKeepsTheValueWhenCancelled) {
