@@ -101,6 +101,25 @@ std::string TranslateUtf8(const std::string& utf8) {
   return platform::wideToUtf8(Translate(platform::utf8ToWide(utf8)));
 }
 
+std::string FillPieces(std::string_view text, const std::vector<std::string>& pieces) {
+  std::string filled;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const size_t piece = mark ? size_t(text[i + 1] - '1') : pieces.size();
+    if (piece < pieces.size()) {
+      filled += pieces[piece];
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
+std::string TranslateFilled(const std::string& utf8, const std::vector<std::string>& pieces) {
+  return FillPieces(TranslateUtf8(utf8), pieces);
+}
+
 void SelectLanguage() {
   std::string locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -36,6 +36,11 @@ std::u16string TranslateAlways(const std::u16string& text);  // regardless of Tr
 std::u16string TranslateMain(const std::u16string& text);    // the program dictionary, regardless of flags
 std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text);
 std::string TranslateUtf8(const std::string& utf8);          // Translate for UTF-8 text
+// The text with each "%1".."%9" replaced once by the piece of that number; other marks stay.
+std::string FillPieces(std::string_view text, const std::vector<std::string>& pieces);
+// A message built around names and numbers: the text (UTF-8) is translated whole, then filled with the
+// pieces, which are not translated.
+std::string TranslateFilled(const std::string& utf8, const std::vector<std::string>& pieces);
 
 // Marks a French text kept in a table and translated where it is shown, so that the check of the shipped
 // dictionary finds it.
