@@ -30,14 +30,10 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// text is the French name or its translation in any column of the program dictionary (exact compare).
-bool SameInAnyLanguage(const std::string& text, const char* french) {
-  if (text == french) return true;
-  std::u16string key = FoldAccents(platform::utf8ToWide(french)), wide = platform::utf8ToWide(text);
-  for (const TMotsDico& entry : ProgramDictionary)
-    if (entry.Columns[0] == key && std::find(entry.Columns.begin(), entry.Columns.end(), wide) != entry.Columns.end())
-      return true;
-  return false;
+// A cell or setting (Windows-1252) is the French name or its translation in any column of the program
+// dictionary (exact compare).
+bool SameInAnyLanguage(const std::string& ansi, const char* french) {
+  return ::SameInAnyLanguage(platform::ansiToWide(ansi), platform::utf8ToWide(french));
 }
 
 struct TypeFlags {

@@ -1,5 +1,6 @@
 #include "unit32/dictionary/traduit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -99,6 +100,21 @@ std::u16string TranslateMain(const std::u16string& text) { return TranslateWith(
 
 std::string TranslateUtf8(const std::string& utf8) {
   return platform::wideToUtf8(Translate(platform::utf8ToWide(utf8)));
+}
+
+bool SameInAnyLanguage(const std::u16string& text, const std::u16string& french) {
+  if (text == french) return true;
+  const std::u16string key = FoldAccents(french);
+  for (const TMotsDico& entry : ProgramDictionary)
+    if (entry.Columns[0] == key && std::find(entry.Columns.begin(), entry.Columns.end(), text) != entry.Columns.end())
+      return true;
+  return false;
+}
+
+std::u16string ChoiceInThisLanguage(const std::u16string& text, const std::vector<const char16_t*>& french) {
+  for (const char16_t* item : french)
+    if (SameInAnyLanguage(text, item)) return Translate(item);
+  return text;
 }
 
 std::string FillPieces(std::string_view text, const std::vector<std::string>& pieces) {

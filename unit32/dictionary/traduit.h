@@ -42,6 +42,13 @@ std::string FillPieces(std::string_view text, const std::vector<std::string>& pi
 // pieces, which are not translated.
 std::string TranslateFilled(const std::string& utf8, const std::vector<std::string>& pieces);
 
+// Whether text is the French text or one of its translations in the program dictionary.
+bool SameInAnyLanguage(const std::u16string& text, const std::u16string& french);
+// A choice saved as shown under some language (a list's item in a settings file), as the current
+// language shows it: the translation of the first French item that text is in any language; text
+// unchanged when it is none of them.
+std::u16string ChoiceInThisLanguage(const std::u16string& text, const std::vector<const char16_t*>& french);
+
 // Marks a French text kept in a table and translated where it is shown, so that the check of the shipped
 // dictionary finds it.
 constexpr const char* FrenchText(const char* french) { return french; }
