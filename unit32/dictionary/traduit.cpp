@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdlib>
 
 #include "platform/codepage.h"
@@ -62,8 +63,10 @@ std::u16string TakeTabField(std::u16string& line) {
   return field;
 }
 
-std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text) {
-  if (LanguageColumn < 2 || LanguageColumn > 6 || text.empty() || isNumber(text)) return text;
+namespace {
+
+// The translation of a text (not empty, no number) when the dictionary holds it.
+std::optional<std::u16string> Lookup(const TDictionary& dictionary, const std::u16string& text) {
   const size_t language = static_cast<size_t>(LanguageColumn - 1);
   const std::u16string key = FoldAccents(text);
   for (size_t column = 0; column < 6; ++column) {
@@ -77,10 +80,33 @@ std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text
       return result;
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text) {
+  if (LanguageColumn < 2 || LanguageColumn > 6 || text.empty() || isNumber(text)) return text;
+  if (std::optional<std::u16string> found = Lookup(dictionary, text)) return *found;
+  const std::u16string key = FoldAccents(text);
   TMotsDico added;
-  added.Columns[language] = key;
+  added.Columns[static_cast<size_t>(LanguageColumn - 1)] = key;
   dictionary.push_back(std::move(added));
   return key;
+}
+
+std::u16string TranslateMenuItem(const std::u16string& caption) {
+  if (TranslationOn && LanguageColumn >= 2 && LanguageColumn <= 6 && !caption.empty() &&
+      caption.find(u'&') == std::u16string::npos) {
+    try {
+      if (std::optional<std::u16string> command = Lookup(ProgramDictionary, u"&" + caption)) {
+        std::erase(*command, u'&');
+        return *command;
+      }
+    } catch (...) {
+    }
+  }
+  return Translate(caption);
 }
 
 std::u16string Translate(const std::u16string& text) {

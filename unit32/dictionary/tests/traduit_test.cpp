@@ -141,6 +141,19 @@ TEST_F(Dictionary, FilledTextsTranslateTheirFixedPiecesOnly) {
   EXPECT_EQ(TranslateFilled("%2 octets dépassent %1 (%3)", {"W", "4"}), "4 octets dépassent W (%3)");
 }
 
+// A menu item without an accelerator is the command its accelerated form names: "Annuler" in a menu
+// is Undo, where a button's "Annuler" is Cancel. The probe adds nothing to the dictionary.
+TEST_F(Dictionary, MenuItemsAreCommands) {
+  ProgramDictionary = {entry({u"Annuler", u"Cancel"}), entry({u"&Annuler", u"&Undo"}), entry({u"Copier", u"Copy"})};
+  EXPECT_EQ(TranslateMenuItem(u"Annuler"), u"Undo");
+  EXPECT_EQ(TranslateMenuItem(u"&Annuler"), u"&Undo");
+  EXPECT_EQ(TranslateMenuItem(u"Copier"), u"Copy");
+  EXPECT_EQ(Translate(u"Annuler"), u"Cancel");
+  EXPECT_EQ(ProgramDictionary.size(), 3u);
+  LanguageColumn = 1;
+  EXPECT_EQ(TranslateMenuItem(u"Annuler"), u"Annuler");
+}
+
 TEST(DictionaryText, FieldsAndAccents) {
   std::u16string line = u"a\t\tc";
   EXPECT_EQ(TakeTabField(line), u"a");
