@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 
 #include "pascal/link/linkvars.h"
@@ -41,8 +43,11 @@ bool started = false;   // the pass after the first has started the command thre
 bool quitting = false;
 bool blink = false;
 // Without a tray the window is minimised; a window manager may pass over the request while it is still
-// taking the new window on, so it is repeated on the 500 ms ticks until the window is minimised.
+// taking the new window on, so it is repeated on the 500 ms ticks until the window is minimised. The
+// window's passes pause while it is minimised, so the retries end as its state changes: shown again by
+// the user, it stays.
 int minimiseTries = 0;
+QPointer<QWindow> watchedWindow;
 StatusView shown;       // the status the window shows
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
@@ -112,8 +117,14 @@ void Quit() {
 // shows it again. Without one it is minimised, so that it stays within reach.
 void HideToTray() {
   if (!TrayIconAvailable()) {
-    form->showMinimized();
+    if (QWindow* window = form->windowHandle(); window && window != watchedWindow) {
+      watchedWindow = window;
+      QObject::connect(window, &QWindow::windowStateChanged, form, [](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized) minimiseTries = 0;
+      });
+    }
     minimiseTries = 10;
+    form->showMinimized();
     return;
   }
   form->CloseAllowed = true;

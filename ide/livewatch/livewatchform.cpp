@@ -50,7 +50,7 @@ constexpr uint32_t Navy = 0x800000, Purple = 0x800080, Black = 0;
 constexpr uint32_t LedOn = 33023, LedOff = 15132390;
 constexpr int16_t KeyDelete = 46;
 constexpr int32_t GridOptions = 143;
-constexpr const char16_t* VisFilter = u"Fichiers Visu";
+constexpr const char16_t* VisFilter = FrenchText(u"Fichiers Visu");
 
 HmiForm* form = nullptr;
 ObjectList objects;

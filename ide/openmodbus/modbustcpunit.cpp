@@ -92,40 +92,43 @@ std::string CheckVariable(const std::string& cell, bool bits, int64_t count, con
   const char* kindName = bits ? "Boolean" : "Word";
   std::string name;
   int64_t index;
-  if (!ParseVariable(cell, name, index)) return "variable \"" + U(cell) + "\" : nom ou indice invalide";
+  if (!ParseVariable(cell, name, index)) return TranslateFilled("variable \"%1\" : nom ou indice invalide", {U(cell)});
   auto found = globals.find(name);
-  if (found == globals.end()) return "variable " + name + " : pas une variable globale";
+  if (found == globals.end()) return TranslateFilled("variable %1 : pas une variable globale", {name});
   const ModbusTcpGlobal& g = found->second;
   if (Is(g.type, pt::Array)) {
-    if (!Is(g.elemType, kind)) return "variable " + name + " : pas un tableau de " + kindName;
+    if (!Is(g.elemType, kind)) return TranslateFilled("variable %1 : pas un tableau de %2", {name, kindName});
     const int64_t first = index < 0 ? g.low : index;
-    if (first < g.low || first > g.high) return "variable " + U(cell) + " : indice hors du tableau";
+    if (first < g.low || first > g.high) return TranslateFilled("variable %1 : indice hors du tableau", {U(cell)});
     if (int64_t(g.high) - first + 1 < count)
-      return "variable " + U(cell) + " : moins de " + std::to_string(count) + " éléments";
+      return TranslateFilled("variable %1 : moins de %2 éléments", {U(cell), std::to_string(count)});
     return "";
   }
-  if (index >= 0) return "variable " + U(cell) + " : pas un tableau";
-  if (!Is(g.type, kind)) return "variable " + name + " : pas de type " + kindName;
-  if (count != 1) return "variable " + name + " : un seul élément pour " + std::to_string(count);
+  if (index >= 0) return TranslateFilled("variable %1 : pas un tableau", {U(cell)});
+  if (!Is(g.type, kind)) return TranslateFilled("variable %1 : pas de type %2", {name, kindName});
+  if (count != 1) return TranslateFilled("variable %1 : un seul élément pour %2", {name, std::to_string(count)});
   return "";
 }
 
 std::string CheckCommand(const std::string& cell, const ModbusTcpGlobals& globals) {
   std::string name;
   int64_t index;
-  if (!ParseVariable(cell, name, index)) return "commande \"" + U(cell) + "\" : nom ou indice invalide";
+  if (!ParseVariable(cell, name, index)) return TranslateFilled("commande \"%1\" : nom ou indice invalide", {U(cell)});
   auto found = globals.find(name);
-  if (found == globals.end()) return "commande " + name + " : pas une variable globale";
+  if (found == globals.end()) return TranslateFilled("commande %1 : pas une variable globale", {name});
   const ModbusTcpGlobal& g = found->second;
   const bool array = Is(g.type, pt::Array);
   if (array != (index >= 0) || !Is(array ? g.elemType : g.type, pt::Boolean) ||
       (array && (index < g.low || index > g.high)))
-    return "commande " + U(cell) + " : pas un Boolean";
+    return TranslateFilled("commande %1 : pas un Boolean", {U(cell)});
   return "";
 }
 
-const char* CellLabel(int cell) {
-  return cell == CellAddress ? "adresse" : cell == CellCount ? "nombre" : "esclave";
+// The refusal of a cell that is no number.
+const char* NoNumber(int cell) {
+  return cell == CellAddress ? FrenchText("adresse \"%1\" : pas un nombre")
+         : cell == CellCount ? FrenchText("nombre \"%1\" : pas un nombre")
+                             : FrenchText("esclave \"%1\" : pas un nombre");
 }
 
 struct Line {
@@ -150,13 +153,14 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
                                 const ModbusTcpGlobals& globals, const std::array<std::string, 10>& typeNames) {
   ModbusTcpUnit unit;
   int64_t port, tick;
-  if (!IsIdentifier(name)) return unit.error = "nom de configuration \"" + U(name) + "\" : pas un identificateur", unit;
+  if (!IsIdentifier(name))
+    return unit.error = TranslateFilled("nom de configuration \"%1\" : pas un identificateur", {U(name)}), unit;
   if (!IsIPv4(TrimBlanks(config.address)))
-    return unit.error = "adresse IP \"" + U(config.address) + "\" : quatre nombres de 0 à 255", unit;
+    return unit.error = TranslateFilled("adresse IP \"%1\" : quatre nombres de 0 à 255", {U(config.address)}), unit;
   if (!NumberIn(TrimBlanks(config.port), 1, 65535, port))
-    return unit.error = "port \"" + U(config.port) + "\" : de 1 à 65535", unit;
+    return unit.error = TranslateFilled("port \"%1\" : de 1 à 65535", {U(config.port)}), unit;
   if (!NumberIn(TrimBlanks(config.tick), 1, 3600000, tick))
-    return unit.error = "tick \"" + U(config.tick) + "\" : de 1 à 3600000", unit;
+    return unit.error = TranslateFilled("tick \"%1\" : de 1 à 3600000", {U(config.tick)}), unit;
 
   std::vector<std::string> objects, blocks;
   for (int row = 1; row <= ModbusTcpRows; ++row) {
@@ -174,31 +178,30 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
     if (type == RWMots) objects.push_back("  " + object + ": S_LectureMots;");
     if (cell(CellAddress).empty() || cell(CellCount).empty() || cell(CellVariables).empty()) continue;
 
-    const std::string at = "ligne " + std::to_string(row) + ", ";
+    auto at = [row](const std::string& why) { return TranslateFilled("ligne %1, %2", {std::to_string(row), why}); };
     // A cell that is no number refuses the configuration: it would put other text into the source.
     for (int c : {CellAddress, CellCount, CellSlave})
-      if (!IsDigits(cell(c)))
-        return unit.error = at + CellLabel(c) + " \"" + U(cell(c)) + "\" : pas un nombre", unit;
+      if (!IsDigits(cell(c))) return unit.error = at(TranslateFilled(NoNumber(c), {U(cell(c))})), unit;
     // A number beyond the protocol's limits leaves this row out; the other rows are generated.
     int64_t address, count, slave;
     std::string refused;
     if (!NumberIn(cell(CellAddress), 0, 65535, address))
-      refused = "adresse \"" + U(cell(CellAddress)) + "\" : de 0 à 65535";
+      refused = TranslateFilled("adresse \"%1\" : de 0 à 65535", {U(cell(CellAddress))});
     else if (!NumberIn(cell(CellCount), 1, rule.maxCount, count))
-      refused = "nombre \"" + U(cell(CellCount)) + "\" : de 1 à " + std::to_string(rule.maxCount);
+      refused = TranslateFilled("nombre \"%1\" : de 1 à %2", {U(cell(CellCount)), std::to_string(rule.maxCount)});
     else if (address + count > 65536)
-      refused = "adresse + nombre au-delà de 65536";
+      refused = TranslateUtf8("adresse + nombre au-delà de 65536");
     else if (!NumberIn(cell(CellSlave), 0, 255, slave))
-      refused = "esclave \"" + U(cell(CellSlave)) + "\" : de 0 à 255";
+      refused = TranslateFilled("esclave \"%1\" : de 0 à 255", {U(cell(CellSlave))});
     if (!refused.empty()) {
-      unit.refusedRows.push_back(at + refused);
+      unit.refusedRows.push_back(at(refused));
       continue;
     }
     if (std::string e = CheckVariable(cell(CellVariables), rule.bits, count, globals); !e.empty())
-      return unit.error = at + e, unit;
+      return unit.error = at(e), unit;
     const std::string command = cell(CellCommand);
     if (!command.empty())
-      if (std::string e = CheckCommand(command, globals); !e.empty()) return unit.error = at + e, unit;
+      if (std::string e = CheckCommand(command, globals); !e.empty()) return unit.error = at(e), unit;
 
     const int i = ++unit.requests;
     if (i > 1) blocks.push_back((Line() << "      If LOCAL[" << i - 1 << "] Then").text);
@@ -262,7 +265,7 @@ bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& confi
     std::string error;
     GlobalDeclareResult r = DeclareGlobalVariable(n.name, n.count, "Boolean", error);
     if (r == GlobalDeclareResult::Failed) {
-      caption = "Erreur Compilation Vars globales";
+      caption = FrenchText("Erreur Compilation Vars globales");
       message = error;
       return false;
     }

@@ -28,8 +28,8 @@ struct ModbusTcpUnit {
   std::string text;    // the source, lines ending in CR LF
   int requests = 0;    // complete rows
   int typedRows = 0;   // rows of a known type, complete or not
-  std::string error;   // (UTF-8) the refused value; empty when text is the unit
-  std::vector<std::string> refusedRows;  // (UTF-8) rows left out for a protocol limit, each named
+  std::string error;   // (UTF-8, translated) the refused value; empty when text is the unit
+  std::vector<std::string> refusedRows;  // (UTF-8, translated) rows left out for a protocol limit, each named
 };
 // typeNames are the cells' texts of the ten types as the grid shows them (trimmed).
 ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,

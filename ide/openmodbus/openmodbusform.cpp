@@ -151,9 +151,13 @@ bool LoadModbusConfig(const std::string& name) {
     SetFieldText("Edit3", c.tick);
     tick = std::atoi(c.tick.c_str());
     SelectGrid();
+    // The types are saved as shown: a file saved under another language shows them in this one.
+    const std::vector<const char16_t*> types(std::begin(ModbusTcpTypeNames), std::end(ModbusTcpTypeNames));
     for (int row = 1; row < GridRows; ++row)
-      for (int cell = 0; cell < CellsPerRow; ++cell)
-        SetCellText(cell + 1, row, platform::ansiToWide(c.rows[size_t(row - 1)][size_t(cell)]));
+      for (int cell = 0; cell < CellsPerRow; ++cell) {
+        const std::u16string text = platform::ansiToWide(c.rows[size_t(row - 1)][size_t(cell)]);
+        SetCellText(cell + 1, row, cell == CellType ? ChoiceInThisLanguage(text, types) : text);
+      }
   }
   SelectGrid();
   SetGridRedraw(true);

@@ -1,7 +1,7 @@
 // The shipped dictionary: its file format, one line per French text, and an English text for every text
 // the programs can show. The texts are gathered where they are written: the shipped form and menu
-// sources, the compiler's message table, and every call in the code that translates or shows a literal
-// text (the helpers named below).
+// sources, the compiler's message table, every call in the code that translates or shows a literal
+// text (the helpers named below), and every literal written with an accented letter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +35,7 @@ const std::map<std::string, TextArguments> TextHelpers = {
     {"TranslateMain", {}},
     {"TranslateUtf8", {}},
     {"TranslateAnsi", {}},
+    {"TranslateFilled", {0, 0}},
     {"Tr", {}},
     {"QTr", {}},
     {"Translated", {}},
@@ -69,6 +70,12 @@ const std::map<std::string, TextArguments> TextHelpers = {
     {"SelectOpenFile", {1}},
     {"SelectSaveFile", {}},
     {"AskInput", {}},
+    {"Message", {0, 0}},
+    {"Report", {0, 0}},
+    {"report_", {0, 0}},
+    {"inform", {}},
+    {"Compile", {1, 1}},
+    {"ModeButton", {0, 1}},
 };
 
 // The folders of the programs' code; tests below them are left out.
@@ -154,6 +161,7 @@ struct Token {
   std::string text;      // a word or a mark
   std::u16string value;  // a string literal's characters
   int line;
+  bool bytes = false;  // the literal spells bytes with "\x" escapes: data such as a code-page text
 };
 
 // The tokens of a C++ source that matter here: words, string literals (escapes resolved) and single
@@ -164,6 +172,7 @@ std::vector<Token> Tokenize(const std::string& s) {
   size_t i = 0;
   auto literal = [&](size_t quote) {
     std::u16string value;
+    bool bytes = false;
     std::string run;
     size_t j = quote + 1;
     for (; j < s.size() && s[j] != '"'; ++j) {
@@ -185,6 +194,7 @@ std::vector<Token> Tokenize(const std::string& s) {
           value += u'\r';
           break;
         case 'x': {
+          bytes = true;
           size_t n = 0;
           unsigned code = unsigned(std::stoul(s.substr(j + 1, 4), &n, 16));
           value += char16_t(code), j += n;
@@ -199,7 +209,7 @@ std::vector<Token> Tokenize(const std::string& s) {
       }
     }
     value += platform::utf8ToWide(run);
-    tokens.push_back({Token::Text, {}, value, line});
+    tokens.push_back({Token::Text, {}, value, line, bytes});
     i = j + 1;
   };
   while (i < s.size()) {
@@ -302,6 +312,30 @@ void GatherCall(const std::vector<Token>& t, size_t at, const std::string& file,
   checkArgument(std::min(end, t.size() - 1));
 }
 
+bool HasAccent(const std::u16string& text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7; });
+}
+
+// Every literal with an accented letter, wherever it is written, is a French text for the screen (a
+// table, a variable, a text given to some other call): it is gathered too, so that a text shown through
+// a path the helpers above do not name still needs its entry. Bytes spelt with escapes are data (a
+// link value, the run-time library's month names), and comments of generated Pascal sources ("//...")
+// are file contents.
+void GatherAccentedLiterals(const std::vector<Token>& t, const std::string& file, Gathered& out) {
+  for (size_t j = 0; j < t.size(); ++j) {
+    if (t[j].kind != Token::Text) continue;
+    const size_t first = j;
+    std::u16string value = t[j].value;
+    bool bytes = t[j].bytes;
+    while (j + 1 < t.size() && t[j + 1].kind == Token::Text) {
+      value += t[++j].value;
+      bytes = bytes || t[j].bytes;
+    }
+    if (HasAccent(value) && !bytes && value.rfind(u"//", 0) != 0)
+      out.add(value, file + ":" + std::to_string(t[first].line));
+  }
+}
+
 void GatherCode(Gathered& out) {
   for (const char* folder : CodeFolders) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOURCE_ROOT) / folder)) {
@@ -312,6 +346,7 @@ void GatherCode(Gathered& out) {
       std::vector<Token> tokens = Tokenize(ReadFile(path));
       for (size_t i = 0; i < tokens.size(); ++i)
         if (IsHelperCall(tokens, i)) GatherCall(tokens, i, file, out);
+      GatherAccentedLiterals(tokens, file, out);
     }
   }
 }
@@ -360,6 +395,24 @@ TEST(ShippedDictionary, IsUtf16WithSixColumnsAndOneLinePerFrenchText) {
     for (const auto& e : english) list += " \"" + platform::wideToUtf8(e) + "\"";
     ADD_FAILURE() << "\"" << platform::wideToUtf8(key) << "\" is in the dictionary " << english.size()
                   << " times, English:" << list;
+  }
+}
+
+// A text filled with names and numbers after its translation ("Ligne %1 : %2") needs every mark in its
+// English too, and no other: a missing mark drops a piece, a stray one shows "%3" to the user.
+TEST(ShippedDictionary, EnglishKeepsTheMarksOfFilledTexts) {
+  auto marks = [](const std::u16string& text) {
+    std::multiset<char16_t> found;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == u'%' && text[i + 1] >= u'1' && text[i + 1] <= u'9') found.insert(text[i + 1]);
+    return found;
+  };
+  for (const std::u16string& line : ShippedLines()) {
+    std::u16string rest = line;
+    const std::u16string french = TakeTabField(rest), english = TakeTabField(rest);
+    if (!english.empty() && marks(french) != marks(english))
+      ADD_FAILURE() << "the marks differ: \"" << platform::wideToUtf8(french) << "\" / \"" << platform::wideToUtf8(english)
+                    << "\"";
   }
 }
 

@@ -119,7 +119,8 @@ TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
   EXPECT_TRUE(form->isVisible() && form->isMinimized()) << "without a tray the window is minimised, not hidden";
 
   Restore();
-  Steps(50);
+  Steps(120);
+  EXPECT_FALSE(form->isMinimized()) << "shown again by the user, it stays";
   EXPECT_EQ(Text("Text4"), u"Version 7.04");
   EXPECT_EQ(Text("Text6"), u"Engine Run");
   EXPECT_EQ(Text("Text5"), folder_.u16string());

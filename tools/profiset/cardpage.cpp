@@ -51,7 +51,7 @@ std::u16string Hex(unsigned value, int digits) {
 // The message through the dictionary, its values in place.
 void Report(const CardMessage& problem) {
   PromptMessage(QString::fromStdU16String(Translate(u"Carte PBK210")),
-                QString::fromStdString(FillMessage(TranslateUtf8(problem.text), problem.values)),
+                QString::fromStdString(TranslateFilled(problem.text, problem.values)),
                 MessageBoxOk | MessageBoxInformation);
 }
 

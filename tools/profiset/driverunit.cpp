@@ -8,6 +8,7 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/kpu/kpufile.h"
 #include "platform/replacefile.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/kpuwalk.h"
 
@@ -149,17 +150,18 @@ std::string CheckDriverTable(const SlaveTable& table, const std::string& globals
   for (int i = 1; i <= SlaveTable::Rows; ++i) {
     const SlaveRecord& r = table.Row(i);
     if (!TakesPart(r)) continue;
-    const std::string row = "Ligne " + N(i) + " : ";
     const long room = RoomOf(vars, r.PlcWord());
-    if (room < 0) refuse(row + r.PlcWord() + " absent de MVARGLOB");
-    else if (r.Inputs() > room || r.Outputs() > room) refuse(row + r.PlcWord() + " trop petit (" + N(int(room)) + " octets)");
-    if (!r.Command().empty() && RoomOf(vars, r.Command()) < 0) refuse(row + r.Command() + " absent de MVARGLOB");
+    if (room < 0) refuse(TranslateFilled("Ligne %1 : %2 absent de MVARGLOB", {N(i), r.PlcWord()}));
+    else if (r.Inputs() > room || r.Outputs() > room)
+      refuse(TranslateFilled("Ligne %1 : %2 trop petit (%3 octets)", {N(i), r.PlcWord(), N(int(room))}));
+    if (!r.Command().empty() && RoomOf(vars, r.Command()) < 0)
+      refuse(TranslateFilled("Ligne %1 : %2 absent de MVARGLOB", {N(i), r.Command()}));
     totals[r.Station()].first += r.Inputs();
     totals[r.Station()].second += r.Outputs();
   }
   for (const auto& [station, bytes] : totals) {
-    if (bytes.first > StationInputLimit) refuse("Equipement " + N(station) + " : plus de 128 octets d'entrée");
-    if (bytes.second > DriverBufferBytes) refuse("Equipement " + N(station) + " : plus de 301 octets de sortie");
+    if (bytes.first > StationInputLimit) refuse(TranslateFilled("Equipement %1 : plus de 128 octets d'entrée", {N(station)}));
+    if (bytes.second > DriverBufferBytes) refuse(TranslateFilled("Equipement %1 : plus de 301 octets de sortie", {N(station)}));
   }
   if (!refusals.empty()) refusals.pop_back();
   return refusals;
@@ -171,16 +173,18 @@ bool GenerateDriverUnit(const std::string& folder, const SlaveTable& table, std:
   const std::string source = folder + "/PCBRVDP.Pas", unitFile = folder + "/PCBRVDP.KPU";
   const int32_t oldPeriod = ReadKpuPeriod(unitFile);
   if (platform::replaceFile(source, DriverUnitText(table)) != 0) {
-    error = "Ecriture impossible : " + source;
+    error = TranslateFilled("Ecriture impossible : %1", {source});
     return false;
   }
+  // The compiler's messages are its own, untranslated.
+  const bool translation = TranslationOn;
+  TranslationOn = false;
   Compiler compiler(BuiltinProgram::Profiset);
-  if (!compiler.CompileFile(source)) {
-    error = compiler.errorText;
-    return false;
-  }
-  if (!compiler.WriteKpuFile()) {
-    error = compiler.writeError;
+  const bool compiled = compiler.CompileFile(source);
+  const bool written = compiled && compiler.WriteKpuFile();
+  TranslationOn = translation;
+  if (!written) {
+    error = compiled ? compiler.writeError : compiler.errorText;
     return false;
   }
   if (oldPeriod != -1) WriteKpuPeriod(unitFile, oldPeriod, 0);

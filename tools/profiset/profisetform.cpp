@@ -425,12 +425,8 @@ bool SaveAndGenerate() {
   if (!ok) Message(u"Fichier configuration", Tr(u"Défaut fichier"), MessageBoxOk | MessageBoxInformation);
   else sheet.modified = false;
   std::string error;
-  const bool saved = TranslationOn;
-  TranslationOn = false;
   const bool compiled = GenerateDriverUnit(ProjectFolder, sheet.table, error);
-  if (!compiled) PromptMessage(QString::fromStdU16String(TranslateAlways(u"Erreur")), QString::fromStdString(error),
-                               MessageBoxOk | MessageBoxInformation);
-  TranslationOn = saved;
+  if (!compiled) PromptMessage(Tr(u"Erreur"), QString::fromStdString(error), MessageBoxOk | MessageBoxInformation);
   RegisterServerUnit("PCBRVDP");
   WriteKpuPeriod(ProjectFile("PcBrvdp.KPU"), period, 0);
   SaveWindowCardSettings();

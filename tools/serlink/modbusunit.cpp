@@ -22,19 +22,18 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
+// A cell's text (Windows-1252) in a message (UTF-8).
+std::string U(const std::string& ansi) { return platform::ansiToUtf8(ansi); }
+
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
-// text is the French name or its translation in any column of the program dictionary (exact compare).
-bool SameInAnyLanguage(const std::string& text, const char* french) {
-  if (text == french) return true;
-  std::u16string key = FoldAccents(platform::utf8ToWide(french)), wide = platform::utf8ToWide(text);
-  for (const TMotsDico& entry : ProgramDictionary)
-    if (entry.Columns[0] == key && std::find(entry.Columns.begin(), entry.Columns.end(), wide) != entry.Columns.end())
-      return true;
-  return false;
+// A cell or setting (Windows-1252) is the French name or its translation in any column of the program
+// dictionary (exact compare).
+bool SameInAnyLanguage(const std::string& ansi, const char* french) {
+  return ::SameInAnyLanguage(platform::ansiToWide(ansi), platform::utf8ToWide(french));
 }
 
 struct TypeFlags {
@@ -60,7 +59,7 @@ std::string CheckRow(const RequestRow& cells, const GlobalTable& globals, Modbus
   const TypeFlags* flags = nullptr;
   for (const TypeFlags& t : kTypes)
     if (SameInAnyLanguage(type, t.name)) flags = &t;
-  if (!flags) return "type inconnu « " + type + " »";
+  if (!flags) return TranslateFilled("type inconnu « %1 »", {U(type)});
   r.isRead = flags->isRead;
   r.isWord = flags->isWord;
   r.isInternal = flags->isInternal;
@@ -71,17 +70,18 @@ std::string CheckRow(const RequestRow& cells, const GlobalTable& globals, Modbus
   r.slave = Trim(cells[6]);
   long address, count, slave, room;
   long maxCount = r.isWord ? (r.isRead ? 125 : 123) : (r.isRead ? 2000 : 1968);
-  if (!Number(r.address, 0, 65535, address)) return "adresse « " + r.address + " » hors de 0 à 65535";
+  if (!Number(r.address, 0, 65535, address)) return TranslateFilled("adresse « %1 » hors de 0 à 65535", {U(r.address)});
   if (!Number(r.count, 1, maxCount, count))
-    return "nombre « " + r.count + " » hors de 1 à " + std::to_string(maxCount);
-  if (address + count > 65536) return "les adresses dépassent 65535";
-  if (!Number(r.slave, 1, 247, slave)) return "esclave « " + r.slave + " » hors de 1 à 247";
+    return TranslateFilled("nombre « %1 » hors de 1 à %2", {U(r.count), std::to_string(maxCount)});
+  if (address + count > 65536) return TranslateUtf8("les adresses dépassent 65535");
+  if (!Number(r.slave, 1, 247, slave)) return TranslateFilled("esclave « %1 » hors de 1 à 247", {U(r.slave)});
   std::string why = CheckVariable(r.variable, globals, r.isWord ? pt::Word : pt::Boolean, room);
   if (!why.empty()) return why;
-  if (count > room) return "« " + r.variable + " » n'a que " + std::to_string(room) + " éléments pour " + r.count;
+  if (count > room)
+    return TranslateFilled("« %1 » n'a que %2 éléments pour %3", {U(r.variable), std::to_string(room), r.count});
   if (!r.command.empty()) {
     why = CheckVariable(r.command, globals, pt::Boolean, room);
-    if (!why.empty()) return "commande : " + why;
+    if (!why.empty()) return TranslateFilled("commande : %1", {why});
   }
   return "";
 }
@@ -93,28 +93,29 @@ std::string CheckVariable(const std::string& text, const GlobalTable& globals, u
   std::string name = Upper(Trim(text.substr(0, bracket)));
   bool identifier = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
                     std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-  if (!identifier) return "« " + text + " » n'est pas un nom de variable";
+  if (!identifier) return TranslateFilled("« %1 » n'est pas un nom de variable", {U(text)});
   auto found = globals.find(name);
-  if (found == globals.end()) return "« " + name + " » n'est pas une variable globale";
+  if (found == globals.end()) return TranslateFilled("« %1 » n'est pas une variable globale", {name});
   const GlobalVar& v = found->second;
   const char* typeName = type == pt::Word ? "Word" : "Boolean";
   if (v.type == pt::Array) {
-    if (v.elemType != type) return "« " + name + " » n'est pas un tableau de " + typeName;
+    if (v.elemType != type) return TranslateFilled("« %1 » n'est pas un tableau de %2", {name, typeName});
     long index = v.low;
     if (bracket != std::string::npos) {
       std::string inside = text.substr(bracket + 1);
-      if (inside.empty() || inside.back() != ']') return "« " + text + " » : indice mal écrit";
+      if (inside.empty() || inside.back() != ']') return TranslateFilled("« %1 » : indice mal écrit", {U(text)});
       inside = Trim(inside.substr(0, inside.size() - 1));
       bool negative = !inside.empty() && inside[0] == '-';
-      if (!Number(negative ? inside.substr(1) : inside, 0, 99999999, index)) return "« " + text + " » : indice mal écrit";
+      if (!Number(negative ? inside.substr(1) : inside, 0, 99999999, index))
+        return TranslateFilled("« %1 » : indice mal écrit", {U(text)});
       if (negative) index = -index;
-      if (index < v.low || index > v.high) return "« " + text + " » : indice hors du tableau";
+      if (index < v.low || index > v.high) return TranslateFilled("« %1 » : indice hors du tableau", {U(text)});
     }
     room = v.high - index + 1;
     return "";
   }
-  if (bracket != std::string::npos) return "« " + name + " » n'est pas un tableau";
-  if (v.type != type) return "« " + name + " » n'est pas de type " + typeName;
+  if (bracket != std::string::npos) return TranslateFilled("« %1 » n'est pas un tableau", {name});
+  if (v.type != type) return TranslateFilled("« %1 » n'est pas de type %2", {name, typeName});
   room = 1;
   return "";
 }
@@ -145,7 +146,7 @@ CollectedRequests CollectModbusRequests(const RequestGrid& grid, const GlobalTab
     if (why.empty())
       out.requests.push_back(r);
     else
-      out.refusals.push_back("Ligne " + std::to_string(row) + " : " + why);
+      out.refusals.push_back(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why}));
   }
   return out;
 }

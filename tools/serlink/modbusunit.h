@@ -36,13 +36,14 @@ using GlobalTable = std::map<std::string, GlobalVar>;
 GlobalTable ReadGlobalTable(const std::string& kpuPath);
 // Whether text, "NAME" or "NAME[index]", names a global of the element type (pt::Word or pt::Boolean);
 // room is how many elements follow from there to the array's end (1 for a plain variable). Empty when it
-// does, else the reason.
+// does, else the reason, translated (UTF-8).
 std::string CheckVariable(const std::string& text, const GlobalTable& globals, uint8_t type, long& room);
 
 struct CollectedRequests {
   std::vector<ModbusRequest> requests;
   std::vector<int> incomplete;        // rows with some but not all of Type, Adresse, Nombre, Variables, Esclave
-  std::vector<std::string> refusals;  // "Ligne r : ..." for complete rows that cannot become a request
+  std::vector<std::string> refusals;  // "Ligne r : ..." (translated, UTF-8) for complete rows that cannot
+                                      // become a request
 };
 
 // Rows 1 to 149 in order. A row with Type, Adresse, Nombre, Variables and Esclave filled becomes a request

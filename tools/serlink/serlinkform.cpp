@@ -57,6 +57,7 @@ const int Widths[Cols] = {24, 120, 55, 45, 75, 75, 50, 150};
 const char16_t* const TypeNames[] = {FrenchText(u"Lecture Mot"),         FrenchText(u"Lecture Mot Interne"),
                                      FrenchText(u"Ecriture Mot"),        FrenchText(u"Lecture Bit"),
                                      FrenchText(u"Lecture Bit Interne"), FrenchText(u"Ecriture Bit")};
+const std::vector<const char16_t*> Parities = {FrenchText(u"Paire"), FrenchText(u"Impaire"), FrenchText(u"Sans")};
 const char* const LibraryUnits[] = {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"};
 // The settings lists: Combo7 port, Combo1 speed, Combo5 parity, Combo6 stop bits.
 const char* const SettingLists[] = {"Combo1", "Combo7", "Combo5", "Combo6"};
@@ -145,19 +146,22 @@ RequestGrid GridFromWindow() {
   return grid;
 }
 
+// The parity and the request types are saved as shown: a file saved under another language shows them
+// in this one.
 void LoadConfig() {
   SerlinkSettings settings;
   RequestGrid grid;
   if (LoadSerlinkConfig(ConfigPath(), settings, grid)) {
     SetComboTextOf("Combo1", settings.speed);
     SetComboTextOf("Combo7", settings.port);
-    SetComboTextOf("Combo5", settings.parity);
+    if (SelectFormObject("Combo5")) SetComboText(ChoiceInThisLanguage(platform::ansiToWide(settings.parity), Parities));
     SetComboTextOf("Combo6", settings.stop);
+    const std::vector<const char16_t*> types(std::begin(TypeNames), std::end(TypeNames));
     if (SelectGrid())
       for (int row = 1; row <= SerlinkConfigRows; ++row)
         for (int col = 1; col < Cols; ++col)
-          if (!grid[size_t(row)][size_t(col)].empty())
-            SetCellText(col, row, platform::ansiToWide(grid[size_t(row)][size_t(col)]));
+          if (const std::u16string cell = platform::ansiToWide(grid[size_t(row)][size_t(col)]); !cell.empty())
+            SetCellText(col, row, col == 1 ? ChoiceInThisLanguage(cell, types) : cell);
   }
   SettingsFromWindow();
   if (SelectGrid()) TakeGridModified();
@@ -319,12 +323,12 @@ void QuitButton() {
 
 // A settings list: filled in the first pass; later, a text other than the one last loaded or saved is a
 // change to save.
-void SettingsList(size_t index, std::initializer_list<const char*> items, const char* initial) {
+void SettingsList(size_t index, const std::vector<const char16_t*>& items, const char16_t* initial) {
   if (FirstPassFlag) {
     if (configLoaded) return;
     ClearObjectItems();
-    for (const char* item : items) AddObjectItem(Translate(platform::utf8ToWide(item)));
-    SetComboText(Translate(platform::utf8ToWide(initial)));
+    for (const char16_t* item : items) AddObjectItem(Translate(item));
+    SetComboText(Translate(initial));
     return;
   }
   const std::u16string text = GetComboText();
@@ -512,12 +516,12 @@ bool InitSerlinkForm(bool environment) {
     });
   });
   Bind("Combo1", [] {
-    SettingsList(0, {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "115200", "256000"},
-                 "115200");
+    SettingsList(0, {u"110", u"300", u"600", u"1200", u"2400", u"4800", u"9600", u"19200", u"38400", u"115200", u"256000"},
+                 u"115200");
   });
-  Bind("Combo5", [] { SettingsList(2, {"Paire", "Impaire", "Sans"}, "Sans"); });
-  Bind("Combo6", [] { SettingsList(3, {"1", "2"}, "1"); });
-  Bind("Combo7", [] { SettingsList(1, {"Com1", "Com2", "Com3", "Com4"}, "Com1"); });
+  Bind("Combo5", [] { SettingsList(2, Parities, u"Sans"); });
+  Bind("Combo6", [] { SettingsList(3, {u"1", u"2"}, u"1"); });
+  Bind("Combo7", [] { SettingsList(1, {u"Com1", u"Com2", u"Com3", u"Com4"}, u"Com1"); });
   Bind("ListBox1", [] { ListHandler(true); });
   Bind("ListBox2", [] { ListHandler(false); });
   Bind(Grid, GridHandler);

@@ -73,7 +73,7 @@ void MPopup::Build() {
       separator->setSeparator(true);
       AddStripItem(parent, separator);
     } else if (comma != std::string::npos) {
-      auto* item = new QAction(Translated(line.substr(0, comma)), parent);
+      auto* item = new QAction(QString::fromStdU16String(TranslateMenuItem(platform::ansiToWide(line.substr(0, comma)))), parent);
       uint16_t id = uint16_t(CommandNumber(line.substr(comma + 1)));
       SetMenuItemId(item, id);  // form code finds the item by its command (SetMenuItemEnabled ...)
       QObject::connect(item, &QAction::triggered, [item, id] { RecordMenuCommand(item->text().toStdString(), id); });

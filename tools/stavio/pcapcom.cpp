@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/replacefile.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace fs = std::filesystem;
 
@@ -90,23 +91,22 @@ std::string Refusal(const std::string& words, int bytes, const std::vector<KpuUn
   bool indexed = false;
   long long index = 0;
   if (!ParseVariable(words, name, indexed, index))
-    return "\"" + words + "\" : variable globale attendue (nom ou nom[indice])";
+    return TranslateFilled("\"%1\" : variable globale attendue (nom ou nom[indice])", {words});
   const KpuVar* v = FindGlobal(units, name);
-  if (!v) return name + " n'est pas une variable de MVARGLOB ou SYSPLC";
-  const uint8_t type = pt::Strip(v->type);
-  if (type == pt::ConstInt || type == pt::ConstReal || type == pt::ConstStr || type == pt::IntBool)
-    return name + " n'est pas une variable de MVARGLOB ou SYSPLC";
+  const uint8_t type = v ? pt::Strip(v->type) : 0;
+  if (!v || type == pt::ConstInt || type == pt::ConstReal || type == pt::ConstStr || type == pt::IntBool)
+    return TranslateFilled("%1 n'est pas une variable de MVARGLOB ou SYSPLC", {name});
   long long room = v->size;
   if (type == pt::Array) {
     if (!indexed) index = v->low;
     if (index < v->low || index > v->high)
-      return words + " : indice hors de [" + std::to_string(v->low) + ".." + std::to_string(v->high) + "]";
+      return TranslateFilled("%1 : indice hors de [%2..%3]", {words, std::to_string(v->low), std::to_string(v->high)});
     room = (v->high - index + 1) * (long long)v->elemSize;
   } else if (indexed) {
-    return name + " n'est pas un tableau";
+    return TranslateFilled("%1 n'est pas un tableau", {name});
   }
   if (bytes > room)
-    return std::to_string(bytes) + " octets dépassent " + words + " (" + std::to_string(room) + " octets)";
+    return TranslateFilled("%1 octets dépassent %2 (%3 octets)", {std::to_string(bytes), words, std::to_string(room)});
   return {};
 }
 
@@ -160,8 +160,9 @@ std::vector<std::string> RefusedRows(const StationTable& table, const std::vecto
     const int bytes = words.size() == 1 ? ByteCount(table.Cell(row, BytesColumn)) : -1;
     for (const std::string& variable : words)
       if (const std::string why = Refusal(variable, bytes, units); !why.empty()) {
-        refusals.push_back("Ligne " + std::to_string(row) + " (équipement " + std::to_string(StationOfRow(row)) +
-                           (IsOutputRow(row) ? ", sortie" : ", entrée") + ") : " + why);
+        const char* place = IsOutputRow(row) ? FrenchText("Ligne %1 (équipement %2, sortie) : %3")
+                                             : FrenchText("Ligne %1 (équipement %2, entrée) : %3");
+        refusals.push_back(TranslateFilled(place, {std::to_string(row), std::to_string(StationOfRow(row)), why}));
         break;
       }
   }

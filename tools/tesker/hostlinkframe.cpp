@@ -60,7 +60,7 @@ std::string HostLinkFrame(const std::string& unit, const std::string& command) {
 const char16_t* EndCodeText(const std::string& endCode) {
   for (const EndCode& e : kEndCodes)
     if (endCode == e.code) return e.text;
-  return u"Autres";
+  return FrenchText(u"Autres");
 }
 
 const char16_t* BadAnswerText() { return EndCodeText("A3"); }

@@ -2,6 +2,7 @@
 
 #include "platform/serialport.h"
 #include "tools/tesker/hostlinkframe.h"
+#include "unit32/dictionary/traduit.h"
 
 void HostLinkTester::Reset() {
   ClosePort();
@@ -51,7 +52,7 @@ HostLinkTester::Report HostLinkTester::Cycle(uint32_t nowMs, const TesterLine& l
       ++sent_;
       report.sent = true;
     } else if (!continuous) {
-      report.outcome = u"Erreur ouverture port";
+      report.outcome = FrenchText(u"Erreur ouverture port");
     }
   }
   if (awaiting_ && platform::serialCharAvailable(port_)) {
@@ -75,7 +76,7 @@ HostLinkTester::Report HostLinkTester::Cycle(uint32_t nowMs, const TesterLine& l
     }
   }
   if (awaiting_ && nowMs - sentAt_ > timeout_) {
-    report.outcome = u"Pas de réponse";
+    report.outcome = FrenchText(u"Pas de réponse");
     report.error = true;
     ++errors_;
     EndExchange(continuous);

@@ -53,18 +53,21 @@ std::string CheckRow(const OmronRow& cells, const GlobalTable& globals, OmronReq
   const std::string type = cells[0];
   for (const TypeHeader& t : kTypes)
     if (type == platform::wideToAnsi(Translate(t.name))) r.header = t.header;
-  if (r.header.empty()) return "type inconnu « " + type + " »";
+  if (r.header.empty()) return TranslateFilled("type inconnu « %1 »", {platform::ansiToUtf8(type)});
   r.address = TrimBlanks(cells[1]);
   r.count = LeadingNumber(TrimBlanks(cells[2]));
   r.variable = TrimBlanks(cells[3]);
   r.unit = TrimBlanks(cells[4]);
-  if (!Digits(r.address)) return "adresse « " + r.address + " » : des chiffres seulement";
-  if (!Digits(r.unit) || r.unit.size() > 2) return "esclave « " + r.unit + " » : deux chiffres au plus";
+  if (!Digits(r.address))
+    return TranslateFilled("adresse « %1 » : des chiffres seulement", {platform::ansiToUtf8(r.address)});
+  if (!Digits(r.unit) || r.unit.size() > 2)
+    return TranslateFilled("esclave « %1 » : deux chiffres au plus", {platform::ansiToUtf8(r.unit)});
   long room = 0;
   std::string why = CheckVariable(r.variable, globals, r.header == "RG" ? pt::Boolean : pt::Word, room);
   if (!why.empty()) return why;
   if (r.count > room)
-    return "« " + r.variable + " » n'a que " + std::to_string(room) + " éléments pour " + std::to_string(r.count);
+    return TranslateFilled("« %1 » n'a que %2 éléments pour %3",
+                           {platform::ansiToUtf8(r.variable), std::to_string(room), std::to_string(r.count)});
   return "";
 }
 
@@ -81,7 +84,7 @@ OmronRequests CollectOmronRequests(const OmronGrid& grid, const GlobalTable& glo
     r.row = int(row);
     const std::string why = CheckRow(cells, globals, r);
     if (why.empty()) out.requests.push_back(r);
-    else out.refusals.push_back("Ligne " + std::to_string(row) + " : " + why);
+    else out.refusals.push_back(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why}));
   }
   return out;
 }

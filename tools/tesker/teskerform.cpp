@@ -50,6 +50,7 @@ const char16_t* const WordTypes[] = {FrenchText(u"Lecture Mot (DM)"), FrenchText
                                      FrenchText(u"Lecture Mot (HR)"), FrenchText(u"Ecriture Mot (HR)"),
                                      FrenchText(u"Lecture Mot (TC)")};
 const char16_t* const FlagType = FrenchText(u"Lecture Bit Etat (TC)");
+const std::vector<const char16_t*> Parities = {FrenchText(u"Sans"), FrenchText(u"Impaire"), FrenchText(u"Paire")};
 
 // The objects of each page of the page control "Window1", placed relative to their page.
 const std::vector<std::vector<const char*>> PageObjects = {
@@ -158,18 +159,25 @@ OmronGrid GridFromWindow() {
   return grid;
 }
 
+// The parity and the request types are saved as shown: a file saved under another language shows them
+// in this one.
 void LoadOmronConfig() {
   TeskerSettings settings;
   OmronGrid grid;
   if (!LoadTeskerConfig(ConfigPath(), settings, grid)) return;
   SetComboTextOf("Combo1", settings.speed);
   SetComboTextOf("Combo7", settings.port);
-  SetComboTextOf("Combo5", settings.parity);
+  if (SelectFormObject("Combo5")) SetComboText(ChoiceInThisLanguage(platform::ansiToWide(settings.parity), Parities));
   SetComboTextOf("Combo6", settings.stop);
   SetComboTextOf("Combo8", settings.data);
   if (!SelectGrid()) return;
+  std::vector<const char16_t*> types(std::begin(WordTypes), std::end(WordTypes));
+  types.push_back(FlagType);
   for (int row = 1; row <= TeskerConfigRows; ++row)
-    for (int col = 0; col < Cols; ++col) SetCellText(col, row, platform::ansiToWide(grid[size_t(row)][size_t(col)]));
+    for (int col = 0; col < Cols; ++col) {
+      const std::u16string cell = platform::ansiToWide(grid[size_t(row)][size_t(col)]);
+      SetCellText(col, row, col == 0 ? ChoiceInThisLanguage(cell, types) : cell);
+    }
   TakeGridModified();
   configModified = false;
 }
@@ -205,10 +213,10 @@ void CloseWindow() {
   CloseCurrentForm();
 }
 
-void FillList(std::initializer_list<const char*> items, const char* initial) {
+void FillList(const std::vector<const char16_t*>& items, const char16_t* initial) {
   ClearObjectItems();
-  for (const char* item : items) AddObjectItem(Translate(platform::utf8ToWide(item)));
-  SetComboText(Translate(platform::utf8ToWide(initial)));
+  for (const char16_t* item : items) AddObjectItem(Translate(item));
+  SetComboText(Translate(initial));
 }
 
 void FillNumbers(int last) {
@@ -468,10 +476,10 @@ bool InitTeskerForm() {
     });
   });
   Bind("Button6", EventAlways, [] { OnClick(u"Enregistrer la configuration", [] { SaveAndGenerateOmron(false); }); });
-  Bind("Combo1", EventFirstPass, [] { FillList({"1200", "2400", "4800", "9600", "19200"}, "9600"); });
-  Bind("Combo5", EventFirstPass, [] { FillList({"Sans", "Impaire", "Paire"}, "Sans"); });
-  Bind("Combo6", EventFirstPass, [] { FillList({"1", "2"}, "1"); });
-  Bind("Combo7", EventFirstPass, [] { FillList({"Com1", "Com2", "Com3", "Com4"}, "Com1"); });
+  Bind("Combo1", EventFirstPass, [] { FillList({u"1200", u"2400", u"4800", u"9600", u"19200"}, u"9600"); });
+  Bind("Combo5", EventFirstPass, [] { FillList(Parities, u"Sans"); });
+  Bind("Combo6", EventFirstPass, [] { FillList({u"1", u"2"}, u"1"); });
+  Bind("Combo7", EventFirstPass, [] { FillList({u"Com1", u"Com2", u"Com3", u"Com4"}, u"Com1"); });
   Bind("Combo2", EventAlways, WordList);
   Bind("Combo3", EventAlways, BooleanList);
   Bind("Button1", EventAlways, [] {
@@ -506,17 +514,17 @@ bool InitTeskerForm() {
   Bind("Combo4", EventAlways, [] {
     if (FirstPassFlag) FillNumbers(99);
   });
-  Bind("Combo8", EventFirstPass, [] { FillList({"7", "8"}, "7"); });
+  Bind("Combo8", EventFirstPass, [] { FillList({u"7", u"8"}, u"7"); });
   Bind("Combo9", EventAlways, [] {
     if (FirstPassFlag) FillNumbers(127);
   });
-  Bind("Combo10", EventFirstPass, [] {
-    FillList({"Temporisation", "Temporisation rapide", "Compteur", "Compteur Decompteur"}, "Temporisation");
-  });
+  Bind("Combo10", EventFirstPass, [] { FillList({std::begin(Kinds), std::end(Kinds)}, Kinds[0]); });
   Bind("Button13", EventAlways, [] { PresetButton(true); });
   Bind("Button12", EventAlways, [] { PresetButton(false); });
   Bind("Combo11", EventFirstPass, [] {
-    FillList({"IR", "SR", "HR", "AR", "LR", "TC Mot d'état", "TC Valeur courante", "DM"}, "DM");
+    std::vector<const char16_t*> zones;
+    for (const Zone& zone : Zones) zones.push_back(zone.name);
+    FillList(zones, u"DM");
   });
   Bind("Button14", EventAlways, WriteWordButton);
   Bind("Button15", EventAlways, ReadWordsButton);

@@ -1,6 +1,8 @@
 #include "unit32/dictionary/traduit.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdlib>
 
 #include "platform/codepage.h"
@@ -61,8 +63,10 @@ std::u16string TakeTabField(std::u16string& line) {
   return field;
 }
 
-std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text) {
-  if (LanguageColumn < 2 || LanguageColumn > 6 || text.empty() || isNumber(text)) return text;
+namespace {
+
+// The translation of a text (not empty, no number) when the dictionary holds it.
+std::optional<std::u16string> Lookup(const TDictionary& dictionary, const std::u16string& text) {
   const size_t language = static_cast<size_t>(LanguageColumn - 1);
   const std::u16string key = FoldAccents(text);
   for (size_t column = 0; column < 6; ++column) {
@@ -76,10 +80,33 @@ std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text
       return result;
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text) {
+  if (LanguageColumn < 2 || LanguageColumn > 6 || text.empty() || isNumber(text)) return text;
+  if (std::optional<std::u16string> found = Lookup(dictionary, text)) return *found;
+  const std::u16string key = FoldAccents(text);
   TMotsDico added;
-  added.Columns[language] = key;
+  added.Columns[static_cast<size_t>(LanguageColumn - 1)] = key;
   dictionary.push_back(std::move(added));
   return key;
+}
+
+std::u16string TranslateMenuItem(const std::u16string& caption) {
+  if (TranslationOn && LanguageColumn >= 2 && LanguageColumn <= 6 && !caption.empty() &&
+      caption.find(u'&') == std::u16string::npos) {
+    try {
+      if (std::optional<std::u16string> command = Lookup(ProgramDictionary, u"&" + caption)) {
+        std::erase(*command, u'&');
+        return *command;
+      }
+    } catch (...) {
+    }
+  }
+  return Translate(caption);
 }
 
 std::u16string Translate(const std::u16string& text) {
@@ -99,6 +126,40 @@ std::u16string TranslateMain(const std::u16string& text) { return TranslateWith(
 
 std::string TranslateUtf8(const std::string& utf8) {
   return platform::wideToUtf8(Translate(platform::utf8ToWide(utf8)));
+}
+
+bool SameInAnyLanguage(const std::u16string& text, const std::u16string& french) {
+  if (text == french) return true;
+  const std::u16string key = FoldAccents(french);
+  for (const TMotsDico& entry : ProgramDictionary)
+    if (entry.Columns[0] == key && std::find(entry.Columns.begin(), entry.Columns.end(), text) != entry.Columns.end())
+      return true;
+  return false;
+}
+
+std::u16string ChoiceInThisLanguage(const std::u16string& text, const std::vector<const char16_t*>& french) {
+  for (const char16_t* item : french)
+    if (SameInAnyLanguage(text, item)) return Translate(item);
+  return text;
+}
+
+std::string FillPieces(std::string_view text, const std::vector<std::string>& pieces) {
+  std::string filled;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const size_t piece = mark ? size_t(text[i + 1] - '1') : pieces.size();
+    if (piece < pieces.size()) {
+      filled += pieces[piece];
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
+std::string TranslateFilled(const std::string& utf8, const std::vector<std::string>& pieces) {
+  return FillPieces(TranslateUtf8(utf8), pieces);
 }
 
 void SelectLanguage() {

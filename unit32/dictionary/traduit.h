@@ -36,6 +36,23 @@ std::u16string TranslateAlways(const std::u16string& text);  // regardless of Tr
 std::u16string TranslateMain(const std::u16string& text);    // the program dictionary, regardless of flags
 std::u16string TranslateWith(TDictionary& dictionary, const std::u16string& text);
 std::string TranslateUtf8(const std::string& utf8);          // Translate for UTF-8 text
+// A menu item's caption. A menu item is a command: a caption without an accelerator is first looked up
+// in the program dictionary as its accelerated form ("&" before it), which the dictionary keeps apart
+// from the same word elsewhere ("Annuler" is Cancel on a button, "&Annuler" Undo in a menu), and is
+// shown without the "&"; else it is translated as any text.
+std::u16string TranslateMenuItem(const std::u16string& caption);
+// The text with each "%1".."%9" replaced once by the piece of that number; other marks stay.
+std::string FillPieces(std::string_view text, const std::vector<std::string>& pieces);
+// A message built around names and numbers: the text (UTF-8) is translated whole, then filled with the
+// pieces, which are not translated.
+std::string TranslateFilled(const std::string& utf8, const std::vector<std::string>& pieces);
+
+// Whether text is the French text or one of its translations in the program dictionary.
+bool SameInAnyLanguage(const std::u16string& text, const std::u16string& french);
+// A choice saved as shown under some language (a list's item in a settings file), as the current
+// language shows it: the translation of the first French item that text is in any language; text
+// unchanged when it is none of them.
+std::u16string ChoiceInThisLanguage(const std::u16string& text, const std::vector<const char16_t*>& french);
 
 // Marks a French text kept in a table and translated where it is shown, so that the check of the shipped
 // dictionary finds it.

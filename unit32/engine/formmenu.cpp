@@ -30,11 +30,11 @@ QString TranslatedCaption(const std::string& ansi) {
   return QString::fromStdU16String(Translate(platform::ansiToWide(ansi)));
 }
 
-// An item's caption: the text before the shortcut (after a tab or a "\") is translated alone, and the
-// shortcut follows it after a tab.
+// An item's caption: the text before the shortcut (after a tab or a "\") is translated alone, as a
+// command, and the shortcut follows it after a tab.
 QString TranslatedItemCaption(const std::string& ansi) {
   size_t shortcut = ansi.find_first_of("\t\\");
-  QString text = TranslatedCaption(ansi.substr(0, shortcut));
+  QString text = QString::fromStdU16String(TranslateMenuItem(platform::ansiToWide(ansi.substr(0, shortcut))));
   if (shortcut != std::string::npos)
     text += '\t' + QString::fromStdU16String(platform::ansiToWide(ansi.substr(shortcut + 1)));
   return text;

@@ -11,6 +11,7 @@
 
 #include "ide/openmodbus/openmodbusform.h"
 #include "platform/tests/isolated.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -255,6 +256,26 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   ASSERT_EQ(PromptLog().size(), prompts + 1);
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
   EXPECT_FALSE(form->isVisible());
+}
+
+// The types are saved as shown: a configuration saved under French opens in English.
+TEST_F(OpenModbusWindow, AFileSavedUnderAnotherLanguageShowsItsTypesInTheUsersOne) {
+  std::ofstream(Path("PCOPENMODBUS.TCP"), std::ios::binary)
+      << "10.1.2.3\r\n502\r\nLecture Mots\r\n100\r\n1\r\nMOTS\r\n\r\n1\r\n\r\n2\r\n";
+  TMotsDico words;
+  words.Columns[0] = u"Lecture Mots";
+  words.Columns[1] = u"Read Words";
+  ProgramDictionary = {words};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+    }
+  } restored;
+  LanguageColumn = 2;
+  Open();
+  EXPECT_EQ(Cell(1, 1), u"Read Words");
+  EXPECT_EQ(Cell(4, 1), u"MOTS");
 }
 
 // Printing lists the rows that have a type, four lines each, from a temporary file that does not stay.

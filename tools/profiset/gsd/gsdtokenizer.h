@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "unit32/dictionary/traduit.h"
+
 enum GsdToken : int {
   GsdEnd = 0,
   GsdSymbol = 1,
@@ -22,7 +24,7 @@ class GsdTokenizer {
   static constexpr size_t LineLimit = 350096;
   // Larger files are not read (an outside file held whole in memory).
   static constexpr size_t FileLimit = 16u << 20;
-  static constexpr const char* LineTooLong = "Ligne trop longue";
+  static constexpr const char* LineTooLong = FrenchText("Ligne trop longue");
 
   // Scans text (Windows-1252 bytes) and reads the first token.
   explicit GsdTokenizer(std::string text);

@@ -20,6 +20,7 @@
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formmenu.h"
 #include "unit32/projectui/printtextfile.h"
@@ -245,6 +246,32 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
   Click("Button7");
   EXPECT_EQ(Cell(7, 2), u"");
   EXPECT_EQ(Cell(0, 2), u"2");
+}
+
+// The parity and the request types are saved as shown: a file saved under French opens in English.
+TEST_F(SerlinkWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary)
+      << "9600\r\nCom2\r\nPaire\r\n1\r\nLecture Mot Interne\r\n100\r\n4\r\nMOTS[2]\r\n\r\n1\r\n\r\n";
+  auto entry = [](const char16_t* french, const char16_t* english) {
+    TMotsDico e;
+    e.Columns[0] = french;
+    e.Columns[1] = english;
+    return e;
+  };
+  ProgramDictionary = {entry(u"Paire", u"Even"), entry(u"Sans", u"None"), entry(u"Lecture Mot", u"Read Word"),
+                       entry(u"Lecture Mot Interne", u"Read Internal Word")};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+    }
+  } restored;
+  LanguageColumn = 2;
+  Open();
+  EXPECT_EQ(ComboText("Combo5"), u"Even");
+  EXPECT_EQ(Items("Combo5"), QStringList({"Even", "Impaire", "None"}));
+  EXPECT_EQ(Cell(1, 1), u"Read Internal Word");
+  EXPECT_EQ(Cell(4, 1), u"MOTS[2]");
 }
 
 TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {

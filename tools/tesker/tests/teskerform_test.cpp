@@ -10,6 +10,7 @@
 #include "tools/shared/printqueue.h"
 #include "tools/tesker/teskerprint.h"
 #include "tools/tesker/tests/teskerwindow.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace fs = std::filesystem;
 
@@ -180,6 +181,33 @@ TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
   EXPECT_EQ(File("Tesker.Cfg"), cfg);
   Click("Button1");
   EXPECT_FALSE(form->isVisible()) << "OK saves and closes";
+}
+
+// The parity and the request types are saved as shown: a file saved under French opens in English, and
+// its rows are requests there too.
+TEST_F(TeskerWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {
+  std::ofstream(Path("Tesker.Cfg"), std::ios::binary)
+      << "9600\r\nCom1\r\nImpaire\r\n1\r\n7\r\nLecture Mot (DM)\r\n100\r\n4\r\nMOTS\r\n1\r\n\r\n";
+  auto entry = [](const char16_t* french, const char16_t* english) {
+    TMotsDico e;
+    e.Columns[0] = french;
+    e.Columns[1] = english;
+    return e;
+  };
+  ProgramDictionary = {entry(u"Impaire", u"Odd"), entry(u"Lecture Mot (DM)", u"Read Word (DM)")};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+    }
+  } restored;
+  LanguageColumn = 2;
+  Open();
+  EXPECT_EQ(ComboText("Combo5"), u"Odd");
+  EXPECT_EQ(Cell(0, 1), u"Read Word (DM)");
+  Click("Button6");
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].text.toStdString();
+  EXPECT_NE(File("PCOmron.Pas").find("ExecD('01','RD','0100',4,MOTS"), std::string::npos);
 }
 
 TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {

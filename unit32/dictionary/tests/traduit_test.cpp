@@ -130,6 +130,30 @@ TEST_F(Dictionary, SwitchesAndDictionaries) {
   EXPECT_EQ(ProgramDictionary.size(), 1u);
 }
 
+// The pieces go into the translation where its own marks put them, once each, untranslated.
+TEST_F(Dictionary, FilledTextsTranslateTheirFixedPiecesOnly) {
+  ProgramDictionary = {entry({u"Ligne %1 : %2", u"Row %1: %2"}), entry({u"%2 octets depassent %1", u"%1 is %2 bytes short"}),
+                       entry({u"Oui", u"Yes"})};
+  EXPECT_EQ(TranslateFilled("Ligne %1 : %2", {"3", "Oui %2 100%"}), "Row 3: Oui %2 100%");
+  EXPECT_EQ(TranslateFilled("%2 octets dépassent %1", {"W", "4"}), "W is 4 bytes short");
+  EXPECT_EQ(TranslateFilled("Oui", {"x"}), "Yes");
+  LanguageColumn = 1;
+  EXPECT_EQ(TranslateFilled("%2 octets dépassent %1 (%3)", {"W", "4"}), "4 octets dépassent W (%3)");
+}
+
+// A menu item without an accelerator is the command its accelerated form names: "Annuler" in a menu
+// is Undo, where a button's "Annuler" is Cancel. The probe adds nothing to the dictionary.
+TEST_F(Dictionary, MenuItemsAreCommands) {
+  ProgramDictionary = {entry({u"Annuler", u"Cancel"}), entry({u"&Annuler", u"&Undo"}), entry({u"Copier", u"Copy"})};
+  EXPECT_EQ(TranslateMenuItem(u"Annuler"), u"Undo");
+  EXPECT_EQ(TranslateMenuItem(u"&Annuler"), u"&Undo");
+  EXPECT_EQ(TranslateMenuItem(u"Copier"), u"Copy");
+  EXPECT_EQ(Translate(u"Annuler"), u"Cancel");
+  EXPECT_EQ(ProgramDictionary.size(), 3u);
+  LanguageColumn = 1;
+  EXPECT_EQ(TranslateMenuItem(u"Annuler"), u"Annuler");
+}
+
 TEST(DictionaryText, FieldsAndAccents) {
   std::u16string line = u"a\t\tc";
   EXPECT_EQ(TakeTabField(line), u"a");

@@ -315,13 +315,17 @@ TEST_F(LoadFormTest, MenuFromTheFormsMenuResource) {
 TEST_F(LoadFormTest, MenuItemsTranslateTheCaptionBeforeTheShortcut) {
   FormUnit& unit = Unit("CYCLE");
   LanguageColumn = 2;
-  ProgramDictionary = {{{u"Fichier", u"File"}}, {{u"Ouvrir", u"Open"}}, {{u"Quitter", u"Quit"}}};
+  ProgramDictionary = {{{u"Fichier", u"File"}},   {{u"Ouvrir", u"Open"}},    {{u"Quitter", u"Quit"}},
+                       {{u"Annuler", u"Cancel"}}, {{u"&Annuler", u"&Undo"}}, {{u"&Couper", u"Cu&t"}},
+                       {{u"Couper", u"Cut"}}};
   const std::vector<std::string> script = {"BIDON",
                                            "BIDON",
                                            "POPUP \"Fichier\"",
                                            "BEGIN",
                                            "  MENUITEM \"Ouvrir\tCtrl+O\", 10",
                                            "  MENUITEM \"Quitter\\Alt+Q\", 15",
+                                           "  MENUITEM \"Annuler\tCtrl+Z\", 24",
+                                           "  MENUITEM \"&Couper\", 16",
                                            "END",
                                            "END"};
   BuildMenuFromScript("", &script, unit.form);
@@ -331,9 +335,11 @@ TEST_F(LoadFormTest, MenuItemsTranslateTheCaptionBeforeTheShortcut) {
   ASSERT_EQ(bar.size(), 1);
   EXPECT_EQ(bar[0]->text(), "File");
   QList<QAction*> items = bar[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 2);
+  ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->text(), "Open\tCtrl+O");
   EXPECT_EQ(items[1]->text(), "Quit\tAlt+Q");
+  EXPECT_EQ(items[2]->text(), "Undo\tCtrl+Z") << "a menu's Annuler is the command, not a button's Cancel";
+  EXPECT_EQ(items[3]->text(), "Cu&t");
 }
 
 TEST_F(LoadFormTest, BindingAndSelectingByName) {
