@@ -3,6 +3,7 @@
 // from native code: a STDCALL routine called with the registers a C caller keeps, external routines
 // of a native library receiving an open parameter list and STDCALL arguments.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -36,8 +37,10 @@ class CompiledRun : public testing::Test {
  protected:
   void SetUp() override {
     InitLoader();
-    folder_ = fs::temp_directory_path() / ("kplc-run-" + std::to_string(getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a slash: the folder takes it as a dash, so it is one folder to remove.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder_ = fs::temp_directory_path() / ("kplc-run-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     ProjectFolder = folder_.string();
