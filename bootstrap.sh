@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev:i386 libqscintilla2-qt6-dev
   zlib1g-dev lib32z1-dev libjpeg-dev libpng-dev libasmjit-dev libcrypt-dev libcrypt-dev:i386
   libgtest-dev qemu-user fonts-liberation
+  qt6-translations-l10n  # the toolkit's own dialogs in the user's language
   libwmf-dev libwmf-0.2-7:i386 libwmflite-0.2-7:i386 qt6-svg-dev qt6-svg-dev:i386  # .Wmf pictures
   libmodbus-dev  # the Modbus TCP and RTU peers of the driver tests
 )

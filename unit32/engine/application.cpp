@@ -1,9 +1,13 @@
 #include "unit32/engine/application.h"
 
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QTranslator>
 
 #include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/datetime.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
@@ -128,7 +132,29 @@ bool HmiApplication::notify(QObject* receiver, QEvent* event) {
   return QApplication::notify(receiver, event);
 }
 
+void TranslateToolkit() {
+  // Dictionary columns: French, English, Italian, German, Spanish, the locale's own language.
+  static const char* const codes[] = {"fr", "en", "it", "de", "es"};
+  static QTranslator* installed = nullptr;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  if (LanguageColumn == 2) return;
+  const QString code = LanguageColumn >= 1 && LanguageColumn <= 5 ? QString(codes[LanguageColumn - 1])
+                                                                  : QLocale::system().name();
+  auto* translator = new QTranslator;
+  if (translator->load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator)) {
+    installed = translator;
+  } else {
+    delete translator;
+  }
+}
+
 void RunApplication() {
+  TranslateToolkit();
   if (!MainHMIForm) MainHMIForm = HmiForm::ToolkitMainForm();
   if (MainHMIForm) {
     MainHMIForm->show();

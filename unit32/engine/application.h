@@ -13,7 +13,11 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the main form and runs the engine's idle step until the program ends.
+// Loads the toolkit's own texts (file, colour and print dialogs, edit menus) in the dictionary's
+// language; English needs none.
+void TranslateToolkit();
+// Shows the main form, with the toolkit's texts translated, and runs the engine's idle step until the
+// program ends.
 void RunApplication();
 // Shows the form modally and runs its task on each turn until it is hidden or has a modal result;
 // returns the modal result (cancel when the program ends meanwhile).

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/application.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -193,6 +195,30 @@ TEST_F(Prompt, ButtonsReadInTheUsersLanguage) {
   }
   LanguageColumn = 1;
   ProgramDictionary.clear();
+}
+
+// The toolkit's own file dialog speaks the dictionary's language too: its buttons and labels are French
+// under French, English under English.
+TEST_F(Prompt, FileDialogReadsInTheUsersLanguage) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  for (auto [language, expected] : {std::pair{1, "Annuler Ouvrir"}, std::pair{2, "Cancel Open"}}) {
+    LanguageColumn = language;
+    TranslateToolkit();
+    QStringList read;
+    QTimer::singleShot(0, [&read] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_TRUE(dialog);
+      for (QAbstractButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible()) read << button->text().remove('&');
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QString path = QDir::tempPath();
+    EXPECT_FALSE(PromptOpenFile("Programme", "*.pas", path));
+    read.sort();
+    EXPECT_EQ(read.join(' ').toStdString(), expected) << "language " << language;
+  }
+  LanguageColumn = 1;
+  TranslateToolkit();
 }
 
 TEST_F(Prompt, RealInputBoxKeepsTheValueWhenCancelled) {
