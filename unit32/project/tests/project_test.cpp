@@ -333,8 +333,10 @@ TEST_F(ProjectGlobals, TextRoutines) {
   ASSERT_FALSE(temp.empty());
   EXPECT_EQ(fs::path(temp).filename().string().substr(0, 4), "KPLC");
   EXPECT_TRUE(fs::exists(temp));
-  EXPECT_NE(MakeTempFileName(), temp);
+  const std::string second = MakeTempFileName();
+  EXPECT_NE(second, temp);
   fs::remove(temp);
+  fs::remove(second);
   WriteText(root / "project" / "unit1.pas", "");
   WriteText(root / "project" / "Lad.old.Pas", "");
   fs::create_directory(root / "project" / "folder.pas");

@@ -5,13 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
+// The written files live in a folder of the test process's own, removed when it ends.
+struct GsdFolder {
+  std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / ("kplc-gsd-" + std::to_string(getpid()));
+  GsdFolder() { std::filesystem::create_directories(path); }
+  ~GsdFolder() { std::filesystem::remove_all(path); }
+};
+
 std::string WriteGsd(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  static const GsdFolder folder;
+  std::string path = (folder.path / name).string();
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
