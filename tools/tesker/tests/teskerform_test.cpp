@@ -227,4 +227,28 @@ TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
   EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 1);
 }
 
+// Under English the print's page title is the dictionary's, as the window's texts are.
+TEST_F(TeskerWindow, PrintsItsPageTitleInTheUsersLanguage) {
+  TMotsDico title;
+  title.Columns[0] = FoldAccents(u"Paramétrage Omron");
+  title.Columns[1] = u"Omron Setup";
+  ProgramDictionary = {title};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+      ClearPrintQueue();
+    }
+  } restored;
+  LanguageColumn = 2;
+  OmronGrid grid(51);
+  grid[2] = {"Read Word (DM)", "100", "4", "MOTS", "1", ""};
+  const std::string titles[6] = {"Type", "Address", "Count", "Variables", "Slave", "Comments"};
+  QueueOmronRequests(grid, titles);
+  QStringList texts;
+  for (const PrintCommand& c : QueuedPrintCommands())
+    if (c.Kind == PrintKind::Text) texts << c.Text;
+  EXPECT_TRUE(texts.contains("Omron Setup")) << texts.join('|').toStdString();
+}
+
 }  // namespace
