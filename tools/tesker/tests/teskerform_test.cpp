@@ -205,6 +205,7 @@ TEST_F(TeskerWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne)
   Open();
   EXPECT_EQ(ComboText("Combo5"), u"Odd");
   EXPECT_EQ(Cell(0, 1), u"Read Word (DM)");
+  EXPECT_EQ(Cell(0, 2), u"") << "an empty row stays empty, whatever language lacks a translation";
   Click("Button6");
   EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].text.toStdString();
   EXPECT_NE(File("PCOmron.Pas").find("ExecD('01','RD','0100',4,MOTS"), std::string::npos);
