@@ -370,7 +370,7 @@ TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
 TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
   TMotsDico title;
   title.Columns[0] = FoldAccents(u"Paramétrage Modbus");
-  title.Columns[1] = u"Modbus settings";
+  title.Columns[1] = u"Modbus Setup";
   ProgramDictionary = {title};
   struct French {
     ~French() {
@@ -387,7 +387,7 @@ TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
   QStringList texts;
   for (const PrintCommand& c : QueuedPrintCommands())
     if (c.Kind == PrintKind::Text) texts << c.Text;
-  EXPECT_TRUE(texts.contains("Modbus settings")) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains("Modbus Setup")) << texts.join('|').toStdString();
 }
 
 TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
