@@ -150,6 +150,7 @@ void FillVariableList(const char* combo, uint8_t type) {
 }
 
 void RefreshVariableLists() {
+  if (ProjectFolder.empty()) return;  // no project chosen yet: no global unit to read or extend
   NameList booleans;
   ListKpuArrayVars(ProjectFile("MVARGLOB.KPU"), booleans, pt::Boolean);
   if (!booleans.Contains("APSLAVES") || !booleans.Contains("APDIAG")) {

@@ -130,6 +130,8 @@ std::string TranslateUtf8(const std::string& utf8) {
 
 bool SameInAnyLanguage(const std::u16string& text, const std::u16string& french) {
   if (text == french) return true;
+  // An empty column is a language without a translation, not a translation that reads "".
+  if (text.empty()) return false;
   const std::u16string key = FoldAccents(french);
   for (const TMotsDico& entry : ProgramDictionary)
     if (entry.Columns[0] == key && std::find(entry.Columns.begin(), entry.Columns.end(), text) != entry.Columns.end())

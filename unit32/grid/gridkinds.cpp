@@ -1,6 +1,7 @@
 // What the cell kinds do when opened: the colour palette of a COLOR cell, the drop-down control of a
 // CONTROL cell, and the colour dialog on a cell with its own background.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "platform/codepage.h"
@@ -91,6 +92,7 @@ void TQlGrid::ShowDropDown() {
     combo->showPopup();
   }
   control->setFocus();
+  control->installEventFilter(this);  // Escape closes it (eventFilter)
   // Without an item of the cell's text nothing is highlighted: no choice of another cell shows.
   if (list && list->findItems(text, Qt::MatchExactly).isEmpty()) {
     list->clearSelection();
@@ -98,6 +100,16 @@ void TQlGrid::ShowDropDown() {
     list->scrollToTop();
   }
   DroppedControl = control;
+}
+
+// Escape in the dropped-down control closes it without a choice, as it closes any drop-down list.
+bool TQlGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DroppedControl.data() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    CloseDropDown();
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TQlGrid::CloseDropDown() {

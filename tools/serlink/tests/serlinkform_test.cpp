@@ -366,6 +366,30 @@ TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   EXPECT_TRUE(QDir(project.filePath("Prints")).entryList(QDir::Files).size() == 1);
 }
 
+// Under English the print's page title is the dictionary's, as the window's texts are.
+TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
+  TMotsDico title;
+  title.Columns[0] = FoldAccents(u"Paramétrage Modbus");
+  title.Columns[1] = u"Modbus Setup";
+  ProgramDictionary = {title};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+      ClearPrintQueue();
+    }
+  } restored;
+  LanguageColumn = 2;
+  RequestGrid grid(151);
+  grid[2] = {"", "Read Word", "100", "4", "MOTS[2]", "", "1", ""};
+  const std::string titles[8] = {"", "Type", "Address", "Count", "Variables", "Command", "Slave", "Comments"};
+  QueueModbusRequests(grid, titles);
+  QStringList texts;
+  for (const PrintCommand& c : QueuedPrintCommands())
+    if (c.Kind == PrintKind::Text) texts << c.Text;
+  EXPECT_TRUE(texts.contains("Modbus Setup")) << texts.join('|').toStdString();
+}
+
 TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
   Open();
   for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) std::ofstream(Path(unit)) << "old";

@@ -212,6 +212,20 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
 }
 
 // A project whose globals the Profibus configurator has completed with its station states.
+// Escape leaves an I/O cell's open list without a choice, as any drop-down list does.
+TEST_F(StavioTest, EscapeClosesAnOpenIoListAndKeepsTheCell) {
+  Start();
+  ChooseIo(7, "ListBox1", "Input");
+  ClickCell(grid, 1, 8);
+  const QRect cell = grid->CellRect(1, 8);
+  DoubleClick(grid->viewport(), QPoint(cell.right() - 6, cell.center().y()));
+  ASSERT_TRUE(Widget("ListBox2")->isVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Widget("ListBox2")->isVisible());
+  EXPECT_EQ(Cell(1, 8), u"");
+  EXPECT_EQ(Cell(1, 7), u"Input");
+}
+
 TEST_F(StavioTest, ItsDriverCompilesBesideTheProfibusStationStates) {
   Compile("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n ALPHA : INTEGER;\r\n APSLAVES : ARRAY[0..255] OF Boolean;\r\n"
                           " APDIAG : ARRAY[0..255] OF Boolean;\r\nBEGIN\r\nEND.\r\n");

@@ -205,6 +205,7 @@ TEST_F(TeskerWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne)
   Open();
   EXPECT_EQ(ComboText("Combo5"), u"Odd");
   EXPECT_EQ(Cell(0, 1), u"Read Word (DM)");
+  EXPECT_EQ(Cell(0, 2), u"") << "an empty row stays empty, whatever language lacks a translation";
   Click("Button6");
   EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].text.toStdString();
   EXPECT_NE(File("PCOmron.Pas").find("ExecD('01','RD','0100',4,MOTS"), std::string::npos);
@@ -225,6 +226,30 @@ TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
   Open();
   Click("Button3");
   EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 1);
+}
+
+// Under English the print's page title is the dictionary's, as the window's texts are.
+TEST_F(TeskerWindow, PrintsItsPageTitleInTheUsersLanguage) {
+  TMotsDico title;
+  title.Columns[0] = FoldAccents(u"Paramétrage Omron");
+  title.Columns[1] = u"Omron Setup";
+  ProgramDictionary = {title};
+  struct French {
+    ~French() {
+      LanguageColumn = 1;
+      ProgramDictionary.clear();
+      ClearPrintQueue();
+    }
+  } restored;
+  LanguageColumn = 2;
+  OmronGrid grid(51);
+  grid[2] = {"Read Word (DM)", "100", "4", "MOTS", "1", ""};
+  const std::string titles[6] = {"Type", "Address", "Count", "Variables", "Slave", "Comments"};
+  QueueOmronRequests(grid, titles);
+  QStringList texts;
+  for (const PrintCommand& c : QueuedPrintCommands())
+    if (c.Kind == PrintKind::Text) texts << c.Text;
+  EXPECT_TRUE(texts.contains("Omron Setup")) << texts.join('|').toStdString();
 }
 
 }  // namespace

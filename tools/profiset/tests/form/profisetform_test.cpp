@@ -119,6 +119,16 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
 }
 
+// Started before any project is chosen, the window declares nothing: no global unit at the root is
+// compiled, and no compile error is shown before the user picks a project.
+TEST_F(ProfisetWindow, StartedWithoutAProjectShowsNoCompileError) {
+  ProjectFolder.clear();
+  ClearPromptLog();
+  Open();
+  for (const PromptRequest& r : PromptLog())
+    EXPECT_FALSE(r.text.contains("MVarglob", Qt::CaseInsensitive)) << r.caption.toStdString() << ": " << r.text.toStdString();
+}
+
 TEST_F(ProfisetWindow, AMakersModulesWhoseNamesEndInBlanksGetTheirBytes) {
   Open();
   ChooseGsd("GATEWAY.GSD");
