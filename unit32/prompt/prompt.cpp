@@ -150,6 +150,10 @@ bool PromptText(PromptKind kind, const QString& caption, const QString& label, Q
     box.setTextValue(value);
     box.setOkButtonText(ButtonText(AnswerOk));
     box.setCancelButtonText(ButtonText(AnswerCancel));
+    // As wide as its whole caption, as the message boxes: its layout, made when it is first measured,
+    // takes a spacer of that width.
+    box.sizeHint();
+    if (QLayout* layout = box.layout()) layout->addItem(new QSpacerItem(CaptionWidth(caption), 0));
     const bool ok = box.exec() == QDialog::Accepted;
     a = PromptAnswer{ok ? AnswerOk : AnswerCancel, box.textValue(), 0};
   }

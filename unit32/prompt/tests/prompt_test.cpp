@@ -144,7 +144,9 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
     int flags;
   } boxes[] = {{"Effacement de toutes les taches", "Confirmez ?", MessageBoxYesNo | MessageBoxQuestion},
                {"Programme MARCHE_POMPE_1 Modifié", "Voulez vous sauvegarder ?", MessageBoxYesNoCancel},
-               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation}};
+               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation},
+               {"Saut à une étape", "Etape :", -1},                     // the input box
+               {"Mot de Passe pour Quitter", "Mot de Passe :", -2}};  // the password box
   for (const auto& [caption, text, flags] : boxes) {
     SCOPED_TRACE(caption.toStdString());
     int width = 0;
@@ -154,7 +156,10 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
       width = dialog->width();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    PromptMessage(caption, text, flags);
+    QString value;
+    if (flags == -1) PromptInput(caption, text, value);
+    else if (flags == -2) PromptPassword(caption, text, value);
+    else PromptMessage(caption, text, flags);
     EXPECT_GE(width, CaptionWidth(caption));
   }
 }
