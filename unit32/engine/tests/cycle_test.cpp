@@ -199,7 +199,7 @@ TEST(DateTimeText, TheTimeOfDayCarriesNoTimeZone) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
     RefreshDateTime();
     EXPECT_EQ(TimeText.find("UTC"), std::string::npos) << TimeText;
-    EXPECT_NE(TimeText.find(QTime(CurrentTime).toString("mm").toStdString()), std::string::npos) << TimeText;
+    EXPECT_NE(TimeText.find(CurrentTime.toString("mm").toStdString()), std::string::npos) << TimeText;
   }
   QLocale::setDefault(QLocale::system());
 }
