@@ -180,6 +180,13 @@ void TColMemo::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  // Alt with a character is a menu's key (Alt+Q quits): it types nothing. Ctrl+Alt, with which some
+  // keyboards type characters, and Alt with keys that type nothing go on to the editor.
+  const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+  if (held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   QsciScintilla::keyPressEvent(event);
 }
 

@@ -4,6 +4,7 @@
 // text (the helpers named below), and every literal written with an accented letter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -437,6 +438,42 @@ TEST(ShippedDictionary, HasEnglishForEveryTextTheProgramsShow) {
   std::string problems;
   for (const std::string& p : gathered.problems) problems += "\n  " + p;
   EXPECT_TRUE(problems.empty()) << problems;
+}
+
+// The English help pages quote the captions, buttons and messages as the English screen shows them: a
+// quoted text that is a French dictionary key with another English is one the English user never sees.
+TEST(ShippedDictionary, EnglishHelpQuotesTheEnglishTexts) {
+  TDictionary dictionary;
+  ASSERT_TRUE(LoadDictionary(SHIPPED_DICO, dictionary));
+  auto plain = [](std::u16string text) {  // the key of a menu text, without its accelerator mark
+    text.erase(std::remove(text.begin(), text.end(), u'&'), text.end());
+    return FoldAccents(text);
+  };
+  std::map<std::u16string, std::u16string> englishOf;
+  for (const TMotsDico& entry : dictionary)
+    if (!entry.Columns[1].empty()) englishOf.emplace(plain(entry.Columns[0]), entry.Columns[1]);
+  std::string french;
+  int pages = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SHIPPED_HELP) / "US")) {
+    if (entry.path().extension() != ".htm") continue;
+    ++pages;
+    std::u16string page = platform::utf8ToWide(ReadFile(entry.path()));
+    for (auto [mark, text] : {std::pair<std::u16string, std::u16string>{u"&#39;", u"'"}, {u"&lt;", u"<"},
+                              {u"&gt;", u">"}, {u"&amp;", u"&"}})
+      for (size_t at; (at = page.find(mark)) != std::u16string::npos;) page.replace(at, mark.size(), text);
+    for (size_t open = page.find(u'"'); open != std::u16string::npos; open = page.find(u'"', open + 1)) {
+      const size_t close = page.find(u'"', open + 1);
+      if (close == std::u16string::npos) break;
+      const std::u16string quoted = page.substr(open + 1, close - open - 1);
+      auto english = englishOf.find(plain(quoted));
+      if (english != englishOf.end() && plain(english->second) != plain(quoted))
+        french += "\n  " + entry.path().filename().string() + ": \"" + platform::wideToUtf8(quoted) + "\" reads \"" +
+                  platform::wideToUtf8(english->second) + "\" on the screen";
+      open = close;
+    }
+  }
+  EXPECT_GT(pages, 0);
+  EXPECT_TRUE(french.empty()) << "English help quoting French texts:" << french;
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ void TSAnimate::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), colour_);
   QImage picture = Picture();
   if (!picture.isNull()) {
+    // A picture larger than the control is shown whole, shrunk to fit; a smaller one at its own size.
+    if (picture.width() > width() || picture.height() > height())
+      picture = picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QRect place(QPoint(0, 0), picture.size());
     place.moveCenter(rect().center());
     p.drawImage(place.topLeft(), picture);

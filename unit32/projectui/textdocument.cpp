@@ -74,7 +74,7 @@ void DrawHeaderAndFooter(QPainter& p, const Layout& l, const TextDocument& d, in
   p.setFont(l.title);
   p.drawText(QRect(left, line1, width, title.height()), Qt::AlignLeft, d.HeaderLeft);
   p.drawText(QRect(left, line1, width, title.height()), Qt::AlignRight,
-             Tr("Page") + QStringLiteral(": %1 of %2").arg(page).arg(pages));
+             QString::fromStdString(TranslateFilled("Page : %1 sur %2", {std::to_string(page), std::to_string(pages)})));
   p.drawText(QRect(left, line2, width, title.height()), Qt::AlignLeft, d.ProjectTitle);
   p.setFont(l.date);
   p.drawText(QRect(left, line2, width, date.height()), Qt::AlignRight,

@@ -37,8 +37,9 @@ ButtonSet ButtonsOf(int flags) {
   }
 }
 
-// A button's text: French as every text of the system, shown through the dictionary. Yes, No, Abort,
-// Retry and Ignore take their first letter as their key (a plain key presses them in a message box).
+// A button's text: French as every text of the system, shown through the dictionary also while the
+// caller has switched the translation off around a text it translated itself. Yes, No, Abort, Retry and
+// Ignore take their first letter as their key (a plain key presses them in a message box).
 QString ButtonText(int answer) {
   const struct {
     int answer;
@@ -50,7 +51,7 @@ QString ButtonText(int answer) {
                {AnswerNo, FrenchText(u"Non"), true}};
   for (const auto& t : texts)
     if (t.answer == answer) {
-      QString text = QString::fromStdU16String(Translate(t.french));
+      QString text = QString::fromStdU16String(TranslateAlways(t.french));
       return t.keyed ? '&' + text : text;
     }
   return {};
@@ -149,6 +150,10 @@ bool PromptText(PromptKind kind, const QString& caption, const QString& label, Q
     box.setTextValue(value);
     box.setOkButtonText(ButtonText(AnswerOk));
     box.setCancelButtonText(ButtonText(AnswerCancel));
+    // As wide as its whole caption, as the message boxes: its layout, made when it is first measured,
+    // takes a spacer of that width.
+    box.sizeHint();
+    if (QLayout* layout = box.layout()) layout->addItem(new QSpacerItem(CaptionWidth(caption), 0));
     const bool ok = box.exec() == QDialog::Accepted;
     a = PromptAnswer{ok ? AnswerOk : AnswerCancel, box.textValue(), 0};
   }

@@ -50,9 +50,11 @@ void FreeContainerObjects(HmiObject* container) {
   }
 }
 
+// A form shown again has a first pass again: a button already replaced stays as it is.
 TVXPButton* ReplaceByXPButton() {
   HmiObject* old = CurrentObject;
   if (!old || !CurrentForm) return nullptr;
+  if (auto* replaced = dynamic_cast<TVXPButton*>(old)) return replaced;
   auto* figure = dynamic_cast<FBase*>(old);
   std::u16string text = figure ? figure->GetSourceText() : std::u16string();
   auto* button = new TVXPButton(CurrentForm->Client());

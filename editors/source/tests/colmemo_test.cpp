@@ -247,6 +247,19 @@ TEST_F(ColMemoTest, AnOpenCompletionListKeepsItsKeys) {
   EXPECT_EQ(line, 1);
 }
 
+// A letter with Alt is a menu's key (Alt+Q quits), never typed into the text; a plain letter is typed.
+TEST_F(ColMemoTest, AltLettersAreNotTyped) {
+  SetLines({"one"});
+  editor->setCursorPosition(0, 3);
+  editor->setModified(false);
+  QTest::keyClick(editor.get(), Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(editor.get(), Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor->text(), "one");
+  EXPECT_FALSE(editor->isModified());
+  QTest::keyClick(editor.get(), Qt::Key_Z);
+  EXPECT_EQ(editor->text(), "onez");
+}
+
 TEST_F(ColMemoTest, CaretQueriesForCompletionAndHints) {
   SetLines({"begin { note } Counter := 1;"});
   editor->setCursorPosition(0, 2);

@@ -1,5 +1,6 @@
 // The language choice offscreen: the current language just closes; another is written to ForceLang.txt,
 // the program is asked to end and, once its units are freed, the program starts again in the same folder.
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,6 +94,22 @@ TEST_F(ChangeLangTest, TheCurrentLanguageIsCheckedAndChoosingItJustCloses) {
   EXPECT_FALSE(PendingQuitRequest);
   EXPECT_FALSE(QFile::exists(folder.filePath("ForceLang.txt")));
   EXPECT_FALSE(Restarted(300));
+}
+
+// Each opening has a first pass of its own: the button replaced at the first keeps its text at the next.
+TEST_F(ChangeLangTest, TheOkButtonReadsOkAtEveryOpening) {
+  Open();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto* button = qobject_cast<QAbstractButton*>(FindFormComponent(form, "Button1")->Widget());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text().toStdString(), "OK");
+    Ok();
+    ASSERT_FALSE(form->isVisible());
+    ShowFormByName("CHANGELANG");
+    QApplication::setActiveWindow(form);
+    Steps(2);
+  }
 }
 
 TEST_F(ChangeLangTest, AnotherLanguageIsForcedAndTheProgramRestartsInTheSameFolder) {

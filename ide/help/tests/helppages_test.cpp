@@ -27,18 +27,18 @@ struct Language {
 
 const std::vector<Chapter> English = {
     {"editors",
-     {{"Dictionary", {"Traduction des textes", "Alt+<Del> = Effacer la Ligne en Cours..", "Pas Trouvé........", "Find",
-                      "Voulez vous sauvegarder les modifications ?", "Unicode"}},
-      {"Grafcet", {"Initial Step", "First row only", "Transition or Divergence", "RAZ Grafcet",
-                   "Confirmez l'initialisation du Grafcet", "Grafcet file not recognised..", "Save GRAFCET"}},
-      {"Ladder", {"Contact à Fermeture", "Insérer Colonne <Ctrl+Inser>", "Compilation Error", "Overwrite this file?",
-                  "Ladder file not recognised..", "Voulez vous sauvegarder ?", "LADDER save"}},
-      {"Programs", {"Programs", "Nouveau Programme", "Error", "Librairies Chargées", "Programmes :", "Program stopped",
-                    "F8 : Step by step", "Chargement Moteur Temps Réel"}}}},
+     {{"Dictionary", {"Text Translation", "Alt+<Del> = Delete the current row..", "Not Found........", "Find",
+                      "Do you want to save the changes?", "Unicode"}},
+      {"Grafcet", {"Initial Step", "First row only", "Transition or Divergence", "Reset Grafcet",
+                   "Confirm resetting the grafcet", "Grafcet file not recognised..", "Save GRAFCET"}},
+      {"Ladder", {"Normally Open Contact", "Insert Column <Ctrl+Ins>", "Compilation Error", "Overwrite this file?",
+                  "Ladder file not recognised..", "Do you want to save?", "LADDER save"}},
+      {"Programs", {"Programs", "New Program", "Error", "Loaded Libraries", "Programs:", "Program stopped",
+                    "F8 : Step by step", "Loading into the Run-time"}}}},
     {"getting started",
-     {{"Language", {"Choix Langue", " Choix Langue ", "Anglais", "Autre", "Utilities"}},
-      {"Welcome", {"CYCLOR.EXE non trouvé", "Files", "System Library", "Nouveau Programme",
-                   "Voulez vous arrêter le Moteur Temps Réel", "Projet en Cours Non Valide"}}}},
+     {{"Language", {"Language", " Language ", "English", "Other", "Utilities"}},
+      {"Welcome", {"CYCLOR.EXE not found", "Files", "System Library", "New Program",
+                   "Do you want to stop the run-time?", "Current Project Not Valid"}}}},
 };
 
 const Language Languages[] = {

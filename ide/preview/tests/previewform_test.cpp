@@ -1,6 +1,7 @@
 // The preview window offscreen over a real ladder editor of five pages: the pages shown and the status
 // while paging, "Aller à la page", the zoom through the decoder's steps, printing the pages shown, and
 // no active editor; the page files found without regard to case.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -145,6 +146,20 @@ TEST_F(PreviewTest, TenPercentShowsThePicturesAtOneEighth) {
   const QImage shot = form->grab().toImage();
   const QPoint corner = PreviewPicture(0)->mapTo(form, QPoint(0, 0));
   EXPECT_EQ(shot.pixelColor(corner + QPoint(2, 2)), QColor(Qt::white)) << "the page is drawn in the window";
+}
+
+// The zoom menu names the zooms of the buttons: its first item applies 10 % and reads "10%".
+TEST_F(PreviewTest, TheZoomMenuNamesTheButtonsZooms) {
+  Ladder(1);
+  Open();
+  QStringList items;
+  for (QAction* action : form->findChildren<QAction*>()) items << action->text().remove('&');
+  for (const char* button : {"Button2", "Button3", "Button5", "Button6"}) {
+    CurrentForm = form;
+    ASSERT_TRUE(SelectFormObject(button));
+    const QString zoom = QString::fromStdU16String(GetObjectText());
+    EXPECT_TRUE(items.contains(zoom)) << zoom.toStdString() << " in " << items.join('|').toStdString();
+  }
 }
 
 // The zoom chosen stays for the next opening.

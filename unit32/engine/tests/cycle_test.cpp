@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "harness.h"
+#include "unit32/engine/datetime.h"
 #include "unit32/engine/formmenu.h"
 
 namespace {
@@ -189,6 +190,18 @@ TEST_F(Cycle, SystemClockWakesTheCycleWithoutInput) {
   });
   RunApplication();  // would wait forever without the wake-up
   EXPECT_EQ(cycles, 21);
+}
+
+// The time shown (title blocks, printouts) is the locale's long time of day, without a time zone.
+TEST(DateTimeText, TheTimeOfDayCarriesNoTimeZone) {
+  for (const char* name : {"fr_FR", "en_US", "C"}) {
+    SCOPED_TRACE(name);
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    RefreshDateTime();
+    EXPECT_EQ(TimeText.find("UTC"), std::string::npos) << TimeText;
+    EXPECT_NE(TimeText.find(CurrentTime.toString("mm").toStdString()), std::string::npos) << TimeText;
+  }
+  QLocale::setDefault(QLocale::system());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Printing a text file: nothing for a missing file; otherwise a modal preview whose Print writes the
 // pages, with their header and footer, to a PDF in the project's Prints folder when no printer exists.
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "unit32/dictionary/traduit.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtextfile.h"
 #include "unit32/projectui/tests/pagerecorder.h"
@@ -128,6 +130,31 @@ TEST(TextDocumentPages, TheBodyIsColouredAsPascal) {
   EXPECT_FALSE(find("'begin'").bold);
   EXPECT_EQ(find("12").colour, number);
   EXPECT_EQ(find(" Demo; ").colour, QColor(Qt::black));
+}
+
+// The header reads in the user's language: the page count and the date's words through the dictionary.
+TEST(TextDocumentPages, TheHeaderReadsInTheUsersLanguage) {
+  ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
+  for (int language : {1, 2}) {
+    LanguageColumn = language;
+    TextDocument document;
+    document.Body = QStringLiteral("BEGIN END.");
+    document.Printed = QDateTime(QDate(2026, 12, 15), QTime(15, 46, 48));
+    PageRecorder recorder;
+    QPainter painter(&recorder);
+    DrawTextDocument(painter, recorder, document);
+    painter.end();
+    const QStringList& texts = recorder.Pages[0];
+    if (language == 1) {
+      EXPECT_TRUE(texts.contains("Page : 1 sur 1")) << texts.join('|').toStdString();
+      EXPECT_TRUE(texts.contains("DATE: 15/12/2026. Heure: 15:46:48")) << texts.join('|').toStdString();
+    } else {
+      EXPECT_TRUE(texts.contains("Page: 1 of 1")) << texts.join('|').toStdString();
+      EXPECT_TRUE(texts.contains("DATE: 15/12/2026. Time: 15:46:48")) << texts.join('|').toStdString();
+    }
+  }
+  LanguageColumn = 1;
+  ProgramDictionary.clear();
 }
 
 TEST(TextDocumentBody, Utf8OrWindows1252WithTabsExpanded) {

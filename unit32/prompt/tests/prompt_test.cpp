@@ -144,7 +144,9 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
     int flags;
   } boxes[] = {{"Effacement de toutes les taches", "Confirmez ?", MessageBoxYesNo | MessageBoxQuestion},
                {"Programme MARCHE_POMPE_1 Modifié", "Voulez vous sauvegarder ?", MessageBoxYesNoCancel},
-               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation}};
+               {"Driver PROFIBUS DP", "Compilation OK", MessageBoxOk | MessageBoxInformation},
+               {"Saut à une étape", "Etape :", -1},                     // the input box
+               {"Mot de Passe pour Quitter", "Mot de Passe :", -2}};  // the password box
   for (const auto& [caption, text, flags] : boxes) {
     SCOPED_TRACE(caption.toStdString());
     int width = 0;
@@ -154,13 +156,17 @@ TEST_F(Prompt, RealBoxShowsItsWholeCaption) {
       width = dialog->width();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    PromptMessage(caption, text, flags);
+    QString value;
+    if (flags == -1) PromptInput(caption, text, value);
+    else if (flags == -2) PromptPassword(caption, text, value);
+    else PromptMessage(caption, text, flags);
     EXPECT_GE(width, CaptionWidth(caption));
   }
 }
 
 // Every button set of the message boxes, and the input box's, in French and in English through the shipped
-// dictionary.
+// dictionary; also while the caller has switched the translation off around a text it translated itself
+// (the editors' save questions).
 TEST_F(Prompt, ButtonsReadInTheUsersLanguage) {
   SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
   ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
@@ -175,24 +181,29 @@ TEST_F(Prompt, ButtonsReadInTheUsersLanguage) {
               {MessageBoxRetryCancel, "Annuler Réessayer", "Cancel Retry"},
               {-1, "Annuler OK", "Cancel OK"}};  // the input box
   for (int language : {1, 2}) {
-    LanguageColumn = language;
-    for (const auto& set : sets) {
-      SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(set.flags));
-      QStringList read;
-      QTimer::singleShot(0, [&read] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog);
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-          if (button->isVisible()) read << button->text().remove('&');
-        QTest::keyClick(dialog, Qt::Key_Escape);
-      });
-      QString value;
-      if (set.flags < 0) PromptInput("Saut", "Etape :", value);
-      else PromptMessage("Question", "Encore ?", set.flags);
-      read.sort();
-      EXPECT_EQ(read.join(' ').toStdString(), (language == 1 ? set.french : set.english).toStdString());
+    for (bool translating : {true, false}) {
+      LanguageColumn = language;
+      TranslationOn = translating;
+      for (const auto& set : sets) {
+        SCOPED_TRACE(std::to_string(language) + (translating ? "" : " untranslated") + ": " +
+                     std::to_string(set.flags));
+        QStringList read;
+        QTimer::singleShot(0, [&read] {
+          QWidget* dialog = QApplication::activeModalWidget();
+          ASSERT_TRUE(dialog);
+          for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible()) read << button->text().remove('&');
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QString value;
+        if (set.flags < 0) PromptInput("Saut", "Etape :", value);
+        else PromptMessage("Question", "Encore ?", set.flags);
+        read.sort();
+        EXPECT_EQ(read.join(' ').toStdString(), (language == 1 ? set.french : set.english).toStdString());
+      }
     }
   }
+  TranslationOn = true;
   LanguageColumn = 1;
   ProgramDictionary.clear();
 }
