@@ -89,7 +89,9 @@ void ObserveKey(QWidget* receiver, QKeyEvent* e) {
     if (!typed.empty()) LiveInput.keyChar = uint8_t(typed.back());
     if (e->key() == Qt::Key_Space && h) h->PressLatch = true;
   } else {
-    LiveInput.keyCode = -1;
+    // A key tapped within one cycle keeps its down for this cycle, or a quick F9 would never be seen.
+    if (LiveInput.keyCode > 0) LiveInput.keyUpNext = true;
+    else LiveInput.keyCode = -1;
     if (e->key() == Qt::Key_Space && h) h->ReleaseLatch = true;
   }
 }

@@ -74,6 +74,7 @@ void StartTicks(uint32_t now);
 void LatchInputAndTicks() {
   LatchedInput = LiveInput;
   LiveInput = CycleInput();
+  if (LatchedInput.keyUpNext) LiveInput.keyCode = -1;
   AnyInput = AnyLiveInput(LatchedInput);
 
   Tick100 = Compute100msTick();

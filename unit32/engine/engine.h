@@ -47,6 +47,7 @@ struct CycleInput {
   uint8_t keyChar = 0;  // the last character typed (Windows-1252)
   bool ctrl = false;    // Ctrl and Alt were down at the last key event
   bool alt = false;
+  bool keyUpNext = false;  // the key went up before its down was latched: the -1 waits for the next cycle
 };
 extern CycleInput LiveInput;
 extern CycleInput LatchedInput;

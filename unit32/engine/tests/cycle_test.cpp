@@ -77,19 +77,24 @@ TEST_F(Cycle, PauseOf350MsFiresThe100MsTickOnce) {
   EXPECT_EQ(runs[EventTick100], 3);
 }
 
-TEST_F(Cycle, KeyPressedAndReleasedInOneCycleLatchesTheKeyUp) {
+// A key tapped within one cycle is latched as its down, then its up in the next cycle: no key is lost.
+TEST_F(Cycle, KeyPressedAndReleasedInOneCycleLatchesTheDownThenTheUp) {
   std::vector<std::pair<int16_t, uint8_t>> keys;
   main->Bind("Edit1", EventAlways, [&] { keys.push_back({LatchedInput.keyCode, LatchedInput.keyChar}); });
   QWidget* edit = FindFormComponent(main->form, "Edit1")->Widget();
   clock.onWait = [&](int wait) {
     if (wait == 2) QTest::keyClick(edit, Qt::Key_A);
-    if (wait == 4) QTest::keyPress(edit, Qt::Key_F7);
+    if (wait == 5) QTest::keyClick(edit, Qt::Key_F9);
+    if (wait == 6) QTest::keyPress(edit, Qt::Key_F7);
   };
-  Steps(5);
-  ASSERT_EQ(keys.size(), 5u);
-  EXPECT_EQ(keys[2], (std::pair<int16_t, uint8_t>{-1, 'a'}));
-  EXPECT_EQ(keys[3], (std::pair<int16_t, uint8_t>{0, 0}));
-  EXPECT_EQ(keys[4].first, 118);
+  Steps(8);
+  ASSERT_EQ(keys.size(), 8u);
+  EXPECT_EQ(keys[2], (std::pair<int16_t, uint8_t>{'A', 'a'}));
+  EXPECT_EQ(keys[3], (std::pair<int16_t, uint8_t>{-1, 0}));
+  EXPECT_EQ(keys[4], (std::pair<int16_t, uint8_t>{0, 0}));
+  EXPECT_EQ(keys[5].first, 120);
+  EXPECT_EQ(keys[6].first, 118) << "a key down in the cycle of the last one's up wins";
+  EXPECT_EQ(keys[7].first, 0);
 }
 
 TEST_F(Cycle, ClosingPassRunsEveryFormThatRanThenTheProgramEnds) {

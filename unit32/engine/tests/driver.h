@@ -158,6 +158,13 @@ class DriverTest : public EngineTest {
     Play(KeyStep(key, mods));
     Play(KeyUpStep(key, mods));
   }
+  // A key pressed and released within one pass: a quick tap, or any key on a busy machine.
+  void Tap(Qt::Key key) {
+    Play([key] {
+      KeyStep(key)();
+      KeyUpStep(key)();
+    });
+  }
   void Type(const QString& text) { Play(TypeStep(text)); }
   // The field clicked, its old text selected and typed over (or erased).
   void TypeOver(QWidget* field, const QString& text) {

@@ -271,7 +271,7 @@ TEST_F(Api, EnterTypedInTheFocusedObject) {
   QTest::keyClick(edit, Qt::Key_Return);
   Steps(2);
   EXPECT_EQ(enters, 1);
-  EXPECT_EQ(GetKeyCode(), 0);  // the next cycle latched no key
+  EXPECT_EQ(GetKeyCode(), -1);  // the next cycle latched the key's up, and no second Enter
 }
 
 TEST_F(Api, WaitingProcessesMessagesButRunsNoTask) {

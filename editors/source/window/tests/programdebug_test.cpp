@@ -122,13 +122,23 @@ TEST_F(ProgramDebugging, AGutterBreakpointStopsTheRuntimeWithHintsStepsAndRunOn)
   Hover(editor, 6, 0);
   EXPECT_EQ(ProgramWindowDebug(1)->Hint(), "Begin = ");
 
-  // F7 moves one line; F9 runs on to the breakpoint of the next scan.
+  // F7 moves one line; F9 runs on to the breakpoint of the next scan. The key closes the panel, which
+  // shows again at the next stop (that may come before the key's up).
+  struct Hides : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::Hide;
+      return false;
+    }
+    int count = 0;
+  } hides;
+  panel.form->installEventFilter(&hides);
   Key(Qt::Key_F7);
-  EXPECT_FALSE(panel.form->isVisible()) << "a key closes the panel";
+  EXPECT_EQ(hides.count, 1) << "a key closes the panel";
+  panel.form->removeEventFilter(&hides);
   ASSERT_TRUE(StopsAt(editor, 9));
   EXPECT_FALSE(editor->LineFlags(8) & TColMemo::ExecutionPoint);
   EXPECT_EQ(CodeByte(line8), BreakpointOpcode) << "planted again after its instruction ran";
-  Key(Qt::Key_F9);
+  Tap(Qt::Key_F9);  // a quick tap acts as well
   ASSERT_TRUE(StopsAt(editor, 8));
   EXPECT_EQ(Hits(), hits + 1);
 
