@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "editors/source/pascallexer.h"
+#include "unit32/engine/application.h"
 #include "unit32/engine/colors.h"
 
 namespace {
@@ -180,10 +181,7 @@ void TColMemo::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  // Alt with a character is a menu's key (Alt+Q quits): it types nothing. Ctrl+Alt, with which some
-  // keyboards type characters, and Alt with keys that type nothing go on to the editor.
-  const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-  if (held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+  if (IsMenuKey(event)) {
     event->ignore();
     return;
   }

@@ -134,6 +134,11 @@ bool HmiApplication::notify(QObject* receiver, QEvent* event) {
   return QApplication::notify(receiver, event);
 }
 
+bool IsMenuKey(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+  return held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
 void TranslateToolkit() {
   // Dictionary columns: French, English, Italian, German, Spanish, the locale's own language.
   static const char* const codes[] = {"fr", "en", "it", "de", "es"};

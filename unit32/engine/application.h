@@ -4,6 +4,7 @@
 #include <QApplication>
 
 class HmiForm;
+class QKeyEvent;
 
 // Its construction refreshes the date and time values, loads cursor 1077 into the screen's cursor slot
 // 1 and shows file errors in message boxes.
@@ -22,6 +23,10 @@ void RunApplication();
 // Shows the form modally and runs its task on each turn until it is hidden or has a modal result;
 // returns the modal result (cancel when the program ends meanwhile).
 int ShowModal(HmiForm* form);
+
+// Alt with a character is a menu's key (Alt+Q quits): it types nothing into an editor. Ctrl+Alt, with
+// which some keyboards type characters, and Alt with keys that type nothing are not.
+bool IsMenuKey(const QKeyEvent* event);
 
 // Windows virtual-key code of a Qt key event (0 for keys without one).
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);

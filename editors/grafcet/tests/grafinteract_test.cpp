@@ -266,6 +266,17 @@ TEST_F(GrafcetInteraction, TypingOrADoubleClickEditsAJumpsTarget) {
   EXPECT_EQ(g.CellAt(4, 0)->Hint, "->0");
 }
 
+// Alt with a letter is a menu's key (Alt+Q quits): it opens no cell text.
+TEST_F(GrafcetInteraction, AltLettersOpenNoCellText) {
+  Place(4, 0, gkJump);
+  g.SetCurrent(g.CellAt(4, 0));
+  const std::string before = g.CellAt(4, 0)->Text;
+  ClearPromptLog();
+  QTest::keyClick(&view, Qt::Key_Q, Qt::AltModifier);
+  EXPECT_TRUE(PromptLog().empty()) << "no text asked";
+  EXPECT_EQ(g.CellAt(4, 0)->Text, before);
+}
+
 TEST_F(GrafcetInteraction, DroppedVariableNameBecomesTheCellsTextWithItsMnemonicsComment) {
   Mnemonics.Clear();
   Mnemonics.AddMnemonic("Motor", "M1", "the pump's motor");

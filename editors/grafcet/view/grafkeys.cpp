@@ -4,6 +4,7 @@
 
 #include "editors/grafcet/grafedit.h"
 #include "editors/grafcet/view/grafcetview.h"
+#include "unit32/engine/application.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int FunctionKeyKind(int key) {
 
 void GrafcetView::keyPressEvent(QKeyEvent* event) {
   if (grid_.RowCount == 0) return;
-  if (GridKey(event)) return;
+  if (GridKey(event) || IsMenuKey(event)) return;
   // Typing opens the current cell's text (not with Ctrl, not Esc).
   bool ctrl = event->modifiers() & Qt::ControlModifier;
   QString text = event->text();

@@ -48,6 +48,15 @@ TEST_F(LadderViewTest, ATypedCharacterGoesBeforeTheOperandAndEnterOnAnEmptyEdito
   EXPECT_EQ(Informations(), std::vector<std::string>{"Type Invalide...."});
 }
 
+// Alt with a letter is a menu's key (Alt+Q quits): it opens no editor and types nothing.
+TEST_F(LadderViewTest, AltLettersOpenNoEditor) {
+  Cellule* c = Put(g(), Row(), 0, lk::OpenContact, "B");
+  g().SetCurrent(c);
+  QTest::keyClick(view.get(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_FALSE(view->Editor() && view->Editor()->isVisible());
+  EXPECT_EQ(c->Operand, "B");
+}
+
 // Opening the editor pushes the grid's state, also when the edit then changes nothing: Undo first
 // gives back that unchanged state, and the one before it after that.
 TEST_F(LadderViewTest, OpeningTheEditorPushesAStateEvenWithoutAChange) {

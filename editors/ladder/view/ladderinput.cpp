@@ -10,6 +10,7 @@
 #include "editors/ladder/view/laddertools.h"
 #include "editors/ladder/view/ladderview.h"
 #include "platform/codepage.h"
+#include "unit32/engine/application.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/project/ladderoperand.h"
 #include "unit32/runvisu/objectinput.h"
@@ -50,7 +51,7 @@ void LadderView::keyPressEvent(QKeyEvent* event) {
   if (grid_.RowCount == 0 || !grid_.Current) return;
   bool ctrl = event->modifiers() & Qt::ControlModifier;
   HandleKey(event);
-  HandleCharacter(event->text(), ctrl);
+  if (!IsMenuKey(event)) HandleCharacter(event->text(), ctrl);
   confinement_.reset();
 }
 
