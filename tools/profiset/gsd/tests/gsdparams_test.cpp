@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -95,13 +99,14 @@ TEST_F(GsdParams, ParameterTexts) {
   EXPECT_EQ(ParamBytes("", 64).Text()->size(), 255u);
   EXPECT_FALSE(ParamBytes("", 65).Text()) << "65 bytes pass 255 characters";
 
-  std::string path = testing::TempDir() + "odd.gsd";
+  const std::string path = testing::TempDir() + "odd-" + std::to_string(getpid()) + ".gsd";
   std::ofstream(path) << "PrmText = 501\nText(0) = \"x\"\nEndPrmText\n"
                          "ExtUserPrmData = 1 \"Wide\"\nBitArea(6-9) 0 0-3\nEndExtUserPrmData\n";
   PrmTextLists odd;
   ReadPrmTextTables(path, odd);
   for (const auto& list : odd) EXPECT_TRUE(list.empty());
   EXPECT_EQ(ReadExtUserPrmData(path, "1").kind, PrmOther) << "a bit area past bit 7";
+  std::remove(path.c_str());
 }
 
 }  // namespace
