@@ -43,6 +43,7 @@ const std::map<std::string, TextArguments> TextHelpers = {
     {"TranslatedWait", {}},
     {"UniText", {}},
     {"PrintText", {}},
+    {"QueueFieldLines", {0, 0}},
     {"FrenchText", {}},
     {"ShowMessageBox", {}},
     {"AskYesNo", {}},

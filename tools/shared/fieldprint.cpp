@@ -1,8 +1,11 @@
 #include "tools/shared/fieldprint.h"
 
+#include <QString>
+
 #include "platform/codepage.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/printsource.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -19,8 +22,9 @@ void StartPage(const QString& title) {
 
 }  // namespace
 
-void QueueFieldLines(const QString& title, const std::vector<std::string>& titles,
+void QueueFieldLines(const std::string& frenchTitle, const std::vector<std::string>& titles,
                      const std::vector<std::vector<std::string>>& rows) {
+  const QString title = QString::fromStdString(TranslateUtf8(frenchTitle));
   ClearPrintQueue();
   const int perPage = LinesPerPage(QStringLiteral("Arial"), 10) - 5;
   ResetPrintedPageNumber();

@@ -3,10 +3,10 @@
 // title and page number, then one line per row, each field as "title:text", four blanks after the first
 // field and one between the others, cut to 255 characters, in Courier New 10 from x 200; a new page
 // when the lines exceed the layer's line count for Arial 10 less 5.
-#include <QString>
 #include <string>
 #include <vector>
 
-// Queues the rows (Windows-1252 cell texts, as many as titles); printing is the caller's.
-void QueueFieldLines(const QString& title, const std::vector<std::string>& titles,
+// Queues the rows (Windows-1252 cell texts, as many as titles) under the French title (UTF-8), shown
+// in the user's language; printing is the caller's.
+void QueueFieldLines(const std::string& title, const std::vector<std::string>& titles,
                      const std::vector<std::vector<std::string>>& rows);

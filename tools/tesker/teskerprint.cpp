@@ -1,16 +1,13 @@
 #include "tools/tesker/teskerprint.h"
 
-#include <QString>
-
 #include "tools/shared/fieldprint.h"
 #include "tools/shared/printqueue.h"
-#include "unit32/dictionary/traduit.h"
 
 void QueueOmronRequests(const OmronGrid& grid, const std::string (&titles)[6]) {
   std::vector<std::vector<std::string>> rows;
   for (size_t row = 1; row <= 255 && row < grid.size(); ++row)
     if (!grid[row][1].empty()) rows.emplace_back(grid[row].begin(), grid[row].end());
-  QueueFieldLines(QString::fromStdString(TranslateUtf8("Paramétrage Omron")), {titles, titles + 6}, rows);
+  QueueFieldLines("Paramétrage Omron", {titles, titles + 6}, rows);
 }
 
 void PrintOmronRequests(const OmronGrid& grid, const std::string (&titles)[6]) {

@@ -11,6 +11,7 @@
 
 #include "ide/openmodbus/openmodbusform.h"
 #include "platform/tests/isolated.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -262,17 +263,7 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
 TEST_F(OpenModbusWindow, AFileSavedUnderAnotherLanguageShowsItsTypesInTheUsersOne) {
   std::ofstream(Path("PCOPENMODBUS.TCP"), std::ios::binary)
       << "10.1.2.3\r\n502\r\nLecture Mots\r\n100\r\n1\r\nMOTS\r\n\r\n1\r\n\r\n2\r\n";
-  TMotsDico words;
-  words.Columns[0] = u"Lecture Mots";
-  words.Columns[1] = u"Read Words";
-  ProgramDictionary = {words};
-  struct French {
-    ~French() {
-      LanguageColumn = 1;
-      ProgramDictionary.clear();
-    }
-  } restored;
-  LanguageColumn = 2;
+  const EnglishDictionary english{{u"Lecture Mots", u"Read Words"}};
   Open();
   EXPECT_EQ(Cell(1, 1), u"Read Words");
   EXPECT_EQ(Cell(4, 1), u"MOTS");

@@ -20,6 +20,7 @@
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formmenu.h"
@@ -252,21 +253,10 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
 TEST_F(SerlinkWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {
   std::ofstream(Path("Serlink.Cfg"), std::ios::binary)
       << "9600\r\nCom2\r\nPaire\r\n1\r\nLecture Mot Interne\r\n100\r\n4\r\nMOTS[2]\r\n\r\n1\r\n\r\n";
-  auto entry = [](const char16_t* french, const char16_t* english) {
-    TMotsDico e;
-    e.Columns[0] = french;
-    e.Columns[1] = english;
-    return e;
-  };
-  ProgramDictionary = {entry(u"Paire", u"Even"), entry(u"Sans", u"None"), entry(u"Lecture Mot", u"Read Word"),
-                       entry(u"Lecture Mot Interne", u"Read Internal Word")};
-  struct French {
-    ~French() {
-      LanguageColumn = 1;
-      ProgramDictionary.clear();
-    }
-  } restored;
-  LanguageColumn = 2;
+  const EnglishDictionary english{{u"Paire", u"Even"},
+                                  {u"Sans", u"None"},
+                                  {u"Lecture Mot", u"Read Word"},
+                                  {u"Lecture Mot Interne", u"Read Internal Word"}};
   Open();
   EXPECT_EQ(ComboText("Combo5"), u"Even");
   EXPECT_EQ(Items("Combo5"), QStringList({"Even", "Impaire", "None"}));
@@ -368,18 +358,10 @@ TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
 
 // Under English the print's page title is the dictionary's, as the window's texts are.
 TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
-  TMotsDico title;
-  title.Columns[0] = FoldAccents(u"Paramétrage Modbus");
-  title.Columns[1] = u"Modbus Setup";
-  ProgramDictionary = {title};
-  struct French {
-    ~French() {
-      LanguageColumn = 1;
-      ProgramDictionary.clear();
-      ClearPrintQueue();
-    }
-  } restored;
-  LanguageColumn = 2;
+  const EnglishDictionary english{{u"Paramétrage Modbus", u"Modbus Setup"}};
+  struct Emptied {
+    ~Emptied() { ClearPrintQueue(); }
+  } queue;
   RequestGrid grid(151);
   grid[2] = {"", "Read Word", "100", "4", "MOTS[2]", "", "1", ""};
   const std::string titles[8] = {"", "Type", "Address", "Count", "Variables", "Command", "Slave", "Comments"};

@@ -10,6 +10,7 @@
 #include "tools/shared/printqueue.h"
 #include "tools/tesker/teskerprint.h"
 #include "tools/tesker/tests/teskerwindow.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 
 namespace fs = std::filesystem;
@@ -188,20 +189,7 @@ TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
 TEST_F(TeskerWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {
   std::ofstream(Path("Tesker.Cfg"), std::ios::binary)
       << "9600\r\nCom1\r\nImpaire\r\n1\r\n7\r\nLecture Mot (DM)\r\n100\r\n4\r\nMOTS\r\n1\r\n\r\n";
-  auto entry = [](const char16_t* french, const char16_t* english) {
-    TMotsDico e;
-    e.Columns[0] = french;
-    e.Columns[1] = english;
-    return e;
-  };
-  ProgramDictionary = {entry(u"Impaire", u"Odd"), entry(u"Lecture Mot (DM)", u"Read Word (DM)")};
-  struct French {
-    ~French() {
-      LanguageColumn = 1;
-      ProgramDictionary.clear();
-    }
-  } restored;
-  LanguageColumn = 2;
+  const EnglishDictionary english{{u"Impaire", u"Odd"}, {u"Lecture Mot (DM)", u"Read Word (DM)"}};
   Open();
   EXPECT_EQ(ComboText("Combo5"), u"Odd");
   EXPECT_EQ(Cell(0, 1), u"Read Word (DM)");
@@ -230,18 +218,10 @@ TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
 
 // Under English the print's page title is the dictionary's, as the window's texts are.
 TEST_F(TeskerWindow, PrintsItsPageTitleInTheUsersLanguage) {
-  TMotsDico title;
-  title.Columns[0] = FoldAccents(u"Paramétrage Omron");
-  title.Columns[1] = u"Omron Setup";
-  ProgramDictionary = {title};
-  struct French {
-    ~French() {
-      LanguageColumn = 1;
-      ProgramDictionary.clear();
-      ClearPrintQueue();
-    }
-  } restored;
-  LanguageColumn = 2;
+  const EnglishDictionary english{{u"Paramétrage Omron", u"Omron Setup"}};
+  struct Emptied {
+    ~Emptied() { ClearPrintQueue(); }
+  } queue;
   OmronGrid grid(51);
   grid[2] = {"Read Word (DM)", "100", "4", "MOTS", "1", ""};
   const std::string titles[6] = {"Type", "Address", "Count", "Variables", "Slave", "Comments"};
