@@ -47,24 +47,25 @@ bool PlaceRung(TCadreLad& grid, int row, std::initializer_list<std::pair<uint8_t
   return Place(grid, row, grid.CoilColumnIndex(), lk::Coil, coil);
 }
 
-bool DrawLadder(const std::string& folder) {
-  TCadreLad grid;
-  grid.NewLadder();
-  bool ok = PlaceRung(grid, 1, {{lk::OpenContact, "FILLING"}, {lk::ClosedContact, "LAMP"}}, "PUMP");
-  grid.FileName = folder + "/Pump.Lad";
-  if (!ok || !grid.CompileLadder(false)) {
-    std::fprintf(stderr, "demoproject: the ladder Pump does not compile: %s\n", StatusText.c_str());
-    return false;
-  }
-  return true;
-}
-
-// The grafcet's compile errors go to the build's output.
-struct BuildHost : GrafcetHost {
+// The compilers' errors, with the segment or the line they name, go to the build's output.
+struct BuildHost : LadderHost, GrafcetHost {
   void ShowInformation(const std::string& caption, const std::string& text) override {
     std::fprintf(stderr, "demoproject: %s: %s\n", caption.c_str(), text.c_str());
   }
 };
+
+bool DrawLadder(const std::string& folder) {
+  BuildHost host;
+  TCadreLad grid(&host);
+  grid.NewLadder();
+  bool ok = PlaceRung(grid, 1, {{lk::OpenContact, "FILLING"}, {lk::ClosedContact, "LAMP"}}, "PUMP");
+  grid.FileName = folder + "/Pump.Lad";
+  if (!ok || !grid.CompileLadder(false)) {
+    std::fprintf(stderr, "demoproject: the ladder Pump does not compile\n");
+    return false;
+  }
+  return true;
+}
 
 struct GrafcetCell {
   uint8_t kind;

@@ -42,7 +42,9 @@ int main() {
   }
   InitVarKpu();
   Units();
-  const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL", "PERCENT", "FILLING", "PUMP", "MODE"};
+  // CYCLE holds the grafcet's step states.
+  const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL",   "PERCENT",
+                         "FILLING", "PUMP",   "MODE", "CYCLE[0]", "CYCLE[1]"};
   while (!stop) {
     if (TakeRefreshFlag()) Units();
     std::string line;
