@@ -165,7 +165,7 @@ void ServeCommand(int32_t code) {
   }
 }
 
-// Said once, in the log: without real-time priority the 1 ms tick is late or missed whenever the
+// Said once, in the log and the status window: without real-time priority the 1 ms tick is late or missed whenever the
 // machine is busy. The README tells how to grant it.
 void TellWhenWithoutRealTime() {
   static bool told = false;
@@ -175,6 +175,7 @@ void TellWhenWithoutRealTime() {
                TranslateUtf8("Le moteur tourne sans priorité temps réel : des cycles de 1 ms peuvent être "
                              "manqués (voir le README)").c_str());
   std::fflush(stderr);
+  RefreshStatusWindow();  // and in the status window, for a user who never sees the log
 }
 
 void ServePeriod(const std::string& name, int32_t ms) {

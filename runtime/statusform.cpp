@@ -216,6 +216,9 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
   Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
   Bind("Text7", EventAlways, [] { SetObjectText(Wide(CompanyName)); });
+  Bind("Text8", EventAlways, [] {
+    SetObjectText(shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués") : u"");
+  });
   Bind("Window1", EventAlways, LifeCycle);
 
   SetLinkText(LNOMKPU, "");

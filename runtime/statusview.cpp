@@ -6,6 +6,7 @@
 
 #include "pascal/loader/loader.h"
 #include "runtime/startup.h"
+#include "unit32/timer/raptimer.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ StatusView CurrentStatus() {
   }
   view.loadError = LastLoadError;
   view.projectFolder = RuntimeProjectFolder;
+  view.withoutRealTime = TimerRealTimeRefused();
   return view;
 }
 

@@ -19,6 +19,7 @@ struct StatusView {
   std::vector<std::string> libraries;  // library units, in table order
   std::string loadError;
   std::string projectFolder;
+  bool withoutRealTime = false;  // the tick was refused real-time priority
 };
 
 // The status as it is now; read on the thread that changes the program table.

@@ -159,6 +159,10 @@ void DropUnitRoutines(const std::string& unitName);
 // and registered here by library file name (compared without regard to case) and entry name; any other
 // library is a shared object loaded from the disk (nativelibs.cpp says where it is looked for).
 void RegisterNativeRoutine(const std::string& library, const std::string& routine, void* address);
+// Makes the registered routines of library a stand-in: at the library's first use, a library of that
+// name installed in the program folder or for the system's dynamic linker replaces them. Which one
+// serves is written to the standard error, the stand-in named by description.
+void RegisterStandInLibrary(const std::string& library, const std::string& description);
 // The address of routine in library; nullptr with LastLoadError set when either is not found:
 // "<library> Not Found [<reason>]", "<routine> Not Found".
 void* ResolveExternalRoutine(const std::string& library, const std::string& routine);

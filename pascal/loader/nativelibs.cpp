@@ -8,9 +8,15 @@
 // (LD_LIBRARY_PATH, its cache, the system's library folders), and last in the project folder: a file
 // of the project cannot stand in for a library of the program or of the system. The first file found
 // is the one loaded. Libraries loaded stay loaded until the process ends.
+//
+// A stand-in (the simulated I/O card for the card maker's library) serves only where no library of its
+// name is installed in the program folder or for the system's dynamic linker; the choice is made at
+// its first use and written once to the standard error.
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <map>
 
 #include "pascal/loader/loader.h"
@@ -29,6 +35,12 @@ std::u16string LibraryKey(const std::string& library) { return platform::foldCas
 
 std::map<std::u16string, std::map<std::string, void*>>& natives() {
   static std::map<std::u16string, std::map<std::string, void*>> all;
+  return all;
+}
+
+// The stand-ins not yet chosen or passed over, by library key, with what they stand for.
+std::map<std::u16string, std::string>& standIns() {
+  static std::map<std::u16string, std::string> all;
   return all;
 }
 
@@ -54,8 +66,9 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Loads the library as the header says; nullptr with the dynamic linker's reason in error.
-void* LoadSharedObject(const std::string& library, std::string& error) {
+// Loads the library as the header says (the project folder left out when withProject is false);
+// nullptr with the dynamic linker's reason in error.
+void* LoadSharedObject(const std::string& library, std::string& error, bool withProject = true) {
   const std::string name = SharedObjectName(library);
   std::string path;
   if (name.find_first_of("\\/") != std::string::npos) {
@@ -64,7 +77,8 @@ void* LoadSharedObject(const std::string& library, std::string& error) {
     path = inProgram;
   } else if (void* system = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     return system;
-  } else if (std::string inProject = platform::resolvePath(ProjectFolder + "/" + name); IsFile(inProject)) {
+  } else if (std::string inProject = platform::resolvePath(ProjectFolder + "/" + name);
+             withProject && IsFile(inProject)) {
     path = inProject;
   } else {
     const char* reason = dlerror();
@@ -79,7 +93,30 @@ void* LoadSharedObject(const std::string& library, std::string& error) {
   return handle;
 }
 
+// At the first use of a stand-in's library: an installed library of its name takes its place.
+void ChooseStandIn(const std::string& library, const std::u16string& key) {
+  auto standIn = standIns().find(key);
+  if (standIn == standIns().end()) return;
+  std::string error;
+  link_map* installed = nullptr;
+  if (void* handle = LoadSharedObject(library, error, false);
+      handle && dlinfo(handle, RTLD_DI_LINKMAP, &installed) == 0) {
+    natives().erase(key);
+    libraryHandles()[platform::foldCase(library)] = handle;
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, library.c_str(), installed->l_name);
+  } else {
+    std::fprintf(stderr, "%s: %s: %s (none installed)\n", program_invocation_short_name, library.c_str(),
+                 standIn->second.c_str());
+  }
+  std::fflush(stderr);
+  standIns().erase(standIn);
+}
+
 }  // namespace
+
+void RegisterStandInLibrary(const std::string& library, const std::string& description) {
+  standIns()[LibraryKey(library)] = description;
+}
 
 void RegisterNativeRoutine(const std::string& library, const std::string& routine, void* address) {
   natives()[LibraryKey(library)][routine] = address;
@@ -87,6 +124,7 @@ void RegisterNativeRoutine(const std::string& library, const std::string& routin
 
 void* ResolveExternalRoutine(const std::string& library, const std::string& routine) {
   const std::u16string key = LibraryKey(library);
+  ChooseStandIn(library, key);
   if (auto native = natives().find(key); native != natives().end()) {
     auto r = native->second.find(routine);
     if (r != native->second.end()) return r->second;

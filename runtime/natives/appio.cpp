@@ -107,6 +107,7 @@ void Register(const char* name, void* routine) { RegisterNativeRoutine("appio.dl
 }  // namespace
 
 void RegisterAppio() {
+  RegisterStandInLibrary("appio.dll", "the simulated applicom card");
   Register("IO_Init", reinterpret_cast<void*>(&IO_Init));
   Register("IO_ReadIByte", reinterpret_cast<void*>(&IO_ReadIByte));
   Register("IO_WriteQByte", reinterpret_cast<void*>(&IO_WriteQByte));

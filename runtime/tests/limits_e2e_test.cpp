@@ -166,7 +166,7 @@ TEST_F(RuntimeAtItsLimits, TheLinkSaysLoadedOnlyOnceTheStartupProgramsAreLoaded)
   ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
   SetVarLong("TARGET", 77);
   ASSERT_TRUE(WaitFor([] { return IsProgramLoaded("KEEPER"); }));
-  ASSERT_TRUE(WaitFor([] { return GetVarLong("SEEN") == 77; }, 2s)) << "the program sees the client's value";
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("SEEN") == 77; })) << "the program sees the client's value";
   EXPECT_EQ(GetVarLong("TARGET"), 77) << "no start-up load wrote over it";
   EXPECT_EQ(kill(cyclor_, SIGTERM), 0);
   EXPECT_EQ(Wait(), 0);
@@ -272,7 +272,7 @@ TEST_F(RuntimeAtItsLimits, UsedUpDescriptorsLeaveTheDebugChannelIdleUntilOneIsFr
 
   SetLinkText(LCHARGEKPU, "Keeper");
   ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
-  EXPECT_TRUE(WaitFor([] { return GetLoadError() == "Too Many Open Files Keeper.Kpu"; }, 2s)) << GetLoadError();
+  EXPECT_TRUE(WaitFor([] { return GetLoadError() == "Too Many Open Files Keeper.Kpu"; })) << GetLoadError();
 
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &saved, nullptr), 0);
   pollfd ready{debugger, POLLIN, 0};

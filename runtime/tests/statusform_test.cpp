@@ -1,5 +1,10 @@
 // The run-time's status window on the form engine, offscreen: its start-up (the task list loaded by
 // the command thread), the units it lists, the engine LED, the quit password and the closing pass.
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QTest>
 #include <array>
 #include <chrono>
@@ -17,10 +22,35 @@
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/runvisu/runvisu.h"
+#include "unit32/timer/raptimer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// While it lives, this process may not raise a thread to real-time scheduling: no real-time allowance,
+// and CAP_SYS_NICE out of its effective set (a root's test run holds it).
+class WithoutRealTime {
+public:
+  WithoutRealTime() {
+    getrlimit(RLIMIT_RTPRIO, &limit_);
+    rlimit none{0, limit_.rlim_max};
+    setrlimit(RLIMIT_RTPRIO, &none);
+    syscall(SYS_capget, &header_, caps_);
+    __user_cap_data_struct dropped[2] = {caps_[0], caps_[1]};
+    dropped[0].effective &= ~(1u << CAP_SYS_NICE);
+    syscall(SYS_capset, &header_, dropped);
+  }
+  ~WithoutRealTime() {
+    syscall(SYS_capset, &header_, caps_);
+    setrlimit(RLIMIT_RTPRIO, &limit_);
+  }
+
+private:
+  rlimit limit_{};
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps_[2]{};
+};
 
 class StatusFormTest : public RuntimeTest {
 protected:
@@ -140,6 +170,19 @@ TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
   QTest::mouseClick(Object("Button1")->Widget(), Qt::LeftButton);
   Steps(1);
   EXPECT_TRUE(form->isMinimized());
+}
+
+// A user who starts the run-time from the environment never sees its log: the window says it too.
+TEST_F(StatusFormTest, ATickWithoutRealTimePrioritySaysSoInTheWindow) {
+  {
+    WithoutRealTime refused;  // the tests tick the engine by hand: a timer of the run-time meets the refusal
+    StopPeriodicTimer(StartPeriodicTimer(1, [] {}));
+  }
+  StartUp();
+  Restore();
+  EXPECT_TRUE(StepUntil([this] {
+    return Text("Text8") == u"Sans priorité temps réel : des cycles de 1 ms peuvent être manqués";
+  })) << platform::wideToUtf8(Text("Text8"));
 }
 
 TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {

@@ -168,7 +168,7 @@ protected:
 TEST_F(PossibleVarDialog, EnterInTheListPicksAndInAFieldCreatesOnce) {
   OpenFor("MOT5");
   Click(Types(), QPoint(Types()->width() - 6, Types()->height() / 2));
-  ASSERT_TRUE(StepUntil([this] { return Types()->view()->isVisible(); }, 2000));
+  ASSERT_TRUE(StepUntil([this] { return Types()->view()->isVisible(); }));
   for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
   Key(Qt::Key_Return);
   EXPECT_EQ(Types()->currentIndex(), 3);

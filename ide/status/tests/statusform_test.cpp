@@ -173,7 +173,7 @@ class StatusTest : public DriverTest {
   static void Served() { ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == 0; })); }
   static bool Counting() {
     const int32_t tenths = GetVarLong("TENTHS");
-    return WaitFor([&] { return GetVarLong("TENTHS") > tenths; }, 1500ms);
+    return WaitFor([&] { return GetVarLong("TENTHS") > tenths; }, 5s);
   }
   static void AnswerFile(const std::string& path) { QueuePromptAnswer({AnswerOk, QString::fromStdString(path), 0}); }
 

@@ -525,6 +525,55 @@ TEST_F(Loader, ExternalRoutinesComeFromSharedObjectsOnTheDisk) {
   ProgramFolder = savedProgram;
 }
 
+// A stand-in library (the simulated card) serves until a library of its name is installed: in the
+// program folder it takes the stand-in's place at the first use, in the project folder it does not.
+// The run-time's log says which one serves.
+TEST_F(Loader, AStandInServesUnlessALibraryOfItsNameIsInstalled) {
+  namespace fs = std::filesystem;
+  const std::string savedProgram = ProgramFolder;
+  ProgramFolder = (folder_ / "program").string();
+  fs::create_directories(ProgramFolder);
+  auto standIn = reinterpret_cast<void*>(+[] {});
+  struct Case {
+    const char* library;
+    fs::path installed;  // where a real library of that name lies, empty for none
+    bool standInServes;
+  } cases[] = {
+      {"CardA.dll", {}, true},
+      {"CardB.dll", fs::path(ProgramFolder) / "CardB.so", false},
+      {"CardC.dll", folder_ / "CardC.so", true},
+  };
+  for (const Case& c : cases) {
+    RegisterNativeRoutine(c.library, "Twice", standIn);
+    RegisterStandInLibrary(c.library, "the simulated card");
+    if (!c.installed.empty()) fs::copy_file(KPLC_EXTLIB, c.installed);
+    HandUnit u;
+    u.name = "CARDUSER";
+    u.library = true;
+    u.routines = {External("TWICE", c.library, "Twice")};
+    u.code.ret();
+    Write(u);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadUnit("CARDUSER.KPU")) << c.library << ": " << LastLoadError;
+    const std::string said = testing::internal::GetCapturedStderr();
+    uint32_t slot;
+    std::memcpy(&slot, FindProgram("CARDUSER")->DataBlock, 4);
+    if (RunsCode) {
+      EXPECT_EQ(slot == Addr(standIn), c.standInServes) << c.library;
+    }
+    EXPECT_NE(said.find(c.standInServes ? std::string(c.library) + ": the simulated card (none installed)"
+                                        : std::string(c.library) + ": " + c.installed.string()),
+              std::string::npos)
+        << said;
+    UnloadAll();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadUnit("CARDUSER.KPU")) << c.library << ": " << LastLoadError;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "chosen once";
+    UnloadAll();
+  }
+  ProgramFolder = savedProgram;
+}
+
 TEST_F(Loader, UnitsComeFromTheModulesFolderWhenTheProjectHasNone) {
   HandUnit m;
   m.name = "SYSPLC";
