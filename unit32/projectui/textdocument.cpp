@@ -119,6 +119,6 @@ void DrawTextDocument(QPainter& painter, QPagedPaintDevice& device, const TextDo
     painter.setPen(Qt::black);
     // DrawTextPage starts one line below its top.
     line = DrawTextPage(painter, document.Body, line, QString(), l.bodyHeight, l.bodyTop - QFontMetrics(l.body).height(),
-                        l.left, TextPageMode::Pascal);
+                        l.left, document.PascalSource ? TextPageMode::Pascal : TextPageMode::Plain);
   }
 }
