@@ -1,8 +1,8 @@
 #pragma once
 // Pages of a text file as PrintTextFile lays them out: two header lines (the title or file name with
 // "Page: n of N", the project title with the date and time), the body in Courier New with tabs
-// expanded, coloured as Pascal when it is a Pascal source, and a footer line (the title with "n/N"), with
-// margins in millimetres.
+// expanded, coloured as Pascal when it is a Pascal source, its lines broken to the width between the
+// margins, and a footer line (the title with "n/N"), with margins in millimetres.
 #include <QDateTime>
 #include <QString>
 

@@ -20,6 +20,7 @@
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -339,17 +340,16 @@ TEST_F(SerlinkWindow, TabMovesBetweenTheGridsCells) {
   EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the port keeps its name";
 }
 
+// A row's line holds its fields with their titles; it is broken where it would pass the page's right
+// edge, as far from it as the line starts from the left one.
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   RequestGrid grid(151);
   grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
   grid[3][7] = "sans type";
   const std::string titles[8] = {"", "Type", "Adresse", "Nombre", "Variables", "Commande", "Esclave", "Commentaires"};
   QueueModbusRequests(grid, titles);
-  QStringList lines;
-  for (const PrintCommand& c : QueuedPrintCommands())
-    if (c.Kind == PrintKind::Line && c.Text.startsWith("Type:")) lines << c.Text;
-  EXPECT_EQ(lines, QStringList({"Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
-                                "Commentaires:mesures"}));
+  EXPECT_EQ(LinesWithinPage(QueuedPrintCommands()).join(' '), "Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
+                             "Commentaires:mesures");
   ClearPrintQueue();
   Open();
   Click("Button3");

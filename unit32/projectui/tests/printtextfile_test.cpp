@@ -156,6 +156,36 @@ TEST(TextDocumentPages, OtherTextsPrintInBlack) {
   }
 }
 
+// A line wider than the page breaks into lines that fit between its 20 mm margins, at its blanks or after
+// its commas; nothing is lost and the pages count the lines as printed.
+TEST(TextDocumentPages, LongLinesBreakToThePageWidth) {
+  QString words, params;
+  for (int i = 0; i < 40; ++i) words += QStringLiteral(" mot%1").arg(i);
+  for (int i = 0; i < 90; ++i) params += QStringLiteral("$%1,").arg(i, 2, 16, QChar(u'0'));
+  TextDocument document;
+  document.Body = QStringLiteral("Comments:") + words + u'\n' + params;
+  const std::vector<Seen> body = BodyTexts(document);
+  PageRecorder recorder;
+  QFont font(QStringLiteral("Courier New"));
+  font.setPixelSize(69);  // 11 pixels at 96 dpi on the 600 dpi page
+  const int width = recorder.width() - 2 * qRound(20 * 600 / 25.4);
+  QString printed;
+  for (const Seen& s : body) {
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(s.text), width) << s.text.toStdString();
+    EXPECT_FALSE(s.text.startsWith(u' ') || s.text.endsWith(u' ')) << s.text.toStdString();
+    printed += s.text;
+  }
+  ASSERT_GE(body.size(), 5u);
+  EXPECT_TRUE(body[0].text.startsWith(QStringLiteral("Comments: mot0 mot1")));
+  EXPECT_TRUE(body[1].text.startsWith(QStringLiteral("mot"))) << "broken at a blank, not in a word";
+  EXPECT_TRUE(body.back().text.endsWith(u',')) << "broken after a comma";
+  EXPECT_EQ(printed.remove(u' '), (document.Body).remove(u' ').remove(u'\n'));
+
+  TextDocument many;
+  for (int i = 0; i < 40; ++i) many.Body += QStringLiteral("%1 %2\n").arg(i).arg(words);
+  EXPECT_EQ(TextDocumentPageCount(many, recorder), 2) << "40 lines printed as three each take two pages";
+}
+
 // The header reads in the user's language: the page count and the date's words through the dictionary.
 TEST(TextDocumentPages, TheHeaderReadsInTheUsersLanguage) {
   ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
