@@ -413,6 +413,7 @@ void TestCycle() {
     else ShowValue("Value3", r.value);
   }
   if (r.outcome) ShowOutcome(Tr(r.outcome));
+  if (!r.openError.empty()) ShowOutcome(platform::utf8ToWide(r.openError));
 }
 
 void PresetButton(bool write) {
