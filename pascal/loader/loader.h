@@ -182,8 +182,9 @@ void SetLoaderEngineLink(const LoaderEngineLink& link);
 // and "NAME: text" becomes the run-time's error text. Any thread.
 void ReportProgramFault(TProgRun& program, const std::string& text);
 // A failure that leaves the program running (a driver's port that does not open): "NAME: text" of the
-// program being scanned on this thread, else the text alone, becomes the run-time's error text.
-void ReportProgramError(const std::string& text);
+// program being scanned on this thread, else the text alone, becomes the run-time's error text, and is
+// returned.
+std::string ReportProgramError(const std::string& text);
 // The program whose cycle entry the scan engine is calling on this thread, nullptr outside such a call.
 // Native libraries tell by it and its Scans a routine called in consecutive scans from one called
 // again after a pause.

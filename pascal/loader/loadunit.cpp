@@ -548,10 +548,11 @@ namespace {
 
 thread_local TProgRun* scanning = nullptr;
 
-void RecordRunError(std::string text) {
+std::string RecordRunError(std::string text) {
   if (text.size() > 255) text.resize(255);
   std::lock_guard g(runErrorMutex);
-  runError = std::move(text);
+  runError = text;
+  return text;
 }
 
 }  // namespace
@@ -561,7 +562,9 @@ void ReportProgramFault(TProgRun& program, const std::string& text) {
   RecordRunError(program.Name + ": " + text);
 }
 
-void ReportProgramError(const std::string& text) { RecordRunError(scanning ? scanning->Name + ": " + text : text); }
+std::string ReportProgramError(const std::string& text) {
+  return RecordRunError(scanning ? scanning->Name + ": " + text : text);
+}
 
 TProgRun* ScanningProgram() { return scanning; }
 void SetScanningProgram(TProgRun* program) { scanning = program; }

@@ -34,8 +34,7 @@ KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, c
   if (!platform::serialOpen(number, ShortText(speed), ShortText(parity), ShortText(data), ShortText(stop), failure)) {
     std::string text = failure.device.empty() ? failure.cause : "COM" + number + " (" + failure.device + "): " + failure.cause;
     if (const std::string holder = Holder(std::atoi(number.c_str())); !holder.empty()) text += " (held by " + holder + ")";
-    ReportProgramError(text);
-    std::fprintf(stderr, "cyclor: %s\n", text.c_str());
+    std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
     return 0;
   }
   const TProgRun* program = ScanningProgram();
