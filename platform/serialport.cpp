@@ -79,6 +79,37 @@ bool fail(std::string& reason, std::string text) {
   return false;
 }
 
+bool fail(SerialOpenFailure& failure, std::string cause) { return fail(failure.cause, std::move(cause)); }
+
+// The settings of m that the termios read back from a device does not hold.
+std::vector<RefusedSetting> SettingsNotHeld(const termios& back, const SerialMode& m, speed_t speed) {
+  std::vector<RefusedSetting> refused;
+  const tcflag_t size = m.dataBits == 5 ? CS5 : m.dataBits == 6 ? CS6 : m.dataBits == 7 ? CS7 : CS8;
+  if ((back.c_cflag & CSIZE) != size) refused.push_back({RefusedSetting::DataBits, std::to_string(m.dataBits)});
+  const bool parity = m.parity != 'N', odd = m.parity == 'O' || m.parity == 'M', stick = m.parity == 'M' || m.parity == 'S';
+  if (bool(back.c_cflag & PARENB) != parity || (parity && (bool(back.c_cflag & PARODD) != odd || bool(back.c_cflag & CMSPAR) != stick)))
+    refused.push_back({RefusedSetting::Parity, std::string(1, m.parity)});
+  if (bool(back.c_cflag & CSTOPB) != (m.stopBits != 1))
+    refused.push_back({RefusedSetting::StopBits, m.stopBits == 15 ? "1.5" : std::to_string(m.stopBits)});
+  if (speed != B0 && cfgetospeed(&back) != speed) refused.push_back({RefusedSetting::Speed, std::to_string(m.baud)});
+  return refused;
+}
+
+// "7 data bits, parity E".
+std::string SettingsText(const std::vector<RefusedSetting>& settings) {
+  std::string text;
+  for (const RefusedSetting& s : settings) {
+    if (!text.empty()) text += ", ";
+    switch (s.kind) {
+      case RefusedSetting::DataBits: text += s.value + " data bits"; break;
+      case RefusedSetting::Parity: text += "parity " + s.value; break;
+      case RefusedSetting::StopBits: text += s.value + " stop bits"; break;
+      case RefusedSetting::Speed: text += "speed " + s.value; break;
+    }
+  }
+  return text;
+}
+
 // Polls fd for events at most ms milliseconds; true when they came.
 bool waitFor(int fd, short events, int ms) {
   pollfd p{fd, events, 0};
@@ -153,25 +184,37 @@ std::string serialDevicePath(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-bool serialOpen(const std::string& portText, const std::string& speed, const std::string& parity,
+std::string SerialOpenFailure::reason() const { return device.empty() ? cause : device + ": " + cause; }
+
+bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
                 const std::string& dataBits, const std::string& stopBits, std::string& reason) {
+  SerialOpenFailure failure;
+  if (serialOpen(port, speed, parity, dataBits, stopBits, failure)) return true;
+  reason = failure.reason();
+  return false;
+}
+
+bool serialOpen(const std::string& portText, const std::string& speed, const std::string& parity,
+                const std::string& dataBits, const std::string& stopBits, SerialOpenFailure& failure) {
+  failure = {};
   int n = allDigits(portText) && portText.size() <= 3 ? std::stoi(portText) : 0;
-  if (n < 1 || n > kPorts) return fail(reason, "port \"" + portText + "\" is outside 1 to 16");
+  if (n < 1 || n > kPorts) return fail(failure, "port \"" + portText + "\" is outside 1 to 16");
   SerialMode m;
   std::string mode = "COM" + std::to_string(n) + ": baud=" + speed + " parity=" + upper(parity) +
                      " data=" + upper(dataBits) + " stop=" + upper(stopBits);
-  if (!parseSerialMode(mode, m, reason)) return false;
-  if (m.dataBits == 5 && m.stopBits == 2) return fail(reason, "5 data bits cannot have 2 stop bits");
-  if (m.dataBits != 5 && m.stopBits == 15) return fail(reason, "1.5 stop bits need 5 data bits");
+  if (!parseSerialMode(mode, m, failure.cause)) return false;
+  if (m.dataBits == 5 && m.stopBits == 2) return fail(failure, "5 data bits cannot have 2 stop bits");
+  if (m.dataBits != 5 && m.stopBits == 15) return fail(failure, "1.5 stop bits need 5 data bits");
 
   std::lock_guard<std::mutex> hold(ports().lock);
-  if (openFd(n) >= 0) return fail(reason, "COM" + std::to_string(n) + " is open already");
+  if (openFd(n) >= 0) return fail(failure, "COM" + std::to_string(n) + " is open already");
   std::string path = serialDevicePath(n);
+  failure.device = path;
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(reason, path + ": " + std::strerror(errno));
+  if (fd < 0) return fail(failure, std::strerror(errno));
   auto refuse = [&](const std::string& what, int error) {
     close(fd);
-    return fail(reason, path + ": " + what + ": " + std::strerror(error));
+    return fail(failure, what + ": " + std::strerror(error));
   };
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse("held by another user", errno);
   if (ioctl(fd, TIOCEXCL) != 0) return refuse("no exclusive use", errno);
@@ -191,7 +234,14 @@ bool serialOpen(const std::string& portText, const std::string& speed, const std
   speed_t constant = speedConstant(m.baud);
   cfsetispeed(&t, constant == B0 ? B9600 : constant);
   cfsetospeed(&t, constant == B0 ? B9600 : constant);
-  if (tcsetattr(fd, TCSANOW, &t) != 0) return refuse("the settings are refused", errno);
+  if (tcsetattr(fd, TCSANOW, &t) != 0) {
+    const int error = errno;
+    termios back{};
+    if (tcgetattr(fd, &back) == 0) failure.refused = SettingsNotHeld(back, m, constant);
+    if (failure.refused.empty()) return refuse("the settings are refused", error);
+    close(fd);
+    return fail(failure, "settings refused: " + SettingsText(failure.refused));
+  }
   if (constant == B0) {
     if (int error = setOddSerialSpeed(fd, m.baud))
       return refuse("the speed " + std::to_string(m.baud) + " cannot be set", error);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,9 +27,28 @@ bool parseSerialMode(const std::string& text, SerialMode& mode, std::string& rea
 // The device of port n (1 to 16).
 std::string serialDevicePath(int port);
 
-// Opens port ("1" to "16") with the speed, parity, data-bits and stop-bits texts. False with the reason
+// A line setting that a device did not take, with the value asked ("7", "E", "2", "9600").
+struct RefusedSetting {
+  enum Kind { DataBits, Parity, StopBits, Speed } kind;
+  std::string value;
+};
+
+// Why a port could not be opened: the device tried (empty when none was), the line settings it refused
+// when that was the cause, and the cause in words.
+struct SerialOpenFailure {
+  std::string device;
+  std::vector<RefusedSetting> refused;
+  std::string cause;
+  // "<device>: <cause>", or the cause alone.
+  std::string reason() const;
+};
+
+// Opens port ("1" to "16") with the speed, parity, data-bits and stop-bits texts. False with the failure
 // for a port outside 1 to 16, a port already open, a refused mode, a device that cannot be opened or is
-// held by someone else, or settings the device refuses.
+// held by someone else, or settings the device refuses (those it did not take named, as read back).
+bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
+                const std::string& dataBits, const std::string& stopBits, SerialOpenFailure& failure);
+// The same, with the failure's reason.
 bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
                 const std::string& dataBits, const std::string& stopBits, std::string& reason);
 bool serialIsOpen(int port);

@@ -192,13 +192,14 @@ void Preview() {
     Printing = true;
     ShowWindowOrProgram("Apercu");
   } else if (GlobalsEditorActive && !ProgramWindowActive) {
-    PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), false);
+    PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), false, PrintedText::PascalSource);
   } else if (ModuleEditorActive) {
     PrintTextFile(ModulesFolder + "/" + CurrentModuleName + ".MF",
-                  TranslateUtf8("Module Fonctionnel") + " " + CurrentModuleName, false);
+                  TranslateUtf8("Module Fonctionnel") + " " + CurrentModuleName, false, PrintedText::PascalSource);
   } else if (ProgramWindowActive && !CurrentProgramName.empty()) {
     const bool bare = CurrentProgramName.find_first_of("/\\") == std::string::npos;
-    PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", ProjectTitleText, false);
+    PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", ProjectTitleText, false,
+                  PrintedText::PascalSource);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "unit32/components/runcomponents.h"
 #include "unit32/project/cartouche.h"
 #include "unit32/project/editorstate.h"
+#include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
@@ -80,8 +81,10 @@ void FirstPass() {
 }
 
 // Attaches to a present run-time (MVARGLOB loaded keeping the live values) or zeroes the variable
-// image, starts the run-time here and loads MVARGLOB with its initial values.
+// image, starts the run-time here and loads MVARGLOB with its initial values. From then on the
+// environment holds its view of the globals, also of a unit compiled later in a project without one.
 void AttachOrStartRuntime() {
+  GlobalsViewHeld = true;
   if (RuntimePresent()) {
     InitValuesFlag = false;
     LoadUnit("MVarglob.Kpu");
@@ -223,6 +226,7 @@ void FreeMainForm() {
   closingSeen = quitAnnounced = false;
   ResetEditorState();
   ediApi = ediRun = nullptr;
+  GlobalsViewHeld = false;
 }
 
 HmiForm* MainForm() { return form; }

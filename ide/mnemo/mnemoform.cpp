@@ -178,7 +178,7 @@ void PrintMnemonics() {
     ReportFileError("Error OpenFile ", file);
     return;
   }
-  PrintTextFile(file, platform::wideToUtf8(TranslateMain(u"Mnémoniques")), false);
+  PrintTextFile(file, platform::wideToUtf8(TranslateMain(u"Mnémoniques")), false, PrintedText::Plain);
   QFile::remove(QString::fromStdString(file));
 }
 

@@ -7,6 +7,7 @@
 #include "tools/shared/mpopup.h"
 #include "tools/shared/pagecontrol.h"
 #include "tools/shared/toolcomponents.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/project/globalvars.h"
@@ -30,6 +31,7 @@ HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
 bool refill = false;  // a creation dialog closed: the lists refill in the next pass
+uint32_t listedVersion = 0;  // the version of the pick lists the lists show
 
 // The form description cannot place objects on a page of a page control: each list box moves onto its
 // page once the control stands.
@@ -60,6 +62,18 @@ void ListHandler(int index) {
   StartObjectDrag(GetSelectedItemText());
 }
 
+// While the window shows, its lists follow every rebuild of the pick lists (a driver's save that
+// declared its globals, a compile of the globals), also while another window is the active one and
+// this dialog's handlers wait.
+void FollowPickLists() {
+  if (!form->isVisible() || listedVersion == GlobalVarListsVersion) return;
+  listedVersion = GlobalVarListsVersion;
+  WithFormCurrent(form, [] {
+    for (const auto& list : Lists)
+      if (SelectFormObject(list.name)) FillListFromStrings(list.names->Names());
+  });
+}
+
 // Bmp1: the popup menu.
 void PopupHandler() {
   auto* popup = dynamic_cast<MPopup*>(GetRunObject());
@@ -85,7 +99,13 @@ void FillListFromStrings(const std::vector<std::string>& names) {
 bool InitVariableListForm() {
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;
-  RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  RegisterTask(
+      FormName, objects,
+      [] {
+        FollowPickLists();
+        FormTaskPass(form, objects);
+      },
+      form);
   Bind("Window1", PagesHandler);
   for (int i = 0; i < 4; ++i) Bind(Lists[i].name, [i] { ListHandler(i); });
   Bind("Bmp1", PopupHandler);
@@ -98,6 +118,7 @@ void FreeVariableListForm() {
   objects.clear();
   handlers.clear();
   refill = false;
+  listedVersion = 0;
 }
 
 HmiForm* VariableListForm() { return form; }

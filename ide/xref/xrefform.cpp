@@ -139,7 +139,7 @@ void PrintButton() {
     ReportFileError("Error OpenFile ", file);
     return;
   }
-  PrintTextFile(file, platform::wideToUtf8(Translate(u"Références Croisées")), false);
+  PrintTextFile(file, platform::wideToUtf8(Translate(u"Références Croisées")), false, PrintedText::Plain);
   QFile::remove(QString::fromStdString(file));
 }
 

@@ -185,6 +185,10 @@ void SetLoaderEngineLink(const LoaderEngineLink& link);
 // A program whose call faulted (in the scan, a closing pass, CALLTASK ...): it is stopped (State 1)
 // and "NAME: text" becomes the run-time's error text. Any thread.
 void ReportProgramFault(TProgRun& program, const std::string& text);
+// A failure that leaves the program running (a driver's port that does not open): "NAME: text" of the
+// program being scanned on this thread, else the text alone, becomes the run-time's error text, and is
+// returned.
+std::string ReportProgramError(const std::string& text);
 // The program whose cycle entry the scan engine is calling on this thread, nullptr outside such a call.
 // Native libraries tell by it and its Scans a routine called in consecutive scans from one called
 // again after a pause.

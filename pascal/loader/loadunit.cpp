@@ -544,15 +544,26 @@ uint32_t LoaderGeneration() { return generation; }
 
 void SetLoaderEngineLink(const LoaderEngineLink& link) { engine = link; }
 
-void ReportProgramFault(TProgRun& program, const std::string& text) {
-  program.State = 1;
+namespace {
+
+thread_local TProgRun* scanning = nullptr;
+
+std::string RecordRunError(std::string text) {
+  if (text.size() > 255) text.resize(255);
   std::lock_guard g(runErrorMutex);
-  runError = program.Name + ": " + text;
-  if (runError.size() > 255) runError.resize(255);
+  runError = text;
+  return text;
 }
 
-namespace {
-thread_local TProgRun* scanning = nullptr;
+}  // namespace
+
+void ReportProgramFault(TProgRun& program, const std::string& text) {
+  program.State = 1;
+  RecordRunError(program.Name + ": " + text);
+}
+
+std::string ReportProgramError(const std::string& text) {
+  return RecordRunError(scanning ? scanning->Name + ": " + text : text);
 }
 
 TProgRun* ScanningProgram() { return scanning; }

@@ -140,6 +140,28 @@ TEST(SerialPort, RefusalsTouchNothingAndSayWhy) {
   EXPECT_FALSE(serialCharAvailable(17));
 }
 
+// A device that does not take the line settings asked is refused, named with the settings it did not
+// take as read back: a pseudo-terminal set to 8 data bits keeps them when 7 are asked.
+TEST(SerialPort, RefusedSettingsAreNamedWithTheDevice) {
+  Pty pty(8);
+  ASSERT_TRUE(pty.Open());
+  serialClose(8);
+  std::string device;
+  ASSERT_TRUE(regReadString("SOFTWARE\\BREVANE\\SERIAL", "COM8", device));
+  SerialOpenFailure failure;
+  EXPECT_FALSE(serialOpen("8", "9600", "N", "7", "1", failure));
+  EXPECT_FALSE(serialIsOpen(8));
+  EXPECT_EQ(failure.device, device);
+  ASSERT_EQ(failure.refused.size(), 1u);
+  EXPECT_EQ(failure.refused[0].kind, RefusedSetting::DataBits);
+  EXPECT_EQ(failure.refused[0].value, "7");
+  EXPECT_EQ(failure.reason(), device + ": settings refused: 7 data bits");
+  std::string reason;
+  EXPECT_FALSE(serialOpen("8", "9600", "N", "7", "1", reason));
+  EXPECT_EQ(reason, failure.reason());
+  EXPECT_TRUE(pty.Open()) << "8 data bits still open";
+}
+
 TEST(SerialPort, APortOpensOnceAndItsDeviceIsHeldAgainstAnyOtherOpen) {
   Pty pty(1);
   ASSERT_TRUE(pty.Open());

@@ -1,6 +1,9 @@
 #include "runtime/natives/serialnative.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "pascal/loader/loader.h"
 #include "platform/serialport.h"
@@ -8,16 +11,34 @@
 
 namespace {
 
-// A port that cannot be opened says why on the run-time's error output; the unit gets false.
+std::mutex holdersLock;
+std::map<int, std::string> holders;  // the program that opened each port
+
+// The program of this run-time that holds the device of port n open; empty when none does.
+std::string Holder(int n) {
+  if (n < 1 || n > 16) return "";
+  const std::string device = platform::serialDevicePath(n);
+  for (const auto& [port, program] : holders)
+    if (platform::serialIsOpen(port) && platform::serialDevicePath(port) == device) return program;
+  return "";
+}
+
+// A port that cannot be opened says why, naming the driver of this run-time that holds it, as the
+// run-time's error text (its status window shows it) and on its error output; the unit gets false.
 KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, const uint8_t* parity,
                                     const uint8_t* data, const uint8_t* stop, uint8_t* ok) {
   *ok = 0;
-  std::string reason;
-  if (!platform::serialOpen(ShortText(port), ShortText(speed), ShortText(parity), ShortText(data), ShortText(stop),
-                            reason)) {
-    std::fprintf(stderr, "cyclor: COM%s: %s\n", ShortText(port).c_str(), reason.c_str());
+  const std::string number = ShortText(port);
+  std::lock_guard<std::mutex> hold(holdersLock);
+  platform::SerialOpenFailure failure;
+  if (!platform::serialOpen(number, ShortText(speed), ShortText(parity), ShortText(data), ShortText(stop), failure)) {
+    std::string text = failure.device.empty() ? failure.cause : "COM" + number + " (" + failure.device + "): " + failure.cause;
+    if (const std::string holder = Holder(std::atoi(number.c_str())); !holder.empty()) text += " (held by " + holder + ")";
+    std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
     return 0;
   }
+  const TProgRun* program = ScanningProgram();
+  holders[std::atoi(number.c_str())] = program ? program->Name : "";
   *ok = 1;
   return 1;
 }

@@ -1,15 +1,21 @@
 #include "tools/profiset/profisetprint.h"
 
+#include <vector>
+
 #include "platform/codepage.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/printsource.h"
 
 namespace {
 
+constexpr int HeadLeft = 200, ModuleLeft = 250;
+const QString TextFont = QStringLiteral("Courier New");
+constexpr int TextSize = 10;
+
 void BodyStart() {
-  SetOrigin(200);
-  PrintFontSize(10);
-  PrintFontName("Courier New");
+  SetOrigin(HeadLeft);
+  PrintFontSize(TextSize);
+  PrintFontName(TextFont);
   PrintLine(" ");
 }
 
@@ -27,30 +33,36 @@ void QueueSlaveTablePrint(const SlaveSheet& sheet, const SlaveTitles& titles, co
     const bool blankAfter = col != ColBytes && col != ColComment && col != ColParams;
     return titles[size_t(col)] + ":" + QString::fromStdU16String(platform::ansiToWide(cell)) + (blankAfter ? " " : "");
   };
-  auto line = [&](int row, std::initializer_list<int> cols) {
+  // The printed lines of one grid line, broken where it would pass the page's right edge.
+  auto printed = [&](int row, std::initializer_list<int> cols, int left) {
     QString text;
     for (int col : cols) text += item(row, col);
-    PrintLine(text);
-    ++lines;
+    return PageLines(text, left, TextFont, TextSize);
   };
   for (int row = 1; row <= SlaveTable::Rows; ++row) {
     if (sheet.Cell(ColStation, row).empty()) continue;
-    if (sheet.HeadRow(row)) {
-      PrintFontStyle(3);
-      SetOrigin(200);
-      line(row, {ColStation, ColDescription, ColBytes, ColWord, ColCommand, ColWatchdog, ColParams});
-      PrintFontStyle(1);
+    const bool head = sheet.HeadRow(row);
+    std::vector<QStringList> rowLines;
+    if (head) {
+      rowLines.push_back(printed(row, {ColStation, ColDescription, ColBytes, ColWord, ColCommand, ColWatchdog, ColParams},
+                                 HeadLeft));
     } else {
-      PrintFontStyle(1);
-      SetOrigin(250);
-      line(row, {ColDescription, ColType, ColBytes});
-      line(row, {ColWord, ColCommand, ColWatchdog, ColComment});
+      rowLines.push_back(printed(row, {ColDescription, ColType, ColBytes}, ModuleLeft));
+      rowLines.push_back(printed(row, {ColWord, ColCommand, ColWatchdog, ColComment}, ModuleLeft));
     }
-    if (lines > linesPerPage) {
+    int count = 0;
+    for (const QStringList& pieces : rowLines) count += int(pieces.size());
+    if (RowStartsNewPage(lines, count, linesPerPage)) {
       NewPage();
       PrintPageHeader(pageTitle);
       BodyStart();
       lines = 0;
     }
+    PrintFontStyle(head ? 3 : 1);
+    SetOrigin(head ? HeadLeft : ModuleLeft);
+    for (const QStringList& pieces : rowLines)
+      for (const QString& piece : pieces) PrintLine(piece);
+    PrintFontStyle(1);
+    lines += count;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The print-out of the slave table through the tools' print layer: a header on every page, a head
-// row in bold at x 200, each module row in two lines at x 250.
+// row in bold at x 200, each module row in two lines at x 250, every line broken where it would pass the
+// page's right edge.
 #include <QString>
 #include <array>
 

@@ -11,6 +11,7 @@
 #include "tools/serlink/serlinkconfig.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/currentproject.h"
+#include "tools/shared/driverports.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "tools/shared/varlists.h"
@@ -199,6 +200,8 @@ void SaveAndGenerateModbus() {
       told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
     for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
     if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
+    if (const std::string other = DriverOnSamePort("PCMODBUS", settings.port); !other.empty())
+      told << QString::fromStdString(PortTakenText(settings.port, other));
     const int flags = MessageBoxOk | MessageBoxInformation;
     if (!g.removed && !g.compiled) {
       told << QString::fromStdString(g.compileError);

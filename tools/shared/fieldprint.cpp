@@ -35,11 +35,14 @@ void QueueFieldLines(const std::string& frenchTitle, const std::vector<std::stri
     for (size_t field = 0; field < titles.size() && field < row.size(); ++field)
       line += (field == 1 ? "    " : field > 1 ? " " : "") + titles[field] + ":" + row[field];
     if (line.size() > 255) line.resize(255);
-    PrintLine(QString::fromStdU16String(platform::ansiToWide(line)));
-    if (++lines > perPage) {
+    const QStringList printed = PageLines(QString::fromStdU16String(platform::ansiToWide(line)), TextLeft,
+                                          QStringLiteral("Courier New"), 10);
+    if (RowStartsNewPage(lines, int(printed.size()), perPage)) {
       NewPage();
       StartPage(title);
       lines = 0;
     }
+    for (const QString& piece : printed) PrintLine(piece);
+    lines += int(printed.size());
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "unit32/projectui/printtarget.h"
+#include "unit32/projectui/textbreak.h"
 
 const char* PrintJobTitle = "Kalvero I/O Project";
 
@@ -167,3 +168,9 @@ int TextWidthFor(const QString& text, const QString& fontName, int size) {
 }
 
 int PrinterTextWidth(const QString& text) { return Metrics(canvasFont).horizontalAdvance(text); }
+
+QStringList PageLines(const QString& text, int left, const QString& fontName, int size) {
+  return BreakToWidth(text, Metrics(PlainFont(fontName, size)), PrintPageWidth() - 2 * left);
+}
+
+bool RowStartsNewPage(int lines, int n, int perPage) { return lines > 0 && (lines > perPage || lines + n > perPage + 2); }

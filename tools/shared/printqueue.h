@@ -4,6 +4,7 @@
 // PDF in the project's Prints folder. Coordinates and sizes are those of a 600 dpi page. The layer also
 // measures texts in a font so that callers centre titles and count lines per page.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -56,3 +57,12 @@ int TextHeightFor(const QString& text, const QString& fontName, int size);
 int TextWidthFor(const QString& text, const QString& fontName, int size);
 // A text's width in the printing font as it stands at the end of the queued commands.
 int PrinterTextWidth(const QString& text);
+
+// The text as printed lines that each fit, in that font at |size| points, between x = left and the page
+// width less left: broken at a blank or after a comma where one lies within, else where it fills the
+// line (BreakToWidth).
+QStringList PageLines(const QString& text, int left, const QString& fontName, int size);
+// Whether a row of n printed lines starts a new page after lines printed on this one: a page takes rows
+// while it holds at most perPage lines, and no row takes it more than two lines past them (the room
+// below a count of LinesPerPage less 5 once the page header is printed).
+bool RowStartsNewPage(int lines, int n, int perPage);

@@ -115,10 +115,12 @@ bool PrintSourceFile(const std::string& path, const QString& title, QPagedPaintD
   while (!file.atEnd()) {
     QByteArray bytes = file.readLine();
     while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-    PrintSourceLine(ExpandTabStops(Decoded(bytes).left(MaxLineLength)));
-    if (++lines % linesOnPage == 0) {
-      NewPage();
-      StartPage(title);
+    for (const QString& piece : PageLines(ExpandTabStops(Decoded(bytes).left(MaxLineLength)), TextLeft, "Courier New", 10)) {
+      PrintSourceLine(piece);
+      if (++lines % linesOnPage == 0) {
+        NewPage();
+        StartPage(title);
+      }
     }
   }
   return PrintQueue(device);

@@ -6,8 +6,9 @@
 
 class QPagedPaintDevice;
 
-// Prints the text file, lines expanded to tab stops, on device, else on the print target; nothing when
-// the file is missing. False when the file could not be read or the job not written.
+// Prints the text file, lines expanded to tab stops and broken where they would pass the page's right
+// edge, on device, else on the print target; nothing when the file is missing. False when the file could
+// not be read or the job not written.
 bool PrintSourceFile(const std::string& path, const QString& title, QPagedPaintDevice* device = nullptr);
 // Queues one line, its keywords in bold as written, then the line feed.
 void PrintSourceLine(const QString& line);

@@ -30,13 +30,17 @@ void QueueStationTable(const StationTable& table) {
   int lines = 0;
   for (int row = 1; row <= TableRows; ++row) {
     if (table.Cell(row, IoColumn).empty()) continue;
-    PrintLine(QString::number(StationOfRow(row)) + ": " + Text(table.Cell(row, IoColumn)) + "=" +
-              Text(table.Cell(row, BytesColumn)) + "Bytes " + Text(table.Cell(row, WordsColumn)) + "     " +
-              Text(table.Cell(row, CommentColumn)));
-    if (++lines > linesPerPage - 5) {
+    const QStringList printed =
+        PageLines(QString::number(StationOfRow(row)) + ": " + Text(table.Cell(row, IoColumn)) + "=" +
+                      Text(table.Cell(row, BytesColumn)) + "Bytes " + Text(table.Cell(row, WordsColumn)) + "     " +
+                      Text(table.Cell(row, CommentColumn)),
+                  TableLeft, QStringLiteral("Courier New"), 10);
+    if (RowStartsNewPage(lines, int(printed.size()), linesPerPage - 5)) {
       NewPage();
       StartPage();
       lines = 0;
     }
+    for (const QString& piece : printed) PrintLine(piece);
+    lines += int(printed.size());
   }
 }

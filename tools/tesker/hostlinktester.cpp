@@ -4,6 +4,34 @@
 #include "tools/tesker/hostlinkframe.h"
 #include "unit32/dictionary/traduit.h"
 
+namespace {
+
+// A line setting as the outcome line names it.
+std::string SettingText(const platform::RefusedSetting& s) {
+  switch (s.kind) {
+    case platform::RefusedSetting::DataBits: return TranslateFilled("%1 bits de données", {s.value});
+    case platform::RefusedSetting::Parity: return TranslateFilled("parité %1", {s.value});
+    case platform::RefusedSetting::StopBits: return TranslateFilled("%1 bits de stop", {s.value});
+    case platform::RefusedSetting::Speed: return TranslateFilled("vitesse %1", {s.value});
+  }
+  return s.value;
+}
+
+// "Erreur ouverture port COM1 (/dev/pts/3) : réglages refusés : 7 bits de données".
+std::string OpenErrorText(const std::string& port, const platform::SerialOpenFailure& failure) {
+  std::string why = failure.cause;
+  if (!failure.refused.empty()) {
+    std::string settings;
+    for (const platform::RefusedSetting& s : failure.refused) settings += (settings.empty() ? "" : ", ") + SettingText(s);
+    why = TranslateFilled("réglages refusés : %1", {settings});
+  }
+  const std::string com = "COM" + port;
+  if (failure.device.empty()) return TranslateFilled("Erreur ouverture port %1 : %2", {com, why});
+  return TranslateFilled("Erreur ouverture port %1 (%2) : %3", {com, failure.device, why});
+}
+
+}  // namespace
+
 void HostLinkTester::Reset() {
   ClosePort();
   pending_.clear();
@@ -37,9 +65,9 @@ HostLinkTester::Report HostLinkTester::Cycle(uint32_t nowMs, const TesterLine& l
   Report report;
   if (requested_) {
     requested_ = false;
+    platform::SerialOpenFailure failure;
     if (!portOpen_) {
-      std::string reason;
-      portOpen_ = platform::serialOpen(line.port, line.speed, line.parity, line.data, line.stop, reason);
+      portOpen_ = platform::serialOpen(line.port, line.speed, line.parity, line.data, line.stop, failure);
       if (portOpen_) port_ = std::stoi(line.port);
     }
     if (portOpen_) {
@@ -52,7 +80,7 @@ HostLinkTester::Report HostLinkTester::Cycle(uint32_t nowMs, const TesterLine& l
       ++sent_;
       report.sent = true;
     } else if (!continuous) {
-      report.outcome = FrenchText(u"Erreur ouverture port");
+      report.openError = OpenErrorText(line.port, failure);
     }
   }
   if (awaiting_ && platform::serialCharAvailable(port_)) {

@@ -20,6 +20,7 @@ public:
   // What one cycle did, for the page.
   struct Report {
     const char16_t* outcome = nullptr;  // French text to show on the outcome line
+    std::string openError;  // else the port that could not be opened, its device and why (translated, UTF-8)
     bool sent = false;
     bool error = false;  // the error count rose
     bool hasValue = false, preset = false;

@@ -7,6 +7,7 @@
 #include "pascal/kpu/typecodes.h"
 #include "platform/codepage.h"
 #include "tools/shared/currentproject.h"
+#include "tools/shared/driverports.h"
 #include "tools/shared/pagecontrol.h"
 #include "tools/shared/toolcomponents.h"
 #include "tools/shared/varlists.h"
@@ -200,6 +201,9 @@ void SaveAndGenerateOmron(bool okButton) {
     }
     if (!g.compileError.empty())
       PromptMessage(QTr(u"Erreur"), QString::fromStdString(g.compileError), MessageBoxOk | MessageBoxInformation);
+    if (const std::string other = DriverOnSamePort("PCOMRON", settings.port); !other.empty())
+      PromptMessage(QTr(u"Driver Omron"), QString::fromStdString(PortTakenText(settings.port, other)),
+                    MessageBoxOk | MessageBoxExclamation);
   });
 }
 
@@ -413,6 +417,7 @@ void TestCycle() {
     else ShowValue("Value3", r.value);
   }
   if (r.outcome) ShowOutcome(Tr(r.outcome));
+  if (!r.openError.empty()) ShowOutcome(platform::utf8ToWide(r.openError));
 }
 
 void PresetButton(bool write) {

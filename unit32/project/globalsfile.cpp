@@ -138,11 +138,19 @@ bool CompileGlobalsUnit(GlobalsCompileError& error) {
   return false;
 }
 
+bool GlobalsViewHeld = false;
+
 void ReloadGlobalsView() {
   // Only a view this program holds is reloaded: a program without one would write every initial
   // value over the running ones.
-  if (FindProgram(GlobalVarUnit))
+  if (FindProgram(GlobalVarUnit)) {
     ReloadGlobalUnitKeepingValues([] { LoadUnit(std::string(GlobalVarUnit) + ".KPU"); });
+  } else if (GlobalsViewHeld) {
+    // The environment's first view of a unit compiled since its start: what the run-time runs stays.
+    InitValuesFlag = !(RuntimeConnected() && IsProgramLoaded(GlobalVarUnit));
+    LoadUnit(std::string(GlobalVarUnit) + ".KPU");
+    InitValuesFlag = true;
+  }
   RebuildGlobalVarLists();
 }
 

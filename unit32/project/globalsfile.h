@@ -23,8 +23,14 @@ bool CompileGlobalsUnit(GlobalsCompileError& error);
 
 // This program's own view of the compiled globals follows the unit file: its loader, when it holds
 // MVARGLOB, takes it again (the values in the shared image kept, new variables initialised) and the
-// pick lists are refilled, so watch windows, live views and lists know new names at once.
+// pick lists are refilled, so watch windows, live views and lists know new names at once. The
+// environment (GlobalsViewHeld) takes the unit also when it held none yet: with the values the run-time
+// runs it with when the run-time holds it, else with its initial values.
 void ReloadGlobalsView();
+
+// Set by the environment, whose loader keeps a view of the compiled globals for its watch windows; the
+// other programs write and compile the unit without ever placing it in the shared image.
+extern bool GlobalsViewHeld;
 
 // The global-variable source editor's save: the previous file kept as MVarglob.Bak, then the file
 // written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", "END.". When every line

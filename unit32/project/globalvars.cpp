@@ -14,6 +14,7 @@ NameList GlobalRealNames;
 NameList GlobalStringNames;
 NameList GlobalVarNames;
 int32_t GlobalsSourceAge = 0;
+uint32_t GlobalVarListsVersion = 0;
 
 namespace {
 
@@ -50,6 +51,7 @@ void RebuildGlobalVarLists() {
   AppendBatch(unitFile, GlobalBoolNames, pt::Boolean, true);
   AppendBatch(unitFile, GlobalStringNames, pt::String, false);
   AppendBatch(unitFile, GlobalStringNames, pt::String, true);
+  ++GlobalVarListsVersion;
 }
 
 bool GlobalsSourceChanged() {

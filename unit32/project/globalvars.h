@@ -13,6 +13,7 @@ extern NameList GlobalRealNames;    // Real, Single, then Real arrays and Single
 extern NameList GlobalStringNames;  // String, then String arrays
 extern NameList GlobalVarNames;     // every name above, in the order it was added
 extern int32_t GlobalsSourceAge;    // file age last seen for MVARGLOB.Pas; 0 at start
+extern uint32_t GlobalVarListsVersion;  // grows at each rebuild: a window showing the lists refills
 
 void RebuildGlobalVarLists();
 // True when <ProjectFolder>/MVARGLOB.Pas exists and its age differs from the last one seen (which it

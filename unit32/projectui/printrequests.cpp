@@ -21,6 +21,6 @@ void PrintRequestBlocks(const RequestCells& labels, const std::vector<RequestCel
     ReportFileError("Error OpenFile ", file);
     return;
   }
-  PrintTextFile(file, title, false);
+  PrintTextFile(file, title, false, PrintedText::Plain);
   QFile::remove(QString::fromStdString(file));
 }

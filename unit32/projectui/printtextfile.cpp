@@ -73,7 +73,7 @@ bool TextPrintPreview::Print() {
   return true;
 }
 
-void PrintTextFile(const std::string& fileName, const std::string& title, bool titleIsFileName) {
+void PrintTextFile(const std::string& fileName, const std::string& title, bool titleIsFileName, PrintedText kind) {
   const QString path = QString::fromStdString(platform::resolvePath(fileName));
   TextDocument document;
   if (!QFileInfo(path).isFile() || !ReadTextDocumentBody(path, document.Body)) return;
@@ -82,6 +82,7 @@ void PrintTextFile(const std::string& fileName, const std::string& title, bool t
   document.FooterLeft = titleText;
   document.ProjectTitle = QString::fromStdString(ProjectTitleText);
   document.Printed = QDateTime::currentDateTime();
+  document.PascalSource = kind == PrintedText::PascalSource;
   const QString name = titleIsFileName ? QFileInfo(path).completeBaseName() : titleText;
   TextPrintPreview preview(document, SafeName(name));
   preview.exec();

@@ -27,6 +27,9 @@ class TextPrintPreview : public QDialog {
   QPrintPreviewWidget* view_;
 };
 
+// What a printed file holds: a Pascal source prints coloured as Pascal, any other text in black.
+enum class PrintedText { Plain, PascalSource };
+
 // Nothing when the file does not exist. The header shows the file name when titleIsFileName, else the
 // title; the footer shows the title. Returns when the preview closes.
-void PrintTextFile(const std::string& fileName, const std::string& title, bool titleIsFileName);
+void PrintTextFile(const std::string& fileName, const std::string& title, bool titleIsFileName, PrintedText kind);

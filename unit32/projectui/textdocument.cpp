@@ -12,6 +12,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/project/textroutines.h"
 #include "unit32/projectui/drawtextpage.h"
+#include "unit32/projectui/textbreak.h"
 
 namespace {
 
@@ -58,7 +59,20 @@ int LinesPerPage(const Layout& l) {
   return std::max(1, (l.bodyHeight - 2 * h + h - 1) / h);
 }
 
+// The body's lines, each broken to the width between the margins.
+QString PageBody(const QString& body, const Layout& l) {
+  QStringList lines;
+  const QFontMetrics metrics(l.body);
+  for (const QString& line : body.split(u'\n')) lines << BreakToWidth(line, metrics, l.right - l.left);
+  return lines.join(u'\n');
+}
+
 int LineCount(const QString& body) { return static_cast<int>(body.split(u'\n').size()); }
+
+int PageCount(const QString& pageBody, const Layout& l) {
+  const int perPage = LinesPerPage(l);
+  return std::max(1, (LineCount(pageBody) + perPage - 1) / perPage);
+}
 
 QString Tr(const char* french) { return QString::fromStdString(TranslateUtf8(french)); }
 
@@ -103,13 +117,14 @@ bool ReadTextDocumentBody(const QString& path, QString& body) {
 }
 
 int TextDocumentPageCount(const TextDocument& document, const QPagedPaintDevice& device) {
-  const int perPage = LinesPerPage(MakeLayout(device));
-  return std::max(1, (LineCount(document.Body) + perPage - 1) / perPage);
+  const Layout l = MakeLayout(device);
+  return PageCount(PageBody(document.Body, l), l);
 }
 
 void DrawTextDocument(QPainter& painter, QPagedPaintDevice& device, const TextDocument& document) {
   const Layout l = MakeLayout(device);
-  const int pages = TextDocumentPageCount(document, device);
+  const QString body = PageBody(document.Body, l);
+  const int pages = PageCount(body, l);
   const int indent = Px(IndentMm, device.logicalDpiX());
   int line = 0;
   for (int page = 1; page <= pages && line != -1; ++page) {
@@ -118,7 +133,7 @@ void DrawTextDocument(QPainter& painter, QPagedPaintDevice& device, const TextDo
     painter.setFont(l.body);
     painter.setPen(Qt::black);
     // DrawTextPage starts one line below its top.
-    line = DrawTextPage(painter, document.Body, line, QString(), l.bodyHeight, l.bodyTop - QFontMetrics(l.body).height(),
-                        l.left, TextPageMode::Pascal);
+    line = DrawTextPage(painter, body, line, QString(), l.bodyHeight, l.bodyTop - QFontMetrics(l.body).height(), l.left,
+                        document.PascalSource ? TextPageMode::Pascal : TextPageMode::Plain);
   }
 }

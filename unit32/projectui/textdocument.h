@@ -1,7 +1,8 @@
 #pragma once
 // Pages of a text file as PrintTextFile lays them out: two header lines (the title or file name with
 // "Page: n of N", the project title with the date and time), the body in Courier New with tabs
-// expanded and coloured as Pascal, and a footer line (the title with "n/N"), with margins in millimetres.
+// expanded, coloured as Pascal when it is a Pascal source, its lines broken to the width between the
+// margins, and a footer line (the title with "n/N"), with margins in millimetres.
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +15,7 @@ struct TextDocument {
   QString FooterLeft;    // the title
   QString ProjectTitle;  // second header line
   QDateTime Printed;
+  bool PascalSource = false;  // the body is coloured as Pascal; any other text prints in black
 };
 
 // The text of a file: UTF-8, else Windows-1252; every tab expanded. False when it cannot be read.

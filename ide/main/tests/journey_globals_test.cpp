@@ -50,19 +50,6 @@ class GlobalsJourney : public KalbenchDriver {
   static std::string Cell(TQlGrid* grid, int col, int row) {
     return QString::fromStdU16String(grid->CellText(col, row)).toStdString();
   }
-  // The watch page opened from the menu, and its grid.
-  TQlGrid* OpenWatchPage() {
-    Choose(28);  // "Visu dynamique des Variables"
-    HmiForm* watch = Form("VisuDyn");
-    EXPECT_TRUE(StepUntil([watch] { return watch->isVisible(); }, 3000));
-    return dynamic_cast<TQlGrid*>(FindFormComponent(watch, "Window3"));
-  }
-  // Text typed into a cell of the grid, ended with Enter.
-  void TypeIntoCell(TQlGrid* grid, int col, int row, const QString& text) {
-    Click(grid->viewport(), grid->CellRect(col, row).center());
-    Type(text);
-    Key(Qt::Key_Return);
-  }
   // The dialog's name field, empty and holding the keyboard focus, as it must be when it opens.
   static bool NameFieldEmptyAndFocused(HmiForm* dialog) {
     auto* edit = qobject_cast<QLineEdit*>(Widget(dialog, "Edit1"));

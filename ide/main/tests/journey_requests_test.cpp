@@ -4,10 +4,13 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <stdlib.h>
 
 #include "tools/shared/pagecontrol.h"
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/registry.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
 
@@ -79,6 +82,18 @@ class RequestJourney : public KalbenchDriver {
     s.Then([target] { ReleaseStep(target->first, target->second)(); });
     s.Until([grid] { return !grid()->DroppedControl; });
   }
+  // Serlink's window awaited, then its first row filled: a read of two words at 100 of slave 7 into
+  // MOTS[2].
+  static Script SerlinkFirstRow(HmiForm* window, const Grid& grid) {
+    Script s;
+    s.Until([window, grid] { return window->isVisible() && grid(); });
+    PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
+    TypeCell(s, grid, 2, 1, "100");
+    TypeCell(s, grid, 3, 1, "2");
+    TypeCell(s, grid, 4, 1, "MOTS[2]");
+    PickCell(s, grid, 6, 1, "7");
+    return s;
+  }
 };
 
 TEST_F(RequestJourney, ModbusTcpRequestFromTheMenuToTheGeneratedUnit) {
@@ -117,13 +132,7 @@ TEST_F(RequestJourney, SerialModbusRequestFromTheMenuToTheGeneratedUnit) {
   HmiForm* window = Form("SERLINK");
   ASSERT_TRUE(window);
   const Grid grid = GridOf("SERLINK", "Window1");
-  Script s;
-  s.Until([window, grid] { return window->isVisible() && grid(); });
-  PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
-  TypeCell(s, grid, 2, 1, "100");
-  TypeCell(s, grid, 3, 1, "2");
-  TypeCell(s, grid, 4, 1, "MOTS[2]");
-  PickCell(s, grid, 6, 1, "7");
+  Script s = SerlinkFirstRow(window, grid);
   TypeCell(s, grid, 7, 1, "compteur");
   s.Then([this, window] { Picture(window, "journey_serlink.png"); });
   s.Click(Widget(window, "Button6")).Wait(2).Click(Widget(window, "Button2"));
@@ -194,6 +203,56 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
             std::string::npos);
   EXPECT_NE(Read("PCMODBUS.Pas").find("If MARCHE then"), std::string::npos) << Read("PCMODBUS.Pas");
   EXPECT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
+}
+
+// A new project, its globals written but not compiled yet: the first save of its serial Modbus driver
+// declares the driver's globals, and the variable list open beside the window lists them at once;
+// loaded into the run-time when offered, the driver's globals and the project's are watched at once.
+TEST_F(RequestJourney, ANewProjectsDriverGlobalsAreListedAndWatchedFromItsFirstSave) {
+  std::filesystem::remove(project + "/MVarglob.KPU");
+  // COM1 is a pseudo-terminal nobody answers on: the driver runs without a device of this machine.
+  const int line = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  grantpt(line);
+  unlockpt(line);
+  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", ptsname(line)));
+  StartKalbench();
+  ASSERT_EQ(FindProgram("MVARGLOB"), nullptr) << "no globals unit to view yet";
+  Answer(Shown(u"Chargement Moteur Temps Réel"), AnswerYes);
+  HmiForm* window = Form("SERLINK");
+  ASSERT_TRUE(window);
+  const Grid grid = GridOf("SERLINK", "Window1");
+  PlayAround(SerlinkFirstRow(window, grid), [this] { Choose(35); });
+
+  Click(Widget(window, "Button4"));
+  HmiForm* variables = Form("VARLISTE");
+  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+  variables->move(window->frameGeometry().right() + 10, window->y());
+  auto* bits = qobject_cast<QListWidget*>(Widget(variables, "ListBox1"));
+  ASSERT_TRUE(bits);
+  auto listed = [bits](const char* name) { return !bits->findItems(name, Qt::MatchFixedString).empty(); };
+  ASSERT_FALSE(listed("COMMODBUSOK"));
+  Click(Widget(window, "Button6"));
+  EXPECT_TRUE(StepUntil([&] { return listed("COMMODBUSOK") && listed("STATUSMODBUS[1]") && listed("MARCHE"); }, 3000))
+      << "the variable list follows the save";
+  Picture(variables, "journey_driver_globals_listed.png");
+  ASSERT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
+
+  Click(Widget(window, "Button2"));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  ASSERT_TRUE(StepUntil([] { return Asked(Shown(u"Chargement Moteur Temps Réel")) == 1; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("PCMODBUS"); }, 10000)) << "the run-time runs the driver";
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  TypeIntoCell(watch, 0, 1, "COUNT");
+  TypeIntoCell(watch, 0, 2, "STATUSMODBUS[1]");
+  auto cell = [watch](int col, int row) { return QString::fromStdU16String(watch->CellText(col, row)); };
+  EXPECT_TRUE(StepUntil([&] { return cell(1, 1) == "42" && !cell(1, 2).isEmpty(); }, 5000))
+      << "watched: " << cell(0, 1).toStdString() << " = " << cell(1, 1).toStdString() << ", "
+      << cell(0, 2).toStdString() << " = " << cell(1, 2).toStdString();
+  EXPECT_EQ(cell(0, 2), "STATUSMODBUS[1]");
+  Picture(Form("VisuDyn"), "journey_driver_globals_watched.png");
+  close(line);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "unit32/engine/formmenu.h"
 #include "unit32/engine/tests/driver.h"
 #include "unit32/files/textlines.h"
+#include "unit32/grid/tqlgrid.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -71,7 +72,7 @@ class KalbenchDriver : public DriverTest {
   }
 
   // The program's start: the form units, the main window shown in front, and its first passes, which
-  // start the run-time in the project folder and load the global-variable unit.
+  // start the run-time in the project folder and load the global-variable unit when the project has one.
   void StartKalbench() {
     ASSERT_TRUE(InitKalbenchForms());
     started_ = true;
@@ -80,7 +81,9 @@ class KalbenchDriver : public DriverTest {
     Activate(MainForm());
     ApplicationRunning = true;
     ASSERT_TRUE(StepUntil([] { return StartedRuntimePid() > 0 && RuntimeConnected(); })) << "the run-time answers";
-    ASSERT_TRUE(StepUntil([] { return FindProgram("MVARGLOB") != nullptr; }));
+    if (Exists("MVarglob.KPU")) {
+      ASSERT_TRUE(StepUntil([] { return FindProgram("MVARGLOB") != nullptr; }));
+    }
     Steps(3);
   }
 
@@ -131,6 +134,20 @@ class KalbenchDriver : public DriverTest {
     DoubleClick(tree->viewport(), tree->visualItemRect(found.front()).center());
     Steps(3);
     return true;
+  }
+
+  // The watch page opened from the menu, and its grid.
+  TQlGrid* OpenWatchPage() {
+    Choose(28);  // "Visu dynamique des Variables"
+    HmiForm* watch = Form("VisuDyn");
+    EXPECT_TRUE(StepUntil([watch] { return watch->isVisible(); }, 3000));
+    return dynamic_cast<TQlGrid*>(FindFormComponent(watch, "Window3"));
+  }
+  // Text typed into a cell of the grid, ended with Enter.
+  void TypeIntoCell(TQlGrid* grid, int col, int row, const QString& text) {
+    Click(grid->viewport(), grid->CellRect(col, row).center());
+    Type(text);
+    Key(Qt::Key_Return);
   }
 
   // A ladder file of one rung: a contact of the Boolean variable and its coil.

@@ -1,11 +1,13 @@
 // The Modbus TCP set-up window offscreen on a temporary project: its grid and defaults, the column
 // rules, the popup commands, saving and reloading a configuration, and the generated source.
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -269,7 +271,20 @@ TEST_F(OpenModbusWindow, AFileSavedUnderAnotherLanguageShowsItsTypesInTheUsersOn
   EXPECT_EQ(Cell(4, 1), u"MOTS");
 }
 
-// Printing lists the rows that have a type, four lines each, from a temporary file that does not stay.
+// Pixels of a colour (not white, grey nor black): the printed request table is no Pascal source, so its
+// words and numbers show in black.
+int ColouredPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+    }
+  return n;
+}
+
+// Printing lists the rows that have a type, four lines each, from a temporary file that does not stay;
+// the preview shows them in black.
 TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
   QDir(project.path()).mkdir("tmp");
   const char* savedTmp = std::getenv("TMPDIR");
@@ -285,6 +300,7 @@ TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
   Type(7, 2, u"mesures");
   Type(7, 3, u"sans type");
   std::string printed;
+  int coloured = -1;
   // The preview is a dialog of its own, opened by the click's release: it is printed once it shows.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -293,12 +309,18 @@ TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
     poll.stop();
     const QStringList files = QDir(project.filePath("tmp")).entryList(QDir::Files);
     if (files.size() == 1) printed = File("tmp/" + files[0].toStdString());
+    preview->resize(900, 1200);
+    QApplication::processEvents();
+    const QImage shot = preview->grab().toImage();
+    shot.save(QString(SCREENSHOT_DIR) + "/openmodbus_print.png");
+    coloured = ColouredPixels(shot);
     preview->Print();
   });
   poll.start(10);
   Click("Button3");
   EXPECT_EQ(printed,
             "Type:Lecture Mots\r\nAdresse:100 Nombre:10 Variables:MOTS Commande: Esclave:1\r\nCommentaires:mesures\r\n\r\n");
+  EXPECT_EQ(coloured, 0) << "see openmodbus_print.png";
   EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage OpenModbus.pdf"))));
   EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
   if (saved.empty()) unsetenv("TMPDIR");

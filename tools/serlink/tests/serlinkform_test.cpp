@@ -20,6 +20,7 @@
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -282,6 +283,30 @@ TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
   EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
 }
 
+// A save on the port of the project's Omron driver says so: the run-time opens one port for one driver.
+// Another port, or no compiled Omron driver, says nothing of it; a port of that device under another
+// number is the same port.
+TEST_F(SerlinkWindow, ASaveOnTheOmronDriversPortSaysSo) {
+  std::ofstream(Path("Tesker.Cfg"), std::ios::binary) << "9600\r\nCom1\r\nSans\r\n1\r\n7\r\n";
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  const QString taken = QStringLiteral(
+      u"Le port Com1 est aussi celui du driver PCOMRON : un seul des deux pourra l'ouvrir dans le moteur temps réel");
+  auto told = [this] {
+    ClearPromptLog();
+    Click("Button6");
+    return PromptLog().size() == 1 ? PromptLog()[0].text : QStringLiteral("?");
+  };
+  EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK")) << "no Omron driver compiled";
+  std::ofstream(Path("PCOmron.Kpu")) << "unit";
+  EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK\n") + taken);
+  Choose("Combo7", "Com2");
+  EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK"));
+  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", "/dev/ttyUSB7"));
+  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", "/dev/ttyUSB7"));
+  EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK\n") + QString(taken).replace("Com1", "Com2"));
+}
+
 // The drop-down lists of the Type and Esclave cells: one open at a time, a pick closes its list and the
 // grid shows again where it was, and a list opened on an empty cell highlights no other cell's choice.
 TEST_F(SerlinkWindow, DropDownListsOpenOneAtATimeAndCloseOnAPick) {
@@ -339,17 +364,16 @@ TEST_F(SerlinkWindow, TabMovesBetweenTheGridsCells) {
   EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the port keeps its name";
 }
 
+// A row's line holds its fields with their titles; it is broken where it would pass the page's right
+// edge, as far from it as the line starts from the left one.
 TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   RequestGrid grid(151);
   grid[2] = {"", "Lecture Mot", "100", "4", "MOTS[2]", "", "1", "mesures"};
   grid[3][7] = "sans type";
   const std::string titles[8] = {"", "Type", "Adresse", "Nombre", "Variables", "Commande", "Esclave", "Commentaires"};
   QueueModbusRequests(grid, titles);
-  QStringList lines;
-  for (const PrintCommand& c : QueuedPrintCommands())
-    if (c.Kind == PrintKind::Line && c.Text.startsWith("Type:")) lines << c.Text;
-  EXPECT_EQ(lines, QStringList({"Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
-                                "Commentaires:mesures"}));
+  EXPECT_EQ(LinesWithinPage(QueuedPrintCommands()).join(' '), "Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
+                             "Commentaires:mesures");
   ClearPrintQueue();
   Open();
   Click("Button3");

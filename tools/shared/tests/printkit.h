@@ -52,6 +52,20 @@ struct ImagePages {
   QFont font;  // the painter's font when the commands ended
 };
 
+// The body lines of queued commands (page numbers and blank lines left out), each found to end within
+// the page, as far from its right edge as it starts from the left one.
+inline QStringList LinesWithinPage(const std::vector<PrintCommand>& commands) {
+  QStringList lines;
+  int origin = 0;
+  for (const PrintCommand& c : commands) {
+    if (c.Kind == PrintKind::Origin) origin = c.Value;
+    if (c.Kind != PrintKind::Line || c.Text.trimmed().isEmpty() || c.Text.startsWith("Page")) continue;
+    EXPECT_LE(origin + TextWidthFor(c.Text, "Courier New", 10), PrintPageWidth() - origin) << c.Text.toStdString();
+    lines << c.Text;
+  }
+  return lines;
+}
+
 class PrintTest : public testing::Test {
  protected:
   void SetUp() override {

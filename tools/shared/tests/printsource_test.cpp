@@ -103,6 +103,27 @@ TEST_F(SourceFileTest, PagesCarryTheTitleAndTheirNumberAndBreakAfterTheLinesThat
   EXPECT_EQ(printer.Shapes, 2) << "one rule under each header";
 }
 
+// A source line wider than the page goes on in lines of its own, each ending before the page's right
+// edge as far from it as the text starts from the left one; its keywords stay bold.
+TEST_F(SourceFileTest, LongLinesBreakBeforeThePagesRightEdge) {
+  std::string line = "  If Start_Prog Then ComModbusOk:=OpenCom('1','9600','N','8','1');";
+  for (int i = 1; i <= 8; ++i) line += " If X" + std::to_string(i) + " Then Y:=" + std::to_string(i) + ";";
+  PageRecorder printer;
+  ASSERT_TRUE(PrintSourceFile(File(line + "\r\nEnd.\r\n"), "T", &printer));
+  ASSERT_EQ(printer.Pages.size(), 1u);
+  QString printed;
+  int thens = 0;
+  for (size_t i = 2; i < printer.Rights.size(); ++i) {  // the title and the page number are the header's
+    const QString text = printer.Pages[0][int(i)];
+    EXPECT_LE(printer.Rights[i], printer.width() - 150 + 1) << text.toStdString();
+    printed += text;
+    thens += text == "Then" && printer.Fonts[i].bold();
+  }
+  ASSERT_LT(line.size(), 255u) << "a line is read up to 255 characters";
+  EXPECT_EQ(thens, 9) << "each keyword printed bold";
+  EXPECT_EQ(printed.remove(' ').toStdString(), QString::fromStdString(line + "End.").remove(' ').toStdString());
+}
+
 TEST_F(SourceFileTest, AMissingFilePrintsNothing) {
   PageRecorder printer;
   EXPECT_TRUE(PrintSourceFile(project.filePath("None.pas").toStdString(), "T", &printer));

@@ -7,6 +7,7 @@
 #include "ide/projects/tests/formkit.h"
 #include "pascal/compiler/compiler.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "unit32/components/bmpbut.h"
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/staviodico.h"
@@ -308,6 +309,21 @@ TEST_F(StavioTest, PrintsOneLinePerSetRowAndBreaksPagesBeforeTheirEnd) {
   Click("Button2");
   Steps(1);
   EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "QL-Visu Project.pdf")) << "Stavio's own job title";
+}
+
+// A row with a long comment goes on in lines of its own, each within the page as far from its right edge
+// as the table starts from the left one.
+TEST_F(StavioTest, ALongRowBreaksBeforeThePagesRightEdge) {
+  StationTable table;
+  std::string comment;
+  for (int i = 0; i < 30; ++i) comment += " pompe" + std::to_string(i);
+  table.Cell(1, IoColumn) = "Input";
+  table.Cell(1, CommentColumn) = comment.substr(1);
+  QueueStationTable(table);
+  const QStringList printed = LinesWithinPage(QueuedPrintCommands());
+  ClearPrintQueue();
+  EXPECT_GE(printed.size(), 3);
+  EXPECT_EQ(printed.join(' '), "0: Input=Bytes      " + QString::fromStdString(comment.substr(1)));
 }
 
 // Stavio draws its bitmap buttons itself: the program's picture centred without a caption.

@@ -184,6 +184,24 @@ TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
   EXPECT_FALSE(form->isVisible()) << "OK saves and closes";
 }
 
+// A save on the port of the project's Modbus driver says so: the run-time opens one port for one driver.
+TEST_F(TeskerWindow, ASaveOnTheModbusDriversPortSaysSo) {
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "115200\r\nCom3\r\nSans\r\n1\r\n";
+  std::ofstream(Path("PCMODBUS.KPU")) << "unit";
+  Open();
+  FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u""});
+  Click("Button6");
+  EXPECT_TRUE(PromptLog().empty()) << "another port";
+  Choose("Combo7", "Com3");
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Driver Omron"));
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Le port Com3 est aussi celui du driver PCMODBUS : un seul des deux "
+                                                u"pourra l'ouvrir dans le moteur temps réel"));
+  EXPECT_EQ(PromptLog()[0].flags, MessageBoxOk | MessageBoxExclamation);
+  EXPECT_TRUE(fs::exists(Path("PCOmron.KPU"))) << "saved and compiled all the same";
+}
+
 // The parity and the request types are saved as shown: a file saved under French opens in English, and
 // its rows are requests there too.
 TEST_F(TeskerWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/serialport.h"
 #include "tools/shared/tests/hostlinkpeer.h"
 #include "tools/tesker/tests/teskerwindow.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -236,11 +238,30 @@ TEST_F(TesterPage, FieldsOtherThanHexDigitsAndAPortThatCannotOpenAreRefused) {
   EXPECT_EQ(Value("Value1"), 0);
 
   Choose("Combo7", "Com2");
-  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port");
+  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port COM2 (/nonexistent/tty) : No such file or directory");
   EXPECT_EQ(Value("Value1"), 0);
   EXPECT_EQ(Value("Value2"), 0);
   Choose("Combo7", "Com1");
   EXPECT_EQ(Exchange("Button8"), u"Commande OK") << "the next request tries again";
+}
+
+// A port whose device does not take the settings is named with its device and the settings refused,
+// in the user's language: this pseudo-terminal, set to 8 data bits, keeps them when 7 are asked.
+TEST_F(TesterPage, APortThatRefusesItsSettingsIsNamedWithThem) {
+  EXPECT_EQ(Exchange("Button8"), u"Commande OK");
+  Choose("Combo8", "7");
+  const std::u16string device = platform::utf8ToWide(peer.Device());
+  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port COM1 (" + device + u") : réglages refusés : 7 bits de données");
+  EXPECT_EQ(Value("Value1"), 1) << "nothing sent";
+  EXPECT_FALSE(platform::serialIsOpen(1));
+  {
+    const EnglishDictionary english{{u"Erreur ouverture port %1 (%2) : %3", u"Port open error %1 (%2): %3"},
+                                    {u"réglages refusés : %1", u"settings refused: %1"},
+                                    {u"%1 bits de données", u"%1 data bits"}};
+    EXPECT_EQ(Exchange("Button8", 2), u"Port open error COM1 (" + device + u"): settings refused: 7 data bits");
+  }
+  Choose("Combo8", "8");
+  EXPECT_EQ(Exchange("Button8"), u"Commande OK");
 }
 
 TEST_F(TesterPage, ModeChangesAfterTheQuestion) {

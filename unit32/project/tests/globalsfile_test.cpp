@@ -14,6 +14,7 @@
 #include "pascal/kpu/kpufile.h"
 #include "pascal/loader/loader.h"
 #include "platform/tests/isolated.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
@@ -132,6 +133,28 @@ TEST_F(GlobalsFile, AFailedCompileIsUndone) {
   EXPECT_FALSE(InsertGlobalDeclaration(" B :  Integr;", error));
   EXPECT_FALSE(fs::exists(Source()));
   EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
+}
+
+// Another program rewrites the source while a declaration of this one compiles (here the moment the
+// compiler tells of a used unit of another version): the failed compile leaves that change as it is and
+// never puts back the file this writer found.
+TEST_F(GlobalsFile, AFailedCompileNeverPutsBackAFileAnotherWriterChanged) {
+  const std::string found = "UNIT\r\nInterface\r\nUses Other;\r\nVAR\r\n A : Integer;\r\nBEGIN\r\nEND.\r\n";
+  WriteBytes(Source(), found);
+  WriteBytes(folder / "Other.KPU", "KPU99" + std::string(200, '\0'));
+  static fs::path source;
+  source = Source();
+  SetInformationBox([](const std::string&, const std::string&) {
+    WriteBytes(source, "UNIT\r\nInterface\r\nVAR\r\n THEIRS : Integer;\r\nBEGIN\r\nEND.\r\n");
+  });
+  EXPECT_EQ(DeclareGlobalVariable("Late", 1, "Nothing", error), GlobalDeclareResult::Failed);
+  SetInformationBox(nullptr);
+  EXPECT_EQ(ReadBytes(Source()), "UNIT\r\nInterface\r\nVAR\r\n THEIRS : Integer;\r\nBEGIN\r\nEND.\r\n");
+
+  // Unchanged by anyone else, the source is put back as it was found.
+  WriteBytes(Source(), found);
+  EXPECT_EQ(DeclareGlobalVariable("Late", 1, "Nothing", error), GlobalDeclareResult::Failed);
+  EXPECT_EQ(ReadBytes(Source()), found);
 }
 
 TEST_F(GlobalsFile, ReloadKeepsTheRunningValuesAndGivesNewVariablesTheirs) {

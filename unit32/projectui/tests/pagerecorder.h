@@ -14,6 +14,7 @@ class PageRecorder : public QPdfWriter {
   std::vector<QStringList> Pages;
   std::vector<QFont> Fonts;  // the font of every text, in drawing order
   std::vector<QColor> Colours;  // the pen colour of every text, in drawing order
+  std::vector<qreal> Rights;    // where every text ends on its page (device x), in drawing order
   int Shapes = 0;  // lines, rectangles, paths and polygons drawn
 
   bool newPage() override {
@@ -50,8 +51,10 @@ class PageRecorder : public QPdfWriter {
     void updateState(const QPaintEngineState&) override {}
     Type type() const override { return User; }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override {
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
       device_->Pages.back() << item.text();
+      const QTransform& to = state->transform();
+      device_->Rights.push_back(to.map(at).x() + item.width() * to.m11());
       device_->Fonts.push_back(item.font());
       device_->Colours.push_back(state->pen().color());
     }

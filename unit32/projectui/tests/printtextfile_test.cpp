@@ -51,7 +51,7 @@ class PrintTextFileTest : public ::testing::Test {
 TEST_F(PrintTextFileTest, AMissingFileShowsNoPreview) {
   bool shown = false;
   WhenShown([&](TextPrintPreview& p) { shown = true, p.reject(); });
-  PrintTextFile(project.filePath("none.txt").toStdString(), "Rien", false);
+  PrintTextFile(project.filePath("none.txt").toStdString(), "Rien", false, PrintedText::Plain);
   QApplication::processEvents();
   EXPECT_FALSE(shown);
   EXPECT_TRUE(PromptLog().empty());
@@ -67,7 +67,7 @@ TEST_F(PrintTextFileTest, PrintFromThePreviewWritesEveryPageToAPdf) {
     p.grab().save(QString(SCREENSHOT_DIR) + "/textpreview.png");
     EXPECT_TRUE(p.Print());
   });
-  PrintTextFile(file.toStdString(), "Liste", false);
+  PrintTextFile(file.toStdString(), "Liste", false, PrintedText::Plain);
   ASSERT_TRUE(preview) << "no preview was shown";
   EXPECT_GT(pages, 1);  // 150 lines do not fit on one page
   QFile pdf(project.filePath("Prints/Liste.pdf"));
@@ -85,32 +85,42 @@ TEST_F(PrintTextFileTest, ClosingThePreviewPrintsNothing) {
     EXPECT_EQ(p.PageCount(), 1);
     p.reject();
   });
-  PrintTextFile(file.toStdString(), "Court", true);
+  PrintTextFile(file.toStdString(), "Court", true, PrintedText::Plain);
   ASSERT_TRUE(preview);
   EXPECT_FALSE(QFile::exists(project.filePath("Prints/Court.pdf")));
   EXPECT_TRUE(PromptLog().empty());
 }
 
-// The body is coloured as Pascal: reserved words bold, comments italic (across lines too), strings and
-// numbers in their colours, the rest as written.
-TEST(TextDocumentPages, TheBodyIsColouredAsPascal) {
-  TextDocument document;
-  document.Body = QStringLiteral("PROGRAM Demo; { a comment\n  over two lines }\nBEGIN\n  n := 12; s := 'begin'; // note\nEND.");
+struct Seen {
+  QString text;
+  bool bold, italic;
+  QColor colour;
+};
+
+// The texts of the document's body (Courier New), page after page, as they were drawn.
+std::vector<Seen> BodyTexts(const TextDocument& document) {
   PageRecorder recorder;
   QPainter painter(&recorder);
   DrawTextDocument(painter, recorder, document);
   painter.end();
-  struct Seen {
-    QString text;
-    bool bold, italic;
-    QColor colour;
-  };
   std::vector<Seen> body;
-  for (size_t i = 0; i < recorder.Fonts.size(); ++i) {
-    const QString text = recorder.Pages[0].value(int(i));
-    if (recorder.Fonts[i].family() == QStringLiteral("Courier New"))
-      body.push_back({text, recorder.Fonts[i].bold(), recorder.Fonts[i].italic(), recorder.Colours[i]});
-  }
+  size_t i = 0;
+  for (const QStringList& page : recorder.Pages)
+    for (const QString& text : page) {
+      if (recorder.Fonts[i].family() == QStringLiteral("Courier New"))
+        body.push_back({text, recorder.Fonts[i].bold(), recorder.Fonts[i].italic(), recorder.Colours[i]});
+      ++i;
+    }
+  return body;
+}
+
+// A Pascal source is coloured as Pascal: reserved words bold, comments italic (across lines too),
+// strings and numbers in their colours, the rest as written.
+TEST(TextDocumentPages, APascalSourceIsColouredAsPascal) {
+  TextDocument document;
+  document.Body = QStringLiteral("PROGRAM Demo; { a comment\n  over two lines }\nBEGIN\n  n := 12; s := 'begin'; // note\nEND.");
+  document.PascalSource = true;
+  const std::vector<Seen> body = BodyTexts(document);
   auto find = [&](const QString& text) {
     for (const Seen& s : body)
       if (s.text == text) return s;
@@ -130,6 +140,50 @@ TEST(TextDocumentPages, TheBodyIsColouredAsPascal) {
   EXPECT_FALSE(find("'begin'").bold);
   EXPECT_EQ(find("12").colour, number);
   EXPECT_EQ(find(" Demo; ").colour, QColor(Qt::black));
+}
+
+// Any other text, a table of requests with their types and numbers among them, prints each line whole,
+// in black and regular.
+TEST(TextDocumentPages, OtherTextsPrintInBlack) {
+  TextDocument document;
+  document.Body = QStringLiteral("Type:Read Words\nAddress:100 Count:10 Variables:MOTS Command: Slave:1\n{ a note }");
+  const std::vector<Seen> body = BodyTexts(document);
+  ASSERT_EQ(body.size(), 3u);
+  EXPECT_EQ(body[0].text, QStringLiteral("Type:Read Words"));
+  for (const Seen& s : body) {
+    EXPECT_EQ(s.colour, QColor(Qt::black)) << s.text.toStdString();
+    EXPECT_FALSE(s.bold || s.italic) << s.text.toStdString();
+  }
+}
+
+// A line wider than the page breaks into lines that fit between its 20 mm margins, at its blanks or after
+// its commas; nothing is lost and the pages count the lines as printed.
+TEST(TextDocumentPages, LongLinesBreakToThePageWidth) {
+  QString words, params;
+  for (int i = 0; i < 40; ++i) words += QStringLiteral(" mot%1").arg(i);
+  for (int i = 0; i < 90; ++i) params += QStringLiteral("$%1,").arg(i, 2, 16, QChar(u'0'));
+  TextDocument document;
+  document.Body = QStringLiteral("Comments:") + words + u'\n' + params;
+  const std::vector<Seen> body = BodyTexts(document);
+  PageRecorder recorder;
+  QFont font(QStringLiteral("Courier New"));
+  font.setPixelSize(69);  // 11 pixels at 96 dpi on the 600 dpi page
+  const int width = recorder.width() - 2 * qRound(20 * 600 / 25.4);
+  QString printed;
+  for (const Seen& s : body) {
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(s.text), width) << s.text.toStdString();
+    EXPECT_FALSE(s.text.startsWith(u' ') || s.text.endsWith(u' ')) << s.text.toStdString();
+    printed += s.text;
+  }
+  ASSERT_GE(body.size(), 5u);
+  EXPECT_TRUE(body[0].text.startsWith(QStringLiteral("Comments: mot0 mot1")));
+  EXPECT_TRUE(body[1].text.startsWith(QStringLiteral("mot"))) << "broken at a blank, not in a word";
+  EXPECT_TRUE(body.back().text.endsWith(u',')) << "broken after a comma";
+  EXPECT_EQ(printed.remove(u' '), (document.Body).remove(u' ').remove(u'\n'));
+
+  TextDocument many;
+  for (int i = 0; i < 40; ++i) many.Body += QStringLiteral("%1 %2\n").arg(i).arg(words);
+  EXPECT_EQ(TextDocumentPageCount(many, recorder), 2) << "40 lines printed as three each take two pages";
 }
 
 // The header reads in the user's language: the page count and the date's words through the dictionary.

@@ -119,6 +119,27 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
 }
 
+// A table file that cannot be read whole, or written, is told in an information box with an OK button:
+// "Fichier configuration", "Défaut fichier".
+TEST_F(ProfisetWindow, ATableFileFaultIsToldInAnInformationBox) {
+  auto toldFault = [] {
+    for (const PromptRequest& r : PromptLog())
+      if (r.caption == QStringLiteral("Fichier configuration"))
+        return r.kind == PromptKind::Message && r.text == QStringLiteral(u"Défaut fichier") &&
+               r.flags == (MessageBoxOk | MessageBoxInformation);
+    return false;
+  };
+  WriteBytes(Path("Profiset.DP"), std::string(1807 * 3, '\0'));  // three records of 255
+  ClearPromptLog();
+  Open();
+  EXPECT_TRUE(toldFault()) << "a short table read";
+  QFile::remove(QString::fromStdString(Path("Profiset.DP")));
+  ASSERT_TRUE(QDir(project.path()).mkdir("Profiset.DP"));  // the table cannot be written
+  ClearPromptLog();
+  Click("Button6");
+  EXPECT_TRUE(toldFault()) << "a table not written";
+}
+
 // Started before any project is chosen, the window declares nothing: no global unit at the root is
 // compiled, and no compile error is shown before the user picks a project.
 TEST_F(ProfisetWindow, StartedWithoutAProjectShowsNoCompileError) {

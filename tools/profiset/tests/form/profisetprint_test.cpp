@@ -76,9 +76,46 @@ TEST_F(SlaveTablePrint, ANewPageWithItsHeaderPastTheLinesPerPage) {
   EXPECT_EQ(pageNumbers, (std::vector<QString>{"Page :  1", "Page :  2", "Page :  3"}));
 }
 
+// A head with a long parameter text and a module with a long comment: every printed line stays within
+// the page, as far from its right edge as the line starts from its left one, broken after a comma or at a
+// blank; the head's lines are all bold and nothing of the rows is lost.
+TEST_F(SlaveTablePrint, LongLinesBreakBeforeThePagesRightEdge) {
+  SlaveSheet s = Station();
+  std::string params, comment;
+  for (int i = 0; i < 60; ++i) params += (i ? ",$" : "$") + std::to_string(10 + i);
+  for (int i = 0; i < 30; ++i) comment += " pompe" + std::to_string(i);
+  s.Cell(ColParams, 1) = params;
+  s.Cell(ColComment, 2) = "Kalvero" + comment;
+  std::vector<PrintCommand> c = Print(s, 50);
+  int origin = 0;
+  bool bold = false;
+  QString head, module;
+  int headLines = 0;
+  for (const PrintCommand& p : c) {
+    if (p.Kind == PrintKind::Origin) origin = p.Value;
+    if (p.Kind == PrintKind::FontStyle) bold = p.Value == 3;
+    if (p.Kind != PrintKind::Line || p.Text.startsWith("Page") || p.Text.trimmed().isEmpty()) continue;
+    EXPECT_LE(origin + TextWidthFor(p.Text, "Courier New", 10), PrintPageWidth() - origin) << p.Text.toStdString();
+    if (origin == 200) {
+      EXPECT_TRUE(bold) << p.Text.toStdString();
+      head += p.Text;
+      ++headLines;
+    } else {
+      module += p.Text + " ";
+    }
+  }
+  EXPECT_GE(headLines, 2);
+  EXPECT_EQ(head, "Equipement:2 Description:KT C.Garde:0 Param:" + QString::fromStdString(params));
+  EXPECT_EQ(module.simplified(),
+            "Description:4 DI Type:Input NB Bytes:4 Mot:IW Comm:Kalvero" + QString::fromStdString(comment));
+}
+
 // The rule of each page header lies one title height down, under the title, not on the page's top edge.
 TEST_F(SlaveTablePrint, TheHeaderRuleLiesUnderTheTitle) {
-  std::vector<PrintCommand> c = Print(Station(), 1);
+  SlaveSheet s = Station();
+  s.Cell(ColStation, 3) = "2";
+  s.Cell(ColDescription, 3) = "M3";
+  std::vector<PrintCommand> c = Print(s, 1);
   const int height = TextHeightFor("Titre", "Arial", 8);
   ASSERT_GT(height, 0);
   int rules = 0;
