@@ -71,11 +71,19 @@ class DriverTest : public EngineTest {
     return [w, at] { QTest::mouseMove(w, at); };
   }
   // A key press and its release go to the widget that holds the keyboard focus, as typed keys do.
+  // Delete carries the DEL character, as the X server's keyboard gives it (the toolkit's test keys give
+  // it no text).
   static Step KeyStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    return [key, mods] { QTest::keyPress(FocusTarget(), key, mods); };
+    return [key, mods] {
+      if (key == Qt::Key_Delete) QTest::sendKeyEvent(QTest::Press, FocusTarget(), key, QString(QChar(0x7F)), mods);
+      else QTest::keyPress(FocusTarget(), key, mods);
+    };
   }
   static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
+    return [key, mods] {
+      if (key == Qt::Key_Delete) QTest::sendKeyEvent(QTest::Release, FocusTarget(), key, QString(QChar(0x7F)), mods);
+      else QTest::keyRelease(FocusTarget(), key, mods);
+    };
   }
   // Each character goes to the widget that holds the focus when it is typed (a key may move the focus,
   // as the first key of a grid cell opens its editor).
