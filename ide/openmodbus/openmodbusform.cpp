@@ -241,6 +241,12 @@ void QuitButton() {
   CloseCurrentForm();
 }
 
+// The variable list, whose variables are dragged into the grid, beside this window.
+void VariablesButton() {
+  if (FirstPassFlag) SetObjectHint(Tr(u"Liste des Variables"));
+  if (ObjectClicked()) ShowFormByName("Varliste");
+}
+
 void PrintButton() {
   if (FirstPassFlag) SetObjectHint(Tr(u"Imprimer"));
   if (ObjectClicked()) PrintModbusConfig();
@@ -399,6 +405,7 @@ bool InitOpenModbusForm() {
   Bind("Bmp1", PopupHandler);
   Bind("Button2", QuitButton);
   Bind("Button3", PrintButton);
+  Bind("Button4", VariablesButton);
   Bind("Button6", SaveButton);
   Bind("Button7", NewButton);
   Bind("Combo1", ConfigList);
@@ -428,3 +435,5 @@ void FreeOpenModbusForm() {
 }
 
 HmiForm* OpenModbusForm() { return form; }
+
+std::string OpenModbusConfigName() { return configName; }

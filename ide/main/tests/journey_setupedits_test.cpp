@@ -1,6 +1,10 @@
 // The environment's fieldbus set-up windows edited by hand: what a key, a refused value or a refused save
 // leaves in the window and in the project's files.
+#include <QListWidget>
+#include <QTabBar>
+
 #include "ide/main/tests/kalbenchdriver.h"
+#include "tools/shared/pagecontrol.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
 
@@ -17,6 +21,28 @@ class SetupEdits : public KalbenchDriver {
     HmiForm* window = Form(name);
     EXPECT_TRUE(window && StepUntil([window] { return Opened(window); }, 5000)) << name;
     return window;
+  }
+  // A list item as the window shows it in the language of the locale.
+  static QString Shown(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
+  // The variable list shown by the window's button, set beside the window as a person would.
+  HmiForm* VariableList(HmiForm* window) {
+    Click(Widget(window, "Button4"));
+    HmiForm* variables = Form("VARLISTE");
+    EXPECT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+    if (variables) variables->move(window->frameGeometry().right() + 10, window->y());
+    return variables;
+  }
+  // A variable of the variable list's page dragged onto the grid's cell.
+  void DragVariable(HmiForm* variables, int page, const char* list, const QString& name, TQlGrid* grid, int col, int row) {
+    auto* pages = dynamic_cast<PageControlWidget*>(FindFormComponent(variables, "Window1"));
+    ASSERT_TRUE(pages);
+    Click(pages->tabBar(), pages->tabBar()->tabRect(page).center());
+    auto* box = qobject_cast<QListWidget*>(Widget(variables, list));
+    ASSERT_TRUE(box && box->isVisible()) << list;
+    const QList<QListWidgetItem*> found = box->findItems(name, Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    Drag(box->viewport(), box->visualItemRect(found[0]).center(), grid->viewport(), grid->CellRect(col, row).center());
+    Steps(2);
   }
 };
 
@@ -37,6 +63,45 @@ TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
   EXPECT_EQ(saved.find('\x7f'), std::string::npos);
   EXPECT_EQ(saved.find("100"), std::string::npos);
   for (const PromptRequest& r : PromptLog()) EXPECT_EQ(r.text.indexOf("6"), -1) << r.text.toStdString();
+}
+
+// The Modbus TCP set-up waits beside the other windows: its button shows the variable list, a word
+// dragged from it lands in a word request, and once the window has closed the compiled driver is offered.
+TEST_F(SetupEdits, TheModbusTcpSetupTakesVariablesFromTheVariableList) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Form("POPENMODBUS");
+  ASSERT_TRUE(window);
+  // A modal window would hold the menu command: it is closed after a while, and the test fails.
+  bool choosing = true;
+  int turns = 0;
+  clock.onWait = [&](int) {
+    if (choosing && window->isVisible() && ++turns > 50) window->ModalResult = 2;
+  };
+  Choose(46);
+  choosing = false;
+  clock.onWait = nullptr;
+  ASSERT_TRUE(window->isVisible()) << "the set-up waits beside the others";
+  TQlGrid* grid = FormGrid(window, "Window1");
+  TypeOver(Widget(window, "Edit1"), "127.0.0.1");
+  Pick(grid, 1, 1, Shown(u"Lecture Mots"));
+  Type(grid, 2, 1, "10");
+  Type(grid, 3, 1, "2");
+  Pick(grid, 6, 1, "1");
+  HmiForm* variables = VariableList(window);
+  ASSERT_TRUE(variables);
+  DragVariable(variables, 1, "ListBox2", "Mots[1]", grid, 4, 1);
+  EXPECT_EQ(CellText(window, "Window1", 4, 1), u"MOTS[1]");
+  Picture(window, "journey_popenmodbus_dragged.png");
+  Click(Widget(window, "Button6"));
+  EXPECT_NE(Read("PCOPENMODBUS.Pas").find("LectureMotsInterne(DSocket,10,2,1,MOTS[1],Mem_Init)"), std::string::npos)
+      << Read("PCOPENMODBUS.Pas");
+  EXPECT_TRUE(Exists("PCOPENMODBUS.KPU")) << "compiled";
+  EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 0) << "not while the window is open";
+  Click(Widget(window, "Button2"));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  Steps(3);
+  EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 1) << "the driver is offered once the window has closed";
 }
 
 }  // namespace
