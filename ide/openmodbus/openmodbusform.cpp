@@ -166,14 +166,21 @@ bool LoadModbusConfig(const std::string& name) {
   return found;
 }
 
-void GenerateModbusTcpUnit() {
+void ShowGenerationError(const std::string& caption, const std::string& message) {
+  PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
+                QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+}
+
+// The configuration saved with its driver unit generated. A configuration the unit refuses is not
+// written: the window keeps it unsaved and says why. False then.
+bool SaveAndGenerate() {
   std::string caption, message;
   BeginWaitCursor();
-  const bool ok = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
+  const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
-  if (!ok)
-    PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
-                  QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+  if (outcome != ModbusTcpOutcome::Refused) SaveModbusConfig(configName);
+  if (outcome != ModbusTcpOutcome::Generated) ShowGenerationError(caption, message);
+  return outcome != ModbusTcpOutcome::Refused;
 }
 
 void PrintModbusConfig() {
@@ -233,10 +240,9 @@ void PopupHandler() {
 void QuitButton() {
   if (!ObjectClicked()) return;
   if (configModified && PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
-                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes) {
-    SaveModbusConfig(configName);
-    GenerateModbusTcpUnit();
-  }
+                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes &&
+      !SaveAndGenerate())
+    return;  // refused: the window stays with what it holds
   CurrentForm = form;
   CloseCurrentForm();
 }
@@ -254,9 +260,7 @@ void PrintButton() {
 
 void SaveButton() {
   if (FirstPassFlag) SetObjectHint(Tr(u"Enregistrer la configuration"));
-  if (!ObjectClicked()) return;
-  SaveModbusConfig(configName);
-  GenerateModbusTcpUnit();
+  if (ObjectClicked()) SaveAndGenerate();
 }
 
 void NewButton() {
@@ -292,7 +296,16 @@ void ConfigList() {
   HmiObject* combo = CurrentObject;
   ModbusTcpConfig probe;
   if (LoadModbusTcpConfig(ProjectFolder, text, probe)) {
-    if (configModified) SaveModbusConfig(configName);
+    // The configuration shown is saved first, unless its unit would refuse it: then it stays.
+    if (configModified) {
+      if (const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts()); !refusal.empty()) {
+        ShowGenerationError("Erreur", refusal);
+        CurrentObject = combo;
+        SetComboText(platform::ansiToWide(configName));
+        return;
+      }
+      SaveModbusConfig(configName);
+    }
     LoadModbusConfig(text);
   }
   configName = text;

@@ -104,4 +104,33 @@ TEST_F(SetupEdits, TheModbusTcpSetupTakesVariablesFromTheVariableList) {
   EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 1) << "the driver is offered once the window has closed";
 }
 
+// An address the driver refuses is said and written nowhere: the files keep the configuration last saved,
+// and the window keeps the change as unsaved.
+TEST_F(SetupEdits, ARefusedTcpAddressIsNotWritten) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Open(46, "POPENMODBUS");
+  ASSERT_TRUE(window);
+  TypeOver(Widget(window, "Edit1"), "127.0.0.1");
+  Click(Widget(window, "Button6"));
+  auto address = [this] { return Read("PCOPENMODBUS.TCP").substr(0, 11); };  // the file's first line
+  const std::string unit = Read("PCOPENMODBUS.Pas");
+  ASSERT_EQ(address(), "127.0.0.1\r\n");
+  ASSERT_NE(unit.find("'127.0.0.1'"), std::string::npos);
+
+  ClearPromptLog();
+  TypeOver(Widget(window, "Edit1"), "999.1.1");
+  Click(Widget(window, "Button6"));
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_NE(PromptLog()[0].text.indexOf("999.1.1"), -1) << "the refusal is said";
+  EXPECT_EQ(address(), "127.0.0.1\r\n");
+  EXPECT_TRUE(Read("PCOPENMODBUS.Pas") == unit) << "the unit stays";
+
+  Click(Widget(window, "Button2"));
+  ASSERT_EQ(PromptLog().size(), 2u);
+  EXPECT_EQ(PromptLog()[1].text, Shown(u"Voulez vous sauvegarder la Grille ?")) << "the change is still unsaved";
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(address(), "127.0.0.1\r\n");
+}
+
 }  // namespace

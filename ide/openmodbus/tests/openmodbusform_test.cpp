@@ -158,8 +158,8 @@ TEST_F(OpenModbusWindow, TheTypeListShowsItsItems) {
   Key(Qt::Key_Escape);
 }
 
-// The main menu's command shows the window modally by its name; Quitter ends it.
-TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
+// The window shown modally by its name; Quitter ends it.
+TEST_F(OpenModbusWindow, ShownModallyByItsNameItClosesOnQuitter) {
   ASSERT_TRUE(InitOpenModbusForm());
   form = OpenModbusForm();
   bool shown = false;
@@ -172,6 +172,7 @@ TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
 // The Delete key empties the focused cell without marking the configuration as changed.
 TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
   Open();
+  SetField("Edit1", u"10.1.2.3");
   Type(4, 2, u"MOTS");
   Click("Button6");  // saved: nothing changed any more
   ClearPromptLog();
@@ -257,6 +258,29 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   ASSERT_EQ(PromptLog().size(), prompts + 1);
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
   EXPECT_FALSE(form->isVisible());
+}
+
+// Another configuration chosen saves the one shown first, unless its unit would refuse it: then the
+// refusal is said, the file keeps what it held and the window stays on the configuration it shows.
+TEST_F(OpenModbusWindow, ARefusedConfigurationIsNotSavedOnTheWayToAnother) {
+  std::ofstream(Path("AAA.TCP"), std::ios::binary) << "10.0.0.1\r\n502\r\n";
+  std::ofstream(Path("ZZZ.TCP"), std::ios::binary) << "10.0.0.2\r\n502\r\n";
+  Open();
+  ASSERT_EQ(Field("Edit1"), u"10.0.0.1");
+  SetField("Edit1", u"999.1.1");
+  Choose("Combo1", "ZZZ");
+  Steps(2);
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_NE(PromptLog().back().text.indexOf("999.1.1"), -1) << PromptLog().back().text.toStdString();
+  EXPECT_EQ(File("AAA.TCP").substr(0, 10), "10.0.0.1\r\n");
+  EXPECT_EQ(ComboText("Combo1"), u"AAA");
+  EXPECT_EQ(Field("Edit1"), u"999.1.1");
+
+  SetField("Edit1", u"10.0.0.9");
+  Choose("Combo1", "ZZZ");
+  Steps(2);
+  EXPECT_EQ(File("AAA.TCP").substr(0, 10), "10.0.0.9\r\n");
+  EXPECT_EQ(Field("Edit1"), u"10.0.0.2");
 }
 
 // The types are saved as shown: a configuration saved under French opens in English.
