@@ -375,9 +375,11 @@ void GridHandler() {
     return;
   }
   GetCurrentCell(focusCol, focusRow);
-  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1) {
+  // The Delete key empties the focused cell: a change to save, the column rules left out.
+  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
     SetCellText(focusCol, focusRow, u"");
     TakeGridModified();
+    configModified = true;
   }
   // The two drop-down columns take their values from their lists only; the others are typed.
   if (focusCol != 1 && focusCol != 6) AllowGridEditing();
@@ -402,6 +404,7 @@ void GridHandler() {
     if (take && row >= 0) SetCellText(col, row, GetDragData());
   }
   if (TakeGridModified()) CheckEditedCell();
+  ShowUnsavedMark(form, configModified);
 }
 
 void Bind(const char* name, std::function<void()> handler) {

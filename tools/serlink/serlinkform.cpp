@@ -313,13 +313,8 @@ void OkButton() {
   });
 }
 
-void QuitButton() {
-  OnClick(nullptr, [] {
-    if (configModified && AskSave()) SaveAndGenerateModbus();
-    configModified = false;
-    CloseWindow();
-  });
-}
+// The window's closing pass asks about unsaved changes; a refused save leaves them unsaved.
+void QuitButton() { OnClick(nullptr, CloseWindow); }
 
 // A settings list: filled in the first pass; later, a text other than the one last loaded or saved is a
 // change to save.
@@ -449,6 +444,7 @@ void GridHandler() {
     configModified = true;
     NumberRequestRows();
   }
+  ShowUnsavedMark(form, configModified);
 }
 
 // The environment prints the rows whose Type is set as blocks of a text file.

@@ -129,6 +129,7 @@ void StationGrid() {
     AllowGridEditing();
   if (ObjectDropped()) Dropped();
   if (TakeGridModified()) tableChanged = true;
+  ShowUnsavedMark(form, tableChanged);
 }
 
 // ListBox1 and ListBox2: the drop-down of the input and output rows' I/O cells.

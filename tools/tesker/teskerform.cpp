@@ -324,6 +324,7 @@ void GridHandler() {
     Keeping(LoadOmronConfig);
     SelectGrid();
   }
+  ShowUnsavedMark(form, configModified);
   int col = 0, row = 0;
   GetCurrentCell(col, row);
   if (GetKeyCode() == KeyDelete && row >= 1 && !GetCellText(col, row).empty()) {

@@ -65,6 +65,29 @@ TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
   for (const PromptRequest& r : PromptLog()) EXPECT_EQ(r.text.indexOf("6"), -1) << r.text.toStdString();
 }
 
+// A save refused with No leaves the rows unsaved: the window opened again says so and asks again on Quit,
+// and the file holds nothing of them.
+TEST_F(SetupEdits, RowsWhoseSaveWasRefusedStayUnsaved) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* window = Open(35, "SERLINK");
+  ASSERT_TRUE(window);
+  Type(FormGrid(window, "Window1"), 2, 4, "100");
+  EXPECT_TRUE(window->isWindowModified()) << "the title marks the unsaved row";
+  Click(Widget(window, "Button2"));
+  ASSERT_EQ(Asked(Shown(u"Sauvegarder")), 1);
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  EXPECT_FALSE(Exists("Serlink.Cfg"));
+
+  window = Open(35, "SERLINK");
+  EXPECT_EQ(CellText(window, "Window1", 2, 4), u"100");
+  EXPECT_TRUE(window->isWindowModified()) << "the window says that it holds unsaved rows";
+  EXPECT_TRUE(window->windowTitle().endsWith("[*]"));
+  Click(Widget(window, "Button2"));
+  EXPECT_EQ(Asked(Shown(u"Sauvegarder")), 2) << "Quit asks again";
+  EXPECT_FALSE(Exists("Serlink.Cfg"));
+}
+
 // The Modbus TCP set-up waits beside the other windows: its button shows the variable list, a word
 // dragged from it lands in a word request, and once the window has closed the compiled driver is offered.
 TEST_F(SetupEdits, TheModbusTcpSetupTakesVariablesFromTheVariableList) {

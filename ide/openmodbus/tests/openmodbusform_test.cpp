@@ -169,18 +169,26 @@ TEST_F(OpenModbusWindow, ShownModallyByItsNameItClosesOnQuitter) {
   EXPECT_FALSE(form->isVisible());
 }
 
-// The Delete key empties the focused cell without marking the configuration as changed.
-TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
+// The Delete key empties the focused cell, a number cell too: a change that the title marks and that
+// Quitter offers to save.
+TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellAsAChange) {
   Open();
   SetField("Edit1", u"10.1.2.3");
   Type(4, 2, u"MOTS");
+  Type(2, 2, u"100");
   Click("Button6");  // saved: nothing changed any more
   ClearPromptLog();
-  Focus(4, 2);
-  Key(Qt::Key_Delete);
-  EXPECT_EQ(Cell(4, 2), u"");
+  EXPECT_FALSE(form->isWindowModified());
+  for (int col : {4, 2}) {
+    Focus(col, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Cell(col, 2), u"") << col;
+  }
+  EXPECT_TRUE(form->isWindowModified());
+  QueuePromptAnswer({AnswerNo});
   Click("Button2");
-  EXPECT_TRUE(PromptLog().empty()) << "no question on quitting";
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
 }
 
 TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {

@@ -267,9 +267,12 @@ TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
   table.Cell(7, WordsColumn) = "ENTREES";
   ASSERT_EQ(SaveStationTable(project + "/PC5412.Cfg", table), 0);
   Start();
+  EXPECT_FALSE(form->isWindowModified());
   ClickCell(grid, 2, 7);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(2, 7), u"");
+  Steps(1);
+  EXPECT_TRUE(form->isWindowModified()) << "the title marks the unsaved change";
   QuitRequest = true;
   Steps(1);
   EXPECT_EQ(ConfigLines()[25], "");

@@ -19,7 +19,9 @@ namespace {
 
 TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) {
   Open();
-  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Omron"));
+  // The caption, marked unsaved: the table's colour bands count as a change until the first save.
+  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Omron[*]"));
+  EXPECT_TRUE(form->isWindowModified());
   EXPECT_FALSE(form->windowIcon().isNull());
   ASSERT_TRUE(Pages());
   EXPECT_EQ(Pages()->count(), 2);
@@ -137,9 +139,12 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   EXPECT_FALSE(QuitterAsks()) << "nothing changed since the save";
 
   Open();
+  EXPECT_FALSE(form->isWindowModified());
   Focus(1, 3);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(1, 3), u"");
+  Steps(1);
+  EXPECT_TRUE(form->isWindowModified()) << "the title marks the unsaved change";
   EXPECT_TRUE(QuitterAsks()) << "Delete is a change";
 
   Restart();
