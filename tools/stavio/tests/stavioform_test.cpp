@@ -211,6 +211,22 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
   Picture("STAVIO-compiled.png");
 }
 
+// A byte count that is no number refuses its row, said with the row: no driver is written and the
+// status does not say it compiled.
+TEST_F(StavioTest, AByteCountThatIsNoNumberRefusesItsRow) {
+  Start();
+  ChooseIo(7, "ListBox1", "Input");
+  Type(2, 7, "abc");
+  Drop("ALPHA", 3, 7);
+  Click("Button1");
+  Steps(1);
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
+  EXPECT_EQ(TextOf("Text2"), u"Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.Pas"));
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+}
+
 // A project whose globals the Profibus configurator has completed with its station states.
 // Escape leaves an I/O cell's open list without a choice, as any drop-down list does.
 TEST_F(StavioTest, EscapeClosesAnOpenIoListAndKeepsTheCell) {
