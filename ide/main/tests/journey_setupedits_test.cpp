@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "tools/shared/mpopup.h"
 #include "tools/shared/pagecontrol.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
@@ -63,6 +64,24 @@ TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
   EXPECT_EQ(saved.find('\x7f'), std::string::npos);
   EXPECT_EQ(saved.find("100"), std::string::npos);
   for (const PromptRequest& r : PromptLog()) EXPECT_EQ(r.text.indexOf("6"), -1) << r.text.toStdString();
+}
+
+// A right click on the cell being typed shows the row menu, with what was typed kept in the cell.
+TEST_F(SetupEdits, ARightClickOnTheCellBeingTypedShowsTheRowMenu) {
+  StartKalbench();
+  HmiForm* window = Open(35, "SERLINK");
+  ASSERT_TRUE(window);
+  TQlGrid* grid = FormGrid(window, "Window1");
+  ClickCell(grid, 3, 2);
+  Type("12");
+  QWidget* editor = grid->Editor();
+  ASSERT_TRUE(editor) << "the cell is being typed";
+  RightClick(editor);
+  QWidget* shown = QApplication::activePopupWidget();
+  EXPECT_EQ(shown, FormPopupMenu(window)) << (shown ? shown->metaObject()->className() : "no menu");
+  EXPECT_EQ(CellText(window, "Window1", 3, 2), u"12") << "what was typed is kept";
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(QApplication::activePopupWidget());
 }
 
 // A save refused with No leaves the rows unsaved: the window opened again says so and asks again on Quit,
