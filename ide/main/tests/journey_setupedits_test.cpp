@@ -1,6 +1,7 @@
 // The environment's fieldbus set-up windows edited by hand: what a key, a refused value or a refused save
 // leaves in the window and in the project's files.
 #include <QListWidget>
+#include <QScreen>
 #include <QTabBar>
 
 #include "ide/main/tests/kalbenchdriver.h"
@@ -82,6 +83,36 @@ TEST_F(SetupEdits, ARightClickOnTheCellBeingTypedShowsTheRowMenu) {
   EXPECT_EQ(CellText(window, "Window1", 3, 2), u"12") << "what was typed is kept";
   Key(Qt::Key_Escape);
   EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+// A drop-down list opened while another is open closes the other: the grid shows its cells again where
+// the first list was, and no other list stays on the screen.
+TEST_F(SetupEdits, OneDropDownListIsOpenAtATime) {
+  StartKalbench();
+  HmiForm* window = Open(35, "SERLINK");
+  ASSERT_TRUE(window);
+  TQlGrid* grid = FormGrid(window, "Window1");
+  // A click on a cell's arrow drops its list down.
+  auto openList = [&](int col, int row) {
+    const QRect cell = grid->CellRect(col, row);
+    Click(grid->viewport(), QPoint(cell.right() - 6, cell.center().y()));
+  };
+  openList(1, 1);
+  QWidget* types = Widget(window, "ListBox1");
+  ASSERT_TRUE(types->isVisible());
+  const QRect typesPlace(types->mapTo(window, QPoint(0, 0)), types->size());
+  openList(6, 3);
+  ASSERT_TRUE(Widget(window, "ListBox2")->isVisible());
+  EXPECT_FALSE(types->isVisible());
+  // What the window shows on the screen: the banded cell of row 2 where the type list was.
+  const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+  const QRect cell(grid->viewport()->mapTo(window, grid->CellRect(1, 2).topLeft()), grid->CellRect(1, 2).size());
+  ASSERT_TRUE(typesPlace.contains(cell.center()));
+  int band = 0;
+  for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+    for (int x = cell.left() + 2; x < cell.right() - 20; ++x) band += (shown.pixel(x, y) & 0xFFFFFF) == 0xC0FFC0;
+  EXPECT_GT(band, (cell.width() - 24) * (cell.height() - 4) / 2) << "the cell is painted again";
+  Picture(window, "journey_serlink_lists.png");
 }
 
 // A save refused with No leaves the rows unsaved: the window opened again says so and asks again on Quit,
