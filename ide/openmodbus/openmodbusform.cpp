@@ -86,7 +86,7 @@ void InitModbusGrid() {
   SetGridRedraw(false);
   for (int col = 0; col < Cols; ++col) {
     SetCellText(col, 0, Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
+    SetTitledColWidth(col, Widths[col]);
   }
   for (int row = 0; row < GridRows; ++row) SetRowHeight(row, RowHeight);
   for (int row = 1; row < GridRows; ++row) {

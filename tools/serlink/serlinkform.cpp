@@ -99,7 +99,7 @@ void InitRequestGrid() {
   for (int col = 0; col < Cols; ++col) {
     titles[col] = Ansi(Tr(Headers[col]));
     SetCellText(col, 0, Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
+    SetTitledColWidth(col, Widths[col]);
   }
   for (int row = 0; row <= 254; ++row) SetRowHeight(row, RowHeight);
   for (int row = 2; row < GridRows; row += 2)

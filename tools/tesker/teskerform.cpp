@@ -131,8 +131,8 @@ void SetComboTextOf(const char* name, const std::string& text) {
 void InitOmronGrid() {
   for (int col = 0; col < Cols; ++col) {
     titles[col] = Ansi(Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
     SetCellText(col, 0, Tr(Headers[col]));
+    SetTitledColWidth(col, Widths[col]);
   }
   TakeGridModified();
   for (int row = 0; row <= 254; ++row) SetRowHeight(row, RowHeight);

@@ -124,6 +124,25 @@ TEST_F(StavioTest, TextsItCouldNotTranslateAreWrittenBackToTheDictionary) {
   ProgramDictionary.clear();
 }
 
+// Every column title reads whole, in French and in English.
+class StavioTitles : public StavioTest, public testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    StavioTest::TearDown();
+    LanguageColumn = 1;
+    ProgramDictionary.clear();
+  }
+};
+
+TEST_P(StavioTitles, EveryColumnTitleReadsWhole) {
+  ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
+  LanguageColumn = GetParam();
+  Start();
+  EXPECT_EQ(CutTitles(grid), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndEnglish, StavioTitles, testing::Values(1, 2));
+
 TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
   Start();
   EXPECT_EQ(grid->ColCount(), 5);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -212,6 +214,15 @@ class DriverTest : public EngineTest {
   }
   static std::u16string CellText(HmiForm* form, const std::string& grid, int col, int row) {
     return FormGrid(form, grid) ? GetCellText(col, row) : std::u16string();
+  }
+  // The column titles (the first row's texts) that the grid's columns cut, as a person reads them.
+  static std::vector<std::string> CutTitles(TQlGrid* grid) {
+    std::vector<std::string> cut;
+    for (int col = 0; grid && col < grid->ColCount(); ++col) {
+      const QString title = QString::fromStdU16String(grid->CellText(col, 0));
+      if (grid->ColWidth(col) < QFontMetrics(grid->font()).horizontalAdvance(title) + 4) cut.push_back(title.toStdString());
+    }
+    return cut;
   }
   // A click on the grid's cell; a row out of view is reached with the arrow keys from the top row shown.
   void ClickCell(TQlGrid* grid, int col, int row) {
