@@ -341,6 +341,17 @@ void ListHandler(bool types) {
   });
 }
 
+// The text typed into an address or count cell that its bounds changed, said with its row.
+void SayBounded(int col, int row, const std::string& ansi, bool number) {
+  const std::string typed = platform::ansiToUtf8(ansi);
+  const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
+                                            : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
+                          : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
+                                   : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
+  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})),
+                MessageBoxOk | MessageBoxInformation);
+}
+
 // Column bounds and the comment copy of the last changed cell, then the row numbers again.
 void CheckEditedCell() {
   const int col = LastChangedCol(), row = LastChangedRow();
@@ -353,7 +364,10 @@ void CheckEditedCell() {
     for (size_t k = i; number && k < text.size(); ++k) number = text[k] >= '0' && text[k] <= '9';
     if (number) v = std::stoll(text);
     std::string bounded = !number || v <= 0 ? "0" : col == 3 && v >= 256 ? "255" : std::to_string(v);
-    if (bounded != text) SetCellText(col, row, platform::ansiToWide(bounded));
+    if (bounded != text) {
+      SetCellText(col, row, platform::ansiToWide(bounded));
+      SayBounded(col, row, text, number);
+    }
   }
   if (col == 6 && row > 1 && TrimBlanks(platform::wideToAnsi(GetCellText(7, row))).empty())
     SetCellText(7, row, GetCellText(7, row - 1));

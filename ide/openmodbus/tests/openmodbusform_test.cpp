@@ -99,17 +99,35 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
   EXPECT_GT(dark, 10);
 }
 
+// Numbers beyond their column's bounds are bounded in the cell, and the text refused is said with its row.
 TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
   Open();
   struct Case {
     int col;
     const char16_t *typed, *kept;
-  } cases[] = {{3, u"300", u"255"}, {3, u"255", u"255"}, {3, u"0", u"0"},  {3, u"12", u"12"},
-               {2, u"-5", u"0"},    {2, u"abc", u"0"},   {2, u"", u"0"},   {2, u"70000", u"70000"}};
+    const char* said;  // nullptr: nothing to say
+  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 1 à 255"},
+               {3, u"255", u"255", nullptr},
+               {3, u"0", u"0", nullptr},
+               {3, u"12", u"12", nullptr},
+               {3, u"x2", u"0", "ligne 3, nombre \"x2\" : pas un nombre"},
+               {2, u"-5", u"0", "ligne 3, adresse \"-5\" : de 0 à 65535"},
+               {2, u"abc", u"0", "ligne 3, adresse \"abc\" : pas un nombre"},
+               {2, u"", u"0", "ligne 3, adresse \"\" : pas un nombre"},
+               {2, u"70000", u"70000", nullptr}};
   for (const Case& c : cases) {
+    ClearPromptLog();
     Type(c.col, 3, c.typed);
-    EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
+    const std::string typed = QString::fromStdU16String(c.typed).toStdString();
+    EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << typed;
+    if (!c.said) {
+      EXPECT_TRUE(PromptLog().empty()) << typed;
+    } else {
+      ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
+    }
   }
+  ClearPromptLog();
   Type(7, 1, u"pompe");
   Pick(6, 2, u"3");
   EXPECT_EQ(Cell(7, 2), u"pompe");
