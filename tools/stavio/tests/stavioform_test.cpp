@@ -11,6 +11,7 @@
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/staviodico.h"
 #include "tools/stavio/stavioform.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formops.h"
 #include "unit32/grid/tqlgrid.h"
@@ -78,6 +79,14 @@ class StavioTest : public FormTest {
   void Drop(const QString& variable, int col, int row) {
     DriverTest::Drop(qobject_cast<QComboBox*>(Widget("Combo1")), variable, grid, col, row);
   }
+  // An input row filled with its byte count and a variable dragged onto it, then saved with Button1.
+  void SaveInputRow(int row, const QString& bytes, const QString& variable) {
+    ChooseIo(row, "ListBox1", "Input");
+    Type(2, row, bytes);
+    Drop(variable, 3, row);
+    Click("Button1");
+    Steps(1);
+  }
   std::vector<std::string> ConfigLines() {
     std::vector<std::string> lines;
     std::istringstream in(Read(fs::path(project) / "PC5412.Cfg"));
@@ -125,18 +134,11 @@ TEST_F(StavioTest, TextsItCouldNotTranslateAreWrittenBackToTheDictionary) {
 }
 
 // Every column title reads whole, in French and in English.
-class StavioTitles : public StavioTest, public testing::WithParamInterface<int> {
- protected:
-  void TearDown() override {
-    StavioTest::TearDown();
-    LanguageColumn = 1;
-    ProgramDictionary.clear();
-  }
-};
+class StavioTitles : public StavioTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StavioTitles, EveryColumnTitleReadsWhole) {
-  ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
-  LanguageColumn = GetParam();
+  const DictionaryLanguage language(DICO_LNG, GetParam());
+  ASSERT_TRUE(language.loaded);
   Start();
   EXPECT_EQ(CutTitles(grid), std::vector<std::string>());
 }
@@ -234,11 +236,7 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
 // status does not say it compiled.
 TEST_F(StavioTest, AByteCountThatIsNoNumberRefusesItsRow) {
   Start();
-  ChooseIo(7, "ListBox1", "Input");
-  Type(2, 7, "abc");
-  Drop("ALPHA", 3, 7);
-  Click("Button1");
-  Steps(1);
+  SaveInputRow(7, "abc", "ALPHA");
   ASSERT_FALSE(PromptLog().empty());
   EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
   EXPECT_EQ(TextOf("Text2"), u"Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
@@ -265,11 +263,7 @@ TEST_F(StavioTest, ItsDriverCompilesBesideTheProfibusStationStates) {
   Compile("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n ALPHA : INTEGER;\r\n APSLAVES : ARRAY[0..255] OF Boolean;\r\n"
                           " APDIAG : ARRAY[0..255] OF Boolean;\r\nBEGIN\r\nEND.\r\n");
   Start();
-  ChooseIo(7, "ListBox1", "Input");
-  Type(2, 7, "2");
-  Drop("ALPHA", 3, 7);
-  Click("Button1");
-  Steps(1);
+  SaveInputRow(7, "2", "ALPHA");
   EXPECT_EQ(TextOf("Text2"), (u"Compilation OK - Driver PCAPCOM.KPU Dans " + QString::fromStdString(project).toStdU16String()));
   EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
   EXPECT_NE(Read(fs::path(project) / "PCAPCOM.Pas").find("IO_GetEquipmentStatus(ApCard,3,@(ApEquipements[3]),ApStatus);"),

@@ -7,7 +7,7 @@
 #include "tools/profiset/tests/form/profisetwindow.h"
 #include "tools/shared/dirlist.h"
 #include "unit32/controls/owneritems.h"
-#include "unit32/dictionary/traduit.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 
 namespace {
 
@@ -16,18 +16,11 @@ using profiset_test::ReadBytes;
 using profiset_test::WriteBytes;
 
 // Every column title of the slave grid and of the test grid reads whole, in French and in English.
-class ProfisetTitles : public ProfisetWindow, public testing::WithParamInterface<int> {
- protected:
-  void TearDown() override {
-    ProfisetWindow::TearDown();
-    LanguageColumn = 1;
-    ProgramDictionary.clear();
-  }
-};
+class ProfisetTitles : public ProfisetWindow, public testing::WithParamInterface<int> {};
 
 TEST_P(ProfisetTitles, EveryColumnTitleReadsWhole) {
-  ASSERT_TRUE(LoadDictionary(DICO_LNG, ProgramDictionary));
-  LanguageColumn = GetParam();
+  const DictionaryLanguage language(DICO_LNG, GetParam());
+  ASSERT_TRUE(language.loaded);
   Open();
   for (const char* name : {"Window6", "Window8"}) {
     TQlGrid* grid = FormGrid(form, name);
