@@ -23,6 +23,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -389,8 +390,9 @@ void GridHandler() {
     return;
   }
   GetCurrentCell(focusCol, focusRow);
-  // The Delete key empties the focused cell: a change to save, the column rules left out.
-  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
+  // The Delete key empties the focused cell: a change to save, the column rules left out. The key's
+  // latch is the program's: a Delete typed in another window is not this grid's.
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
     SetCellText(focusCol, focusRow, u"");
     TakeGridModified();
     configModified = true;

@@ -432,8 +432,9 @@ void GridHandler() {
     return;
   }
   GetCurrentCell(focusCol, focusRow);
-  // The Delete key empties the focused cell: a change like any other.
-  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
+  // The Delete key empties the focused cell: a change like any other. The key's latch is the program's:
+  // a Delete typed in another window is not this grid's.
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
     SetCellText(focusCol, focusRow, u"");
     configModified = true;
   }

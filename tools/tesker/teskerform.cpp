@@ -335,7 +335,7 @@ void GridHandler() {
   ShowUnsavedMark(form, configModified);
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  if (GetKeyCode() == KeyDelete && row >= 1 && !GetCellText(col, row).empty()) {
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && row >= 1 && !GetCellText(col, row).empty()) {
     SetCellText(col, row, u"");
     TakeGridModified();
     configModified = true;

@@ -67,6 +67,23 @@ TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
   for (const PromptRequest& r : PromptLog()) EXPECT_EQ(r.text.indexOf("6"), -1) << r.text.toStdString();
 }
 
+// Delete empties a cell of the window it is pressed in only: the other set-up's focused cell stays.
+TEST_F(SetupEdits, DeleteEmptiesTheCellOfItsOwnWindowOnly) {
+  StartKalbench();
+  Answer("", AnswerNo);
+  HmiForm* tcp = Open(46, "POPENMODBUS");
+  ASSERT_TRUE(tcp);
+  Type(FormGrid(tcp, "Window1"), 7, 2, "pompe");
+  HmiForm* serial = Open(35, "SERLINK");
+  ASSERT_TRUE(serial);
+  TQlGrid* grid = FormGrid(serial, "Window1");
+  Type(grid, 7, 3, "vanne");
+  ClickCell(grid, 7, 3);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(CellText(serial, "Window1", 7, 3), u"");
+  EXPECT_EQ(CellText(tcp, "Window1", 7, 2), u"pompe") << "the other window's cell stays";
+}
+
 // A right click on the cell being typed shows the row menu, with what was typed kept in the cell.
 TEST_F(SetupEdits, ARightClickOnTheCellBeingTypedShowsTheRowMenu) {
   StartKalbench();
