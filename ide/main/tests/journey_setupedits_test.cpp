@@ -48,10 +48,14 @@ class SetupEdits : public KalbenchDriver {
   }
 };
 
-// Delete on a typed cell empties it: the saved configuration holds no character of that key.
-TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
+// Delete on a typed cell empties it, in the window it is pressed in only: the other set-up's focused cell
+// stays, and the saved configuration holds no character of that key.
+TEST_F(SetupEdits, DeleteEmptiesTheCellOfItsOwnWindow) {
   StartKalbench();
   Answer("", AnswerNo);
+  HmiForm* tcp = Open(46, "POPENMODBUS");
+  ASSERT_TRUE(tcp);
+  Type(FormGrid(tcp, "Window1"), 7, 2, "pompe");
   HmiForm* window = Open(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
@@ -60,28 +64,12 @@ TEST_F(SetupEdits, DeleteEmptiesTheSerialSetupsCell) {
   Key(Qt::Key_Delete);
   EXPECT_FALSE(grid->EditorShown()) << "Delete opens no editor";
   EXPECT_EQ(CellText(window, "Window1", 2, 6), u"");
+  EXPECT_EQ(CellText(tcp, "Window1", 7, 2), u"pompe") << "the other window's cell stays";
   Click(Widget(window, "Button6"));
   const std::string saved = Read("Serlink.Cfg");
   EXPECT_EQ(saved.find('\x7f'), std::string::npos);
   EXPECT_EQ(saved.find("100"), std::string::npos);
   for (const PromptRequest& r : PromptLog()) EXPECT_EQ(r.text.indexOf("6"), -1) << r.text.toStdString();
-}
-
-// Delete empties a cell of the window it is pressed in only: the other set-up's focused cell stays.
-TEST_F(SetupEdits, DeleteEmptiesTheCellOfItsOwnWindowOnly) {
-  StartKalbench();
-  Answer("", AnswerNo);
-  HmiForm* tcp = Open(46, "POPENMODBUS");
-  ASSERT_TRUE(tcp);
-  Type(FormGrid(tcp, "Window1"), 7, 2, "pompe");
-  HmiForm* serial = Open(35, "SERLINK");
-  ASSERT_TRUE(serial);
-  TQlGrid* grid = FormGrid(serial, "Window1");
-  Type(grid, 7, 3, "vanne");
-  ClickCell(grid, 7, 3);
-  Key(Qt::Key_Delete);
-  EXPECT_EQ(CellText(serial, "Window1", 7, 3), u"");
-  EXPECT_EQ(CellText(tcp, "Window1", 7, 2), u"pompe") << "the other window's cell stays";
 }
 
 // A right click on the cell being typed shows the row menu, with what was typed kept in the cell.
