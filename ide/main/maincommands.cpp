@@ -20,6 +20,7 @@
 #include "editors/source/sourceprint.h"
 #include "editors/uniedit/finddialogs.h"
 #include "ide/modules/modulesource.h"
+#include "ide/openmodbus/openmodbusform.h"
 #include "ide/main/folderprograms.h"
 #include "ide/main/projectchange.h"
 #include "ide/main/usertools.h"
@@ -346,29 +347,39 @@ void ProfibusSetup() {
   OfferDriverLoad("Voulez vous charger le Driver Profibus Maintenant", {"Profiset.DP", "PCBRVDP.PAS"}, "PCBRVDP");
 }
 
-void OfferModbusDriver() {
-  if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/PCMODBUS.KPU")) return;
-  OfferDriverLoad("Voulez vous charger le Driver Modbus Maintenant", {"PCMODBUS.PAS"}, "PCMODBUS");
+void OfferModbusDriver(const std::string& unit) {
+  if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/" + unit + ".KPU")) return;
+  OfferDriverLoad("Voulez vous charger le Driver Modbus Maintenant", {unit + ".PAS"}, unit.c_str());
 }
 
-// The Modbus set-up window stays beside the variable list, whose variables are dragged into it: it is
-// not modal, and the driver it compiled is offered once it has closed.
-QPointer<HmiForm> modbusSetupWindow;
+// The Modbus set-ups stay beside the variable list, whose variables are dragged into them: they are not
+// modal, and the driver a set-up compiled is offered once its window has closed.
+struct ModbusSetupWindow {
+  const char* form;
+  std::string (*unit)();  // the driver unit the window names
+  QPointer<HmiForm> shown;
+};
+ModbusSetupWindow modbusSetups[] = {
+    {"SERLINK", [] { return std::string("PCMODBUS"); }, nullptr},
+    {"PopenModbus", OpenModbusConfigName, nullptr},
+};
 
-void ModbusSetup() {
-  modbusSetupWindow = FindFormByName("SERLINK");
-  if (!modbusSetupWindow) {
-    ShowWindowOrProgram("SERLINK", true);
-    OfferModbusDriver();
+void ModbusSetup(ModbusSetupWindow& setup) {
+  setup.shown = FindFormByName(setup.form);
+  if (!setup.shown) {
+    ShowWindowOrProgram(setup.form, true);
+    OfferModbusDriver(setup.unit());
     return;
   }
-  ShowFormByName("SERLINK");
+  ShowFormByName(setup.form);
 }
 
 void ModbusSetupClosed() {
-  if (!modbusSetupWindow || modbusSetupWindow->isVisible()) return;
-  modbusSetupWindow = nullptr;
-  OfferModbusDriver();
+  for (ModbusSetupWindow& setup : modbusSetups) {
+    if (!setup.shown || setup.shown->isVisible()) continue;
+    setup.shown = nullptr;
+    OfferModbusDriver(setup.unit());
+  }
 }
 
 // The printer's own set-up dialog; the PDF file of the Prints folder has none, so its place is told.
@@ -392,8 +403,8 @@ void MenuOnlyCommand(int id) {
     case CmdChangeProject: ChangeProject(); break;
     case CmdInstallBuilder: ShowWindowOrProgram("KIOINSTALL", true); break;
     case CmdProfibus: ProfibusSetup(); break;
-    case CmdModbus: ModbusSetup(); break;
-    case CmdModbusTcp: ShowWindowOrProgram("PopenModbus", true); break;
+    case CmdModbus: ModbusSetup(modbusSetups[0]); break;
+    case CmdModbusTcp: ModbusSetup(modbusSetups[1]); break;
     case CmdPrinterSetup: PrinterSetup(); break;
     default:
       if (id >= FirstUserToolCommand) RunUserTool(id - FirstUserToolCommand);

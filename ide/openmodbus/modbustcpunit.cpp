@@ -131,6 +131,18 @@ const char* NoNumber(int cell) {
                              : FrenchText("esclave \"%1\" : pas un nombre");
 }
 
+// Why the name, the server's address, its port or the tick cannot go into the unit; empty when they can.
+std::string SettingsRefusal(const std::string& name, const ModbusTcpConfig& config) {
+  int64_t value;
+  if (!IsIdentifier(name)) return TranslateFilled("nom de configuration \"%1\" : pas un identificateur", {U(name)});
+  if (!IsIPv4(TrimBlanks(config.address)))
+    return TranslateFilled("adresse IP \"%1\" : quatre nombres de 0 à 255", {U(config.address)});
+  if (!NumberIn(TrimBlanks(config.port), 1, 65535, value)) return TranslateFilled("port \"%1\" : de 1 à 65535", {U(config.port)});
+  if (!NumberIn(TrimBlanks(config.tick), 1, 3600000, value))
+    return TranslateFilled("tick \"%1\" : de 1 à 3600000", {U(config.tick)});
+  return "";
+}
+
 struct Line {
   std::string text;
   Line& operator<<(const std::string& s) { return text += s, *this; }
@@ -152,15 +164,8 @@ ModbusTcpGlobals ReadModbusTcpGlobals(const std::string& unitFile) {
 ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                 const ModbusTcpGlobals& globals, const std::array<std::string, 10>& typeNames) {
   ModbusTcpUnit unit;
-  int64_t port, tick;
-  if (!IsIdentifier(name))
-    return unit.error = TranslateFilled("nom de configuration \"%1\" : pas un identificateur", {U(name)}), unit;
-  if (!IsIPv4(TrimBlanks(config.address)))
-    return unit.error = TranslateFilled("adresse IP \"%1\" : quatre nombres de 0 à 255", {U(config.address)}), unit;
-  if (!NumberIn(TrimBlanks(config.port), 1, 65535, port))
-    return unit.error = TranslateFilled("port \"%1\" : de 1 à 65535", {U(config.port)}), unit;
-  if (!NumberIn(TrimBlanks(config.tick), 1, 3600000, tick))
-    return unit.error = TranslateFilled("tick \"%1\" : de 1 à 3600000", {U(config.tick)}), unit;
+  if (unit.error = SettingsRefusal(name, config); !unit.error.empty()) return unit;
+  int64_t port = std::stoll(TrimBlanks(config.port)), tick = std::stoll(TrimBlanks(config.tick));
 
   std::vector<std::string> objects, blocks;
   for (int row = 1; row <= ModbusTcpRows; ++row) {
@@ -254,8 +259,20 @@ ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& 
   return unit;
 }
 
-bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
-                           const std::array<std::string, 10>& typeNames, std::string& caption, std::string& message) {
+std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& config,
+                             const std::array<std::string, 10>& typeNames) {
+  return MakeModbusTcpUnit(name, config, ReadModbusTcpGlobals(ProjectFolder + "/MVARGLOB.Kpu"), typeNames).error;
+}
+
+ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
+                                       const std::array<std::string, 10>& typeNames, std::string& caption,
+                                       std::string& message) {
+  // Settings the unit refuses leave everything as it was, the globals included.
+  if (std::string refusal = SettingsRefusal(name, config); !refusal.empty()) {
+    caption = "Erreur";
+    message = refusal;
+    return ModbusTcpOutcome::Refused;
+  }
   struct Needed {
     const char* name;
     int count;
@@ -267,7 +284,7 @@ bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& confi
     if (r == GlobalDeclareResult::Failed) {
       caption = FrenchText("Erreur Compilation Vars globales");
       message = error;
-      return false;
+      return ModbusTcpOutcome::Failed;
     }
     declared = declared || r == GlobalDeclareResult::Declared;
   }
@@ -277,26 +294,26 @@ bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& confi
   if (!unit.error.empty()) {
     caption = "Erreur";
     message = unit.error;
-    return false;
+    return ModbusTcpOutcome::Refused;
   }
   const std::string source = platform::resolvePath(ProjectFolder + "/" + name + ".Pas");
   ProjectTreeChanged = true;  // the tree lists the new source
   if (platform::replaceFile(source, unit.text) != 0) {
     caption = "Erreur";
     message = "Error OpenFile " + source;
-    return false;
+    return ModbusTcpOutcome::Failed;
   }
   if (unit.typedRows > 0) {  // else nothing to run: the source alone
     Compiler compiler;
     if (!compiler.CompileFile(source) || !compiler.WriteKpuFile()) {
       caption = "Erreur";
       message = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
-      return false;
+      return ModbusTcpOutcome::Failed;
     }
   }
-  if (unit.refusedRows.empty()) return true;
+  if (unit.refusedRows.empty()) return ModbusTcpOutcome::Generated;
   caption = "Erreur";
   message.clear();
   for (const std::string& refusal : unit.refusedRows) message += (message.empty() ? "" : "\n") + refusal;
-  return false;
+  return ModbusTcpOutcome::Failed;
 }

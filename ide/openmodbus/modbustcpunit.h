@@ -35,11 +35,17 @@ struct ModbusTcpUnit {
 ModbusTcpUnit MakeModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                 const ModbusTcpGlobals& globals, const std::array<std::string, 10>& typeNames);
 
-// The whole generation in the project folder: the three globals declared (or mended) in MVarglob.pas,
-// the configuration checked against the compiled globals, <name>.Pas written (the project tree asked to
-// refresh) and, when a row has a known type, compiled into its unit file. False with a caption and a
-// message (UTF-8) when anything was refused or failed; nothing is written when the configuration is
-// refused. Rows left out for a protocol limit are named in the message after the others were written
-// and compiled.
-bool GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
-                           const std::array<std::string, 10>& typeNames, std::string& caption, std::string& message);
+// Why the configuration cannot make its unit, checked against the project's compiled globals (UTF-8,
+// translated); empty when it can.
+std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& config,
+                             const std::array<std::string, 10>& typeNames);
+
+// The whole generation in the project folder: the settings checked, the three globals declared (or
+// mended) in MVarglob.pas, the rows checked against the compiled globals, <name>.Pas written (the project
+// tree asked to refresh) and, when a row has a known type, compiled into its unit file. Refused: the
+// configuration was refused and no source written (nothing at all for refused settings). Failed: a caption and a message (UTF-8) say what failed, or name the rows
+// left out for a protocol limit after the others were written and compiled.
+enum class ModbusTcpOutcome { Generated, Refused, Failed };
+ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
+                                       const std::array<std::string, 10>& typeNames, std::string& caption,
+                                       std::string& message);

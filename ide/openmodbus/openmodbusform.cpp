@@ -23,6 +23,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -86,7 +87,7 @@ void InitModbusGrid() {
   SetGridRedraw(false);
   for (int col = 0; col < Cols; ++col) {
     SetCellText(col, 0, Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
+    SetTitledColWidth(col, Widths[col]);
   }
   for (int row = 0; row < GridRows; ++row) SetRowHeight(row, RowHeight);
   for (int row = 1; row < GridRows; ++row) {
@@ -166,14 +167,21 @@ bool LoadModbusConfig(const std::string& name) {
   return found;
 }
 
-void GenerateModbusTcpUnit() {
+void ShowGenerationError(const std::string& caption, const std::string& message) {
+  PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
+                QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+}
+
+// The configuration saved with its driver unit generated. A configuration the unit refuses is not
+// written: the window keeps it unsaved and says why. False then.
+bool SaveAndGenerate() {
   std::string caption, message;
   BeginWaitCursor();
-  const bool ok = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
+  const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
-  if (!ok)
-    PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
-                  QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+  if (outcome != ModbusTcpOutcome::Refused) SaveModbusConfig(configName);
+  if (outcome != ModbusTcpOutcome::Generated) ShowGenerationError(caption, message);
+  return outcome != ModbusTcpOutcome::Refused;
 }
 
 void PrintModbusConfig() {
@@ -233,12 +241,17 @@ void PopupHandler() {
 void QuitButton() {
   if (!ObjectClicked()) return;
   if (configModified && PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
-                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes) {
-    SaveModbusConfig(configName);
-    GenerateModbusTcpUnit();
-  }
+                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes &&
+      !SaveAndGenerate())
+    return;  // refused: the window stays with what it holds
   CurrentForm = form;
   CloseCurrentForm();
+}
+
+// The variable list, whose variables are dragged into the grid, beside this window.
+void VariablesButton() {
+  if (FirstPassFlag) SetObjectHint(Tr(u"Liste des Variables"));
+  if (ObjectClicked()) ShowFormByName("Varliste");
 }
 
 void PrintButton() {
@@ -248,9 +261,7 @@ void PrintButton() {
 
 void SaveButton() {
   if (FirstPassFlag) SetObjectHint(Tr(u"Enregistrer la configuration"));
-  if (!ObjectClicked()) return;
-  SaveModbusConfig(configName);
-  GenerateModbusTcpUnit();
+  if (ObjectClicked()) SaveAndGenerate();
 }
 
 void NewButton() {
@@ -286,7 +297,16 @@ void ConfigList() {
   HmiObject* combo = CurrentObject;
   ModbusTcpConfig probe;
   if (LoadModbusTcpConfig(ProjectFolder, text, probe)) {
-    if (configModified) SaveModbusConfig(configName);
+    // The configuration shown is saved first, unless its unit would refuse it: then it stays.
+    if (configModified) {
+      if (const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts()); !refusal.empty()) {
+        ShowGenerationError("Erreur", refusal);
+        CurrentObject = combo;
+        SetComboText(platform::ansiToWide(configName));
+        return;
+      }
+      SaveModbusConfig(configName);
+    }
     LoadModbusConfig(text);
   }
   configName = text;
@@ -322,6 +342,17 @@ void ListHandler(bool types) {
   });
 }
 
+// The text typed into an address or count cell that its bounds changed, said with its row.
+void SayBounded(int col, int row, const std::string& ansi, bool number) {
+  const std::string typed = platform::ansiToUtf8(ansi);
+  const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
+                                            : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
+                          : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
+                                   : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
+  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})),
+                MessageBoxOk | MessageBoxInformation);
+}
+
 // Column bounds and the comment copy of the last changed cell, then the row numbers again.
 void CheckEditedCell() {
   const int col = LastChangedCol(), row = LastChangedRow();
@@ -334,7 +365,10 @@ void CheckEditedCell() {
     for (size_t k = i; number && k < text.size(); ++k) number = text[k] >= '0' && text[k] <= '9';
     if (number) v = std::stoll(text);
     std::string bounded = !number || v <= 0 ? "0" : col == 3 && v >= 256 ? "255" : std::to_string(v);
-    if (bounded != text) SetCellText(col, row, platform::ansiToWide(bounded));
+    if (bounded != text) {
+      SetCellText(col, row, platform::ansiToWide(bounded));
+      SayBounded(col, row, text, number);
+    }
   }
   if (col == 6 && row > 1 && TrimBlanks(platform::wideToAnsi(GetCellText(7, row))).empty())
     SetCellText(7, row, GetCellText(7, row - 1));
@@ -356,9 +390,12 @@ void GridHandler() {
     return;
   }
   GetCurrentCell(focusCol, focusRow);
-  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1) {
+  // The Delete key empties the focused cell: a change to save, the column rules left out. The key's
+  // latch is the program's: a Delete typed in another window is not this grid's.
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
     SetCellText(focusCol, focusRow, u"");
     TakeGridModified();
+    configModified = true;
   }
   // The two drop-down columns take their values from their lists only; the others are typed.
   if (focusCol != 1 && focusCol != 6) AllowGridEditing();
@@ -383,6 +420,7 @@ void GridHandler() {
     if (take && row >= 0) SetCellText(col, row, GetDragData());
   }
   if (TakeGridModified()) CheckEditedCell();
+  ShowUnsavedMark(form, configModified);
 }
 
 void Bind(const char* name, std::function<void()> handler) {
@@ -399,6 +437,7 @@ bool InitOpenModbusForm() {
   Bind("Bmp1", PopupHandler);
   Bind("Button2", QuitButton);
   Bind("Button3", PrintButton);
+  Bind("Button4", VariablesButton);
   Bind("Button6", SaveButton);
   Bind("Button7", NewButton);
   Bind("Combo1", ConfigList);
@@ -428,3 +467,5 @@ void FreeOpenModbusForm() {
 }
 
 HmiForm* OpenModbusForm() { return form; }
+
+std::string OpenModbusConfigName() { return configName; }

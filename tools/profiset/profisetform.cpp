@@ -109,8 +109,8 @@ void SyncGrid() {
 
 void SetupSlaveGrid() {
   for (int col = 0; col < SlaveColumns; ++col) {
-    SetColWidth(col, Widths[size_t(col)]);
     SetCellText(col, 0, Translate(Titles[size_t(col)]));
+    SetTitledColWidth(col, Widths[size_t(col)]);
   }
 }
 

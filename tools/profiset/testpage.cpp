@@ -48,8 +48,8 @@ bool SelectGrid() { return SelectFormObject(Grid); }
 
 void SetupTestGrid() {
   for (int col = 0; col < int(Titles.size()); ++col) {
-    SetColWidth(col, Widths[size_t(col)]);
     SetCellText(col, 0, Translate(Titles[size_t(col)]));
+    SetTitledColWidth(col, Widths[size_t(col)]);
   }
   SetRowCount(10);
   for (int row = 1; row < 10; ++row) SetCellKind("BITMAP", ColDiag, row);

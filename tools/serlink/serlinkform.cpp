@@ -100,7 +100,7 @@ void InitRequestGrid() {
   for (int col = 0; col < Cols; ++col) {
     titles[col] = Ansi(Tr(Headers[col]));
     SetCellText(col, 0, Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
+    SetTitledColWidth(col, Widths[col]);
   }
   for (int row = 0; row <= 254; ++row) SetRowHeight(row, RowHeight);
   for (int row = 2; row < GridRows; row += 2)
@@ -316,13 +316,8 @@ void OkButton() {
   });
 }
 
-void QuitButton() {
-  OnClick(nullptr, [] {
-    if (configModified && AskSave()) SaveAndGenerateModbus();
-    configModified = false;
-    CloseWindow();
-  });
-}
+// The window's closing pass asks about unsaved changes; a refused save leaves them unsaved.
+void QuitButton() { OnClick(nullptr, CloseWindow); }
 
 // A settings list: filled in the first pass; later, a text other than the one last loaded or saved is a
 // change to save.
@@ -440,8 +435,9 @@ void GridHandler() {
     return;
   }
   GetCurrentCell(focusCol, focusRow);
-  // The Delete key empties the focused cell: a change like any other.
-  if (GetKeyCode() == KeyDelete && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
+  // The Delete key empties the focused cell: a change like any other. The key's latch is the program's:
+  // a Delete typed in another window is not this grid's.
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && focusRow >= 1 && focusCol >= 1 && !GetCellText(focusCol, focusRow).empty()) {
     SetCellText(focusCol, focusRow, u"");
     configModified = true;
   }
@@ -452,6 +448,7 @@ void GridHandler() {
     configModified = true;
     NumberRequestRows();
   }
+  ShowUnsavedMark(form, configModified);
 }
 
 // The environment prints the rows whose Type is set as blocks of a text file.

@@ -154,15 +154,25 @@ std::string DriverSource(const StationTable& table, const std::string& slaves) {
 
 std::vector<std::string> RefusedRows(const StationTable& table, const std::vector<KpuUnit>& units) {
   std::vector<std::string> refusals;
+  auto refuse = [&](int row, const std::string& why) {
+    const char* place = IsOutputRow(row) ? FrenchText("Ligne %1 (équipement %2, sortie) : %3")
+                                         : FrenchText("Ligne %1 (équipement %2, entrée) : %3");
+    refusals.push_back(TranslateFilled(place, {std::to_string(row), std::to_string(StationOfRow(row)), why}));
+  };
   for (int row = 1; row <= TableRows; ++row) {
+    // A byte count that is no number would leave out a row that names its I/O and its variables.
+    const std::string& count = table.Cell(row, BytesColumn);
+    if (!Trimmed(table.Cell(row, IoColumn)).empty() && !Trimmed(table.Cell(row, WordsColumn)).empty() &&
+        !Trimmed(count).empty() && !IsByteCountText(count)) {
+      refuse(row, TranslateFilled("nombre \"%1\" : pas un nombre", {platform::ansiToUtf8(count)}));
+      continue;
+    }
     if (!RowInUse(table, row)) continue;
     const std::vector<std::string> words = SplitWords(platform::ansiToUtf8(Trimmed(table.Cell(row, WordsColumn))));
     const int bytes = words.size() == 1 ? ByteCount(table.Cell(row, BytesColumn)) : -1;
     for (const std::string& variable : words)
       if (const std::string why = Refusal(variable, bytes, units); !why.empty()) {
-        const char* place = IsOutputRow(row) ? FrenchText("Ligne %1 (équipement %2, sortie) : %3")
-                                             : FrenchText("Ligne %1 (équipement %2, entrée) : %3");
-        refusals.push_back(TranslateFilled(place, {std::to_string(row), std::to_string(StationOfRow(row)), why}));
+        refuse(row, why);
         break;
       }
   }

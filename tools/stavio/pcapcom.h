@@ -17,10 +17,11 @@ inline constexpr const char* SharedStationStatusArray = "ApEquipements";
 // row and one write per output row in use, in station order; slaves names the array of station states.
 std::string DriverSource(const StationTable& table, const std::string& slaves = StationStatusArray);
 
-// One text (UTF-8) per row in use that the driver cannot serve safely, naming the row: each variable of its
-// Mots cell (one, or several separated by commas) must be an exported variable of one of the units
-// (name, or name[index] of an array); the byte count of a cell that names one variable must fit that
-// variable from that element to its end.
+// One text (UTF-8) per row that the driver cannot serve safely, naming the row: a row naming its I/O and
+// its variables needs a byte count that is a number, or none; in a row in use each variable of its Mots
+// cell (one, or several separated by commas) must be an exported variable of one of the units (name, or
+// name[index] of an array), and the byte count of a cell that names one variable must fit that variable
+// from that element to its end.
 std::vector<std::string> RefusedRows(const StationTable& table, const std::vector<KpuUnit>& units);
 
 struct DriverOutcome {

@@ -1,6 +1,7 @@
 #include "tools/stavio/stationtable.h"
 
 #include <fstream>
+#include <optional>
 
 #include "platform/paths.h"
 #include "platform/replacefile.h"
@@ -15,16 +16,27 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-int ByteCount(const std::string& text) {
+namespace {
+
+// The integer of an NB Bytes text; nothing for any other text.
+std::optional<long long> ByteCountValue(const std::string& text) {
   const std::string number = Trimmed(text);
   size_t at = number.empty() || (number[0] != '-' && number[0] != '+') ? 0 : 1;
-  if (at == number.size()) return 0;
+  if (at == number.size()) return std::nullopt;
   long long value = 0;
   for (; at < number.size(); ++at) {
-    if (number[at] < '0' || number[at] > '9' || value > 1000000000) return 0;
+    if (number[at] < '0' || number[at] > '9' || value > 1000000000) return std::nullopt;
     value = value * 10 + (number[at] - '0');
   }
-  if (number[0] == '-') value = -value;
+  return number[0] == '-' ? -value : value;
+}
+
+}  // namespace
+
+bool IsByteCountText(const std::string& text) { return ByteCountValue(text).has_value(); }
+
+int ByteCount(const std::string& text) {
+  const long long value = ByteCountValue(text).value_or(0);
   return int(((value % 256) + 256) % 256);
 }
 

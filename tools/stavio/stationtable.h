@@ -22,8 +22,9 @@ struct StationTable {
 inline int StationOfRow(int row) { return (row - 1) / 2; }
 inline bool IsOutputRow(int row) { return row % 2 == 0; }
 
-// The byte count of an NB Bytes text: a decimal integer (blanks around it allowed) modulo 256, in
-// 0..255; 0 for any other text.
+// Whether an NB Bytes text is a decimal integer, a sign and blanks around it allowed.
+bool IsByteCountText(const std::string& text);
+// The byte count of an NB Bytes text: its integer modulo 256, in 0..255; 0 for any other text.
 int ByteCount(const std::string& text);
 // The row exchanges bytes: an I/O choice, a variable and a byte count other than 0.
 bool RowInUse(const StationTable& table, int row);

@@ -66,7 +66,7 @@ void CreateStationGrid() {
   const int widths[] = {60, 65, 60, 100, 150};
   for (int column = 0; column < 5; ++column) {
     SetCellText(column, 0, Translate(titles[column]));
-    SetColWidth(column, widths[column]);
+    SetTitledColWidth(column, widths[column]);
   }
   SetGridOptions(GridOptionsValue);
   for (int n = 0; n < StationCount; ++n)
@@ -129,6 +129,7 @@ void StationGrid() {
     AllowGridEditing();
   if (ObjectDropped()) Dropped();
   if (TakeGridModified()) tableChanged = true;
+  ShowUnsavedMark(form, tableChanged);
 }
 
 // ListBox1 and ListBox2: the drop-down of the input and output rows' I/O cells.

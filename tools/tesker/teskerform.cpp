@@ -132,8 +132,8 @@ void SetComboTextOf(const char* name, const std::string& text) {
 void InitOmronGrid() {
   for (int col = 0; col < Cols; ++col) {
     titles[col] = Ansi(Tr(Headers[col]));
-    SetColWidth(col, Widths[col]);
     SetCellText(col, 0, Tr(Headers[col]));
+    SetTitledColWidth(col, Widths[col]);
   }
   TakeGridModified();
   for (int row = 0; row <= 254; ++row) SetRowHeight(row, RowHeight);
@@ -294,13 +294,21 @@ long TypedNumber(const std::u16string& text) {
   return negative ? -value : value;
 }
 
-// Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255".
+// Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255". The
+// text refused is said with its row.
 void CorrectNumber() {
   const int col = LastChangedCol(), row = LastChangedRow();
   if (col != 1 && col != 2) return;
-  const long value = TypedNumber(GetCellText(col, row));
-  if (value <= 0) SetCellText(col, row, u"0");
-  else if (col == 2 && value > 255) SetCellText(col, row, u"255");
+  const std::u16string typed = GetCellText(col, row);
+  const long value = TypedNumber(typed);
+  const std::u16string kept = value <= 0 ? u"0" : col == 2 && value > 255 ? u"255" : typed;
+  if (kept == typed) return;
+  SetCellText(col, row, kept);
+  const std::string text = platform::wideToUtf8(typed);
+  const std::string why = col == 1 ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
+                                   : TranslateFilled("nombre « %1 » hors de 1 à %2", {text, "255"});
+  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why})),
+                MessageBoxOk | MessageBoxInformation);
 }
 
 void GridHandler() {
@@ -328,9 +336,10 @@ void GridHandler() {
     Keeping(LoadOmronConfig);
     SelectGrid();
   }
+  ShowUnsavedMark(form, configModified);
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  if (GetKeyCode() == KeyDelete && row >= 1 && !GetCellText(col, row).empty()) {
+  if (GetKeyCode() == KeyDelete && ObjectHasFocus() && row >= 1 && !GetCellText(col, row).empty()) {
     SetCellText(col, row, u"");
     TakeGridModified();
     configModified = true;

@@ -289,6 +289,13 @@ void SetFormCaption(const std::u16string& text) {
   if (CurrentForm == MainHMIForm) ApplicationTitle = caption.toStdU16String();
 }
 
+void ShowUnsavedMark(HmiForm* form, bool unsaved) {
+  if (!form || form->isWindowModified() == unsaved) return;
+  // The toolkit shows the mark in place of "[*]" while the window is modified, and nothing otherwise.
+  if (!form->windowTitle().contains("[*]")) form->setWindowTitle(form->windowTitle() + "[*]");
+  form->setWindowModified(unsaved);
+}
+
 uint8_t GetFormPage() { return CurrentForm ? CurrentForm->CurrentPage : 0; }
 
 HmiForm* GetFormHandle() { return CurrentForm; }

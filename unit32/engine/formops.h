@@ -36,6 +36,8 @@ void CloseCurrentForm();
 
 // The translated text becomes CurrentForm's caption, and the application's title for the main form.
 void SetFormCaption(const std::u16string& text);
+// The form's title marks whether the form holds changes that no file holds yet (a "*" after its caption).
+void ShowUnsavedMark(HmiForm* form, bool unsaved);
 uint8_t GetFormPage();      // CurrentForm's current page
 HmiForm* GetFormHandle();   // CurrentForm's window
 // Lower the stay-on-top forms (around system dialogs) and raise them again.

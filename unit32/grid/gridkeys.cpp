@@ -77,7 +77,9 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
       OpenEditor();
       return;
     default:
-      if (!e->text().isEmpty() && e->text().at(0) >= QChar(' ') && !ctrl) OpenEditor(e->text());
+      // A character opens the editor with it; a key whose text is a control character (Delete gives DEL)
+      // types nothing.
+      if (!e->text().isEmpty() && e->text().at(0).isPrint() && !ctrl) OpenEditor(e->text());
       else QAbstractScrollArea::keyPressEvent(e);
   }
 }

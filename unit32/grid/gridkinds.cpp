@@ -122,5 +122,7 @@ void TQlGrid::CloseDropDown() {
   }
   DroppedControl = nullptr;
   DropDownShown = false;
-  viewport()->update();
+  // Painted at once: a list that drops down in the same event suspends painting again, and the cells
+  // under the closed list would keep its picture.
+  viewport()->repaint();
 }

@@ -64,6 +64,9 @@ bool TQlGrid::SizingAt(QPoint at, int& index, bool& column) const {
 void TQlGrid::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   const QPoint at = e->position().toPoint();
+  // The press is where the pointer is: the selection's auto-scroll reads it before any move.
+  LastMouseX = at.x();
+  LastMouseY = at.y();
   CloseDropDown();
   CloseEditor();
   setFocus();

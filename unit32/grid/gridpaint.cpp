@@ -1,6 +1,7 @@
 // Painting: grid lines, the fixed and normal areas, each cell's background, text and kind, the
 // selection, the fixed cells' highlight and the focus rectangle. A single-cell repaint draws just that
 // cell.
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -107,6 +108,16 @@ void TQlGrid::PaintLines(QPainter& p, int col, int row, const QRect& r) {
   if (int h = RowLine()) p.fillRect(r.left(), r.bottom() + 1, r.width() + ColLine(), h, colour(goFixedHorzLine, goHorzLine));
 }
 
+namespace {
+
+constexpr int TextInsetX = 2, TextInsetY = 1;  // the text's margins in its cell
+
+}  // namespace
+
+int TQlGrid::TextWidth(const std::u16string& text) const {
+  return QFontMetrics(font()).horizontalAdvance(QString::fromStdU16String(text)) + 2 * TextInsetX + 1;
+}
+
 void TQlGrid::PaintCell(QPainter& p, int col, int row, const QRect& r) {
   const bool fixed = col < fixedCols || row < fixedRows;
   const QPoint cell(col, row);
@@ -121,7 +132,7 @@ void TQlGrid::PaintCell(QPainter& p, int col, int row, const QRect& r) {
     int align = options & goCentered ? Qt::AlignHCenter : options & goRightAligned ? Qt::AlignRight : Qt::AlignLeft;
     p.setFont(font());
     p.setPen(ToQColor(colour));
-    p.drawText(r.adjusted(2, 1, -2, -1), align | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(r.adjusted(TextInsetX, TextInsetY, -TextInsetX, -TextInsetY), align | Qt::AlignVCenter | Qt::TextSingleLine,
                QString::fromStdU16String(CellText(col, row)));
   }
   if (kind != CellKind::None) PaintKind(p, col, row, r);

@@ -1,6 +1,7 @@
 #include "unit32/grid/inplaceedit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 #include "unit32/dictionary/traduit.h"
@@ -41,7 +42,33 @@ bool GridTab(TQlGrid* grid, QEvent* event) {
   return true;
 }
 
+// Whether a parent of the grid up to its window shows a menu of its own (the form's row menu).
+bool ParentMenu(TQlGrid* grid) {
+  for (QWidget* w = grid; w; w = w->parentWidget()) {
+    const Qt::ContextMenuPolicy policy = w->contextMenuPolicy();
+    if (policy == Qt::CustomContextMenu || policy == Qt::ActionsContextMenu) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+// Under a parent's menu, a right click commits the text and leaves the menu to the parents; true then.
+bool GridMenu(TQlGrid* grid, QContextMenuEvent* event) {
+  if (!ParentMenu(grid)) return false;
+  grid->CloseEditor();
+  event->ignore();
+  return true;
+}
+
 }  // namespace
+
+void TInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+  if (!GridMenu(grid, event)) QLineEdit::contextMenuEvent(event);
+}
+
+void TInplaceEditUni::contextMenuEvent(QContextMenuEvent* event) {
+  if (!GridMenu(grid, event)) TUniEdit::contextMenuEvent(event);
+}
 
 bool TInplaceEdit::event(QEvent* event) { return GridTab(grid, event) || QLineEdit::event(event); }
 

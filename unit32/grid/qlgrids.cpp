@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "platform/codepage.h"
 #include "unit32/controls/tvedit.h"
@@ -86,6 +87,10 @@ void SetRowCount(int count) {
 
 void SetColWidth(int col, int width) {
   if (TQlGrid* g = CurrentGrid()) g->SetColWidth(col, width);
+}
+
+void SetTitledColWidth(int col, int width) {
+  if (TQlGrid* g = CurrentGrid()) g->SetColWidth(col, std::max(width, g->TextWidth(g->CellText(col, 0))));
 }
 
 void SetRowHeight(int row, int height) {

@@ -22,6 +22,8 @@ void SetCurrentRow(int row);
 void GetCurrentCell(int& col, int& row);  // unchanged without a grid
 void SetRowCount(int count);
 void SetColWidth(int col, int width);
+// SetColWidth, widened where the column's title (the text of its first row) needs more to read whole.
+void SetTitledColWidth(int col, int width);
 void SetRowHeight(int row, int height);
 void SetGridOptions(int32_t options);
 void AllowGridEditing();

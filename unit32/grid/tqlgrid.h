@@ -99,6 +99,9 @@ public:
   void MoveCurrent(int col, int row, bool moveAnchor);
   void UpdateScrollRange();
 
+  // The width of a cell that shows the text whole on one line.
+  int TextWidth(const std::u16string& text) const;
+
   // Where a cell stands in the viewport; empty when it is not shown.
   QRect CellRect(int col, int row) const;
   // The cell under a viewport point; (-1, -1) on none.

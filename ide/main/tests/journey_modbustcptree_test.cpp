@@ -16,15 +16,12 @@ TEST_F(ModbusTcpJourney, TheSavedConfigurationsUnitJoinsTheTree) {
   ASSERT_FALSE(listed());
 
   HmiForm* window = Form("PopenModbus");
-  Run(Script()
-          .Until([window] { return Opened(window); })
-          .Click(Widget(window, "Edit1"))
-          .Type("127.0.0.1")
-          .Wait(2)
-          .Click(Widget(window, "Button6"))  // "Enregistrer la configuration"
-          .Wait(2)
-          .Click(Widget(window, "Button2")),  // "Quitter"
-      [this] { Choose(46); });                // "Paramètrage OpenModbus"
+  Choose(46);  // "Paramètrage OpenModbus"
+  ASSERT_TRUE(StepUntil([window] { return Opened(window); }, 3000));
+  Click(Widget(window, "Edit1"));
+  Type("127.0.0.1");
+  Click(Widget(window, "Button6"));  // "Enregistrer la configuration"
+  Click(Widget(window, "Button2"));  // "Quitter"
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(Read("PCOPENMODBUS.Pas").find("OuvreConnexion('127.0.0.1',502,DSocket);"), std::string::npos);
   EXPECT_FALSE(Exists("PCOPENMODBUS.KPU")) << "no request of a known type: not compiled";

@@ -115,7 +115,7 @@ TEST_F(RequestJourney, ModbusTcpRequestFromTheMenuToTheGeneratedUnit) {
   s.Then([this, window] { Picture(window, "journey_popenmodbus.png"); });
   s.Click(Widget(window, "Button6")).Wait(2).Click(Widget(window, "Button2"));
   s.Until([window] { return !window->isVisible(); });
-  Run(s, [this] { Choose(46); });
+  PlayAround(s, [this] { Choose(46); });
 
   const std::string tcp = Read("PCOPENMODBUS.TCP");
   EXPECT_NE(tcp.find("127.0.0.1"), std::string::npos) << tcp.substr(0, 80);

@@ -295,7 +295,7 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   ModbusTcpConfig empty;
   empty.address = "127.0.0.1";
   ProjectTreeChanged = false;
-  EXPECT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message)) << caption << ": " << message;
+  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.Pas"));
   EXPECT_FALSE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "no row of a known type: written, not compiled";
   EXPECT_TRUE(ProjectTreeChanged) << "the tree is asked to list the source";
@@ -303,11 +303,11 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   // A row of a known type, incomplete: no request, yet the unit is compiled.
   ModbusTcpConfig typed = empty;
   typed.rows[0] = {"Lecture Mots", "100", "", "MOTS", "", "1", ""};
-  EXPECT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", typed, Types, caption, message)) << caption << ": " << message;
+  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", typed, Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU"));
   fs::remove(folder / "PCOPENMODBUS.KPU");
 
-  ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", Example(), Types, caption, message)) << caption << ": " << message;
+  ASSERT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", Example(), Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
   EXPECT_EQ(ReadBytes(folder / "PCOPENMODBUS.Pas"), WithCrLf(ExampleUnit));
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU"));
   ModbusTcpGlobals g = ReadModbusTcpGlobals((folder / "MVARGLOB.Kpu").string());
@@ -320,7 +320,7 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   ModbusTcpConfig limited = Example();
   limited.rows[1][CellCount] = "300";
   fs::remove(folder / "PCOPENMODBUS.KPU");
-  EXPECT_FALSE(GenerateModbusTcpUnit("PCOPENMODBUS", limited, Types, caption, message));
+  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", limited, Types, caption, message), ModbusTcpOutcome::Failed);
   EXPECT_EQ(caption, "Erreur");
   EXPECT_EQ(message, "ligne 2, nombre \"300\" : de 1 à 255");
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "compiled without the refused row";

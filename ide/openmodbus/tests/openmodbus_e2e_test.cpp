@@ -59,7 +59,7 @@ class OpenModbusEndToEnd : public testing::Test {
   // The driver generated from config runs with Counter in the run-time of the task list.
   void RunDriver(const ModbusTcpConfig& config) {
     std::string caption, message;
-    ASSERT_TRUE(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message)) << caption << ": " << message;
+    ASSERT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
     std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
     cyclor = platform::spawnProcess({KPLC_CYCLOR});
     ASSERT_GT(cyclor, 0);

@@ -101,17 +101,35 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
   EXPECT_GT(dark, 10);
 }
 
+// Numbers beyond their column's bounds are bounded in the cell, and the text refused is said with its row.
 TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
   Open();
   struct Case {
     int col;
     const char16_t *typed, *kept;
-  } cases[] = {{3, u"300", u"255"}, {3, u"255", u"255"}, {3, u"0", u"0"},  {3, u"12", u"12"},
-               {2, u"-5", u"0"},    {2, u"abc", u"0"},   {2, u"", u"0"},   {2, u"70000", u"70000"}};
+    const char* said;  // nullptr: nothing to say
+  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 1 à 255"},
+               {3, u"255", u"255", nullptr},
+               {3, u"0", u"0", nullptr},
+               {3, u"12", u"12", nullptr},
+               {3, u"x2", u"0", "ligne 3, nombre \"x2\" : pas un nombre"},
+               {2, u"-5", u"0", "ligne 3, adresse \"-5\" : de 0 à 65535"},
+               {2, u"abc", u"0", "ligne 3, adresse \"abc\" : pas un nombre"},
+               {2, u"", u"0", "ligne 3, adresse \"\" : pas un nombre"},
+               {2, u"70000", u"70000", nullptr}};
   for (const Case& c : cases) {
+    ClearPromptLog();
     Type(c.col, 3, c.typed);
-    EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
+    const std::string typed = QString::fromStdU16String(c.typed).toStdString();
+    EXPECT_EQ(Cell(c.col, 3), c.kept) << c.col << " " << typed;
+    if (!c.said) {
+      EXPECT_TRUE(PromptLog().empty()) << typed;
+    } else {
+      ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
+    }
   }
+  ClearPromptLog();
   Type(7, 1, u"pompe");
   Pick(6, 2, u"3");
   EXPECT_EQ(Cell(7, 2), u"pompe");
@@ -160,8 +178,8 @@ TEST_F(OpenModbusWindow, TheTypeListShowsItsItems) {
   Key(Qt::Key_Escape);
 }
 
-// The main menu's command shows the window modally by its name; Quitter ends it.
-TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
+// The window shown modally by its name; Quitter ends it.
+TEST_F(OpenModbusWindow, ShownModallyByItsNameItClosesOnQuitter) {
   ASSERT_TRUE(InitOpenModbusForm());
   form = OpenModbusForm();
   bool shown = false;
@@ -171,17 +189,26 @@ TEST_F(OpenModbusWindow, TheMenuCommandShowsItModallyAndQuitterClosesIt) {
   EXPECT_FALSE(form->isVisible());
 }
 
-// The Delete key empties the focused cell without marking the configuration as changed.
-TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellOnly) {
+// The Delete key empties the focused cell, a number cell too: a change that the title marks and that
+// Quitter offers to save.
+TEST_F(OpenModbusWindow, DeleteEmptiesTheFocusedCellAsAChange) {
   Open();
+  SetField("Edit1", u"10.1.2.3");
   Type(4, 2, u"MOTS");
+  Type(2, 2, u"100");
   Click("Button6");  // saved: nothing changed any more
   ClearPromptLog();
-  Focus(4, 2);
-  Key(Qt::Key_Delete);
-  EXPECT_EQ(Cell(4, 2), u"");
+  EXPECT_FALSE(form->isWindowModified());
+  for (int col : {4, 2}) {
+    Focus(col, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Cell(col, 2), u"") << col;
+  }
+  EXPECT_TRUE(form->isWindowModified());
+  QueuePromptAnswer({AnswerNo});
   Click("Button2");
-  EXPECT_TRUE(PromptLog().empty()) << "no question on quitting";
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
 }
 
 TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
@@ -259,6 +286,29 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   ASSERT_EQ(PromptLog().size(), prompts + 1);
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
   EXPECT_FALSE(form->isVisible());
+}
+
+// Another configuration chosen saves the one shown first, unless its unit would refuse it: then the
+// refusal is said, the file keeps what it held and the window stays on the configuration it shows.
+TEST_F(OpenModbusWindow, ARefusedConfigurationIsNotSavedOnTheWayToAnother) {
+  std::ofstream(Path("AAA.TCP"), std::ios::binary) << "10.0.0.1\r\n502\r\n";
+  std::ofstream(Path("ZZZ.TCP"), std::ios::binary) << "10.0.0.2\r\n502\r\n";
+  Open();
+  ASSERT_EQ(Field("Edit1"), u"10.0.0.1");
+  SetField("Edit1", u"999.1.1");
+  Choose("Combo1", "ZZZ");
+  Steps(2);
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_NE(PromptLog().back().text.indexOf("999.1.1"), -1) << PromptLog().back().text.toStdString();
+  EXPECT_EQ(File("AAA.TCP").substr(0, 10), "10.0.0.1\r\n");
+  EXPECT_EQ(ComboText("Combo1"), u"AAA");
+  EXPECT_EQ(Field("Edit1"), u"999.1.1");
+
+  SetField("Edit1", u"10.0.0.9");
+  Choose("Combo1", "ZZZ");
+  Steps(2);
+  EXPECT_EQ(File("AAA.TCP").substr(0, 10), "10.0.0.9\r\n");
+  EXPECT_EQ(Field("Edit1"), u"10.0.0.2");
 }
 
 // The types are saved as shown: a configuration saved under French opens in English.

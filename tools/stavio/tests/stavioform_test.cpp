@@ -12,6 +12,7 @@
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/staviodico.h"
 #include "tools/stavio/stavioform.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formops.h"
 #include "unit32/grid/tqlgrid.h"
@@ -79,6 +80,14 @@ class StavioTest : public FormTest {
   void Drop(const QString& variable, int col, int row) {
     DriverTest::Drop(qobject_cast<QComboBox*>(Widget("Combo1")), variable, grid, col, row);
   }
+  // An input row filled with its byte count and a variable dragged onto it, then saved with Button1.
+  void SaveInputRow(int row, const QString& bytes, const QString& variable) {
+    ChooseIo(row, "ListBox1", "Input");
+    Type(2, row, bytes);
+    Drop(variable, 3, row);
+    Click("Button1");
+    Steps(1);
+  }
   std::vector<std::string> ConfigLines() {
     std::vector<std::string> lines;
     std::istringstream in(Read(fs::path(project) / "PC5412.Cfg"));
@@ -124,6 +133,18 @@ TEST_F(StavioTest, TextsItCouldNotTranslateAreWrittenBackToTheDictionary) {
   LanguageColumn = 1;
   ProgramDictionary.clear();
 }
+
+// Every column title reads whole, in French and in English.
+class StavioTitles : public StavioTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StavioTitles, EveryColumnTitleReadsWhole) {
+  const DictionaryLanguage language(DICO_LNG, GetParam());
+  ASSERT_TRUE(language.loaded);
+  Start();
+  EXPECT_EQ(CutTitles(grid), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndEnglish, StavioTitles, testing::Values(1, 2));
 
 TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
   Start();
@@ -212,6 +233,18 @@ TEST_F(StavioTest, ARowFilledWithTheWidgetsIsSavedAndItsDriverCompiled) {
   Picture("STAVIO-compiled.png");
 }
 
+// A byte count that is no number refuses its row, said with the row: no driver is written and the
+// status does not say it compiled.
+TEST_F(StavioTest, AByteCountThatIsNoNumberRefusesItsRow) {
+  Start();
+  SaveInputRow(7, "abc", "ALPHA");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptTextsOf(PromptLog()).back(), "Erreur|Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
+  EXPECT_EQ(TextOf("Text2"), u"Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.Pas"));
+  EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+}
+
 // A project whose globals the Profibus configurator has completed with its station states.
 // Escape leaves an I/O cell's open list without a choice, as any drop-down list does.
 TEST_F(StavioTest, EscapeClosesAnOpenIoListAndKeepsTheCell) {
@@ -231,11 +264,7 @@ TEST_F(StavioTest, ItsDriverCompilesBesideTheProfibusStationStates) {
   Compile("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n ALPHA : INTEGER;\r\n APSLAVES : ARRAY[0..255] OF Boolean;\r\n"
                           " APDIAG : ARRAY[0..255] OF Boolean;\r\nBEGIN\r\nEND.\r\n");
   Start();
-  ChooseIo(7, "ListBox1", "Input");
-  Type(2, 7, "2");
-  Drop("ALPHA", 3, 7);
-  Click("Button1");
-  Steps(1);
+  SaveInputRow(7, "2", "ALPHA");
   EXPECT_EQ(TextOf("Text2"), (u"Compilation OK - Driver PCAPCOM.KPU Dans " + QString::fromStdString(project).toStdU16String()));
   EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
   EXPECT_NE(Read(fs::path(project) / "PCAPCOM.Pas").find("IO_GetEquipmentStatus(ApCard,3,@(ApEquipements[3]),ApStatus);"),
@@ -268,9 +297,12 @@ TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
   table.Cell(7, WordsColumn) = "ENTREES";
   ASSERT_EQ(SaveStationTable(project + "/PC5412.Cfg", table), 0);
   Start();
+  EXPECT_FALSE(form->isWindowModified());
   ClickCell(grid, 2, 7);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(2, 7), u"");
+  Steps(1);
+  EXPECT_TRUE(form->isWindowModified()) << "the title marks the unsaved change";
   QuitRequest = true;
   Steps(1);
   EXPECT_EQ(ConfigLines()[25], "");

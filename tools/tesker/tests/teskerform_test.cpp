@@ -19,7 +19,9 @@ namespace {
 
 TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) {
   Open();
-  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Omron"));
+  // The caption, marked unsaved: the table's colour bands count as a change until the first save.
+  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Paramètrage Omron[*]"));
+  EXPECT_TRUE(form->isWindowModified());
   EXPECT_FALSE(form->windowIcon().isNull());
   ASSERT_TRUE(Pages());
   EXPECT_EQ(Pages()->count(), 2);
@@ -81,20 +83,38 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
   EXPECT_TRUE(form->grab().toImage().save(QString(SCREENSHOT_DIR) + "/TESKER-communication.png"));
 }
 
-TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrected) {
+// A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
+// text refused is said with its row.
+TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
   Open();
   struct Case {
     int col;
     const char16_t* typed;
     const char16_t* kept;
+    const char* said;  // nullptr: nothing to say
   } cases[] = {
-      {2, u"300", u"255"}, {1, u"-5", u"0"}, {2, u"abc", u"0"}, {1, u"300", u"300"},
-      {2, u"12", u"12"},   {2, u" 7x", u" 7x"}, {3, u"abc", u"abc"},
+      {2, u"300", u"255", "Ligne 1 : nombre « 300 » hors de 1 à 255"},
+      {1, u"-5", u"0", "Ligne 2 : adresse « -5 » : des chiffres seulement"},
+      {2, u"abc", u"0", "Ligne 3 : nombre « abc » hors de 1 à 255"},
+      {1, u"abc", u"0", "Ligne 4 : adresse « abc » : des chiffres seulement"},
+      {1, u"300", u"300", nullptr},
+      {2, u"12", u"12", nullptr},
+      {2, u" 7x", u" 7x", nullptr},
+      {3, u"abc", u"abc", nullptr},
   };
   int row = 1;
   for (const Case& c : cases) {
+    ClearPromptLog();
     Type(c.col, row, c.typed);
-    EXPECT_EQ(Cell(c.col, row), c.kept) << c.col << " " << QString::fromStdU16String(c.typed).toStdString();
+    const std::string typed = QString::fromStdU16String(c.typed).toStdString();
+    EXPECT_EQ(Cell(c.col, row), c.kept) << c.col << " " << typed;
+    if (!c.said) {
+      EXPECT_TRUE(PromptLog().empty()) << typed;
+    } else {
+      ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Lignes refusées"));
+      EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
+    }
     ++row;
   }
 }
@@ -137,9 +157,12 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   EXPECT_FALSE(QuitterAsks()) << "nothing changed since the save";
 
   Open();
+  EXPECT_FALSE(form->isWindowModified());
   Focus(1, 3);
   Key(Qt::Key_Delete);
   EXPECT_EQ(Cell(1, 3), u"");
+  Steps(1);
+  EXPECT_TRUE(form->isWindowModified()) << "the title marks the unsaved change";
   EXPECT_TRUE(QuitterAsks()) << "Delete is a change";
 
   Restart();

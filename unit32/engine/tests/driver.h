@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -71,11 +73,19 @@ class DriverTest : public EngineTest {
     return [w, at] { QTest::mouseMove(w, at); };
   }
   // A key press and its release go to the widget that holds the keyboard focus, as typed keys do.
+  // Delete carries the DEL character, as the X server's keyboard gives it (the toolkit's test keys give
+  // it no text).
   static Step KeyStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    return [key, mods] { QTest::keyPress(FocusTarget(), key, mods); };
+    return [key, mods] {
+      if (key == Qt::Key_Delete) QTest::sendKeyEvent(QTest::Press, FocusTarget(), key, QString(QChar(0x7F)), mods);
+      else QTest::keyPress(FocusTarget(), key, mods);
+    };
   }
   static Step KeyUpStep(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    return [key, mods] { QTest::keyRelease(FocusTarget(), key, mods); };
+    return [key, mods] {
+      if (key == Qt::Key_Delete) QTest::sendKeyEvent(QTest::Release, FocusTarget(), key, QString(QChar(0x7F)), mods);
+      else QTest::keyRelease(FocusTarget(), key, mods);
+    };
   }
   // Each character goes to the widget that holds the focus when it is typed (a key may move the focus,
   // as the first key of a grid cell opens its editor).
@@ -204,6 +214,15 @@ class DriverTest : public EngineTest {
   }
   static std::u16string CellText(HmiForm* form, const std::string& grid, int col, int row) {
     return FormGrid(form, grid) ? GetCellText(col, row) : std::u16string();
+  }
+  // The column titles (the first row's texts) that the grid's columns cut, as a person reads them.
+  static std::vector<std::string> CutTitles(TQlGrid* grid) {
+    std::vector<std::string> cut;
+    for (int col = 0; grid && col < grid->ColCount(); ++col) {
+      const QString title = QString::fromStdU16String(grid->CellText(col, 0));
+      if (grid->ColWidth(col) < QFontMetrics(grid->font()).horizontalAdvance(title) + 4) cut.push_back(title.toStdString());
+    }
+    return cut;
   }
   // A click on the grid's cell; a row out of view is reached with the arrow keys from the top row shown.
   void ClickCell(TQlGrid* grid, int col, int row) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -442,6 +443,29 @@ TEST_F(GridTest, SelectingADragInvertsTheRangeWithRangeSelect) {
   grid->SetOptions(grid->Options() & ~goRangeSelect);
   Drag(Centre(1, 1), Centre(2, 3));
   EXPECT_EQ(grid->Anchor(), QPoint(2, 3));
+}
+
+// A press held still on a cell keeps that cell while the selection's auto-scroll ticks: the press tells
+// where the pointer is, with no move before it.
+TEST_F(GridTest, APressHeldStillKeepsItsCell) {
+  int ticks = 0;
+  struct TickCount : QObject {
+    explicit TickCount(int& ticks) : ticks(ticks) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* timer = qobject_cast<QTimer*>(watched);
+      if (event->type() == QEvent::Timer && timer && timer->interval() == 60) ++ticks;
+      return false;
+    }
+    int& ticks;
+  } count(ticks);
+  qApp->installEventFilter(&count);
+  const QPoint at = Centre(2, 4);
+  QMouseEvent press(QEvent::MouseButtonPress, at, View()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(View(), &press);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; })) << "the auto-scroll ticks";
+  qApp->removeEventFilter(&count);
+  EXPECT_EQ(grid->CurrentCell(), QPoint(2, 4));
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
 }
 
 }  // namespace

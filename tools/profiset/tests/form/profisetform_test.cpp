@@ -7,12 +7,29 @@
 #include "tools/profiset/tests/form/profisetwindow.h"
 #include "tools/shared/dirlist.h"
 #include "unit32/controls/owneritems.h"
+#include "unit32/dictionary/tests/englishdictionary.h"
 
 namespace {
 
 using profiset_test::ProfisetWindow;
 using profiset_test::ReadBytes;
 using profiset_test::WriteBytes;
+
+// Every column title of the slave grid and of the test grid reads whole, in French and in English.
+class ProfisetTitles : public ProfisetWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(ProfisetTitles, EveryColumnTitleReadsWhole) {
+  const DictionaryLanguage language(DICO_LNG, GetParam());
+  ASSERT_TRUE(language.loaded);
+  Open();
+  for (const char* name : {"Window6", "Window8"}) {
+    TQlGrid* grid = FormGrid(form, name);
+    ASSERT_TRUE(grid) << name;
+    EXPECT_EQ(CutTitles(grid), std::vector<std::string>()) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndEnglish, ProfisetTitles, testing::Values(1, 2));
 
 TEST_F(ProfisetWindow, PagesGridAndModulesAddedFromTheBrowser) {
   Open();
