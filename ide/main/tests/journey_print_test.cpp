@@ -10,6 +10,7 @@
 #include "editors/grafcet/view/grafcetview.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 
 namespace {
@@ -80,6 +81,26 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
   Click(Widget(preview, "Button8"));
   Click(Widget(preview, "Button1"));
   EXPECT_EQ(PrintedPages("Cycle.pdf"), 1);
+}
+
+// The title block's "Print data changed" question, answered No when its window closes, is not asked
+// again when the environment quits.
+TEST_F(PrintJourney, ATitleBlockChangeDeclinedIsNotAskedAgainAtQuit) {
+  StartKalbench();
+  Choose(26);  // "Entête et Pied de Page"
+  HmiForm* layout = Form("CARTOUCHE");
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); }, 3000)) << "the title-block window opens";
+  Click(Widget(layout, "Switch1"));  // "Haut"
+  const QString question = QString::fromStdU16String(TranslateAlways(u"Données d'impression changées"));
+  Answer(question, AnswerNo);
+  Choose(11, layout);  // its "Quitter"
+  ASSERT_TRUE(StepUntil([layout] { return !layout->isVisible(); }, 3000)) << "the window closes";
+  EXPECT_EQ(Asked(question), 1);
+
+  Choose(15);  // "Quitter"
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  EXPECT_EQ(Asked(question), 1) << "asked once";
+  EXPECT_FALSE(Exists("Prints/Cartouche.Cfg")) << "nothing saved";
 }
 
 }  // namespace
