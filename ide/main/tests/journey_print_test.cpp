@@ -158,6 +158,20 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
   EXPECT_FALSE(newAsked) << "the preview's menu command";
   EXPECT_TRUE(preview->isVisible());
   EXPECT_EQ(Asked(goTo), 0);
+
+  // No window is left waiting: the main menu opens a window beside the preview, the preview's
+  // "Quitter" closes it, and the environment ends at its Quit without printing again.
+  Choose(29);  // "Etat Moteur Temps Réel"
+  HmiForm* status = Form("StatusMo");
+  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); }, 3000)) << "a window of the main menu opens";
+  Choose(11, preview);
+  EXPECT_TRUE(StepUntil([preview] { return !preview->isVisible(); }, 3000)) << "the preview's Quitter closes it";
+  const std::string pdf = platform::resolvePath(project + "/Prints/Cycle.pdf");
+  const auto printed = std::filesystem::last_write_time(pdf);
+  Answer("", AnswerNo);
+  Choose(15);  // "Quitter"
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  EXPECT_EQ(std::filesystem::last_write_time(pdf), printed) << "nothing printed on the way out";
 }
 
 }  // namespace
