@@ -76,6 +76,16 @@ TEST_F(ProgramWindowOffline, NewNamesTheNextFreeNonameAndWritesTheSkeleton) {
   EXPECT_TRUE(ProjectTreeChanged) << "a new file in the project";
 }
 
+// A window that holds no program writes no file: its save, compile and load have no name to write.
+TEST_F(ProgramWindowOffline, AWindowWithoutAProgramWritesNoFile) {
+  Open("");
+  Focus(1);
+  Request(SaveRequest);
+  Request(CompileLoadRequest);
+  for (const auto& entry : std::filesystem::directory_iterator(project))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " written without a name";
+}
+
 TEST_F(ProgramWindowOffline, SaveKeepsTheBackupAndThePeriodOfAUnitFileOnly) {
   TColMemo* editor = OpenP();
   Request(SaveRequest);
