@@ -300,10 +300,24 @@ void ForEachChild(void (*action)(QMdiSubWindow*)) {
 
 QMdiArea* Mdi() { return MainHMIForm ? MainHMIForm->MdiArea() : nullptr; }
 
+// The windows one below the other's caption, from the bottom of the stack to the front one, each
+// keeping its size (the toolkit's own cascade gives a form the bare caption it asks for).
+void Cascade(QMdiArea* area) {
+  int placed = 0;
+  for (QMdiSubWindow* child : area->subWindowList(QMdiArea::StackingOrder)) {
+    if (!child->isVisible() || child->isMinimized()) continue;
+    if (child->isMaximized()) child->showNormal();
+    const int step = child->widget() ? child->widget()->mapTo(child, QPoint(0, 0)).y() : 0;
+    if (step * (placed + 2) > area->viewport()->height()) placed = 0;
+    child->move(step * placed, step * placed);
+    ++placed;
+  }
+}
+
 bool WindowCommand(int id) {
   QMdiArea* area = Mdi();
   switch (id) {
-    case CmdCascade: if (area) area->cascadeSubWindows(); return true;
+    case CmdCascade: if (area) Cascade(area); return true;
     case CmdTile: if (area) area->tileSubWindows(); return true;
     case CmdArrangeIcons:
       // Minimised children line up again at the bottom of the area.

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/laddercolours.h"
@@ -179,6 +180,9 @@ void PrintProgress() {
   Printing ? ShowObject() : HideObject();
 }
 
+// Text1: the status line.
+void ShowStatusLine() { SetFigureText(platform::utf8ToWide(StatusText)); }
+
 void Bind(const char* name, std::function<void()> handler) {
   BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);
 }
@@ -192,7 +196,7 @@ bool InitMainForm() {
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Button2", Dispatcher);
   Bind("Window8", ActiveEditorTracking);
-  Bind("Text1", [] { SetFigureText(platform::utf8ToWide(StatusText)); });
+  Bind("Text1", ShowStatusLine);
   Bind("Text4", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
   Bind("Text5", [] { SetFigureText(platform::utf8ToWide(ProductName)); });
   Bind("Window7", PrintProgress);
@@ -202,6 +206,11 @@ bool InitMainForm() {
   BindProjectTree(form, objects, handlers);
   form->CloseAllowed = false;
   form->installEventFilter(new CloseBoxFilter(form));
+  SetStatusShower([] {
+    WithFormCurrent(form, [] {
+      if (SelectFormObject("Text1")) ShowStatusLine();
+    });
+  });
   CurrentForm = form;
 
   BindLinkVariable("LEDIAPI", ediApi, 256);
@@ -215,6 +224,7 @@ bool InitMainForm() {
 }
 
 void FreeMainForm() {
+  SetStatusShower(nullptr);
   SetLinkText(static_cast<uint8_t*>(ediRun), "");
   delete form;
   form = nullptr;

@@ -90,14 +90,15 @@ std::function<void()> ToolHandler(const Tool& tool, void (*setTool)(int)) {
 }
 
 // The arrow of a tool group: the grid's tool back to none when clicked, when the bar's one-shot
-// command ended or the grid placed its element, and when no tool button is pressed any more.
+// command ended, the grid ended its tool or placed its element, and when no tool button is pressed
+// any more.
 template <typename GetTool, typename SetTool>
-void Arrow(bool& toolDone, bool& gridReset, bool gridPresent, GetTool getTool, SetTool setTool) {
+void Arrow(bool& toolDone, bool& gridReset, bool& placed, bool gridPresent, GetTool getTool, SetTool setTool) {
   HmiObject* arrow = CurrentObject;
   if (ObjectClicked()) setTool(0);
   if (!gridPresent) return;
-  if (toolDone || gridReset) {
-    toolDone = gridReset = false;
+  if (toolDone || gridReset || placed) {
+    toolDone = gridReset = placed = false;
     for (HmiObject* o = arrow; o; o = o->GroupPrevious) CurrentObject = o, SetObjectPressed(false);
     for (HmiObject* o = arrow; o; o = o->GroupNext) CurrentObject = o, SetObjectPressed(false);
     CurrentObject = arrow;
@@ -116,14 +117,16 @@ void Arrow(bool& toolDone, bool& gridReset, bool gridPresent, GetTool getTool, S
 }
 
 void LadderArrow() {
-  bool none = false;
-  Arrow(ladderToolDone, CurrentLadder ? CurrentLadder->ToolResetRequested : none, CurrentLadder != nullptr,
+  bool none = false, unplaced = false;
+  Arrow(ladderToolDone, CurrentLadder ? CurrentLadder->ToolResetRequested : none,
+        CurrentLadder ? CurrentLadder->ElementPlaced : unplaced, CurrentLadder != nullptr,
         [] { return CurrentLadder->CursorIndex(); }, SetLadderTool);
 }
 
+// A grafcet tool stays for the next click: its grid reports no placed element.
 void GrafcetArrow() {
-  bool none = false;
-  Arrow(grafcetToolDone, CurrentGrafcet ? CurrentGrafcet->Grid().ToolResetRequested : none,
+  bool none = false, unplaced = false;
+  Arrow(grafcetToolDone, CurrentGrafcet ? CurrentGrafcet->Grid().ToolResetRequested : none, unplaced,
         CurrentGrafcet != nullptr, [] { return CurrentGrafcet->Grid().Cursor; }, SetGrafcetTool);
 }
 

@@ -283,7 +283,7 @@ bool SaveAndCompile() {
   }
   if (!compiler.WriteKpuFile()) {
     modified = true;
-    StatusText = compiler.writeError;
+    ShowStatusText(compiler.writeError);
     ShowError("Erreur", compiler.writeError);
     return false;
   }

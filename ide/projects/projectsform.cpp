@@ -177,7 +177,7 @@ void ChooseFolder() {
   if (!ObjectClicked()) return;
   if (!SelectFormObject("Edit3")) return;
   QString folder = QString::fromStdU16String(GetObjectText());
-  if (PromptFolder(QString::fromStdU16String(Translate(u"Selection Répertoire")), folder))
+  if (PromptFolder(QString::fromStdU16String(Translate(u"Selection Répertoire")), folder, true))
     SetObjectText(folder.toStdU16String());
 }
 

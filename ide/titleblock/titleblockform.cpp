@@ -51,15 +51,20 @@ Field fields[] = {{"Edit1", "Window6", &PageSample::Left}, {"Edit2", "Window5", 
 
 SUpDown* UpDown(const char* name) { return SelectFormObject(name) ? dynamic_cast<SUpDown*>(GetRunObject()) : nullptr; }
 
+// The values shown, as the file holds them.
+Saved Shown() {
+  return {std::lround(sample->Top), std::lround(sample->Left), std::lround(sample->BlockHeight), sample->BlockAtTop};
+}
+
 bool Changed() {
-  return std::lround(sample->Top) != saved.top || std::lround(sample->Left) != saved.left ||
-         std::lround(sample->BlockHeight) != saved.height || sample->BlockAtTop != saved.atTop;
+  const Saved shown = Shown();
+  return shown.top != saved.top || shown.left != saved.left || shown.height != saved.height || shown.atTop != saved.atTop;
 }
 
 void Save() {
   if (!sample) return;
   BeginWaitCursor();
-  const Saved written{std::lround(sample->Top), std::lround(sample->Left), std::lround(sample->BlockHeight), sample->BlockAtTop};
+  const Saved written = Shown();
   if (SaveTitleBlockSettings(int(written.top), int(written.left), int(written.height), written.atTop)) saved = written;
   EndWaitCursor();
 }
@@ -102,7 +107,10 @@ void PageHandler() {
   }
   if (!sample) return;
   if (ClosingPassFlag) {
-    if (Changed() && AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?") == AnswerYes) Save();
+    // Asked once per change: No drops it (the next opening reloads the settings).
+    if (!Changed()) return;
+    if (AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?") == AnswerYes) Save();
+    else saved = Shown();
     return;
   }
   if (MenuCommandId == MenuSave || (LatchedInput.ctrl && GetKeyCode() == KeyS)) Save();

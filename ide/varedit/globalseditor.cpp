@@ -109,7 +109,7 @@ bool CompileGlobalsSource() {
     StatusText = "Compilation Ok";
     return true;
   }
-  StatusText = error.text;
+  ShowStatusText(error.text);
   ShowGlobalsError(error.text, error.line, error.column);
   return false;
 }
@@ -124,7 +124,7 @@ void ShowGlobalsError(const std::string& text, int line, int column) {
   TranslationOn = translating;
   if (line < HeaderLines + 1 || line > GlobalsEditor.lineCount) return;
   const int editorLine = line - HeaderLines;
-  const int start = std::max(column - 1, 1);
+  const int start = std::max(column, 1);  // the compiler's column is that of the word it met
   SetEditorSelStart(editorLine, start);
   // The end stays on the line: a column past its end would reach into the next lines.
   const int length = int(GetEditorLine(editorLine - 1).size());

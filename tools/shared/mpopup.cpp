@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -76,7 +77,9 @@ void MPopup::Build() {
       auto* item = new QAction(QString::fromStdU16String(TranslateMenuItem(platform::ansiToWide(line.substr(0, comma)))), parent);
       uint16_t id = uint16_t(CommandNumber(line.substr(comma + 1)));
       SetMenuItemId(item, id);  // form code finds the item by its command (SetMenuItemEnabled ...)
-      QObject::connect(item, &QAction::triggered, [item, id] { RecordMenuCommand(item->text().toStdString(), id); });
+      QObject::connect(item, &QAction::triggered, [item, id, form = QPointer<HmiForm>(CurrentForm)] {
+        RecordMenuCommand(item->text().toStdString(), id, form);
+      });
       AddStripItem(parent, item);
     } else {
       auto* sub = new QMenu(Translated(line), parent);

@@ -77,8 +77,11 @@ void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
 }
 
 void ObserveKey(QWidget* receiver, QKeyEvent* e) {
-  // An open drop-down list or menu keeps its keys: Enter taking an item is not the form's Enter.
-  if (!FormOf(receiver) || receiver->window()->windowType() == Qt::Popup) return;
+  // An open drop-down list or menu keeps its keys: Enter taking an item is not the form's Enter. So
+  // does a message, input or file box: the Enter that closes it is not its owner's.
+  QWidget* window = receiver->window();
+  if (!FormOf(receiver) || window->windowType() == Qt::Popup) return;
+  if (window->isModal() && !qobject_cast<HmiForm*>(window)) return;
   if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
   LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
   LiveInput.alt = e->modifiers() & Qt::AltModifier;

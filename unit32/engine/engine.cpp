@@ -47,9 +47,11 @@ size_t rotation = 0;
 std::vector<HmiObject*> runningHandlers;
 int handlerWaits = 0;
 
-// Menu command hand-over.
+// Menu command hand-over, and the window each command came from.
 uint16_t pendingMenuId = 0;
 std::string pendingMenuCaption;
+HmiForm* pendingMenuForm = nullptr;
+HmiForm* menuCommandForm = nullptr;
 int menuDelay = 3;
 
 // Time bases.
@@ -118,9 +120,10 @@ void SetStepText(std::string_view text) { stepText = std::string(text.substr(0, 
 void SetEngineVariant(EngineVariant v) { variant = v; }
 EngineVariant GetEngineVariant() { return variant; }
 
-void RecordMenuCommand(const std::string& caption, uint16_t id) {
+void RecordMenuCommand(const std::string& caption, uint16_t id, HmiForm* source) {
   pendingMenuCaption = caption;
   pendingMenuId = id;
+  pendingMenuForm = source;
   menuDelay = 0;
 }
 
@@ -187,6 +190,10 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
     }
   }
   FirstPassFlag = form->OpeningFlag;
+  // Another window's menu command is not this window's, whatever its number.
+  const uint16_t command = MenuCommandId;
+  const bool foreign = menuCommandForm && menuCommandForm != form;
+  if (foreign) MenuCommandId = 0;
   for (size_t i = 0; i < objects.size(); ++i) {
     HmiObject* object = objects[i];
     // A handler that keeps the cycle turning while it waits (for a program it started) is not run
@@ -202,6 +209,7 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
     });
     runningHandlers.erase(std::find(runningHandlers.begin(), runningHandlers.end(), object));
   }
+  if (foreign) MenuCommandId = command;
   form->OpeningFlag = false;
 }
 
@@ -213,8 +221,10 @@ void RunTasks() {
   if (menuDelay >= 3) {
     MenuCommandId = pendingMenuId;
     MenuCommandCaption = pendingMenuCaption;
+    menuCommandForm = pendingMenuForm;
     pendingMenuId = 0;
     pendingMenuCaption.clear();
+    pendingMenuForm = nullptr;
   } else {
     ++menuDelay;
   }
@@ -365,6 +375,8 @@ void ForgetObject(HmiObject* object) {
 
 void ForgetForm(HmiForm* form) {
   if (CurrentForm == form) CurrentForm = nullptr;
+  if (pendingMenuForm == form) pendingMenuForm = nullptr;
+  if (menuCommandForm == form) menuCommandForm = nullptr;
   if (MainHMIForm == form) MainHMIForm = nullptr;
   if (LastShownForm == form) LastShownForm = nullptr;
   for (TaskEntry& t : tasks)
@@ -386,6 +398,7 @@ void ShutdownEngine() {
   AnyInput = false;
   Tick100 = Tick500 = 0;
   MenuCommandId = pendingMenuId = 0;
+  pendingMenuForm = menuCommandForm = nullptr;
   MenuCommandCaption.clear();
   pendingMenuCaption.clear();
   menuDelay = 3;

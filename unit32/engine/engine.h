@@ -59,11 +59,14 @@ extern bool AnyInput;
 extern int Tick100;
 extern int Tick500;
 
-// The menu command of this cycle (0: none); form code may reset it to consume it.
+// The menu command of this cycle (0: none); form code may reset it to consume it. The handlers of the
+// window whose menu it came from see it, the other windows' handlers a 0 (every window's, for a
+// command of no window).
 extern uint16_t MenuCommandId;
 extern std::string MenuCommandCaption;
-// A menu item was clicked: the command reaches form code on the fourth idle step after it.
-void RecordMenuCommand(const std::string& caption, uint16_t id);
+// A menu item of the source window was clicked: the command reaches form code on the fourth idle step
+// after it.
+void RecordMenuCommand(const std::string& caption, uint16_t id, HmiForm* source = nullptr);
 
 // Which build of the engine runs: the workbench (Kalbench and Cyclor) or a configuration tool.
 enum class EngineVariant { Workbench, ConfigurationTool };

@@ -54,7 +54,8 @@ QAction* MakeMenuItem(QObject* owner, const QString& caption, int id) {
   auto* action = new QAction(caption, owner);
   action->setProperty(IdProperty, id);
   QObject::connect(action, &QAction::triggered, [action] {
-    RecordMenuCommand(action->text().toStdString(), uint16_t(MenuItemId(action)));
+    RecordMenuCommand(action->text().toStdString(), uint16_t(MenuItemId(action)),
+                      FormOf(qobject_cast<QWidget*>(action->parent())));
   });
   return action;
 }

@@ -22,7 +22,15 @@ uint32_t LadderHighlightColor = 0xC0C0C0;
 
 namespace {
 InformationBox informationBox = nullptr;
+void (*statusShower)() = nullptr;
 }  // namespace
+
+void ShowStatusText(const std::string& text) {
+  StatusText = text;
+  if (statusShower) statusShower();
+}
+
+void SetStatusShower(void (*shower)()) { statusShower = shower; }
 
 void SetInformationBox(InformationBox box) { informationBox = box; }
 

@@ -23,6 +23,11 @@ extern std::u16string ApplicationTitle;
 extern uint32_t LadderBackColor;
 extern uint32_t LadderHighlightColor;
 
+// Sets the environment's status line and shows it at once through the shower its window installs, so
+// that it is seen also while a box that follows holds the cycle.
+void ShowStatusText(const std::string& text);
+void SetStatusShower(void (*shower)());
+
 // The information box (an OK button, the information icon) for code that has no window of its own, such
 // as the compiler. The programs with windows install theirs (the prompt layer); without one the caption
 // and text go to the standard error.

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -61,6 +64,34 @@ size_t DefaultIndex(int flags, size_t count) {
   size_t index = (flags & MessageBoxDefault3) ? 2 : (flags & MessageBoxDefault2) ? 1 : 0;
   return index < count ? index : 0;
 }
+
+// The toolkit's folder chooser, which refuses a folder typed that does not exist; with mayBeNew it
+// takes it as typed, its button enabled for it.
+class FolderDialog : public QFileDialog {
+ public:
+  FolderDialog(QWidget* owner, const QString& caption, const QString& folder, bool mayBeNew)
+      : QFileDialog(owner, caption, folder), mayBeNew_(mayBeNew) {
+    setFileMode(QFileDialog::Directory);
+    setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    auto* name = findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = findChild<QDialogButtonBox*>("buttonBox");
+    if (!mayBeNew || !name || !buttons) return;
+    // After the dialog's own update, which greys the button for a missing folder.
+    connect(name, &QLineEdit::textChanged, this, [name, buttons] {
+      if (QPushButton* choose = buttons->button(QDialogButtonBox::Open))
+        choose->setEnabled(!name->text().trimmed().isEmpty());
+    });
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (mayBeNew_ && chosen.size() == 1 && !QFileInfo::exists(chosen.front())) QDialog::accept();
+    else QFileDialog::accept();
+  }
+
+ private:
+  bool mayBeNew_;
+};
 
 QWidget* Owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
 
@@ -203,11 +234,12 @@ bool PromptSaveFile(const QString& title, const QString& filter, QString& path) 
   return PromptFile(PromptKind::SaveFile, title, filter, path);
 }
 
-bool PromptFolder(const QString& caption, QString& folder) {
+bool PromptFolder(const QString& caption, QString& folder, bool mayBeNew) {
   PromptRequest r{PromptKind::Folder, caption, {}, 0, folder, {}, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
-    QString chosen = QFileDialog::getExistingDirectory(Owner(), caption, folder, QFileDialog::DontUseNativeDialog);
+    FolderDialog chooser(Owner(), caption, folder, mayBeNew);
+    const QString chosen = chooser.exec() == QDialog::Accepted ? chooser.selectedFiles().value(0) : QString();
     a = PromptAnswer{chosen.isEmpty() ? AnswerCancel : AnswerOk, chosen, 0};
   }
   if (a->button != AnswerOk) return false;

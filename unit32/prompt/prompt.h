@@ -72,5 +72,7 @@ bool PromptInput(const QString& caption, const QString& label, QString& value);
 bool PromptPassword(const QString& caption, const QString& label, QString& value);
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path);
 bool PromptSaveFile(const QString& title, const QString& filter, QString& path);
-bool PromptFolder(const QString& caption, QString& folder);
+// A folder chosen among the existing ones; with mayBeNew, one typed that does not exist yet is taken as
+// typed too (its caller creates it).
+bool PromptFolder(const QString& caption, QString& folder, bool mayBeNew = false);
 bool PromptColour(uint32_t& colour);

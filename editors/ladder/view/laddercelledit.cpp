@@ -101,6 +101,7 @@ void LadderView::EndEdit(Cellule* cell) {
     cell->DisplayText = TranslateProjectText(typed);
     grid_.Relayout();
   } else if (std::string text = TrimBlanks(typed); !text.empty()) {
+    const std::string before = cell->Operand;
     ResolveLadderOperand(text, cell->Connection, cell->Operand);
     if (cell->Operand.empty()) {
       if (IsGlobalVarName(text)) {
@@ -119,6 +120,8 @@ void LadderView::EndEdit(Cellule* cell) {
             cell->Operand += "[1]";
             if (cell->Connection == lc::Power) cell->Operand += ".0";
           }
+        } else {
+          cell->Operand = before;  // the creation was cancelled: the cell stays as it was
         }
       }
     }

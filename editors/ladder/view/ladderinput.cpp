@@ -175,7 +175,7 @@ void LadderView::mousePressEvent(QMouseEvent* event) {
   Repaint();
   if (cell->Kind == lk::SegmentStart) return;
   if (int kind = LadderToolKind(cursorIndex_); kind >= 0) {
-    g.PlaceElement(static_cast<uint8_t>(kind), cell, true);
+    if (g.PlaceElement(static_cast<uint8_t>(kind), cell, true)) ElementPlaced = true;
     return;
   }
   if (cursorIndex_ == ladtool::Block) {

@@ -33,6 +33,8 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   void SetCursorIndex(int index);
   // Set when the current tool must end; the tool bar reads and clears it.
   bool ToolResetRequested = false;
+  // Set when a click placed the element of the current tool; the tool bar reads and clears it.
+  bool ElementPlaced = false;
   Gesture CurrentGesture() const { return gesture_; }
   // The rectangle the pointer is kept in during a link or a rubber band (client coordinates).
   std::optional<QRect> Confinement() const { return confinement_; }

@@ -85,13 +85,13 @@ bool CompileProgram(TColMemo& editor, const std::string& base, Compiler& compile
   compiler.collectDebugInfo = true;
   bool ok = compiler.CompileFile(ProgramFile(base, ".Pas"));
   if (ok && !compiler.WriteKpuFile()) {
+    ShowStatusText(compiler.writeError);
     ShowUntranslated("Erreur", compiler.writeError);
-    StatusText = compiler.writeError;
     return false;
   }
   if (!ok) {
+    ShowStatusText(compiler.errorText);
     ShowCompileError(editor, compiler);
-    StatusText = compiler.errorText;
     return false;
   }
   if (period != -1) WriteKpuPeriod(ProgramFile(base, ".Kpu"), period, 0);

@@ -126,7 +126,9 @@ void LoadSource(ProgramWindow& w) {
 
 // Writes the text and compiles it; false when nothing could be written (the text stays modified).
 // The line table of a successful compilation goes to the debugging; loaded: the run-time loads it.
+// A window that holds no program has no file to write.
 bool SaveAndCompile(ProgramWindow& w, bool load) {
+  if (w.name.empty()) return false;
   if (!SourceExists(w)) ProjectTreeChanged = true;
   if (!WriteProgramSource(*w.editor, Base(w))) {
     w.modified = true;

@@ -208,4 +208,42 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
 }
 
+// A name typed over a cell's operand that is no variable opens "Création d'une variable"; its Cancel
+// leaves the cell's operand as it was.
+class LampJourney : public GlobalsJourney {
+ protected:
+  std::string Globals() const override { return " LAMP : Boolean;\r\n"; }
+};
+
+TEST_F(LampJourney, CancellingTheCreationOfATypedNameKeepsTheCellsOperand) {
+  StartKalbench();
+  HmiForm* kind = Form("ChoixNouveau");
+  Run(Script().Until([kind] { return Opened(kind); }).Click(Widget(kind, "Switch1")).Click(Widget(kind, "Button1")),
+      [this] { Choose(10); });
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  LadderView* view = CurrentLadder;
+  TCadreLad& grid = view->Grid();
+  Click(MainObject("Button14"));  // "Contact à Fermeture"
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  Key(Qt::Key_Return);
+  Type("LAMP");
+  Key(Qt::Key_Return);
+  ASSERT_EQ(grid.CellAt(1, 0)->Operand, "LAMP");
+
+  HmiForm* creation = Form("CreVar");
+  Run(Script()
+          .Until([creation] { return Opened(creation); })
+          .Click(Widget(creation, "Button1")),  // "Annuler"
+      [&] {
+        Key(Qt::Key_Return);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("PUMP");
+        Key(Qt::Key_Return);
+      });
+  EXPECT_FALSE(creation->isVisible());
+  EXPECT_EQ(grid.CellAt(1, 0)->Operand, "LAMP") << "the cell keeps its operand";
+  EXPECT_EQ(Read("MVarglob.pas").find("PUMP"), std::string::npos) << "nothing declared";
+}
+
 }  // namespace

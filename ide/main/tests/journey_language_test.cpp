@@ -112,4 +112,33 @@ TEST_F(LanguageJourney, AGrafcetOnlyLookedAtAndPrintedDoesNotAsk) {
   EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
 }
 
+// The same for a ladder: looked at, previewed, printed, the print's box closed with Enter.
+TEST_F(LanguageJourney, ALadderOnlyLookedAtAndPrintedDoesNotAsk) {
+  SaveLadder("Motor.Lad");
+  StartKalbench();
+  OpenLadder("MOTOR", "LAD1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 3000));
+  LadderView* view = CurrentLadder;
+  TCadreLad& grid = view->Grid();
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_FALSE(grid.Modified) << "looked at";
+
+  Click(MainObject("Button35"));
+  HmiForm* preview = Form("APERCU");
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  PressInNextBox("", Qt::Key_Return);
+  Click(Widget(preview, "Button1"));
+  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); }, 5000)) << "the print's box came";
+  Steps(3);
+  EXPECT_FALSE(grid.Modified) << "printed";
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  Answer("", AnswerNo);
+
+  ChooseAnotherLanguage();
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
+}
+
 }  // namespace

@@ -10,7 +10,9 @@
 #include "editors/grafcet/view/grafcetview.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/runvisu/objecttext.h"
 
 namespace {
 
@@ -80,6 +82,96 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
   Click(Widget(preview, "Button8"));
   Click(Widget(preview, "Button1"));
   EXPECT_EQ(PrintedPages("Cycle.pdf"), 1);
+}
+
+// The title block's "Print data changed" question, answered No when its window closes, is not asked
+// again when the environment quits.
+TEST_F(PrintJourney, ATitleBlockChangeDeclinedIsNotAskedAgainAtQuit) {
+  StartKalbench();
+  Choose(26);  // "Entête et Pied de Page"
+  HmiForm* layout = Form("CARTOUCHE");
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); }, 3000)) << "the title-block window opens";
+  Click(Widget(layout, "Switch1"));  // "Haut"
+  const QString question = QString::fromStdU16String(TranslateAlways(u"Données d'impression changées"));
+  Answer(question, AnswerNo);
+  Choose(11, layout);  // its "Quitter"
+  ASSERT_TRUE(StepUntil([layout] { return !layout->isVisible(); }, 3000)) << "the window closes";
+  EXPECT_EQ(Asked(question), 1);
+
+  Choose(15);  // "Quitter"
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  EXPECT_EQ(Asked(question), 1) << "asked once";
+  EXPECT_FALSE(Exists("Prints/Cartouche.Cfg")) << "nothing saved";
+}
+
+// The preview's keys and menu are its own: an Enter typed in the grafcet, the Enter that closes the
+// print's box, and the main menu's commands of the same numbers do nothing in it; its own menu does
+// nothing in the main window.
+TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"COUNT := 1;", "COUNT > 0", "COUNT := 2;"}));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+  Click(MainObject("Button35"));
+  HmiForm* preview = Form("APERCU");
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  const QString goTo = QString::fromStdU16String(TranslateAlways(u"Aller à la page"));
+  auto page = [preview] {
+    long double shown = 0;
+    WithFormCurrent(preview, [&shown] {
+      if (SelectFormObject("Value2")) shown = GetObjectValue();
+    });
+    return int(shown);
+  };
+  ASSERT_EQ(page(), 1);
+
+  // Enter in the grafcet, the preview behind the main window.
+  Click(CurrentGrafcet, QPoint(40, 20));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }, 3000));
+  Key(Qt::Key_Return);
+  Steps(3);
+  EXPECT_EQ(Asked(goTo), 0) << "an Enter in the grafcet";
+
+  // The main menu's "Mosaique" (18) is no "Page Suivante" of the preview.
+  Choose(18);
+  EXPECT_EQ(page(), 1) << "the main menu's command";
+
+  // The preview's print, its box closed with Enter.
+  Click(preview, QPoint(preview->width() / 2, preview->height() / 2));
+  PressInNextBox("", Qt::Key_Return);
+  Click(Widget(preview, "Button1"));
+  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); }, 5000)) << "the print's box came";
+  Steps(3);
+  EXPECT_EQ(Asked(goTo), 0) << "the Enter that closed the print's box";
+
+  // The preview's own "Imprimer" (10) is no "Nouveau" of the main window.
+  bool newAsked = false;
+  clock.onWait = [&newAsked](int) {
+    HmiForm* choice = FindFormByName("CHOIXNOUVEAU");
+    if (!choice || !choice->isVisible()) return;
+    newAsked = true;
+    choice->ModalResult = 2;
+  };
+  PressInNextBox("OK");
+  Choose(10, preview);
+  clock.onWait = nullptr;
+  EXPECT_FALSE(newAsked) << "the preview's menu command";
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(Asked(goTo), 0);
+
+  // No window is left waiting: the main menu opens a window beside the preview, the preview's
+  // "Quitter" closes it, and the environment ends at its Quit without printing again.
+  Choose(29);  // "Etat Moteur Temps Réel"
+  HmiForm* status = Form("StatusMo");
+  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); }, 3000)) << "a window of the main menu opens";
+  Choose(11, preview);
+  EXPECT_TRUE(StepUntil([preview] { return !preview->isVisible(); }, 3000)) << "the preview's Quitter closes it";
+  const std::string pdf = platform::resolvePath(project + "/Prints/Cycle.pdf");
+  const auto printed = std::filesystem::last_write_time(pdf);
+  Answer("", AnswerNo);
+  Choose(15);  // "Quitter"
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  EXPECT_EQ(std::filesystem::last_write_time(pdf), printed) << "nothing printed on the way out";
 }
 
 }  // namespace

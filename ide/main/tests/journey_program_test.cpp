@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "tools/shared/mpopup.h"
 #include "unit32/controls/tvlistbox.h"
+#include "unit32/runvisu/objecttext.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
 }
 
 // A compile error far down a program: when its box comes, the line stands in view with the rest of it
-// selected from the error's column, in the editor that has the focus.
+// selected from the unknown word, in the editor that has the focus, and the status strip tells it.
 TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {
   std::string text = "Program Longer;\r\nUses MVarGlob;\r\nVar Hits : Integer;\r\nBegin\r\n";
   for (int i = 5; i < 60; ++i) text += "  Hits := Hits + " + std::to_string(i) + ";\r\n";
@@ -172,6 +173,7 @@ TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {
     int fromLine = -1, fromColumn = -1, toLine = -1, toColumn = -1;
     int firstShown = -1, linesShown = 0;
     QColor selected, plain;
+    QString selection, strip, box;
   } seen;
   const QString error = Translated("Erreur");
   SetPromptResponder([&](const PromptRequest& r) -> std::optional<PromptAnswer> {
@@ -180,6 +182,11 @@ TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {
       ++seen.asked;
       seen.focused = editor->hasFocus();
       editor->getSelection(&seen.fromLine, &seen.fromColumn, &seen.toLine, &seen.toColumn);
+      seen.selection = editor->selectedText();
+      seen.box = r.text;
+      WithFormCurrent(MainForm(), [&] {
+        if (SelectFormObject("Text1")) seen.strip = QString::fromStdU16String(GetFigureText());
+      });
       seen.firstShown = editor->firstVisibleLine();
       seen.linesShown = int(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
       // The top pixel row of the line, where no letter reaches: inside the selection, and before it.
@@ -206,7 +213,8 @@ TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {
   EXPECT_TRUE(seen.focused) << "the editor has the focus: the caret shows";
   EXPECT_EQ(seen.fromLine, 59);
   EXPECT_EQ(seen.toLine, 59);
-  EXPECT_GT(seen.fromColumn, 2) << "from the error's column";
+  EXPECT_TRUE(seen.selection.startsWith("Hitz")) << "from the unknown word: " << seen.selection.toStdString();
+  EXPECT_EQ(seen.strip.toStdString(), seen.box.toStdString()) << "the status strip tells the error while its box is up";
   EXPECT_EQ(seen.toColumn, editor->Line(59).size()) << "to the end of the line";
   EXPECT_GT(59, seen.firstShown + 2) << "the line well in view";
   EXPECT_LT(59, seen.firstShown + seen.linesShown - 3) << "the line well in view";

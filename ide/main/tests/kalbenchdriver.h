@@ -95,9 +95,10 @@ class KalbenchDriver : public DriverTest {
   // An object of the main window (its tool-bar buttons among them).
   static QWidget* MainObject(const std::string& name) { return Widget(MainForm(), name); }
 
-  // A menu command as a person chooses it: a click on the menu's title in the bar, then on the item.
-  void Choose(int id) {
-    auto* bar = qobject_cast<QMenuBar*>(MainForm()->menuWidget());
+  // A menu command as a person chooses it: a click on the menu's title in the bar, then on the item;
+  // in the main window's menu, or in that of another window.
+  void Choose(int id, HmiForm* window = nullptr) {
+    auto* bar = qobject_cast<QMenuBar*>((window ? window : MainForm())->menuWidget());
     ASSERT_TRUE(bar);
     for (QAction* title : bar->actions()) {
       QMenu* menu = title->menu();

@@ -130,6 +130,7 @@ TEST_F(ModuleEditorTest, ACompileErrorOnTheFirstBodyLinePutsTheCaretOnTheEditors
   int line = -1, column = -1;
   ModuleEditorText()->getCursorPosition(&line, &column);
   EXPECT_EQ(line, 0);
+  EXPECT_TRUE(ModuleEditorText()->selectedText().startsWith("Undeclared")) << "from the unknown word";
   EXPECT_TRUE(Exists("MOTOR.Mf")) << "the files are written before the compilation";
   EXPECT_FALSE(Exists("MOTOR.KPU"));
 

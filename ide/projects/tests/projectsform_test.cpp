@@ -1,7 +1,10 @@
 // The projects window EPROJET driven through its widgets: the list with its pictures, creating,
 // selecting, renaming and deleting projects, the description editor and the OK button's check.
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "ide/projects/projectforms.h"
 #include "ide/projects/tests/formkit.h"
@@ -93,6 +96,49 @@ TEST_F(ProjectsWindow, CreatesNewProjOnTheChosenFolderAndRefusesAnAssignedOne) {
   EXPECT_EQ(PromptCaptions(), (std::vector<QString>{"Selection Répertoire", "Directorie déjà assignée à un Projet"}));
   EXPECT_EQ(PromptLog()[1].text.toStdString(), "Un nom de projet est déjà assigné à la Directorie : " + beta);
   EXPECT_EQ(Registry().size(), 4u);
+}
+
+// The folder chooser takes a folder typed that does not exist yet; creating the project makes it, with
+// its missing parent.
+TEST_F(ProjectsWindow, AFolderTypedThatDoesNotExistYetIsTakenAndCreated) {
+  Open();
+  const std::string fresh = (root / "new" / "plant").string();
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    if (r.kind == PromptKind::Folder) return std::nullopt;  // the real chooser
+    return PromptAnswer{DefaultMessageBoxButton(r.flags)};
+  });
+  QStringList refused;
+  bool typed = false;
+  QTimer chooserWatch;  // the chooser is answered once it is up
+  QObject::connect(&chooserWatch, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      // A refusal comes as a box over the chooser: it is read and both are closed.
+      refused << box->text();
+      box->reject();
+      QTimer::singleShot(0, box->parentWidget(), [w = box->parentWidget()] {
+        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+      });
+    } else if (chooser && !typed) {
+      typed = true;
+      auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(name);
+      QTest::keyClicks(name, QString::fromStdString(fresh), {}, 20);  // as typed, the dialog following
+      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    }
+  });
+  chooserWatch.start(10);
+  Click("Button1");
+  chooserWatch.stop();
+  EXPECT_TRUE(typed) << "the chooser opened";
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(' ').toStdString();
+  EXPECT_EQ(Edit("Edit3")->text().toStdString(), fresh);
+  EXPECT_FALSE(fs::exists(fresh)) << "chosen, not yet made";
+  Type("Edit1", "Plant");
+  Click("Button3");
+  Steps(1);
+  EXPECT_TRUE(fs::is_directory(fresh));
+  EXPECT_EQ(Items(), (Strings{"Alpha*", "Beta", "Plant"}));
 }
 
 TEST_F(ProjectsWindow, OnlyYesDeletesTheSelectedProject) {

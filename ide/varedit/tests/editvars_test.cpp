@@ -123,7 +123,7 @@ TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {
     EXPECT_EQ(fromLine, c.selectedLine) << c.lines[1];
     EXPECT_EQ(toLine, c.selectedLine) << "the selection stays on its line";
     EXPECT_EQ(toIndex, Editor()->Line(c.selectedLine).size());
-    EXPECT_LT(fromIndex, toIndex);
+    EXPECT_EQ(Selection(), "Intgr;") << "from the unknown word";
   }
 }
 

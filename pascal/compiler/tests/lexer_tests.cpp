@@ -70,16 +70,16 @@ TEST(Scanner, LongWordsAreCutTo255) {
   EXPECT_EQ(tokens[1].text.size(), 255u);
 }
 
-TEST(Scanner, LinesAndColumnsFollowTheScanningPosition) {
+TEST(Scanner, LinesAndColumnsAreThoseOfTheCurrentToken) {
   TParser p("PROGRAM P;\n\t{ a\ncomment }  x");
   EXPECT_EQ(p.Line(), 1);
-  EXPECT_EQ(p.Column(), 8);  // just after PROGRAM
+  EXPECT_EQ(p.Column(), 1);  // at PROGRAM
   p.NextToken();
   p.NextToken();
   p.NextToken();
   EXPECT_EQ(p.Text(), "x");
   EXPECT_EQ(p.Line(), 3);
-  EXPECT_EQ(p.Column(), 13);
+  EXPECT_EQ(p.Column(), 12);
 }
 
 TEST(Scanner, SlotsRestoreTheWholeState) {

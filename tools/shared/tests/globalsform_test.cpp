@@ -138,7 +138,7 @@ TEST_F(GlobalsFormTest, ACompileErrorKeepsTheFormOpenOnTheFaultyLineOfEitherEdit
   EXPECT_NE(Text2(), "");
   auto [line, from, to] = Selection(Initialisation());
   EXPECT_EQ(line, 1);
-  EXPECT_EQ(from, 0) << "the error's column lies past the text: the whole line";
+  EXPECT_EQ(from, int(QString("  Level := ").size())) << "from the semicolon where the value is missing";
   EXPECT_EQ(to, int(QString("  Level := ;").size()));
   EXPECT_TRUE(Initialisation()->hasFocus());
   EXPECT_FALSE(Exists(fs::path(project) / "MVARGLOB.KPU"));
@@ -151,7 +151,7 @@ TEST_F(GlobalsFormTest, ACompileErrorKeepsTheFormOpenOnTheFaultyLineOfEitherEdit
   ASSERT_TRUE(form->isVisible());
   std::tie(line, from, to) = Selection(Declarations());
   EXPECT_EQ(line, 2);
-  EXPECT_LT(from, to) << "from the error's column";
+  EXPECT_EQ(from, int(QString("  Level : ").size())) << "from the unknown type";
   EXPECT_EQ(to, int(QString("  Level : Intger;").size()));
   EXPECT_TRUE(Declarations()->hasFocus());
 

@@ -363,14 +363,14 @@ class DriverTest : public EngineTest {
   }
   // The next message box shows for real (nobody answers it for the test; the other prompts are
   // cancelled): once it is on the screen the texts of its buttons are noted in BoxButtons as a person
-  // reads them, and the button that reads press is clicked.
-  void PressInNextBox(const QString& press) {
+  // reads them, and the button that reads press is clicked; or, with a key, that key is typed in it.
+  void PressInNextBox(const QString& press, Qt::Key key = Qt::Key_unknown) {
     SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
       if (r.kind == PromptKind::Message) return std::nullopt;
       return PromptAnswer{AnswerCancel};
     });
     struct BoxWatch : QObject {
-      BoxWatch(QString press, QStringList& read) : press(std::move(press)), read(read) {}
+      BoxWatch(QString press, Qt::Key key, QStringList& read) : press(std::move(press)), key(key), read(read) {}
       bool eventFilter(QObject* watched, QEvent* event) override {
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (!box || event->type() != QEvent::Show || done) return false;
@@ -382,16 +382,18 @@ class DriverTest : public EngineTest {
             read << button->text().remove('&');
             if (read.back() == press) pressed = button;
           }
-          if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+          if (key != Qt::Key_unknown) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+          else if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
           else box->reject();  // no such button: the box goes, as by Escape
         });
         return false;
       }
       QString press;
+      Qt::Key key;
       QStringList& read;
       bool done = false;
     };
-    boxWatch_ = std::make_unique<BoxWatch>(press, BoxButtons);
+    boxWatch_ = std::make_unique<BoxWatch>(press, key, BoxButtons);
     qApp->installEventFilter(boxWatch_.get());
   }
   QStringList BoxButtons;

@@ -76,6 +76,16 @@ TEST_F(ProgramWindowOffline, NewNamesTheNextFreeNonameAndWritesTheSkeleton) {
   EXPECT_TRUE(ProjectTreeChanged) << "a new file in the project";
 }
 
+// A window that holds no program writes no file: its save, compile and load have no name to write.
+TEST_F(ProgramWindowOffline, AWindowWithoutAProgramWritesNoFile) {
+  Open("");
+  Focus(1);
+  Request(SaveRequest);
+  Request(CompileLoadRequest);
+  for (const auto& entry : std::filesystem::directory_iterator(project))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " written without a name";
+}
+
 TEST_F(ProgramWindowOffline, SaveKeepsTheBackupAndThePeriodOfAUnitFileOnly) {
   TColMemo* editor = OpenP();
   Request(SaveRequest);
@@ -101,7 +111,7 @@ TEST_F(ProgramWindowOffline, ACompileErrorLeavesNoUnitFileAndSelectsTheErrorsPla
   TColMemo* editor = OpenP();
   Request(SaveRequest);
   ASSERT_TRUE(Exists("P.KPU"));
-  editor->SetLine(6, "  Speed := Nothing + 1;");  // reported at column 19
+  editor->SetLine(6, "  Speed := Nothing + 1;");  // reported at column 12, Nothing
   Steps(1);
   Request(SaveRequest);
   EXPECT_FALSE(Exists("P.KPU"));
@@ -111,7 +121,7 @@ TEST_F(ProgramWindowOffline, ACompileErrorLeavesNoUnitFileAndSelectsTheErrorsPla
   int fromLine, fromColumn, toLine, toColumn;
   editor->getSelection(&fromLine, &fromColumn, &toLine, &toColumn);
   EXPECT_EQ(fromLine, 6);
-  EXPECT_EQ(fromColumn, 18);
+  EXPECT_EQ(fromColumn, 11);
   EXPECT_EQ(toLine, 6);
   EXPECT_EQ(toColumn, editor->Line(6).size()) << "to the end of the line";
   EXPECT_FALSE(ProgramWindowModified(1)) << "the text was written";

@@ -1,0 +1,118 @@
+// The editor windows among themselves, as the window manager shows them: a new program opened over a
+// ladder comes in front with its skeleton, Cascade keeps the windows' sizes, a ladder tool ends with
+// the element it placed.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+
+#include "editors/ladder/ladderkinds.h"
+#include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "editors/source/window/programwindow.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/components/bmpbut.h"
+
+namespace {
+
+class WindowsJourney : public KalbenchDriver {
+ protected:
+  // "Nouveau" from the Files menu and the kind chosen in its dialog: Switch1 ladder, Switch3 program.
+  void NewFromMenu(const char* kind) {
+    HmiForm* choice = Form("ChoixNouveau");
+    Run(Script().Until([choice] { return Opened(choice); }).Click(Widget(choice, kind)).Click(Widget(choice, "Button1")),
+        [this] { Choose(10); });
+    Steps(3);
+  }
+  static QMdiArea* Area() { return MainForm()->MdiArea(); }
+  static HmiForm* ActiveChild() {
+    QMdiSubWindow* sub = Area()->activeSubWindow();
+    return sub ? qobject_cast<HmiForm*>(sub->widget()) : nullptr;
+  }
+  static bool Pressed(const char* button) { return FindFormComponent(MainForm(), button)->PressedLook; }
+  static QStringList Lines(TColMemo* editor) {
+    QStringList lines;
+    for (int i = 0; i < editor->lines(); ++i) lines << editor->Line(i);
+    while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+  }
+};
+
+// A program created while a ladder has the keys comes in front of it, named Noname with its skeleton,
+// and its compile-and-load writes Noname.Pas.
+TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
+  WindowManagerActivatesShownWindows();
+  StartKalbench();
+  NewFromMenu("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  LadderView* ladder = CurrentLadder;
+  Click(ladder, ladder->ClientRect(ladder->Grid().CellAt(1, 0)).center());
+  ASSERT_TRUE(ladder->hasFocus());
+
+  NewFromMenu("Switch3");
+  HmiForm* program = ProgramWindowForm(1);
+  ASSERT_TRUE(StepUntil([program] { return program->isVisible(); }, 5000)) << "a program window opens";
+  Steps(5);  // the window manager has done its part
+  EXPECT_EQ(ActiveChild(), program) << "the new program is the active window";
+  EXPECT_TRUE(ProgramWindowActive);
+  EXPECT_EQ(program->windowTitle(), "Noname.Pas");
+  EXPECT_EQ(ProgramWindowName(1), project + "/Noname");
+  EXPECT_EQ(Lines(ProgramWindowEditor(1)),
+            QStringList({"Unit Noname;", "Interface", "Uses MVarGlob;", "Implementation", "Begin", "End."}));
+  Picture(MainForm(), "journey_windows_new_program.png");
+
+  Click(MainObject("Button38"));  // "Compiler et Charger"
+  EXPECT_TRUE(StepUntil([this] { return Exists("Noname.Pas"); }, 5000)) << "the program is saved under its name";
+  EXPECT_FALSE(Exists(".Pas")) << "no file without a name";
+}
+
+// Windows › Cascade lays the windows one below the other's caption, each keeping its size.
+TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
+  StartKalbench();
+  NewFromMenu("Switch3");
+  NewFromMenu("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }, 5000));
+  QList<QMdiSubWindow*> windows;  // from the bottom of the stack to the front
+  std::vector<QSize> sizes;
+  for (QMdiSubWindow* w : Area()->subWindowList(QMdiArea::StackingOrder)) {
+    if (!w->isVisible()) continue;
+    w->resize(w->width() - 40 * int(sizes.size()), w->height() - 30 * int(sizes.size()));
+    windows << w;
+    sizes.push_back(w->size());
+  }
+  ASSERT_EQ(windows.size(), 2);
+
+  Choose(17);  // "Cascade"
+  size_t i = 0;
+  for (QMdiSubWindow* w : windows) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(w->size(), sizes[i++]);
+    // The middle of its caption is its own: the window in front of it starts below.
+    const QPoint caption(w->width() / 2, w->widget()->mapTo(w, QPoint(0, 0)).y() / 2);
+    QWidget* seen = MainForm()->childAt(w->mapTo(MainForm(), caption));
+    EXPECT_TRUE(seen == w || w->isAncestorOf(seen)) << "its caption shows";
+  }
+  EXPECT_EQ(windows.back(), Area()->activeSubWindow()) << "the active window stays in front";
+  Picture(MainForm(), "journey_windows_cascade.png");
+}
+
+// A ladder tool places one element: then the arrow is pressed again and the next click selects.
+TEST_F(WindowsJourney, ALadderToolEndsWithTheElementItPlaced) {
+  StartKalbench();
+  NewFromMenu("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  LadderView* view = CurrentLadder;
+  TCadreLad& grid = view->Grid();
+  Click(MainObject("Button14"));  // "Contact à Fermeture"
+  ASSERT_TRUE(Pressed("Button14"));
+  ASSERT_FALSE(Pressed("Button16"));
+  Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
+  EXPECT_EQ(grid.CellAt(1, 0)->Kind, lk::OpenContact);
+  Steps(2);
+  EXPECT_FALSE(Pressed("Button14")) << "the tool is released";
+  EXPECT_TRUE(Pressed("Button16")) << "the arrow is pressed";
+  EXPECT_EQ(view->CursorIndex(), 0);
+  Click(view, view->ClientRect(grid.CellAt(1, 1)).center());
+  EXPECT_NE(grid.CellAt(1, 1)->Kind, lk::OpenContact) << "the next click places nothing";
+}
+
+}  // namespace
