@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   InitLoader(BuiltinProgram::Kalbench);
+  SetStartArguments({argv + 1, argv + argc});
   if (!InitKalbenchForms()) return 1;
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM, SIGINT and SIGHUP are not watched\n");
 

@@ -49,6 +49,7 @@ HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
 OwnRuntime runtime;
+std::vector<std::string> startArguments;  // the program's: they may name a run-time to take on
 bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
 bool closingSeen = false;
 bool quitAnnounced = false;  // PendingQuitRequest was set in the previous pass
@@ -83,6 +84,7 @@ void FirstPass() {
 // image, starts the run-time here and loads MVARGLOB with its initial values.
 void AttachOrStartRuntime() {
   if (RuntimePresent()) {
+    runtime.Adopt(startArguments);
     InitValuesFlag = false;
     LoadUnit("MVarglob.Kpu");
     SetLinkText(LCYCLOR, RuntimeLoadedStatus);
@@ -218,6 +220,7 @@ void FreeMainForm() {
   objects.clear();
   handlers.clear();
   runtime = OwnRuntime();
+  startArguments.clear();
   ResetToolBars();
   startupPending = true;
   closingSeen = quitAnnounced = false;
@@ -228,3 +231,7 @@ void FreeMainForm() {
 HmiForm* MainForm() { return form; }
 
 pid_t StartedRuntimePid() { return runtime.Running() ? runtime.Pid() : -1; }
+
+void SetStartArguments(const std::vector<std::string>& arguments) { startArguments = arguments; }
+
+std::vector<std::string> RuntimeRestartArguments() { return runtime.RestartArguments(); }

@@ -45,7 +45,7 @@ class RestartTest : public EngineTest {
     LanguageColumn = 1;
   }
   void TearDown() override {
-    FreeChangeLangForm();
+    FreeChangeLangForm({});
     RestartProgram.clear();
     PendingQuitRequest = false;
     LanguageColumn = 1;
@@ -99,7 +99,7 @@ TEST_F(RestartTest, AnotherLanguageRestartsTheProgramWithTranslatedCaptions) {
   setenv("KPLC_GRAB", "english.png", 1);
   RestartProgram = std::string(KPLC_BIN) + "/kalbench";
   const std::vector<pid_t> before = Children(getpid());
-  FreeChangeLangForm();  // last of the program's end: starts it again
+  FreeChangeLangForm({});  // last of the program's end: starts it again
   pid_t restarted = 0;
   ASSERT_TRUE(WaitFor([&] {
     for (pid_t child : Children(getpid()))
