@@ -3,12 +3,14 @@
 // they do is read outside the program: the variables in the shared image, the units the run-time holds
 // and the windows the window manager holds.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -301,6 +303,23 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
   EXPECT_EQ(platform::waitProcess(kalbench), 0) << "Kalbench ends";
   kalbench = -1;
   EXPECT_TRUE(WaitFor([&] { return GetVarLong("COUNT") > count; }, 60s)) << "the run-time runs on, let go";
+}
+
+// Started where its lock folder is not private, Kalbench says why in a box before it ends.
+TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
+  const std::string shared = project + "/shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  const std::string own = std::getenv("KPLC_LOCK_FOLDER");
+  setenv("KPLC_LOCK_FOLDER", shared.c_str(), 1);
+  StartKalbench();
+  setenv("KPLC_LOCK_FOLDER", own.c_str(), 1);
+  const std::optional<Client> box = Shown("kalbench");
+  ASSERT_TRUE(box) << "a box shows";
+  EXPECT_EQ(box->title, "Error");
+  ASSERT_TRUE(x.Key("Return"));
+  EXPECT_EQ(platform::waitProcess(kalbench), 1) << "then Kalbench ends";
+  kalbench = -1;
+  EXPECT_FALSE(RuntimeConnected()) << "no run-time was started";
 }
 
 }  // namespace
