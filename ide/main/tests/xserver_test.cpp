@@ -1,7 +1,7 @@
 // Kalbench as a person meets it on a desktop: the real program, and the real run-time it starts, on an
 // X server of the test's own with a window manager; keys and clicks go through the X server, and what
-// they do is read outside the program: the variables in the shared image, the units the run-time holds
-// and the windows the window manager holds.
+// they do is read outside the program: the variables in the shared image and the windows the window
+// manager holds.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
