@@ -10,7 +10,7 @@ packages=(
   qt6-translations-l10n  # the toolkit's own dialogs in the user's language
   libwmf-dev libwmf-0.2-7:i386 libwmflite-0.2-7:i386 qt6-svg-dev qt6-svg-dev:i386  # .Wmf pictures
   fonts-urw-base35  # the fonts libwmf needs to start at all
-  xvfb openbox xdotool  # the tests that press keys through a real X server and window manager
+  xvfb openbox xdotool libx11-dev  # the tests that press keys through a real X server and window manager
   libmodbus-dev  # the Modbus TCP and RTU peers of the driver tests
 )
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <limits.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -130,6 +131,20 @@ static std::vector<std::string> readCmdline(const std::string& procDir) {
   return args;
 }
 
+bool isProgramProcess(pid_t pid, const std::string& exeName) {
+  if (pid <= 0) return false;
+  const std::string dir = "/proc/" + std::to_string(pid);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || st.st_uid != getuid()) return false;
+  std::string exe = readLink(dir + "/exe");
+  const std::string deleted = " (deleted)";  // the executable was replaced while it runs
+  if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+    exe.resize(exe.size() - deleted.size());
+  std::string name = baseName(exe);
+  if (name.rfind("qemu-i386", 0) == 0) name = baseName(emulatedProgram(readCmdline(dir)));
+  return name == exeName;
+}
+
 std::vector<pid_t> findProgramProcesses(const std::string& exeName) {
   std::vector<pid_t> found;
   DIR* proc = opendir("/proc");
@@ -138,19 +153,26 @@ std::vector<pid_t> findProgramProcesses(const std::string& exeName) {
     char* end;
     long pid = std::strtol(e->d_name, &end, 10);
     if (*end || pid <= 0) continue;
-    std::string dir = std::string("/proc/") + e->d_name;
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || st.st_uid != getuid()) continue;
-    std::string exe = readLink(dir + "/exe");
-    const std::string deleted = " (deleted)";  // the executable was replaced while it runs
-    if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
-      exe.resize(exe.size() - deleted.size());
-    std::string name = baseName(exe);
-    if (name.rfind("qemu-i386", 0) == 0) name = baseName(emulatedProgram(readCmdline(dir)));
-    if (name == exeName) found.push_back(pid_t(pid));
+    if (isProgramProcess(pid_t(pid), exeName)) found.push_back(pid_t(pid));
   }
   closedir(proc);
   return found;
+}
+
+// Field 22 of /proc/<pid>/stat; the fields count from after the command's name, which ends at the
+// line's last ')' and may hold blanks and parentheses itself.
+unsigned long long processStartTime(pid_t pid) {
+  if (pid <= 0) return 0;
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return 0;
+  const size_t name = line.rfind(')');
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name + 1));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field;) ++i;
+  unsigned long long start = 0;
+  return fields >> start ? start : 0;
 }
 
 }  // namespace platform

@@ -27,5 +27,12 @@ bool stopProcess(pid_t pid);
 // The processes of this user whose executable is named exeName (the file name, without folder),
 // including programs running under qemu-i386, and including the calling process itself.
 std::vector<pid_t> findProgramProcesses(const std::string& exeName);
+// True when pid is such a process.
+bool isProgramProcess(pid_t pid, const std::string& exeName);
+
+// When the process started, in clock ticks after the system's boot: with its id, it names one process
+// (an id is used again after its process ends, never with the same start). 0 when there is no such
+// process.
+unsigned long long processStartTime(pid_t pid);
 
 }  // namespace platform

@@ -49,15 +49,33 @@ static bool privateFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+static std::mutex refusedGuard;
+static std::string refusedFolder;  // the lock folder last refused
+
+static void noteRefusedFolder(const std::string& folder) {
+  std::lock_guard g(refusedGuard);
+  refusedFolder = folder;
+}
+
+std::string refusedLockFolder() {
+  std::lock_guard g(refusedGuard);
+  return refusedFolder;
+}
+
 // Makes folder (mode 0700) when it is missing and checks that it is private; refuses it otherwise.
 static bool makePrivateFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     refuse("cannot create the lock folder " + folder + ": " + std::strerror(errno));
+    noteRefusedFolder(folder);
     return false;
   }
-  if (privateFolder(folder)) return true;
+  if (privateFolder(folder)) {
+    noteRefusedFolder("");
+    return true;
+  }
   refuse("the lock folder " + folder + " is not a private folder of this user (a directory, no symlink, owned by uid " +
          std::to_string(geteuid()) + ", no access for group or others)");
+  noteRefusedFolder(folder);
   return false;
 }
 

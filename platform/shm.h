@@ -16,6 +16,10 @@
 
 namespace platform {
 
+// The lock folder that the last look at it refused (it cannot be made, or is not private), so that a
+// program can tell its user; "" when the last look took it.
+std::string refusedLockFolder();
+
 class SharedBlock {
  public:
   SharedBlock() = default;

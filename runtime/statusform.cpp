@@ -1,8 +1,8 @@
 #include "runtime/statusform.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
-#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 
@@ -42,12 +42,6 @@ CyclorCommandLine startup;
 bool started = false;   // the pass after the first has started the command thread
 bool quitting = false;
 bool blink = false;
-// Without a tray the window is minimised; a window manager may pass over the request while it is still
-// taking the new window on, so it is repeated on the 500 ms ticks until the window is minimised. The
-// window's passes pause while it is minimised, so the retries end as its state changes: shown again by
-// the user, it stays.
-int minimiseTries = 0;
-QPointer<QWindow> watchedWindow;
 StatusView shown;       // the status the window shows
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
@@ -113,18 +107,31 @@ void Quit() {
   StopScanTimer();
 }
 
+// A window manager minimises only a window it has mapped: asked before, the window stays on screen at
+// full size. So the request waits for the window's first exposure, which comes once it is mapped.
+class MinimiseWhenExposed : public QObject {
+public:
+  explicit MinimiseWhenExposed(HmiForm* target) : QObject(target), target_(target) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      deleteLater();
+      QMetaObject::invokeMethod(target_, [target = target_] { target->showMinimized(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  HmiForm* target_;
+};
+
 // With a tray the window goes there, with the tip "Runtime " and the product name; a click on the icon
 // shows it again. Without one it is minimised, so that it stays within reach.
 void HideToTray() {
   if (!TrayIconAvailable()) {
-    if (QWindow* window = form->windowHandle(); window && window != watchedWindow) {
-      watchedWindow = window;
-      QObject::connect(window, &QWindow::windowStateChanged, form, [](Qt::WindowState state) {
-        if (state == Qt::WindowMinimized) minimiseTries = 0;
-      });
-    }
-    minimiseTries = 10;
-    form->showMinimized();
+    QWindow* window = form->windowHandle();
+    if (window && !window->isExposed()) window->installEventFilter(new MinimiseWhenExposed(form));
+    else form->showMinimized();
     return;
   }
   form->CloseAllowed = true;
@@ -188,9 +195,6 @@ void LifeCycle() {
     StartCommandThread(&startup);
     form->DialogFlag = true;  // from now on its displays follow only while it is the active window
     HideToTray();
-  } else if (minimiseTries > 0 && Tick500) {
-    minimiseTries = form->isMinimized() ? 0 : minimiseTries - 1;
-    if (minimiseTries > 0) form->showMinimized();
   }
 }
 
@@ -247,6 +251,5 @@ void FreeStatusForm() {
   objects.clear();
   handlers.clear();
   started = quitting = blink = false;
-  minimiseTries = 0;
   shown = {};
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ide/dictionary/dictionaryforms.h"
 #include "platform/process.h"
@@ -85,15 +86,16 @@ bool InitChangeLangForm() {
   return true;
 }
 
-void FreeChangeLangForm() {
+void FreeChangeLangForm(const std::vector<std::string>& arguments) {
   delete form;
   form = nullptr;
   objects.clear();
   handlers.clear();
   if (!std::exchange(restartRequested, false)) return;
-  const std::string program =
-      RestartProgram.empty() ? QCoreApplication::applicationFilePath().toStdString() : RestartProgram;
-  platform::spawnProcess({program});
+  std::vector<std::string> command = {
+      RestartProgram.empty() ? QCoreApplication::applicationFilePath().toStdString() : RestartProgram};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  platform::spawnProcess(command);
 }
 
 HmiForm* ChangeLangForm() { return form; }

@@ -10,6 +10,7 @@
 // ForceLang.txt in the current folder, the program is asked to end and, once its closing pass is over,
 // FreeChangeLangForm starts the program's own executable again.
 #include <string>
+#include <vector>
 
 class HmiForm;
 
@@ -21,7 +22,7 @@ HmiForm* TraductForm();
 bool InitChangeLangForm();
 // The executable that FreeChangeLangForm starts again, by absolute path; empty: this program's own.
 extern std::string RestartProgram;
-// Starts the program again when the language choice asked for it; call it after the main window's
-// closing pass, last of the Free calls.
-void FreeChangeLangForm();
+// Starts the program again, with those arguments, when the language choice asked for it; call it after
+// the main window's closing pass, last of the Free calls.
+void FreeChangeLangForm(const std::vector<std::string>& arguments);
 HmiForm* ChangeLangForm();

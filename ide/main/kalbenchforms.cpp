@@ -83,6 +83,8 @@ bool InitKalbenchForms() {
 }
 
 void FreeKalbenchForms() {
+  // Asked before the main window forgets its run-time: the language choice may start the program again.
+  const std::vector<std::string> restart = RuntimeRestartArguments();
   FreeSerlinkForm();
   FreeOpenModbusForm();
   FreeLiveWatchForm();
@@ -120,5 +122,5 @@ void FreeKalbenchForms() {
   FreeGrafcetWindows();
   FreeLadderWindows();
   FreeMainForm();
-  FreeChangeLangForm();
+  FreeChangeLangForm(restart);
 }

@@ -8,6 +8,7 @@
 #include "ide/main/kalbenchforms.h"
 #include "ide/main/mainform.h"
 #include "ide/main/quitsignals.h"
+#include "ide/main/startrefusal.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/machine/sharedimage.h"
@@ -26,9 +27,11 @@ int main(int argc, char** argv) {
   InitProjectGlobals([](const std::string& caption, const std::string& text) { ShowInformation(caption, text); });
   if (!OpenLinkTable() || !InitRuntimeLink() || !OpenSharedImage()) {
     std::fprintf(stderr, "kalbench: the shared memory cannot be opened\n");
+    ShowErrorMessage("Erreur", SharedMemoryRefusal());
     return 1;
   }
   InitLoader(BuiltinProgram::Kalbench);
+  SetStartArguments({argv + 1, argv + argc});
   if (!InitKalbenchForms()) return 1;
   if (!WatchQuitSignals()) std::fprintf(stderr, "kalbench: SIGTERM, SIGINT and SIGHUP are not watched\n");
 

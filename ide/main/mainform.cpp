@@ -51,6 +51,7 @@ HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
 OwnRuntime runtime;
+std::vector<std::string> startArguments;  // the program's: they may name a run-time to take on
 bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
 bool closingSeen = false;
 bool quitAnnounced = false;  // PendingQuitRequest was set in the previous pass
@@ -87,6 +88,7 @@ void FirstPass() {
 void AttachOrStartRuntime() {
   GlobalsViewHeld = true;
   if (RuntimePresent()) {
+    runtime.Adopt(startArguments);
     InitValuesFlag = false;
     LoadUnit("MVarglob.Kpu");
     SetLinkText(LCYCLOR, RuntimeLoadedStatus);
@@ -231,6 +233,7 @@ void FreeMainForm() {
   objects.clear();
   handlers.clear();
   runtime = OwnRuntime();
+  startArguments.clear();
   ResetToolBars();
   startupPending = true;
   closingSeen = quitAnnounced = false;
@@ -242,3 +245,7 @@ void FreeMainForm() {
 HmiForm* MainForm() { return form; }
 
 pid_t StartedRuntimePid() { return runtime.Running() ? runtime.Pid() : -1; }
+
+void SetStartArguments(const std::vector<std::string>& arguments) { startArguments = arguments; }
+
+std::vector<std::string> RuntimeRestartArguments() { return runtime.RestartArguments(); }

@@ -5,7 +5,9 @@
 // folder holds MP) and the run-time -- attached to when present, else started here. Every pass it shows
 // the tool-bar band of the active kind of editor window; it quits through PendingQuitRequest and
 // offers to stop the run-time it started, and only that one.
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 class HmiForm;
 
@@ -17,5 +19,12 @@ bool InitMainForm();
 void FreeMainForm();
 HmiForm* MainForm();
 
-// The run-time started by this environment, -1 when none (or it ended).
+// The run-time started by this environment (or taken on at its restart), -1 when none (or it ended).
 pid_t StartedRuntimePid();
+// The program's arguments after its name, before InitMainForm: when the run-time is present at
+// start-up and they name it as RuntimeRestartArguments of the previous instance did, it is the one
+// this environment offers to stop on quit.
+void SetStartArguments(const std::vector<std::string>& arguments);
+// The arguments that keep the run-time started here with the environment started again; none when no
+// such run-time runs.
+std::vector<std::string> RuntimeRestartArguments();

@@ -1,5 +1,7 @@
 #include "ide/main/ownruntime.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,21 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "runtime/instance.h"
+
+namespace {
+
+constexpr const char* RuntimeName = "cyclor";
+constexpr const char* RuntimeOption = "--runtime";
+
+// A decimal number of digits only, without sign or blanks; false when it is none or too large.
+bool Number(const std::string& text, unsigned long long& value) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return errno == 0;
+}
+
+}  // namespace
 
 bool RuntimePresent() { return CheckRuntimeAlive() || RuntimeInstanceHeld(); }
 
@@ -19,18 +36,43 @@ bool OwnRuntime::Start(const std::string& program, const std::string& projectFol
   Stop();
   if (chdir(projectFolder.c_str()) != 0) return false;
   pid_ = platform::spawnProcess({program, "\\Editor"});
+  start_ = platform::processStartTime(pid_);
   return pid_ > 0;
+}
+
+std::vector<std::string> OwnRuntime::RestartArguments() {
+  if (!Running()) return {};
+  return {RuntimeOption, std::to_string(pid_) + ":" + std::to_string(start_)};
+}
+
+bool OwnRuntime::Adopt(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2 || arguments[0] != RuntimeOption) return false;
+  const std::string& named = arguments[1];
+  const size_t colon = named.find(':');
+  unsigned long long pid, start;
+  if (colon == std::string::npos || !Number(named.substr(0, colon), pid) || !Number(named.substr(colon + 1), start))
+    return false;
+  if (pid == 0 || pid != static_cast<unsigned long long>(pid_t(pid)) || start == 0) return false;
+  if (platform::processStartTime(pid_t(pid)) != start || !platform::isProgramProcess(pid_t(pid), RuntimeName))
+    return false;
+  Stop();
+  pid_ = pid_t(pid);
+  start_ = start;
+  return true;
 }
 
 bool OwnRuntime::Running() {
   if (pid_ <= 0) return false;
   int status;
-  if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+  // A child of this process is reaped once it ended; a run-time taken on is another's child.
+  if (waitpid(pid_, &status, WNOHANG) != pid_ && platform::processStartTime(pid_) == start_) return true;
   pid_ = -1;
+  start_ = 0;
   return false;
 }
 
 void OwnRuntime::Stop() {
-  if (Running()) platform::stopProcess(pid_);
+  if (Running() && platform::isProgramProcess(pid_, RuntimeName)) platform::stopProcess(pid_);
   pid_ = -1;
+  start_ = 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The run-time as the environment sees it: present when it answers on the link or holds its instance
 // mark; otherwise the environment starts <program folder>/cyclor \Editor itself and keeps that one
-// process id -- the only process it ever stops.
+// process -- the only process it ever stops. The language choice starts the environment again: the
+// run-time started here and kept running passes to the new instance by its process id and start time,
+// and stays the one it may stop.
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // CheckRuntimeAlive answers, or a run-time of this user and KPLC_INSTANCE holds its instance mark.
 // Creates nothing.
@@ -17,12 +20,21 @@ public:
   // Starts program with the argument \Editor in projectFolder (which becomes this process's current
   // folder too), from an argument vector, without a shell. False when it cannot start.
   bool Start(const std::string& program, const std::string& projectFolder);
-  // True while the process started here has not ended; one that ended is reaped and forgotten.
+  // The arguments that name the run-time started here to the environment started again; none when it
+  // does not run.
+  std::vector<std::string> RestartArguments();
+  // Takes on the run-time that RestartArguments of the previous instance name (the program's arguments
+  // after its name), when it is still that process: a cyclor of this user with that process id and
+  // start time. False, taking on nothing, for any other arguments.
+  bool Adopt(const std::vector<std::string>& arguments);
+  // True while the process started (or taken on) here has not ended; one that ended is reaped and
+  // forgotten.
   bool Running();
-  // Stops the process started here, when it still runs, and forgets it.
+  // Stops the process started (or taken on) here when it is still that cyclor, and forgets it.
   void Stop();
   pid_t Pid() const { return pid_; }
 
 private:
   pid_t pid_ = -1;
+  unsigned long long start_ = 0;  // the process's start, which tells it from a later one of its id
 };

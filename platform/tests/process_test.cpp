@@ -13,6 +13,7 @@
 #include "platform/launch32.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
 
 using namespace platform;
 
@@ -93,8 +94,25 @@ TEST(Process, FindsRunningProgramByName) {
   EXPECT_TRUE(contains(findProgramProcesses("proc_peer"), pid));
   EXPECT_FALSE(contains(findProgramProcesses("proc_pee"), pid));
   EXPECT_TRUE(contains(findProgramProcesses(std::filesystem::read_symlink("/proc/self/exe").filename()), getpid()));
+  EXPECT_TRUE(isProgramProcess(pid, "proc_peer"));
+  EXPECT_FALSE(isProgramProcess(pid, "proc_pee"));
+  EXPECT_FALSE(isProgramProcess(0, "proc_peer"));
   stopProcess(pid);
   EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
+  EXPECT_FALSE(isProgramProcess(pid, "proc_peer"));
+}
+
+// A process's start names it with its id: the same while it runs, none once it has ended.
+TEST(Process, StartTimeNamesTheRunningProcess) {
+  pid_t pid = spawnProcess({PROC_PEER, "sleep", "60000"});
+  ASSERT_GT(pid, 0);
+  const unsigned long long start = processStartTime(pid);
+  EXPECT_GE(start, processStartTime(getpid())) << "started after this test";
+  ASSERT_TRUE(WaitFor([pid] { return isProgramProcess(pid, "proc_peer"); })) << "past its exec";
+  EXPECT_EQ(processStartTime(pid), start) << "the exec keeps the start";
+  stopProcess(pid);
+  EXPECT_EQ(processStartTime(pid), 0u);
+  EXPECT_EQ(processStartTime(0), 0u);
 }
 
 // The native-or-emulated choice, with a start that stands in for the kernel.

@@ -83,17 +83,22 @@ void ObserveKey(QWidget* receiver, QKeyEvent* e) {
   if (!FormOf(receiver) || window->windowType() == Qt::Popup) return;
   if (window->isModal() && !qobject_cast<HmiForm*>(window)) return;
   if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
-  LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
-  LiveInput.alt = e->modifiers() & Qt::AltModifier;
   HmiObject* h = HmiAt(receiver);
-  if (e->type() == QEvent::KeyPress) {
+  const bool pressed = e->type() == QEvent::KeyPress;
+  // A key tapped within one cycle keeps its down for this cycle, with the Ctrl and Alt it was pressed
+  // with, or a quick F9 or Alt+Q would never be seen.
+  const bool downPending = !pressed && LiveInput.keyCode > 0;
+  if (!downPending) {
+    LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
+    LiveInput.alt = e->modifiers() & Qt::AltModifier;
+  }
+  if (pressed) {
     LiveInput.keyCode = int16_t(VirtualKeyOf(e->key(), e->modifiers()));
     std::string typed = platform::wideToAnsi(e->text().toStdU16String());
     if (!typed.empty()) LiveInput.keyChar = uint8_t(typed.back());
     if (e->key() == Qt::Key_Space && h) h->PressLatch = true;
   } else {
-    // A key tapped within one cycle keeps its down for this cycle, or a quick F9 would never be seen.
-    if (LiveInput.keyCode > 0) LiveInput.keyUpNext = true;
+    if (downPending) LiveInput.keyUpNext = true;
     else LiveInput.keyCode = -1;
     if (e->key() == Qt::Key_Space && h) h->ReleaseLatch = true;
   }

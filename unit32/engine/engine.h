@@ -45,7 +45,7 @@ struct CycleInput {
   bool rightUp = false;
   int16_t keyCode = 0;  // virtual-key code of the last key down, -1 after a key up, 0 none
   uint8_t keyChar = 0;  // the last character typed (Windows-1252)
-  bool ctrl = false;    // Ctrl and Alt were down at the last key event
+  bool ctrl = false;    // Ctrl and Alt were down at the last key event (a key still to be latched: at its down)
   bool alt = false;
   bool keyUpNext = false;  // the key went up before its down was latched: the -1 waits for the next cycle
 };

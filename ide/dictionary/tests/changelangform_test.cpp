@@ -46,7 +46,7 @@ class ChangeLangTest : public EngineTest {
     LanguageColumn = 2;
   }
   void TearDown() override {
-    FreeChangeLangForm();
+    FreeChangeLangForm({});
     RestartProgram.clear();
     PendingQuitRequest = false;
     LanguageColumn = 1;
@@ -74,7 +74,7 @@ class ChangeLangTest : public EngineTest {
   }
   // Frees the unit as the program's end does and waits up to the time given for the program started again.
   bool Restarted(int waitMs = 2000) {
-    FreeChangeLangForm();
+    FreeChangeLangForm({});
     const QString marker = folder.filePath("restarted");
     for (int i = 0; i < waitMs / 10 && !QFile::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

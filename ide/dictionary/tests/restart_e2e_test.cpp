@@ -16,6 +16,7 @@
 #include "ide/dictionary/dictionaryforms.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/tests/children.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/components/radiob.h"
@@ -28,13 +29,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<pid_t> Children(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  std::vector<pid_t> children;
-  for (pid_t child; in >> child;) children.push_back(child);
-  return children;
-}
 
 class RestartTest : public EngineTest {
  protected:
@@ -51,7 +45,7 @@ class RestartTest : public EngineTest {
     LanguageColumn = 1;
   }
   void TearDown() override {
-    FreeChangeLangForm();
+    FreeChangeLangForm({});
     RestartProgram.clear();
     PendingQuitRequest = false;
     LanguageColumn = 1;
@@ -105,7 +99,7 @@ TEST_F(RestartTest, AnotherLanguageRestartsTheProgramWithTranslatedCaptions) {
   setenv("KPLC_GRAB", "english.png", 1);
   RestartProgram = std::string(KPLC_BIN) + "/kalbench";
   const std::vector<pid_t> before = Children(getpid());
-  FreeChangeLangForm();  // last of the program's end: starts it again
+  FreeChangeLangForm({});  // last of the program's end: starts it again
   pid_t restarted = 0;
   ASSERT_TRUE(WaitFor([&] {
     for (pid_t child : Children(getpid()))

@@ -1,12 +1,17 @@
 // Another language chosen while diagrams are open: the environment ends to start again in that language,
 // and only a diagram changed since its save asks to be saved.
+#include <signal.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
 
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/ladderkinds.h"
 #include "editors/ladder/view/ladderview.h"
 #include "ide/dictionary/dictionaryforms.h"
+#include "ide/main/mainform.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/engine/engine.h"
 
@@ -22,6 +27,7 @@ class LanguageJourney : public KalbenchDriver {
     RestartProgram = "/bin/true";
   }
   void TearDown() override {
+    if (kept > 0) platform::stopProcess(kept);
     KalbenchDriver::TearDown();
     RestartProgram.clear();
     EXPECT_EQ(chdir(cwd_), 0);
@@ -48,6 +54,7 @@ class LanguageJourney : public KalbenchDriver {
   }
 
   static int Other() { return LanguageColumn == 1 ? 2 : 1; }
+  pid_t kept = -1;  // a run-time kept running across the restart
   static std::string AskedCaptions() {
     std::string asked;
     for (const PromptRequest& r : PromptLog()) asked += r.caption.toStdString() + ": " + r.text.toStdString() + "; ";
@@ -139,6 +146,39 @@ TEST_F(LanguageJourney, ALadderOnlyLookedAtAndPrintedDoesNotAsk) {
   ChooseAnotherLanguage();
   ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
   EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
+}
+
+// The run-time kept running at the restart stays the environment's own: the program started again is
+// told which one it is, attaches to it and offers to stop it on quit.
+TEST_F(LanguageJourney, TheRuntimeKeptAtTheRestartIsOfferedForStoppingAfterIt) {
+  // The program started again notes its arguments, one a line.
+  const std::string restarted = project + "/restarted";
+  Write("restart.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + restarted + ".part\nmv " + restarted + ".part " +
+                          restarted + "\n");
+  std::filesystem::permissions(project + "/restart.sh", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  RestartProgram = project + "/restart.sh";
+  StartKalbench();
+  const pid_t own = kept = StartedRuntimePid();
+  Answer("Stop CYCLOR", AnswerNo);
+  ChooseAnotherLanguage();
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  EXPECT_EQ(Asked("Stop CYCLOR"), 1);
+  EndKalbench();
+  ASSERT_TRUE(WaitFor([&] { return Exists("restarted"); })) << "the program is started again";
+  std::vector<std::string> arguments;
+  std::istringstream lines(Read("restarted"));
+  for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+  ASSERT_EQ(kill(own, 0), 0) << "the run-time runs on";
+
+  ClearPromptLog();
+  SetStartArguments(arguments);
+  StartKalbench();
+  EXPECT_EQ(StartedRuntimePid(), own) << "the environment started again owns the run-time";
+  Answer("Stop CYCLOR", AnswerYes);
+  Key(Qt::Key_Q, Qt::AltModifier);
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "Alt+Q quits";
+  EXPECT_EQ(Asked("Stop CYCLOR"), 1) << "it offers to stop the run-time";
+  EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "and stops it";
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ class KalbenchDriver : public DriverTest {
     Steps(3);
   }
 
+  // The program's end as its main function has it: every form unit freed (where the language choice
+  // starts the program again), the engine and the loader emptied. StartKalbench may follow.
+  void EndKalbench() {
+    FreeKalbenchForms();
+    started_ = false;
+    ShutdownEngine();
+    UnloadAll();
+    ResetEditorState();
+  }
+
   static HmiForm* Form(const std::string& name) {
     HmiForm* form = FindFormByName(name);
     EXPECT_TRUE(form) << name;

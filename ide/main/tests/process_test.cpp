@@ -12,6 +12,7 @@
 #include "pascal/link/runtimelink.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/tests/children.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
@@ -21,14 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The child processes of pid.
-std::vector<pid_t> Children(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  std::vector<pid_t> children;
-  for (pid_t child; in >> child;) children.push_back(child);
-  return children;
-}
 
 TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   QTemporaryDir project;

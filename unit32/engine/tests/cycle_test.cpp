@@ -97,6 +97,31 @@ TEST_F(Cycle, KeyPressedAndReleasedInOneCycleLatchesTheDownThenTheUp) {
   EXPECT_EQ(keys[7].first, 0);
 }
 
+// Alt+Q tapped within one cycle, Alt let go last (its release carries no Alt): the Q is latched with
+// the Alt it was pressed with, so the menu's key acts.
+TEST_F(Cycle, AKeyTappedWithAltInOneCycleKeepsItsAlt) {
+  std::vector<std::pair<int16_t, bool>> keys;
+  main->Bind("Edit1", EventAlways, [&] { keys.push_back({LatchedInput.keyCode, LatchedInput.alt}); });
+  QWidget* edit = FindFormComponent(main->form, "Edit1")->Widget();
+  // The events as the X server gives them, each key on its own (QTest would add modifier keys of its
+  // own), with the modifiers down before the event: Alt's own event turns Alt over.
+  auto send = [edit](QEvent::Type type, int key, Qt::KeyboardModifiers before) {
+    QKeyEvent event(type, key, before, key == Qt::Key_Q ? "q" : "");
+    QApplication::sendEvent(edit, &event);
+  };
+  clock.onWait = [&](int wait) {
+    if (wait != 2) return;
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    send(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier);
+    send(QEvent::KeyRelease, Qt::Key_Q, Qt::AltModifier);
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  };
+  Steps(4);
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[2], (std::pair<int16_t, bool>{'Q', true}));
+  EXPECT_EQ(keys[3], (std::pair<int16_t, bool>{-1, false}));
+}
+
 TEST_F(Cycle, ClosingPassRunsEveryFormThatRanThenTheProgramEnds) {
   BindModes();
   FormUnit& hidden = Unit("HIDDEN");

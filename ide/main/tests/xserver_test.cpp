@@ -1,0 +1,325 @@
+// Kalbench as a person meets it on a desktop: the real program, and the real run-time it starts, on an
+// X server of the test's own with a window manager; keys and clicks go through the X server, and what
+// they do is read outside the program: the variables in the shared image and the windows the window
+// manager holds.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "pascal/compiler/compiler.h"
+#include "pascal/link/runtimelink.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/tests/children.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "platform/tests/xsession.h"
+#include "unit32/project/projectfolder.h"
+#include "unit32/varkpu/varkpu.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Client = XSession::Client;
+using Picture = XSession::Picture;
+
+// The program's first line with code counts; the next one counts the steps.
+const char* const Beat =
+    "Program Beat;\r\n"
+    "Uses MVarGlob;\r\n"
+    "Begin\r\n"
+    "  COUNT := COUNT + 1;\r\n"
+    "  STEPS := STEPS + 1;\r\n"
+    "End.\r\n";
+
+struct Point {
+  int x = -1, y = -1;
+  bool Found() const { return x >= 0; }
+};
+
+// A picture of the program's resources (XPM, one character a pixel): its colours, transparent pixels 0.
+struct Glyph {
+  int width = 0, height = 0;
+  std::vector<std::optional<uint32_t>> pixels;
+};
+
+Glyph ReadGlyph(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> strings;
+  for (std::string line; std::getline(in, line);)
+    if (size_t open = line.find('"'), close = line.rfind('"'); open != std::string::npos && close > open)
+      strings.push_back(line.substr(open + 1, close - open - 1));
+  Glyph glyph;
+  int colours = 0, perPixel = 0;
+  if (strings.empty() || std::sscanf(strings[0].c_str(), "%d %d %d %d", &glyph.width, &glyph.height, &colours,
+                                     &perPixel) != 4 || perPixel != 1 ||
+      strings.size() < size_t(1 + colours + glyph.height))
+    return {};
+  std::map<char, std::optional<uint32_t>> table;
+  for (int i = 1; i <= colours; ++i) {
+    const std::string& entry = strings[size_t(i)];
+    const size_t hash = entry.find('#');
+    table[entry[0]] = hash == std::string::npos ? std::nullopt
+                                                : std::optional<uint32_t>(std::stoul(entry.substr(hash + 1), nullptr, 16));
+  }
+  for (int y = 0; y < glyph.height; ++y)
+    for (char c : strings[size_t(1 + colours + y)].substr(0, size_t(glyph.width))) glyph.pixels.push_back(table[c]);
+  return glyph;
+}
+
+// Where the glyph is drawn as it is (an enabled button's), by its coloured pixels: its black ones are
+// the button's transparent colour. The glyph's centre; not found when it is not on the screen.
+Point FindGlyph(const Picture& picture, const Glyph& glyph) {
+  std::vector<std::pair<int, uint32_t>> coloured;  // offset in the glyph, colour
+  for (int i = 0; i < int(glyph.pixels.size()); ++i)
+    if (glyph.pixels[size_t(i)] && *glyph.pixels[size_t(i)] != 0) coloured.push_back({i, *glyph.pixels[size_t(i)]});
+  for (int y = 0; y + glyph.height <= picture.height; ++y)
+    for (int x = 0; x + glyph.width <= picture.width; ++x)
+      if (std::all_of(coloured.begin(), coloured.end(), [&](const auto& p) {
+            return picture.At(x + p.first % glyph.width, y + p.first / glyph.width) == p.second;
+          }))
+        return {x + glyph.width / 2, y + glyph.height / 2};
+  return {};
+}
+
+// The centre of the selected row of a list: the first band of the selection's colour (blue rather
+// than grey) down the column x, from top to bottom.
+int SelectedRow(const Picture& picture, int x, int top, int bottom) {
+  auto selected = [&](int y) {
+    const uint32_t p = picture.At(x, y);
+    const int r = int(p >> 16), b = int(p & 0xFF);
+    return b - r > 60;
+  };
+  for (int y = top; y < bottom; ++y) {
+    if (!selected(y)) continue;
+    int end = y;
+    while (end < bottom && selected(end)) ++end;
+    if (end - y >= 8) return (y + end) / 2;
+    y = end;
+  }
+  return -1;
+}
+
+// The marks of the lines with code in an editor's gutter, top down: small discs of pure blue, lined up
+// in one column right of left.
+std::vector<Point> CodeMarks(const Picture& picture, int left) {
+  constexpr uint32_t Blue = 0x0000FF;
+  std::vector<Point> discs;
+  std::vector<bool> seen(picture.pixels.size());
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = left; x < picture.width; ++x) {
+      if (seen[size_t(y * picture.width + x)] || picture.At(x, y) != Blue) continue;
+      // The blue pixels joined to this one.
+      int minX = x, maxX = x, minY = y, maxY = y, count = 0;
+      std::vector<Point> stack{{x, y}};
+      seen[size_t(y * picture.width + x)] = true;
+      while (!stack.empty()) {
+        const Point p = stack.back();
+        stack.pop_back();
+        ++count;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = p.x + dx, ny = p.y + dy;
+          if (nx < left || ny < 0 || nx >= picture.width || ny >= picture.height) continue;
+          if (seen[size_t(ny * picture.width + nx)] || picture.At(nx, ny) != Blue) continue;
+          seen[size_t(ny * picture.width + nx)] = true;
+          stack.push_back({nx, ny});
+        }
+      }
+      const int w = maxX - minX + 1, h = maxY - minY + 1;
+      if (w >= 2 && h >= 2 && w <= 6 && h <= 6 && count * 2 >= w * h) discs.push_back({(minX + maxX) / 2, (minY + maxY) / 2});
+    }
+  // The gutter's column: the one most discs share.
+  std::map<int, int> columns;
+  for (const Point& d : discs) ++columns[d.x];
+  if (columns.empty()) return {};
+  const int column = std::max_element(columns.begin(), columns.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  std::vector<Point> marks;
+  for (const Point& d : discs)
+    if (std::abs(d.x - column) <= 1) marks.push_back(d);
+  std::sort(marks.begin(), marks.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+  return marks;
+}
+
+class KalbenchOnAnXServer : public XDesktopTest {
+protected:
+  void SetUp() override {
+    XDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/kalbench").c_str(), X_OK), 0) << "not built";
+    project = folder.path().toStdString();
+    std::ofstream(project + "/MVarglob.pas", std::ios::binary)
+        << "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer;\r\n STEPS : Integer;\r\nBEGIN\r\nEND.\r\n";
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;
+    ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+    std::ofstream(project + "/Beat.Pas", std::ios::binary) << Beat;
+    ASSERT_TRUE(platform::regWriteString(ProjectListKey, "", project));
+    saved = std::filesystem::current_path();
+    std::filesystem::current_path(project);
+    ASSERT_TRUE(InitRuntimeLink());
+    InitVarKpu();
+    setenv("LANG", "C.UTF-8", 1);
+  }
+  void StartKalbench() {
+    kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
+    ASSERT_GT(kalbench, 0);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      if (const Picture picture = x.Grab(); picture.width) picture.Save(std::string(KALBENCH_SHOTS) + "/xserver_failure.ppm");
+    if (kalbench > 0) {
+      kill(kalbench, SIGTERM);  // the session's end: the run-time it started stops with it
+      platform::waitProcess(kalbench);
+    }
+    for (pid_t runtime : runtimes) platform::stopProcess(runtime);
+    XDesktopTest::TearDown();
+    if (!saved.empty()) std::filesystem::current_path(saved);
+  }
+
+  // The first window of that program whose title starts so, once the window manager holds it shown.
+  std::optional<Client> Shown(const std::string& program, const std::string& title = "") {
+    std::optional<Client> found;
+    WaitFor([&] {
+      for (const Client& c : x.Clients())
+        if (c.program == program && c.viewable && c.title.rfind(title, 0) == 0) found = c;
+      return found.has_value();
+    }, 60s);
+    return found;
+  }
+  // The debugger's key bubble: a window of Kalbench's beside its main window.
+  std::optional<Client> Bubble(unsigned long main) {
+    std::optional<Client> found;
+    WaitFor([&] {
+      for (const Client& c : x.Clients())
+        if (c.program == "kalbench" && c.viewable && c.id != main) found = c;
+      return found.has_value();
+    }, 60s);
+    return found;
+  }
+  // A point found on the screen once it shows.
+  Point OnScreen(const std::function<Point(const Picture&)>& find) {
+    Point point;
+    WaitFor([&] { return (point = find(x.Grab())).Found(); }, 60s);
+    return point;
+  }
+
+  QTemporaryDir folder;
+  std::string project;
+  std::filesystem::path saved;
+  pid_t kalbench = -1;
+  std::vector<pid_t> runtimes;
+};
+
+// Under a window manager without a tray, the run-time's status window is minimised, off the project
+// tree. A program is opened from the tree, compiled and loaded; a breakpoint set in the gutter stops
+// it; one F9 leaves the stop and one F7 steps, each pressed once as a quick tap; a quick Alt+Q quits.
+TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
+  StartKalbench();
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+  runtimes = Children(kalbench);
+  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  std::optional<Client> status;
+  EXPECT_TRUE(WaitFor([&] {
+    for (const Client& c : x.Clients())
+      if (c.program == "cyclor") status = c;
+    return status && status->iconic;
+  }, 60s)) << "the run-time's status window is minimised";
+
+  // The program, found in the tree by the keyboard and opened with a double click.
+  const int treeX = main->x + 150;
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.Key("p"));
+  int programs = -1;
+  ASSERT_TRUE(WaitFor([&] { return (programs = SelectedRow(x.Grab(), treeX, main->y, main->y + main->height)) > 0; }, 60s))
+      << "the group of programs is selected";
+  ASSERT_TRUE(x.Key("Right"));
+  ASSERT_TRUE(x.Key("Down"));
+  int beat = -1;
+  ASSERT_TRUE(WaitFor([&] {
+    return (beat = SelectedRow(x.Grab(), treeX, main->y, main->y + main->height)) > programs;
+  }, 60s)) << "the program under it is selected";
+  ASSERT_TRUE(x.Click(main->x + 80, beat, 2));
+
+  // Compiled and loaded from the tool bar, whose button works once the program's window is active.
+  const Glyph compileAndLoad = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBCOMPLD.xpm");
+  ASSERT_GT(compileAndLoad.width, 0);
+  const Point button = OnScreen([&](const Picture& p) { return FindGlyph(p, compileAndLoad); });
+  ASSERT_TRUE(button.Found()) << "the compile-and-load button is enabled";
+  ASSERT_TRUE(x.Click(button.x, button.y));
+  // (The test only reads the image: a command of its own on the link would cross Kalbench's.)
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("COUNT") > 0; }, 60s)) << "the run-time runs the program";
+
+  // A click on the first line's mark sets its breakpoint: the program stops there and the bubble shows.
+  std::vector<Point> marks;
+  ASSERT_TRUE(WaitFor([&] { return (marks = CodeMarks(x.Grab(), main->x + 230)).size() >= 2; }, 60s))
+      << "the lines with code are marked";
+  ASSERT_TRUE(x.Click(marks[0].x, marks[0].y));
+  const std::optional<Client> bubble = Bubble(main->id);
+  ASSERT_TRUE(bubble) << "the stop shows the key bubble";
+  int count = GetVarLong("COUNT"), steps = GetVarLong("STEPS"), stops = x.Showings(bubble->id);
+  // One key, then the next stop shown and the program held there with the counts it expects; false
+  // when no next stop shows.
+  auto press = [&](const char* key, int counted, int stepped, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(x.Key(key));
+    EXPECT_TRUE(WaitFor([&] { return GetVarLong("COUNT") == counted && GetVarLong("STEPS") == stepped; }, 60s))
+        << "COUNT " << GetVarLong("COUNT") << ", STEPS " << GetVarLong("STEPS");
+    const bool stopped = WaitFor([&] { return x.Showings(bubble->id) == stops + 1; }, 60s);
+    EXPECT_TRUE(stopped) << "the next stop shows";
+    EXPECT_EQ(GetVarLong("COUNT"), counted) << "held there";
+    EXPECT_EQ(GetVarLong("STEPS"), stepped) << "held there";
+    ++stops;
+    count = counted;
+    steps = stepped;
+    return stopped;
+  };
+  // Each tap acts at every stop, one after the other.
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(press("F9", count + 1, steps + 1, "one F9 ran the scan up to the breakpoint in the next"));
+    ASSERT_TRUE(press("F7", count + 1, steps, "one F7 ran the line and stopped at the next"));
+    ASSERT_TRUE(press("F9", count, steps + 1, "one F9 ran on from the step's stop"));
+  }
+
+  // A quick Alt+Q quits, asking first whether to stop the run-time it started.
+  ASSERT_TRUE(x.Key("alt+q"));
+  const std::optional<Client> question = Shown("kalbench", "Stop CYCLOR");
+  ASSERT_TRUE(question) << "Alt+Q asks to stop the run-time";
+  ASSERT_TRUE(x.Activate(question->id));
+  ASSERT_TRUE(x.Key("Return"));  // No, the default: the run-time goes on
+  EXPECT_EQ(platform::waitProcess(kalbench), 0) << "Kalbench ends";
+  kalbench = -1;
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("COUNT") > count; }, 60s)) << "the run-time runs on, let go";
+}
+
+// Started where its lock folder is not private, Kalbench says why in a box before it ends.
+TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
+  const std::string shared = project + "/shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  const std::string own = std::getenv("KPLC_LOCK_FOLDER");
+  setenv("KPLC_LOCK_FOLDER", shared.c_str(), 1);
+  StartKalbench();
+  setenv("KPLC_LOCK_FOLDER", own.c_str(), 1);
+  const std::optional<Client> box = Shown("kalbench");
+  ASSERT_TRUE(box) << "a box shows";
+  EXPECT_EQ(box->title, "Error");
+  ASSERT_TRUE(x.Key("Return"));
+  EXPECT_EQ(platform::waitProcess(kalbench), 1) << "then Kalbench ends";
+  kalbench = -1;
+  EXPECT_FALSE(RuntimeConnected()) << "no run-time was started";
+}
+
+}  // namespace

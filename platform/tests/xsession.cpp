@@ -1,0 +1,210 @@
+#include "platform/tests/xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/process.h"
+#include "platform/tests/waitfor.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// Windows come and go while they are looked at: an error about one that has gone is no failure.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The display number Xvfb writes to the descriptor when it is ready; "" when it writes none in time.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return number;
+    number += c;
+  }
+  return "";
+}
+
+// A property of 32-bit items; empty when the window has none.
+std::vector<unsigned long> Property(Display* d, Window w, const char* name, Atom type) {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+std::string Title(Display* d, Window w) {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &actual, &format, &count, &after, &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+}  // namespace
+
+std::string XSession::Missing() {
+  std::string missing;
+  for (const char* program : {"Xvfb", "openbox", "xdotool"})
+    if (!OnPath(program)) missing += std::string(missing.empty() ? "" : ", ") + program;
+  return missing;
+}
+
+bool XSession::Start() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number there
+  server_ = platform::spawnProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                                    "-nolisten", "tcp", "-noreset"});
+  close(fds[1]);
+  const std::string number = server_ > 0 ? ReadDisplayNumber(fds[0]) : "";
+  close(fds[0]);
+  if (number.empty()) return false;
+  const std::string name = ":" + number;
+  setenv("DISPLAY", name.c_str(), 1);
+  display_ = XOpenDisplay(name.c_str());
+  if (!display_) return false;
+  XSetErrorHandler(IgnoreErrors);
+  manager_ = platform::spawnProcess({"openbox", "--sm-disable"});
+  Display* d = Dpy(display_);
+  return manager_ > 0 && WaitFor([d] {
+           return !Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+         }, 60s);
+}
+
+void XSession::Stop() {
+  if (display_) XCloseDisplay(Dpy(display_));
+  display_ = nullptr;
+  for (pid_t* pid : {&manager_, &server_}) {
+    if (*pid > 0) platform::stopProcess(*pid);
+    *pid = -1;
+  }
+  showings_.clear();
+}
+
+void XSession::Drain() {
+  Display* d = Dpy(display_);
+  while (XPending(d)) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.type == MapNotify) ++showings_[event.xmap.window];
+  }
+}
+
+std::vector<XSession::Client> XSession::Clients() {
+  std::vector<Client> clients;
+  if (!display_) return clients;
+  Display* d = Dpy(display_);
+  Drain();
+  const Window root = DefaultRootWindow(d);
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  for (unsigned long id : Property(d, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+    Client c;
+    c.id = id;
+    XClassHint hint{};
+    if (XGetClassHint(d, id, &hint)) {
+      if (hint.res_name) c.program = hint.res_name;
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+    }
+    c.title = Title(d, id);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, id, &a)) continue;
+    Window child;
+    XTranslateCoordinates(d, id, root, 0, 0, &c.x, &c.y, &child);
+    c.width = a.width;
+    c.height = a.height;
+    c.viewable = a.map_state == IsViewable;
+    const std::vector<unsigned long> state = Property(d, id, "WM_STATE", wmState);
+    c.iconic = !state.empty() && state[0] == IconicState;
+    clients.push_back(c);
+  }
+  return clients;
+}
+
+int XSession::Showings(unsigned long window) {
+  if (!display_) return 0;
+  if (!showings_.count(window)) {
+    XSelectInput(Dpy(display_), window, StructureNotifyMask);
+    XSync(Dpy(display_), False);
+    showings_[window] = 0;
+  }
+  Drain();
+  return showings_[window];
+}
+
+XSession::Picture XSession::Grab() {
+  Picture picture;
+  if (!display_) return picture;
+  Display* d = Dpy(display_);
+  const int screen = DefaultScreen(d);
+  picture.width = DisplayWidth(d, screen);
+  picture.height = DisplayHeight(d, screen);
+  XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(picture.width), unsigned(picture.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return {};
+  picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return picture;
+}
+
+void XSession::Picture::Save(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  for (uint32_t pixel : pixels) out << char(pixel >> 16) << char(pixel >> 8) << char(pixel);
+}
+
+bool XSession::Xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return platform::waitProcess(platform::spawnProcess(command)) == 0;
+}
+
+bool XSession::Key(const std::string& keys) { return Xdotool({"key", keys}); }
+
+bool XSession::Click(int x, int y, int count) {
+  return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),
+                  "--delay", "80", "1"});
+}
+
+bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }

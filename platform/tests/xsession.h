@@ -1,0 +1,85 @@
+#pragma once
+// A desktop of a test's own, for the tests that use the real programs as a person does: an X server
+// (Xvfb) on a display number it chooses itself, so that suites run side by side, with a window manager
+// (openbox); this process's DISPLAY names it, so the programs the test starts show there. Keys and
+// clicks go through the X server (xdotool); the windows the window manager holds, their states and the
+// screen's pixels are read through Xlib. Everything started is stopped when the session ends.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+class XSession {
+public:
+  // Why no session can start on this machine ("" when one can): the programs it needs that are missing.
+  static std::string Missing();
+
+  XSession() = default;
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+  ~XSession() { Stop(); }
+
+  // Starts the server and the window manager and waits until the window manager has taken the screen.
+  // False when either does not come up.
+  bool Start();
+  void Stop();
+
+  // A window the window manager holds (a top-level window of a program that is shown or minimised).
+  struct Client {
+    unsigned long id = 0;
+    std::string program;  // the instance name of its class: the program's name, e.g. "kalbench"
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;  // its inside, in screen coordinates
+    bool viewable = false;
+    bool iconic = false;  // minimised
+  };
+  std::vector<Client> Clients();
+  // How often the window was shown (mapped) since the first call for it.
+  int Showings(unsigned long window);
+
+  // The screen's picture, 0xRRGGBB per pixel.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // Saved as a PPM file (for a look at a failure).
+    void Save(const std::string& path) const;
+  };
+  Picture Grab();
+
+  // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap.
+  bool Key(const std::string& keys);
+  // A click (or a double click) of the left button at that point of the screen.
+  bool Click(int x, int y, int count = 1);
+  // The window brought to the front and given the keyboard, as a click on its task-bar entry does.
+  bool Activate(unsigned long window);
+
+private:
+  void Drain();
+  bool Xdotool(const std::vector<std::string>& arguments);
+
+  pid_t server_ = -1, manager_ = -1;
+  void* display_ = nullptr;  // the Display of Xlib
+  std::map<unsigned long, int> showings_;
+};
+
+// A test on a desktop of its own: skipped, saying why, where none can start here; else the session runs
+// for the test and the programs it starts show there.
+class XDesktopTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (const std::string missing = XSession::Missing(); !missing.empty())
+      GTEST_SKIP() << "No X server with a window manager on this machine: " << missing
+                   << " not installed (./bootstrap.sh installs them).";
+    ASSERT_TRUE(x.Start()) << "the X server and its window manager start";
+    unsetenv("QT_QPA_PLATFORM");
+  }
+  void TearDown() override { x.Stop(); }
+
+  XSession x;
+};
