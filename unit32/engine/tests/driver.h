@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -128,6 +130,15 @@ class DriverTest : public EngineTest {
       QWidget* popup = QApplication::activePopupWidget();
       QWidget* target = popup ? popup : w;
       QTest::mouseRelease(target, Qt::RightButton, {}, popup ? popup->mapFromGlobal(global) : at);
+    });
+  }
+  // A click on the window's close box, as the window system reports it: a close event to the window's
+  // own native window, then a pass.
+  void CloseBox(QWidget* window) {
+    ASSERT_TRUE(window && window->windowHandle());
+    Play([window] {
+      QCloseEvent close;
+      QApplication::sendEvent(window->windowHandle(), &close);
     });
   }
   // A press and its release that arrive within one engine pass.
