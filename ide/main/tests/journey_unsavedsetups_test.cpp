@@ -119,4 +119,26 @@ TEST_F(UnsavedSetups, NoAtQuitDropsTheTcpSetupsChanges) {
   EXPECT_EQ(SavedAddress(), "127.0.0.1");
 }
 
+// The Modbus set-up asks at its close box and at Quit.
+TEST_F(UnsavedSetups, TheModbusSetupAsksAtItsCloseBoxAndAtQuit) {
+  StartKalbench();
+  Answer(Shown(u"Sauvegarder"), AnswerYes);
+  HmiForm* window = Open(35, "SERLINK");
+  ASSERT_TRUE(window);
+  TQlGrid* grid = FormGrid(window, "Window1");
+  ClickCell(grid, 7, 2);
+  Type("pompe");
+  CloseBox(window);
+  EXPECT_EQ(Asked(Shown(u"Sauvegarder")), 1);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_NE(Read("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);
+
+  window = Open(35, "SERLINK");
+  Type(grid, 7, 3, "vanne");
+  Choose(15);
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000));
+  EXPECT_EQ(Asked(Shown(u"Sauvegarder")), 2);
+  EXPECT_NE(Read("Serlink.Cfg").find("\r\nvanne\r\n"), std::string::npos);
+}
+
 }  // namespace
