@@ -313,7 +313,12 @@ void CorrectNumber() {
                 MessageBoxOk | MessageBoxInformation);
 }
 
-void GridChanged();
+// A change the grid reports: its number corrected, the configuration unsaved.
+void GridChanged() {
+  if (!TakeGridModified()) return;
+  CorrectNumber();
+  configModified = true;
+}
 
 // Asked before the window closes, whichever way (Quitter, its close box, the program's end from it):
 // unsaved rows, a cell still being typed among them, go only on Yes.
@@ -366,13 +371,6 @@ void GridHandler() {
     return;
   }
   GridChanged();
-}
-
-// A change the grid reports: its number corrected, the configuration unsaved.
-void GridChanged() {
-  if (!TakeGridModified()) return;
-  CorrectNumber();
-  configModified = true;
 }
 
 // ---- The tester ----

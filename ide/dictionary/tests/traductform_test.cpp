@@ -152,9 +152,7 @@ TEST_F(TraductTest, ClosingAsksOnlyAfterAnEditAndNoLeavesTheFile) {
 // A cell still being typed when the close box is clicked counts among the changes asked about.
 TEST_F(TraductTest, TheCloseBoxAsksAboutACellStillBeingTyped) {
   Open("cheval\thorse\r\n");
-  GoTo(2, 1);
-  Type(QString("pony"));
-  ASSERT_TRUE(Grid()->EditorShown());
+  TypeUnfinished(Grid(), 2, 1, "pony");
   QueuePromptAnswer({AnswerYes});
   CloseBox(form);
   ASSERT_EQ(PromptLog().size(), 1u);

@@ -76,10 +76,7 @@ TEST_F(UnsavedSetups, TheTcpSetupsCellBeingTypedIsSavedOnYes) {
   HmiForm* window = Open(46, "POPENMODBUS");
   ASSERT_TRUE(window);
   TypeOver(Widget(window, "Edit1"), "127.0.0.1");
-  TQlGrid* grid = FormGrid(window, "Window1");
-  ClickCell(grid, 7, 3);
-  Type("pompe");
-  ASSERT_TRUE(grid->EditorShown());
+  TypeUnfinished(FormGrid(window, "Window1"), 7, 3, "pompe");
   CloseBox(window);
   EXPECT_EQ(Asked(Shown(u"Modifications")), 1);
   EXPECT_FALSE(window->isVisible());
@@ -126,8 +123,7 @@ TEST_F(UnsavedSetups, TheModbusSetupAsksAtItsCloseBoxAndAtQuit) {
   HmiForm* window = Open(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
-  ClickCell(grid, 7, 2);
-  Type("pompe");
+  TypeUnfinished(grid, 7, 2, "pompe");
   CloseBox(window);
   EXPECT_EQ(Asked(Shown(u"Sauvegarder")), 1);
   EXPECT_FALSE(window->isVisible());

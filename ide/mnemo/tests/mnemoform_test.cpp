@@ -138,9 +138,7 @@ TEST_F(MnemoTest, TheCloseBoxSavesACellStillBeingTyped) {
   Open("");
   Type(0, 1, u"X");
   Type(1, 1, u"M1");
-  ClickCell(Grid(), 2, 1);
-  Type(QString("pompe"));
-  ASSERT_TRUE(Grid()->EditorShown());
+  TypeUnfinished(Grid(), 2, 1, "pompe");
   CloseBox(form);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(File("MNEMOS"), "X\tM1\tpompe\r\n");

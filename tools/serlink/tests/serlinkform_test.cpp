@@ -186,9 +186,7 @@ class SerlinkProgram : public SerlinkWindow {
 
 TEST_F(SerlinkProgram, TheCloseBoxAsksAboutACellStillBeingTyped) {
   Open();
-  Focus(7, 2);
-  Type(QString("pompe"));
-  ASSERT_TRUE(Grid()->EditorShown());
+  TypeUnfinished(Grid(), 7, 2, "pompe");
   ClearPromptLog();
   QueuePromptAnswer({AnswerYes});
   CloseBox(form);

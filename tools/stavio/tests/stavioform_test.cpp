@@ -313,9 +313,7 @@ TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
 // A cell still being typed when the close box is clicked is saved with the table.
 TEST_F(StavioTest, TheClosingPassSavesACellStillBeingTyped) {
   Start();
-  ClickCell(grid, 4, 7);
-  Type(QString("pompe"));
-  ASSERT_TRUE(grid->EditorShown());
+  TypeUnfinished(grid, 4, 7, "pompe");
   CloseBox(form);
   EXPECT_FALSE(form->isVisible());
   ASSERT_GT(ConfigLines().size(), 27u);

@@ -185,9 +185,7 @@ protected:
 
 TEST_F(TeskerProgram, TheCloseBoxAsksAsQuitterDoes) {
   Open();
-  Focus(5, 4);
-  Type(QString("pompe"));
-  ASSERT_TRUE(Grid()->EditorShown());
+  TypeUnfinished(Grid(), 5, 4, "pompe");
   ClearPromptLog();
   QueuePromptAnswer({AnswerNo});
   CloseBox(form);

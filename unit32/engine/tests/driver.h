@@ -260,6 +260,12 @@ class DriverTest : public EngineTest {
     else Type(text);
     Key(Qt::Key_Return);
   }
+  // The cell clicked and typed into, its editor left open: what is typed is not kept yet.
+  void TypeUnfinished(TQlGrid* grid, int col, int row, const QString& text) {
+    ClickCell(grid, col, row);
+    Type(text);
+    ASSERT_TRUE(grid->EditorShown()) << "the cell " << col << "," << row << " is being typed";
+  }
   // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
   void Pick(TQlGrid* grid, int col, int row, const QString& item) {
     ClickCell(grid, col, row);

@@ -143,9 +143,7 @@ TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
   t.Row(1).SetStation(2);
   ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
   Open();
-  ClickCell(Grid(), 7, 1);
-  Type(QString("12"));
-  ASSERT_TRUE(Grid()->EditorShown());
+  TypeUnfinished(Grid(), 7, 1, "12");
   ClearPromptLog();
   CloseBox(form);
   EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
