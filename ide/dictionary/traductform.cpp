@@ -158,6 +158,8 @@ void GridHandler() {
     Fill();
     return;
   }
+  // A cell still being typed counts among the changes asked about.
+  if (ClosingPassFlag) CloseGridEditor();
   if (TakeGridModified()) modified = true;
   if (ClosingPassFlag) {
     if (modified && AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?") == AnswerYes) Save();

@@ -188,6 +188,9 @@ void GridHandler() {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateTheGrid();
     Fill();
   } else if (ClosingPassFlag) {
+    // A cell still being typed is saved with the others.
+    CloseGridEditor();
+    Edited();
     SaveMnemonics();
   } else {
     Edited();

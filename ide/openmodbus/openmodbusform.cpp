@@ -19,6 +19,7 @@
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
@@ -199,6 +200,15 @@ void PrintModbusConfig() {
   PrintRequestBlocks(labels, rows, platform::wideToUtf8(Tr(u"Paramétrage OpenModbus")));
 }
 
+// Asked as the window closes (its close box, Quitter) and as the program quits: Yes saves and generates.
+// False when that save was refused: the window then stays with its changes, and the quit stops.
+bool SaveBeforeClosing() {
+  if (!configModified || PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
+                                       MessageBoxYesNo | MessageBoxQuestion) != AnswerYes)
+    return true;
+  return SaveAndGenerate();
+}
+
 // ---- Handlers ----
 
 void PopupHandler() {
@@ -238,12 +248,9 @@ void PopupHandler() {
   TakeGridModified();
 }
 
+// The window's closing pass asks about unsaved changes.
 void QuitButton() {
   if (!ObjectClicked()) return;
-  if (configModified && PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
-                                      MessageBoxYesNo | MessageBoxQuestion) == AnswerYes &&
-      !SaveAndGenerate())
-    return;  // refused: the window stays with what it holds
   CurrentForm = form;
   CloseCurrentForm();
 }
@@ -389,6 +396,11 @@ void GridHandler() {
     if (built) LoadModbusConfig(configName);
     return;
   }
+  // The window hides in its own closing pass; the program's quit is announced to its windows first.
+  const bool hiding = form->ClosingInProgress, quitting = PendingQuitRequest && !ClosingPassFlag;
+  if (!hiding) form->CloseAllowed = true;
+  // A cell still being typed counts among the changes asked about.
+  if (hiding || quitting) CloseGridEditor();
   GetCurrentCell(focusCol, focusRow);
   // The Delete key empties the focused cell: a change to save, the column rules left out. The key's
   // latch is the program's: a Delete typed in another window is not this grid's.
@@ -420,6 +432,10 @@ void GridHandler() {
     if (take && row >= 0) SetCellText(col, row, GetDragData());
   }
   if (TakeGridModified()) CheckEditedCell();
+  if ((hiding || quitting) && !SaveBeforeClosing()) {
+    if (hiding) form->CloseAllowed = false;
+    else PendingQuitRequest = false;
+  }
   ShowUnsavedMark(form, configModified);
 }
 

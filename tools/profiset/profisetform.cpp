@@ -191,6 +191,20 @@ void CellHint() {
   TranslationOn = saved;
 }
 
+// The cell the grid reports changed goes into the table.
+void TakeEditedCell() {
+  if (!TakeGridModified()) return;
+  const int col = LastChangedCol(), row = LastChangedRow();
+  if (row < 1 || row > SlaveTable::Rows || col < 1) return;
+  const std::string text = platform::wideToAnsi(GetCellText(col, row));
+  shown[size_t(row)][size_t(col)] = text;
+  sheet.CellEdited(col, row, text, rememberedStation, [] {
+    return Ask(u"Remplacement Numéro équipements", u"Voulez vous remplacer tous les numéros ?");
+  });
+  SelectGrid();
+  SyncGrid();
+}
+
 void GridPass() {
   if (!SelectGrid()) return;
   if (FirstPassFlag) {
@@ -216,6 +230,9 @@ void GridPass() {
     return;
   }
   if (ClosingPassFlag) {
+    // A cell still being typed counts among the changes asked about.
+    CloseGridEditor();
+    TakeEditedCell();
     if (sheet.modified && Ask(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?"))
       SaveAndGenerate();
     return;
@@ -263,18 +280,7 @@ void GridPass() {
     sheet.EraseRows(currentRow);
     SyncGrid();
   }
-  if (TakeGridModified()) {
-    const int col = LastChangedCol(), row = LastChangedRow();
-    if (row >= 1 && row <= SlaveTable::Rows && col >= 1) {
-      const std::string text = platform::wideToAnsi(GetCellText(col, row));
-      shown[size_t(row)][size_t(col)] = text;
-      sheet.CellEdited(col, row, text, rememberedStation, [] {
-        return Ask(u"Remplacement Numéro équipements", u"Voulez vous remplacer tous les numéros ?");
-      });
-      SelectGrid();
-      SyncGrid();
-    }
-  }
+  TakeEditedCell();
   if (currentCol == ColStation && currentRow >= 1) {
     const std::string cell = sheet.Cell(ColStation, currentRow);
     if (!cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos) rememberedStation = std::stoi(cell);

@@ -431,6 +431,9 @@ void GridHandler() {
     });
   }
   if (ClosingPassFlag) {
+    // A cell still being typed counts among the changes asked about.
+    CloseGridEditor();
+    if (TakeGridModified()) configModified = true;
     if (configModified && AskSave()) SaveAndGenerateModbus();
     return;
   }

@@ -119,6 +119,8 @@ void StationGrid() {
     return;
   }
   if (!SelectFormObject(Grid)) return;
+  // A cell still being typed is saved with the table in the closing pass.
+  if (ClosingPassFlag) CloseGridEditor();
   int column = 0, row = 0;
   GetCurrentCell(column, row);
   if (GetKeyCode() == DeleteKey && ObjectHasFocus()) SetCellText(column, row, u"");

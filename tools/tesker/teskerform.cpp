@@ -6,6 +6,7 @@
 
 #include "pascal/kpu/typecodes.h"
 #include "platform/codepage.h"
+#include "tools/shared/closehook.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/pagecontrol.h"
@@ -91,6 +92,7 @@ bool configLoaded = false;
 bool pagesPlaced = false;
 std::string titles[Cols];
 HostLinkTester tester;
+CloseObj closeHook;
 bool continuousRead = false;
 uint32_t buttonColour = 0;  // Button15's own colour, shown between blinks
 
@@ -311,9 +313,27 @@ void CorrectNumber() {
                 MessageBoxOk | MessageBoxInformation);
 }
 
+// A change the grid reports: its number corrected, the configuration unsaved.
+void GridChanged() {
+  if (!TakeGridModified()) return;
+  CorrectNumber();
+  configModified = true;
+}
+
+// Asked before the window closes, whichever way (Quitter, its close box, the program's end from it):
+// unsaved rows, a cell still being typed among them, go only on Yes.
+void ConfirmQuit(bool& canClose) {
+  if (SelectGrid()) {
+    CloseGridEditor();
+    GridChanged();
+  }
+  canClose = !configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?");
+}
+
 void GridHandler() {
   if (!SelectGrid()) return;
   if (FirstPassFlag) {
+    HookCloseQuery(closeHook, ConfirmQuit);
     PlacePageObjects();
     if (!SelectGrid()) return;
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) {
@@ -350,10 +370,7 @@ void GridHandler() {
     Dropped();
     return;
   }
-  if (TakeGridModified()) {
-    CorrectNumber();
-    configModified = true;
-  }
+  GridChanged();
 }
 
 // ---- The tester ----
@@ -502,12 +519,8 @@ bool InitTeskerForm() {
       CloseWindow();
     });
   });
-  Bind("Button2", EventAlways, [] {
-    OnClick(nullptr, [] {
-      if (!configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?"))
-        CloseWindow();
-    });
-  });
+  // The window's close query asks about unsaved rows.
+  Bind("Button2", EventAlways, [] { OnClick(nullptr, CloseWindow); });
   Bind("Button3", EventAlways, [] {
     OnClick(u"Imprimer", [] { Keeping([] { PrintOmronRequests(GridFromWindow(), titles); }); });
   });

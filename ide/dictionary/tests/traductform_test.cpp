@@ -149,6 +149,18 @@ TEST_F(TraductTest, ClosingAsksOnlyAfterAnEditAndNoLeavesTheFile) {
   EXPECT_EQ(File(), dico);
 }
 
+// A cell still being typed when the close box is clicked counts among the changes asked about.
+TEST_F(TraductTest, TheCloseBoxAsksAboutACellStillBeingTyped) {
+  Open("cheval\thorse\r\n");
+  TypeUnfinished(Grid(), 2, 1, "pony");
+  QueuePromptAnswer({AnswerYes});
+  CloseBox(form);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, "Sauvegarde Dictionnaire..");
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(File(), "cheval\tpony\t\t\t\t\r\n");
+}
+
 // A lower-case text finds the first cell, column after column, at or below the current row, that
 // begins with it in any case.
 TEST_F(TraductTest, SearchFindsAtOrBelowTheCurrentRow) {

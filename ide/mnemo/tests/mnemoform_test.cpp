@@ -133,6 +133,17 @@ TEST_F(MnemoTest, ClosingAfterAnEditWritesTheCompleteNonNumericRows) {
   EXPECT_EQ(QDir(project.filePath("")).entryList(QDir::Files), QStringList{"MNEMOS"}) << "no temporary left";
 }
 
+// A cell still being typed when the close box is clicked is saved with the others.
+TEST_F(MnemoTest, TheCloseBoxSavesACellStillBeingTyped) {
+  Open("");
+  Type(0, 1, u"X");
+  Type(1, 1, u"M1");
+  TypeUnfinished(Grid(), 2, 1, "pompe");
+  CloseBox(form);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(File("MNEMOS"), "X\tM1\tpompe\r\n");
+}
+
 TEST_F(MnemoTest, ClosingWithoutAnEditLeavesTheFileUntouched) {
   const std::string mnemos = "A\tMA\r\n\r\nB\tMB\tcomment\n";
   Open(mnemos);

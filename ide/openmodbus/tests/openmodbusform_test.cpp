@@ -267,9 +267,12 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   EXPECT_NE(File("PCOPENMODBUS.Pas").find("OuvreConnexion('10.1.2.3',1502,DSocket);"), std::string::npos);
   EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
 
-  // Reopened: the saved configuration comes back; a change then asks to be saved on quitting.
+  // A change dropped with No at the close box: reopened, the saved configuration comes back; a change
+  // then asks to be saved on quitting.
   Type(2, 2, u"5");
+  QueuePromptAnswer({AnswerNo});
   form->close();
+  EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Voulez vous sauvegarder la Grille ?"));
   Steps(1);
   Open();
   EXPECT_EQ(Cell(2, 2), u"100");

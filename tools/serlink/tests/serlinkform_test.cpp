@@ -177,6 +177,25 @@ TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSav
   EXPECT_EQ(File("Serlink.Cfg").substr(0, 24), "115200\r\nCom1\r\nPaire\r\n1\r\n");
 }
 
+// Serlink's window as the program's own: its close box asks about a cell still being typed, and Yes
+// saves it before the program ends.
+class SerlinkProgram : public SerlinkWindow {
+ protected:
+  SerlinkProgram() { programWindow = true; }
+};
+
+TEST_F(SerlinkProgram, TheCloseBoxAsksAboutACellStillBeingTyped) {
+  Open();
+  TypeUnfinished(Grid(), 7, 2, "pompe");
+  ClearPromptLog();
+  QueuePromptAnswer({AnswerYes});
+  CloseBox(form);
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Sauvegarde de la configuration ?"));
+  EXPECT_NE(File("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);
+}
+
 TEST_F(SerlinkWindow, TheRowMenuCopiesPastesClearsAndUndoes) {
   Open();
   ASSERT_TRUE(Item("Coller La Ligne"));

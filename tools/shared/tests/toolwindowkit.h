@@ -1,8 +1,9 @@
 #pragma once
 // A fieldbus tool's window offscreen on a project folder of the test's own (no printer: prints become
-// PDF files; a main form stands apart, so the window under test closes by hiding), driven as a person
-// would with the mouse and the keys: cells clicked and typed, drop-down cells picked from their lists,
-// variables chosen in their lists and dragged onto the grid, buttons clicked, popup commands taken.
+// PDF files; a main form stands apart, so the window under test closes by hiding, unless the test makes
+// it the program's main window), driven as a person would with the mouse and the keys: cells clicked and
+// typed, drop-down cells picked from their lists, variables chosen in their lists and dragged onto the
+// grid, buttons clicked, popup commands taken.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +49,7 @@ protected:
     ProjectFolder = project.path().toStdString();
     ModulesFolder = KPLC_MODULES;
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-    new HmiForm;
+    if (!programWindow) new HmiForm;
     ApplicationRunning = true;
   }
   void TearDown() override {
@@ -76,7 +77,7 @@ protected:
   void Restart() {
     FreeWindow();
     ShutdownEngine();
-    new HmiForm;
+    if (!programWindow) new HmiForm;
     ApplicationRunning = true;
     Open();
   }
@@ -126,6 +127,9 @@ protected:
 
   QTemporaryDir project;
   HmiForm* form = nullptr;
+  // Set by a test whose window is the program's own main window, as when the tool runs: its close box
+  // ends the program.
+  bool programWindow = false;
 
 private:
   std::string formName_, gridName_;

@@ -310,6 +310,16 @@ TEST_F(StavioTest, TheDeleteKeyIsAChangeThatTheClosingPassSaves) {
   EXPECT_TRUE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
 }
 
+// A cell still being typed when the close box is clicked is saved with the table.
+TEST_F(StavioTest, TheClosingPassSavesACellStillBeingTyped) {
+  Start();
+  TypeUnfinished(grid, 4, 7, "pompe");
+  CloseBox(form);
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_GT(ConfigLines().size(), 27u);
+  EXPECT_EQ(ConfigLines()[27], "pompe");
+}
+
 TEST_F(StavioTest, PrintsOneLinePerSetRowAndBreaksPagesBeforeTheirEnd) {
   StationTable table;
   for (int row = 1; row <= TableRows; ++row) table.Cell(row, IoColumn) = row % 2 ? "Input" : "Output";

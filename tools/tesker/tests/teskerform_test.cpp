@@ -176,6 +176,33 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   EXPECT_TRUE(QuitterAsks()) << "right after a new configuration";
 }
 
+// Tesker's window as the program's own: its close box asks as Quitter does before unsaved rows go, a
+// cell still being typed among them; No keeps the program running, Yes ends it without saving.
+class TeskerProgram : public TeskerWindow {
+protected:
+  TeskerProgram() { programWindow = true; }
+};
+
+TEST_F(TeskerProgram, TheCloseBoxAsksAsQuitterDoes) {
+  Open();
+  TypeUnfinished(Grid(), 5, 4, "pompe");
+  ClearPromptLog();
+  QueuePromptAnswer({AnswerNo});
+  CloseBox(form);
+  Steps(2);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Confirmez Quitter"));
+  EXPECT_FALSE(ApplicationTerminated);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Cell(5, 4), u"pompe") << "what was typed stays";
+
+  QueuePromptAnswer({AnswerYes});
+  CloseBox(form);
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  EXPECT_EQ(PromptLog().size(), 2u);
+  EXPECT_FALSE(fs::exists(Path("Tesker.Cfg")));
+}
+
 TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
   // A file from elsewhere whose second row has a type the list does not offer.
   std::ofstream(Path("Tesker.Cfg"), std::ios::binary)

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -128,6 +130,15 @@ class DriverTest : public EngineTest {
       QWidget* popup = QApplication::activePopupWidget();
       QWidget* target = popup ? popup : w;
       QTest::mouseRelease(target, Qt::RightButton, {}, popup ? popup->mapFromGlobal(global) : at);
+    });
+  }
+  // A click on the window's close box, as the window system reports it: a close event to the window's
+  // own native window, then a pass.
+  void CloseBox(QWidget* window) {
+    ASSERT_TRUE(window && window->windowHandle());
+    Play([window] {
+      QCloseEvent close;
+      QApplication::sendEvent(window->windowHandle(), &close);
     });
   }
   // A press and its release that arrive within one engine pass.
@@ -248,6 +259,12 @@ class DriverTest : public EngineTest {
     if (text.isEmpty()) Key(Qt::Key_Backspace);
     else Type(text);
     Key(Qt::Key_Return);
+  }
+  // The cell clicked and typed into, its editor left open: what is typed is not kept yet.
+  void TypeUnfinished(TQlGrid* grid, int col, int row, const QString& text) {
+    ClickCell(grid, col, row);
+    Type(text);
+    ASSERT_TRUE(grid->EditorShown()) << "the cell " << col << "," << row << " is being typed";
   }
   // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
   void Pick(TQlGrid* grid, int col, int row, const QString& item) {

@@ -136,6 +136,24 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
 }
 
+// The close box asks about a cell still being typed, and Yes saves it before the program ends.
+TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
+  SlaveTable t;
+  t.Row(1).SetHead(true);
+  t.Row(1).SetStation(2);
+  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
+  Open();
+  TypeUnfinished(Grid(), 7, 1, "12");
+  ClearPromptLog();
+  CloseBox(form);
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral(u"Sauvegarde grille de Paramétrage"));
+  SlaveTable saved;
+  ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), saved));
+  EXPECT_EQ(saved.Row(1).Watchdog(), 12);
+}
+
 // A table file that cannot be read whole, or written, is told in an information box with an OK button:
 // "Fichier configuration", "Défaut fichier".
 TEST_F(ProfisetWindow, ATableFileFaultIsToldInAnInformationBox) {
