@@ -351,7 +351,7 @@ bool StartDebugStub() {
     std::fprintf(stderr, "cyclor: no debug channel: %s\n", std::strerror(errno));
     return false;
   }
-  SetExecBlockFreeHook(ForgetBlock);
+  AddExecBlockFreeHook(ForgetBlock);
   SetDebugStopHook(OnStop);
   std::thread(ChannelLoop).detach();
   return true;

@@ -129,7 +129,7 @@ int IndexOfProgram(const std::string& name);
 uint8_t* FindDataBlock(const std::string& name);
 // True when the size bytes from address lie within the code or within the data of one loaded unit.
 // Safe on any thread like FindDataBlock; a unit unloaded meanwhile has its block freed only after the
-// free hook of SetExecBlockFreeHook (pascal/machine/execmem.h) returned.
+// free hooks of AddExecBlockFreeHook (pascal/machine/execmem.h) returned.
 bool InUnitMemory(uint32_t address, size_t size);
 bool IsLoadedWithStamp(const std::string& name, double stamp);
 // The compile time in the header of <name>.kpu, looked for as LoadUnit looks; 0 when missing.

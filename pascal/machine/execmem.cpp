@@ -12,7 +12,7 @@ namespace {
 // the signal-safe reader reads the atomics alone (an end is set before its start and cleared after it).
 std::atomic<uintptr_t> starts[MaxExecBlocks], ends[MaxExecBlocks];
 std::mutex writers;
-std::atomic<ExecBlockFreeHook> freeHook{nullptr};
+std::atomic<ExecBlockFreeHook> freeHooks[MaxExecBlockFreeHooks];
 
 bool Record(void* block, size_t size) {
   std::lock_guard g(writers);
@@ -52,12 +52,22 @@ void* AllocExecBlock(size_t size) {
 
 void FreeExecBlock(void* block, size_t size) {
   if (!block) return;
-  if (ExecBlockFreeHook hook = freeHook) hook(block, size);
+  for (const auto& slot : freeHooks)
+    if (ExecBlockFreeHook hook = slot) hook(block, size);
   Forget(block);
   munmap(block, size);
 }
 
-void SetExecBlockFreeHook(ExecBlockFreeHook hook) { freeHook = hook; }
+void AddExecBlockFreeHook(ExecBlockFreeHook hook) {
+  std::lock_guard g(writers);
+  for (auto& slot : freeHooks) {
+    if (slot == hook) return;
+    if (!slot) {
+      slot = hook;
+      return;
+    }
+  }
+}
 
 bool InExecBlock(const void* address) {
   uintptr_t a = uintptr_t(address);

@@ -16,7 +16,9 @@ bool InExecBlock(const void* address);
 
 inline constexpr size_t MaxExecBlocks = 4096;
 
-// Called by FreeExecBlock before a block goes (the debugger's stub forgets what it wrote there);
-// nullptr for none.
+// Called by FreeExecBlock before a block goes, in the order they were added: the debugger's stub
+// forgets what it wrote there, a native library lets go of what it keeps for the unit whose memory
+// it is. A hook added twice is called once; at most MaxExecBlockFreeHooks are kept.
 using ExecBlockFreeHook = void (*)(const void* block, size_t size);
-void SetExecBlockFreeHook(ExecBlockFreeHook hook);
+inline constexpr size_t MaxExecBlockFreeHooks = 8;
+void AddExecBlockFreeHook(ExecBlockFreeHook hook);

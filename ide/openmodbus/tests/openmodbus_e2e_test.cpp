@@ -139,6 +139,33 @@ TEST_F(OpenModbusEndToEnd, TheRunTimeReadsWritesLosesAndFindsTheServer) {
   EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 888; })) << "reconnected";
 }
 
+// The driver compiled and loaded again and again into the running run-time, as each save of its
+// configuration does: each new copy connects and reads, and the copies unloaded leave no connection
+// open (each kept a thread and a socket in the run-time until it ran out of threads).
+TEST_F(OpenModbusEndToEnd, EachCopyLoadedAgainLeavesNoConnectionBehind) {
+  TestModbusServer server;
+  ASSERT_TRUE(server.Start());
+  ModbusTcpConfig config;
+  config.address = "127.0.0.1";
+  config.port = std::to_string(server.Port());
+  config.rows[0] = {"Lecture Mots", "10", "1", "MOTS", "", "1", ""};
+  ASSERT_NO_FATAL_FAILURE(RunDriver(config));
+  ASSERT_TRUE(WaitFor([&] { return server.Open() == 1; }, 60s));
+
+  for (uint16_t copy = 1; copy <= 5; ++copy) {
+    const int connections = server.Connections();
+    server.SetHolding(10, copy);
+    std::string caption, message;
+    ASSERT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message), ModbusTcpOutcome::Generated)
+        << caption << ": " << message;
+    ReloadAfterCompile("PCOPENMODBUS");
+    EXPECT_EQ(GetLoadError(), "") << copy;
+    ASSERT_TRUE(WaitFor([&] { return server.Connections() > connections && GetVarWord("MOTS[0]") == copy; }))
+        << "copy " << copy << " connects and reads";
+  }
+  EXPECT_TRUE(WaitFor([&] { return server.Open() == 1; })) << server.Open() << " open";
+}
+
 // A server that refuses one table: the requests before it stay done, the link is not made again, and a
 // command whose write is refused stays set until its own write is done.
 TEST_F(OpenModbusEndToEnd, ARefusedTableAndRefusedCommandsKeepTheirPlace) {

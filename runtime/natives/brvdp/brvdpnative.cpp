@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "pascal/loader/loader.h"
+#include "pascal/machine/execmem.h"
 #include "runtime/natives/brvdp/dpbusthread.h"
 #include "runtime/natives/stdcall.h"
 
@@ -40,6 +41,9 @@ KPLC_STDCALL void CloseComDP() { Bus().Stop(); }
 }  // namespace
 
 void RegisterBrvdpLibrary() {
+  // A driver unloaded without its CloseComDP (its closing pass faulted or ran out of time) leaves the
+  // bus writing into its memory.
+  AddExecBlockFreeHook([](const void* block, size_t size) { Bus().ForgetArraysIn(block, size); });
   const struct {
     const char* name;
     void* address;

@@ -63,6 +63,16 @@ void DpBusThread::Stop() {
   slots_ = {};
 }
 
+void DpBusThread::ForgetArraysIn(const void* memory, size_t size) {
+  const auto within = [&](const uint8_t* array) {
+    return array && uintptr_t(array) - uintptr_t(memory) < size;
+  };
+  if (!within(ok_) && !within(diag_) && !within(ext_)) return;
+  Stop();
+  for (std::atomic<uint8_t*>* array : {&ok_, &diag_, &ext_})
+    if (within(*array)) *array = nullptr;
+}
+
 void DpBusThread::TakeStatusArrays() {
   master_->SetStationOkArray(ok_);
   master_->SetDiagFlagArray(diag_);

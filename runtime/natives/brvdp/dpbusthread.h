@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ class DpBusThread {
   void SetStationOkArray(uint8_t* flags) { ok_ = flags; }
   void SetDiagFlagArray(uint8_t* flags) { diag_ = flags; }
   void SetExtDiagArray(uint8_t* records) { ext_ = records; }
+  // The size bytes from memory go (the unit holding them is unloaded): a status array among them is
+  // dropped, the thread ended first when it runs, so that nothing is written there any more.
+  void ForgetArraysIn(const void* memory, size_t size);
 
   // Hands the station's output bytes to the master and copies the inputs of its last completed exchange
   // step; true only when those inputs are valid: the answer of the last exchange, or zeros while the

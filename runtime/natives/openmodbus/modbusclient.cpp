@@ -224,6 +224,7 @@ struct Connection {
   bool stop = false, broken = false;
   bool released = false;  // by Disconnect; taken back by Connect within ReleaseGraceMs
   int64_t releasedAt = 0;
+  uintptr_t owner = 0;  // the Socket variable of the unit that made or took back the connection
   std::map<SlotKey, Slot> slots;  // nodes stay where they are while the connection lives
   std::deque<Slot*> queue;
 };
@@ -355,7 +356,7 @@ bool ShapeOf(Kind kind, KindShape& shape) {
 
 }  // namespace
 
-int32_t Connect(const std::string& address, int32_t port) {
+int32_t Connect(const std::string& address, int32_t port, const void* owner) {
   const std::string peer = address + ":" + std::to_string(port);
   std::lock_guard<std::mutex> l(tableMutex);
   // A released connection to this server is taken back; the others released end now: the unit that
@@ -369,6 +370,7 @@ int32_t Connect(const std::string& address, int32_t port) {
       ++it;
     } else if (!takenBack && c.peer == peer && !c.broken && !c.stop && !HungUp(c.fd)) {
       c.released = false;
+      c.owner = reinterpret_cast<uintptr_t>(owner);
       c.wake.notify_one();
       takenBack = (it++)->first;
     } else {
@@ -386,6 +388,7 @@ int32_t Connect(const std::string& address, int32_t port) {
     if (a->state == Attempt::Connected) {
       auto c = std::make_shared<Connection>();
       c->peer = peer;
+      c->owner = reinterpret_cast<uintptr_t>(owner);
       c->fd = a->fd;
       a->fd = -1;
       std::thread(Work, c).detach();
@@ -421,6 +424,21 @@ void Disconnect(int32_t handle) {
   }
   connections.erase(found);
   End(*c);
+}
+
+void EndConnectionsOwnedIn(const void* memory, size_t size) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+  std::lock_guard<std::mutex> t(tableMutex);
+  for (auto it = connections.begin(); it != connections.end();) {
+    const std::shared_ptr<Connection> keep = it->second;  // outlives the lock when the table drops it
+    std::lock_guard<std::mutex> hold(keep->m);
+    if (keep->owner - start < size) {
+      End(*keep);
+      it = connections.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data,

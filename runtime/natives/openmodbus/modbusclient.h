@@ -20,6 +20,7 @@
 // exchange: a Connect to the same server in that time takes it back with its requests, so the scan's
 // reconnection after a request refused by the server does not make a new connection each scan. A
 // Connect to another server ends it at once.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,12 +62,16 @@ struct ScanMark {
 
 // The handle (> 0) of a connection to address:port once it is made, or of a released one taken back;
 // 0 while it is being made or after it failed (a new attempt follows the retry pause). Address is a
-// dotted IPv4 address.
-int32_t Connect(const std::string& address, int32_t port);
+// dotted IPv4 address. The connection belongs to owner (the unit's Socket variable), if any: it ends
+// when the memory holding owner goes (EndConnectionsOwnedIn).
+int32_t Connect(const std::string& address, int32_t port, const void* owner = nullptr);
 // Releases the connection of handle: a broken one ends at once, a working one after ReleaseGraceMs
 // or at the next Connect to another server, unless it is taken back (its worker finishes on its
 // own); nothing for an unknown handle.
 void Disconnect(int32_t handle);
+// Ends at once every connection whose owner lies in the size bytes from memory, which are going: the
+// unit that made them is unloaded, and its scans will never release them.
+void EndConnectionsOwnedIn(const void* memory, size_t size);
 // A read/write request reads before its first write: until then the server's values are taken.
 int32_t Request(int32_t handle, Kind kind, int32_t address, int32_t count, int32_t slave, uint8_t* data,
                 ScanMark mark = {});

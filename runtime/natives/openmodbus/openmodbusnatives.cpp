@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pascal/loader/loader.h"
+#include "pascal/machine/execmem.h"
 #include "runtime/natives/openmodbus/modbusclient.h"
 #include "runtime/natives/stdcall.h"
 
@@ -16,7 +17,7 @@ namespace {
 // OmConnect(Address : String; Port : Integer; Var Socket : Integer) : Boolean. Address arrives as a
 // short string (length byte, then the characters); Socket receives the handle, 0 while not connected.
 NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, int32_t* socket) {
-  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(ShortText(address), port) : 0;
+  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(ShortText(address), port, socket) : 0;
   return *socket > 0;
 }
 
@@ -38,6 +39,8 @@ NATIVE int32_t OmTick() { return openmodbus::TickMs(); }
 }  // namespace
 
 void RegisterOpenModbusNatives() {
+  // A unit's connections go with it: its closing pass does not release them.
+  AddExecBlockFreeHook(openmodbus::EndConnectionsOwnedIn);
   const char* library = "OpenModbus.dll";
   RegisterNativeRoutine(library, "OmConnect", reinterpret_cast<void*>(&OmConnect));
   RegisterNativeRoutine(library, "OmClose", reinterpret_cast<void*>(&OmClose));

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "pascal/machine/execmem.h"
 #include "pascal/machine/portspace.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
@@ -160,6 +161,31 @@ TEST_F(Brvdp, ExchangesOnItsOwnThreadAndFollowsAStationThatGoesSilent) {
   EXPECT_EQ(ok_[3], 0x42);
   std::lock_guard<std::mutex> g(bus_.Guard());
   EXPECT_EQ(bus_.telegrams, telegrams);
+}
+
+// A driver unloaded without its CloseComDP (its closing pass faulted or ran out of time): the memory
+// where the master thread writes its station flags goes, and the bus has stopped writing there first.
+// A driver loaded next, with arrays of its own, opens the bus again.
+TEST_F(Brvdp, TheBusStopsBeforeTheUnitHoldingItsArraysGoes) {
+  const size_t size = sizeof ok_ + sizeof diag_ + sizeof ext_;
+  auto* unit = static_cast<uint8_t*>(AllocExecBlock(size));
+  ASSERT_NE(unit, nullptr);
+  Routine<ArrayFn>("AfStatuts")(unit);
+  Routine<ArrayFn>("AfDiag")(unit + sizeof ok_);
+  Routine<ArrayFn>("AfByteDiag")(unit + sizeof ok_ + sizeof diag_);
+  ASSERT_TRUE(Routine<OpenFn>("OpenComDP")());
+  ASSERT_TRUE(WaitFor([&] { return unit[3] == 1; }));
+
+  FreeExecBlock(unit, size);
+  uint8_t in[301] = {};
+  EXPECT_FALSE(sendValue(3, out_, in)) << "the bus still runs";
+
+  Routine<ArrayFn>("AfStatuts")(ok_);
+  Routine<ArrayFn>("AfDiag")(diag_);
+  Routine<ArrayFn>("AfByteDiag")(ext_);
+  ASSERT_TRUE(Routine<OpenFn>("OpenComDP")());
+  EXPECT_TRUE(Inputs(3, {0x12, 0x34}));
+  EXPECT_TRUE(WaitFor([&] { return ok_[3] == 1; }));
 }
 
 // Opened from a scan at real-time priority, the master's thread, which polls the UART, would keep a
