@@ -11,7 +11,7 @@ TEST_F(Driver, MenuCommandShowsItsWindow) {
   HmiForm* status = Form("StatusMo");
   ASSERT_FALSE(status->isVisible());
   Choose(29);
-  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); }, 3000)) << "the task window opens";
+  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); })) << "the task window opens";
   Picture(MainForm(), "journey_start.png");
 }
 

@@ -42,11 +42,11 @@ TEST_F(FileNamesJourney, AFileOpenedFromTheTreeKeepsItsCaseInItsCaptionAndTheFil
   for (const auto& f : files) {
     SCOPED_TRACE(f.file);
     ASSERT_TRUE(OpenFromTree(f.node));
-    ASSERT_TRUE(StepUntil([&] { return QString::fromStdString(ActiveCaption()).contains(f.node, Qt::CaseInsensitive); }, 3000))
+    ASSERT_TRUE(StepUntil([&] { return QString::fromStdString(ActiveCaption()).contains(f.node, Qt::CaseInsensitive); }))
         << "the window opens";
     EXPECT_NE(ActiveCaption().find(f.file), std::string::npos) << "caption " << ActiveCaption();
     Click(MainObject("Button5"));  // "Compiler"
-    ASSERT_TRUE(StepUntil([&] { return Read(std::string(f.name) + ".KPU") != "history"; }, 5000))
+    ASSERT_TRUE(StepUntil([&] { return Read(std::string(f.name) + ".KPU") != "history"; }))
         << "compiled over the user's unit";
     for (const std::string& file : FilesOf(f.name))
       EXPECT_EQ(file.substr(0, file.find('.')), f.name) << "written beside it: " << file;

@@ -32,7 +32,7 @@ class GlobalsJourney : public KalbenchDriver {
   void OpenGlobalsEditor() {
     OpenTreeNode("Variables");
     HmiForm* editvars = Form("EditVars");
-    ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible() && GlobalsEditorActive; }, 5000));
+    ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible() && GlobalsEditorActive; }));
     ASSERT_TRUE(GlobalsEditor());
   }
   // A line typed at the end of the editor's text.
@@ -80,7 +80,7 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
   OpenGlobalsEditor();
   AppendLine(" SPEED : Integer=7;");
   Click(MainObject("Button4"));  // "Enregistrer"
-  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("SPEED") != std::string::npos; }, 5000))
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("SPEED") != std::string::npos; }))
       << "the tool bar's Save reaches the editor";
   EXPECT_EQ(Read("MVarglob.pas"),
             "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n SPEED : Integer=7;\r\nBEGIN\r\nEND.\r\n");
@@ -92,7 +92,7 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
   TQlGrid* grid = OpenWatchPage();
   ASSERT_TRUE(grid);
   TypeIntoCell(grid, 0, 1, "SPEED");
-  EXPECT_TRUE(StepUntil([&] { return Cell(grid, 1, 1) == "7"; }, 5000))
+  EXPECT_TRUE(StepUntil([&] { return Cell(grid, 1, 1) == "7"; }))
       << "the name is kept and its value shown: " << Cell(grid, 0, 1) << " = " << Cell(grid, 1, 1);
   EXPECT_EQ(Cell(grid, 0, 1), "SPEED");
   Picture(Form("VisuDyn"), "journey_globals_watch.png");
@@ -102,9 +102,9 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
   const std::string unit = Read("MVarglob.KPU");
   ASSERT_FALSE(unit.empty());
   AppendLine(" BAD : Intgr;");
-  ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }));
   Click(MainObject("Button4"));
-  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("BAD") != std::string::npos; }, 5000));
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("BAD") != std::string::npos; }));
   EXPECT_EQ(Asked(CompileErrorCaption()), 1) << "the compiler's error is shown";
   EXPECT_EQ(Read("MVarglob.KPU"), unit) << "a failed compile keeps the previous unit";
   EXPECT_EQ(ImageInt("SPEED"), 7);
@@ -161,7 +161,7 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
           .Click(Widget(kind, "Switch1"))
           .Click(Widget(kind, "Button1")),
       [this] { Choose(10); });
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();
   Click(MainObject("Button14"));  // "Contact à Fermeture"
@@ -183,7 +183,7 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
     return std::nullopt;
   });
   Click(MainObject("Button38"));
-  ASSERT_TRUE(StepUntil([this] { return Exists("Rung.Kpu") || Exists("RUNG.KPU") || Exists("Rung.KPU"); }, 10000))
+  ASSERT_TRUE(StepUntil([this] { return Exists("Rung.Kpu") || Exists("RUNG.KPU") || Exists("Rung.KPU"); }))
       << "the ladder's unit is compiled";
   EXPECT_EQ(GetLoadError(), "");
   EXPECT_FALSE(grid.Modified) << "saved by its compile";
@@ -198,11 +198,11 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
     return Cell(watch, 0, 1) + " = " + Cell(watch, 1, 1) + ", " + Cell(watch, 0, 2) + " = " + Cell(watch, 1, 2) +
            "; load error: " + GetLoadError();
   };
-  EXPECT_TRUE(StepUntil([] { return ImageBool("START"); }, 3000)) << "the watch page forces the contact: " << page();
-  EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); }, 10000)) << "the running ladder sets its coil: " << page();
+  EXPECT_TRUE(StepUntil([] { return ImageBool("START"); })) << "the watch page forces the contact: " << page();
+  EXPECT_TRUE(StepUntil([] { return ImageBool("MOTOR"); })) << "the running ladder sets its coil: " << page();
   TypeIntoCell(watch, 1, 1, "False");
-  EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); }, 10000)) << "and clears it";
-  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; }, 5000)) << "the watch page follows the coil: " << page();
+  EXPECT_TRUE(StepUntil([] { return !ImageBool("MOTOR"); })) << "and clears it";
+  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 2) == "False"; })) << "the watch page follows the coil: " << page();
   EXPECT_FALSE(grid.Modified) << "unchanged while it runs and is watched";
   Picture(MainForm(), "journey_first_rung.png");
   Picture(Form("VisuDyn"), "journey_first_rung_watch.png");
@@ -220,7 +220,7 @@ TEST_F(LampJourney, CancellingTheCreationOfATypedNameKeepsTheCellsOperand) {
   HmiForm* kind = Form("ChoixNouveau");
   Run(Script().Until([kind] { return Opened(kind); }).Click(Widget(kind, "Switch1")).Click(Widget(kind, "Button1")),
       [this] { Choose(10); });
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();
   Click(MainObject("Button14"));  // "Contact à Fermeture"

@@ -29,7 +29,7 @@ class GrafcetJourney : public KalbenchDriver {
   GrafcetView* OpenFromTree(const std::string& node) {
     ProjectTreeChanged = true;  // the file was written behind the tree's back, as by another program
     if (!KalbenchDriver::OpenFromTree(QString::fromStdString(node))) return nullptr;
-    StepUntil([] { return GrafcetWindowActive && CurrentGrafcet && CurrentGrafcet->isVisible(); }, 3000);
+    StepUntil([] { return GrafcetWindowActive && CurrentGrafcet && CurrentGrafcet->isVisible(); });
     EXPECT_TRUE(CurrentGrafcet);
     return CurrentGrafcet;
   }
@@ -64,24 +64,24 @@ TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
   ASSERT_TRUE(compiler.CompileFile(project + "/Keep.pas")) << compiler.errorText;
   ASSERT_TRUE(compiler.WriteKpuFile());
   ReloadAfterCompile("Keep.pas");
-  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("KEEP"); }, 5000));
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("KEEP"); }));
   TVarRun* count = FindRunVar("COUNT");
   ASSERT_TRUE(count);
   const int32_t live = 7;
   std::memcpy(count->Address, &live, 4);
 
   Click(MainObject("Button38"));  // "Compiler et Charger"
-  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("CYCLE"); }, 10000)) << "the unit runs in cyclor; asked: "
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("CYCLE"); })) << "the unit runs in cyclor; asked: "
                                                                          << PromptLog().size();
   EXPECT_EQ(Asked("Chargement"), 0) << "no load error";
   EXPECT_EQ(StatusText, "Compilation OK");
   EXPECT_FALSE(ExistsAnyCase("Cycle.pas")) << "the generated source is gone";
-  ASSERT_TRUE(StepUntil([&] { return GetLoadedBool(second) && !GetLoadedBool(first); }, 5000))
+  ASSERT_TRUE(StepUntil([&] { return GetLoadedBool(second) && !GetLoadedBool(first); }))
       << "the chart moved to its second step";
   int32_t after = 0;
   std::memcpy(&after, FindRunVar("COUNT")->Address, 4);
   EXPECT_EQ(after, live) << "the globals kept their values through the run-time's reload";
-  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->LiveActive && !grid.CellAt(0, 0)->LiveActive; }, 3000))
+  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->LiveActive && !grid.CellAt(0, 0)->LiveActive; }))
       << "the active step shows online";
   Picture(MainForm(), "journey_grafcet.png");
   grid.Modified = false;
@@ -101,7 +101,7 @@ TEST_F(GrafcetJourney, NamesDraggedFromTheVariableListAndTheTreeLandOnItsCells) 
   // "Liste des Variables": COUNT from the page of words onto the transition.
   Click(MainObject("Button37"));
   HmiForm* variables = Form("VARLISTE");
-  ASSERT_TRUE(StepUntil([variables] { return Opened(variables); }, 3000)) << "the variable list opens";
+  ASSERT_TRUE(StepUntil([variables] { return Opened(variables); })) << "the variable list opens";
   variables->move(MainForm()->geometry().right() + 10, 0);
   auto* words = qobject_cast<QListWidget*>(Widget(variables, "ListBox2"));
   ASSERT_TRUE(words);
@@ -114,13 +114,13 @@ TEST_F(GrafcetJourney, NamesDraggedFromTheVariableListAndTheTreeLandOnItsCells) 
   const QList<QListWidgetItem*> count = words->findItems("COUNT", Qt::MatchExactly);
   ASSERT_EQ(count.size(), 1);
   Drag(words->viewport(), words->visualItemRect(count[0]).center(), view, CellCentre(view, 1, 0));
-  ASSERT_TRUE(StepUntil([&] { return grid.CellAt(1, 0)->Text == "COUNT"; }, 2000)) << "dropped from the list";
+  ASSERT_TRUE(StepUntil([&] { return grid.CellAt(1, 0)->Text == "COUNT"; })) << "dropped from the list";
   EXPECT_TRUE(grid.Modified);
 
   // With the task window shown, a program's node dragged from the tree onto the step.
   Choose(29);
   HmiForm* tasks = Form("StatusMo");
-  ASSERT_TRUE(StepUntil([tasks] { return Opened(tasks); }, 3000)) << "the task window opens";
+  ASSERT_TRUE(StepUntil([tasks] { return Opened(tasks); })) << "the task window opens";
   tasks->move(MainForm()->geometry().right() + 10, 0);
   auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
   const QList<QTreeWidgetItem*> ticker = tree->findItems("TICKER", Qt::MatchFixedString | Qt::MatchRecursive);
@@ -130,7 +130,7 @@ TEST_F(GrafcetJourney, NamesDraggedFromTheVariableListAndTheTreeLandOnItsCells) 
   tree->scrollToItem(ticker[0]);
   Steps(2);
   Drag(tree->viewport(), tree->visualItemRect(ticker[0]).center(), view, CellCentre(view, 2, 0));
-  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->Text == "TICKER"; }, 2000)) << "dropped from the tree";
+  EXPECT_TRUE(StepUntil([&] { return grid.CellAt(2, 0)->Text == "TICKER"; })) << "dropped from the tree";
   Picture(MainForm(), "journey_grafcet_drops.png");
   grid.Modified = false;
 }
@@ -147,7 +147,7 @@ TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   ASSERT_TRUE(OpenFromTree("CYCLE"));
   Click(MainObject("Button5"));  // "Compiler"
-  EXPECT_TRUE(StepUntil([this] { return ExistsAnyCase("Cycle.Kpu"); }, 5000));
+  EXPECT_TRUE(StepUntil([this] { return ExistsAnyCase("Cycle.Kpu"); }));
   EXPECT_EQ(StatusText, "Compilation OK");
   EXPECT_EQ(Asked("Erreur"), 0) << (PromptLog().empty() ? "" : PromptLog().back().text.toStdString());
 }

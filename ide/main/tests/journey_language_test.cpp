@@ -42,13 +42,13 @@ class LanguageJourney : public KalbenchDriver {
   void OpenLadder(const QString& name, const std::string& form) {
     ASSERT_TRUE(OpenFromTree(name));
     HmiForm* ladder = Form(form);
-    ASSERT_TRUE(StepUntil([ladder] { return ladder->isVisible(); }, 5000)) << "the ladder opens";
+    ASSERT_TRUE(StepUntil([ladder] { return ladder->isVisible(); })) << "the ladder opens";
   }
   // "Langue" from the menu, another language than the current one checked, OK.
   void ChooseAnotherLanguage() {
     Choose(43);
     HmiForm* choice = Form("CHANGELANG");
-    ASSERT_TRUE(StepUntil([choice] { return Opened(choice); }, 3000)) << "the language choice opens";
+    ASSERT_TRUE(StepUntil([choice] { return Opened(choice); })) << "the language choice opens";
     Click(Widget(choice, "Switch" + std::to_string(Other())));
     Click(Widget(choice, "Button1"));
   }
@@ -82,7 +82,7 @@ TEST_F(LanguageJourney, OnlyAChangedDiagramAsksToBeSavedBeforeTheRestart) {
   Answer("", AnswerNo);
 
   ChooseAnotherLanguage();
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends to start again";
   EXPECT_EQ(Read("ForceLang.txt"), std::to_string(Other()) + "\r\n");
   // The questions name the diagram as its file is named.
   EXPECT_EQ(Asked("Pump"), 1) << "the changed diagram asks: " << AskedCaptions();
@@ -94,7 +94,7 @@ TEST_F(LanguageJourney, AGrafcetOnlyLookedAtAndPrintedDoesNotAsk) {
   ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"", "", "COUNT := 1;"}));
   StartKalbench();
   ASSERT_TRUE(OpenFromTree("CYCLE"));
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
   GrafcetView* view = CurrentGrafcet;
   TCadreGraf& grid = view->Grid();
   ASSERT_FALSE(grid.Modified);
@@ -108,14 +108,14 @@ TEST_F(LanguageJourney, AGrafcetOnlyLookedAtAndPrintedDoesNotAsk) {
   // The preview and its print.
   Click(MainObject("Button35"));
   HmiForm* preview = Form("APERCU");
-  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); })) << "the preview opens";
   Click(Widget(preview, "Button1"));
   EXPECT_FALSE(grid.Modified) << "printed";
   Click(view, CellCentre(view, 1, 0));
   Answer("", AnswerNo);
 
   ChooseAnotherLanguage();
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends to start again";
   EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
 }
 
@@ -124,7 +124,7 @@ TEST_F(LanguageJourney, ALadderOnlyLookedAtAndPrintedDoesNotAsk) {
   SaveLadder("Motor.Lad");
   StartKalbench();
   OpenLadder("MOTOR", "LAD1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();
   Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
@@ -134,17 +134,17 @@ TEST_F(LanguageJourney, ALadderOnlyLookedAtAndPrintedDoesNotAsk) {
 
   Click(MainObject("Button35"));
   HmiForm* preview = Form("APERCU");
-  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); })) << "the preview opens";
   PressInNextBox("", Qt::Key_Return);
   Click(Widget(preview, "Button1"));
-  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); }, 5000)) << "the print's box came";
+  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); })) << "the print's box came";
   Steps(3);
   EXPECT_FALSE(grid.Modified) << "printed";
   Click(view, view->ClientRect(grid.CellAt(1, 0)).center());
   Answer("", AnswerNo);
 
   ChooseAnotherLanguage();
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends to start again";
   EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
 }
 
@@ -161,7 +161,7 @@ TEST_F(LanguageJourney, TheRuntimeKeptAtTheRestartIsOfferedForStoppingAfterIt) {
   const pid_t own = kept = StartedRuntimePid();
   Answer("Stop CYCLOR", AnswerNo);
   ChooseAnotherLanguage();
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends to start again";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends to start again";
   EXPECT_EQ(Asked("Stop CYCLOR"), 1);
   EndKalbench();
   ASSERT_TRUE(WaitFor([&] { return Exists("restarted"); })) << "the program is started again";
@@ -176,7 +176,7 @@ TEST_F(LanguageJourney, TheRuntimeKeptAtTheRestartIsOfferedForStoppingAfterIt) {
   EXPECT_EQ(StartedRuntimePid(), own) << "the environment started again owns the run-time";
   Answer("Stop CYCLOR", AnswerYes);
   Key(Qt::Key_Q, Qt::AltModifier);
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "Alt+Q quits";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "Alt+Q quits";
   EXPECT_EQ(Asked("Stop CYCLOR"), 1) << "it offers to stop the run-time";
   EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "and stops it";
 }

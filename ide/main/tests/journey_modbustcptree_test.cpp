@@ -17,7 +17,7 @@ TEST_F(ModbusTcpJourney, TheSavedConfigurationsUnitJoinsTheTree) {
 
   HmiForm* window = Form("PopenModbus");
   Choose(46);  // "Paramètrage OpenModbus"
-  ASSERT_TRUE(StepUntil([window] { return Opened(window); }, 3000));
+  ASSERT_TRUE(StepUntil([window] { return Opened(window); }));
   Click(Widget(window, "Edit1"));
   Type("127.0.0.1");
   Click(Widget(window, "Button6"));  // "Enregistrer la configuration"
@@ -25,7 +25,7 @@ TEST_F(ModbusTcpJourney, TheSavedConfigurationsUnitJoinsTheTree) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(Read("PCOPENMODBUS.Pas").find("OuvreConnexion('127.0.0.1',502,DSocket);"), std::string::npos);
   EXPECT_FALSE(Exists("PCOPENMODBUS.KPU")) << "no request of a known type: not compiled";
-  EXPECT_TRUE(StepUntil(listed, 3000)) << "the tree lists the new source";
+  EXPECT_TRUE(StepUntil(listed)) << "the tree lists the new source";
 }
 
 }  // namespace

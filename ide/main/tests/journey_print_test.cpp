@@ -44,12 +44,12 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
   StartKalbench();
   ASSERT_TRUE(OpenFromTree("TICKER"));  // a program window stays open behind the grafcet
   ASSERT_TRUE(OpenFromTree("CYCLE"));
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
 
   // "Entête et Pied de Page": the title block moved to the top of the page and saved.
   Choose(26);
   HmiForm* layout = Form("CARTOUCHE");
-  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); }, 3000)) << "the title-block window opens";
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); })) << "the title-block window opens";
   auto* top = qobject_cast<QAbstractButton*>(Widget(layout, "Switch1"));
   ASSERT_TRUE(top);
   ASSERT_FALSE(top->isChecked()) << "the program's default puts the title block at the bottom";
@@ -60,14 +60,14 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
 
   // The preview, from the main tool bar: the title block stands at the top of its pages.
   Click(CurrentGrafcet, QPoint(40, 20));  // the grafcet's window in front again
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
   // A text preview (of the program behind) would wait for a person: it is closed after a while.
   QTimer::singleShot(3000, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   Click(MainObject("Button35"));
   HmiForm* preview = Form("APERCU");
-  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); })) << "the preview opens";
   const QImage first(QString::fromStdString(project + "/Prints/APGraf1.jpg"));
   ASSERT_FALSE(first.isNull());
   const std::vector<int> lines = FullWidthLines(first);
@@ -90,16 +90,16 @@ TEST_F(PrintJourney, ATitleBlockChangeDeclinedIsNotAskedAgainAtQuit) {
   StartKalbench();
   Choose(26);  // "Entête et Pied de Page"
   HmiForm* layout = Form("CARTOUCHE");
-  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); }, 3000)) << "the title-block window opens";
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); })) << "the title-block window opens";
   Click(Widget(layout, "Switch1"));  // "Haut"
   const QString question = QString::fromStdU16String(TranslateAlways(u"Données d'impression changées"));
   Answer(question, AnswerNo);
   Choose(11, layout);  // its "Quitter"
-  ASSERT_TRUE(StepUntil([layout] { return !layout->isVisible(); }, 3000)) << "the window closes";
+  ASSERT_TRUE(StepUntil([layout] { return !layout->isVisible(); })) << "the window closes";
   EXPECT_EQ(Asked(question), 1);
 
   Choose(15);  // "Quitter"
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends";
   EXPECT_EQ(Asked(question), 1) << "asked once";
   EXPECT_FALSE(Exists("Prints/Cartouche.Cfg")) << "nothing saved";
 }
@@ -111,10 +111,10 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
   ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"COUNT := 1;", "COUNT > 0", "COUNT := 2;"}));
   StartKalbench();
   ASSERT_TRUE(OpenFromTree("CYCLE"));
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
   Click(MainObject("Button35"));
   HmiForm* preview = Form("APERCU");
-  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); }, 5000)) << "the preview opens";
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); })) << "the preview opens";
   const QString goTo = QString::fromStdU16String(TranslateAlways(u"Aller à la page"));
   auto page = [preview] {
     long double shown = 0;
@@ -127,7 +127,7 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
 
   // Enter in the grafcet, the preview behind the main window.
   Click(CurrentGrafcet, QPoint(40, 20));
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
   Key(Qt::Key_Return);
   Steps(3);
   EXPECT_EQ(Asked(goTo), 0) << "an Enter in the grafcet";
@@ -140,7 +140,7 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
   Click(preview, QPoint(preview->width() / 2, preview->height() / 2));
   PressInNextBox("", Qt::Key_Return);
   Click(Widget(preview, "Button1"));
-  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); }, 5000)) << "the print's box came";
+  ASSERT_TRUE(StepUntil([this] { return !BoxButtons.isEmpty(); })) << "the print's box came";
   Steps(3);
   EXPECT_EQ(Asked(goTo), 0) << "the Enter that closed the print's box";
 
@@ -163,14 +163,14 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
   // "Quitter" closes it, and the environment ends at its Quit without printing again.
   Choose(29);  // "Etat Moteur Temps Réel"
   HmiForm* status = Form("StatusMo");
-  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); }, 3000)) << "a window of the main menu opens";
+  EXPECT_TRUE(StepUntil([status] { return status->isVisible(); })) << "a window of the main menu opens";
   Choose(11, preview);
-  EXPECT_TRUE(StepUntil([preview] { return !preview->isVisible(); }, 3000)) << "the preview's Quitter closes it";
+  EXPECT_TRUE(StepUntil([preview] { return !preview->isVisible(); })) << "the preview's Quitter closes it";
   const std::string pdf = platform::resolvePath(project + "/Prints/Cycle.pdf");
   const auto printed = std::filesystem::last_write_time(pdf);
   Answer("", AnswerNo);
   Choose(15);  // "Quitter"
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends";
   EXPECT_EQ(std::filesystem::last_write_time(pdf), printed) << "nothing printed on the way out";
 }
 

@@ -231,20 +231,20 @@ TEST_F(ProgramJourney, OnePressOfAKeyActsAndTheBubbleShowsAtEveryStop) {
 
   ClickGutter(editor, 5);
   ASSERT_TRUE(StopsAt(editor, 5));
-  ASSERT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at the first stop";
+  ASSERT_TRUE(StepUntil(BubbleShown)) << "the bubble shows at the first stop";
   Steps(3);  // the window manager has done its part
   EXPECT_TRUE(editor->hasFocus()) << "the editor keeps the keys";
   Picture(MainForm(), "journey_program_bubble.png");
 
   Key(Qt::Key_F7);
   ASSERT_TRUE(StopsAt(editor, 6)) << "one F7 stepped";
-  EXPECT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at the next stop";
+  EXPECT_TRUE(StepUntil(BubbleShown)) << "the bubble shows at the next stop";
   Steps(3);
   Key(Qt::Key_F9);
   // The breakpoint on line 5 holds the program again at its next scan.
-  ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); }, 3000)) << "one F9 ran on";
+  ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); })) << "one F9 ran on";
   ASSERT_TRUE(StopsAt(editor, 5));
-  EXPECT_TRUE(StepUntil(BubbleShown, 3000)) << "the bubble shows at every stop";
+  EXPECT_TRUE(StepUntil(BubbleShown)) << "the bubble shows at every stop";
   Steps(3);
   Key(Qt::Key_F8);
   ASSERT_TRUE(StopsAt(editor, 6)) << "one F8 stepped";
@@ -279,7 +279,7 @@ TEST_F(ProgramJourney, ALoadRefusedWhileABreakpointHoldsTheRunTimeIsShown) {
 
   ClearPromptLog();
   ASSERT_TRUE(KalbenchDriver::OpenFromTree("MOTOR"));
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }, 3000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
   Click(MainObject("Button38"));
   EXPECT_NE(refused().find("Scan Engine Busy"), std::string::npos) << "the ladder window: " << refused();
   EXPECT_FALSE(IsProgramLoaded("MOTOR"));
@@ -328,7 +328,7 @@ TEST_F(ProgramJourney, CutAndDeleteLeaveTheClipboardAsItWas) {
     ASSERT_TRUE(editor->hasSelectedText());
     const QString word = editor->selectedText();
     RightClick(editor->viewport(), LinePoint(editor, 3, 30));
-    ASSERT_TRUE(StepUntil([popup] { return popup->isVisible(); }, 2000)) << "the popup opens";
+    ASSERT_TRUE(StepUntil([popup] { return popup->isVisible(); })) << "the popup opens";
     QAction* item = nullptr;
     for (QAction* a : popup->actions())
       if (MenuItemId(a) == id) item = a;
@@ -358,9 +358,9 @@ TEST_F(ProgramJourney, AReservedWordTypedInFullClosesTheList) {
     Key(Qt::Key_Return);
     ++line;
     Type(start);
-    ASSERT_TRUE(StepUntil([list] { return list->isVisible(); }, 3000)) << "the list drops down";
+    ASSERT_TRUE(StepUntil([list] { return list->isVisible(); })) << "the list drops down";
     Type(rest);
-    EXPECT_TRUE(StepUntil([list] { return list->isHidden(); }, 3000)) << "the word is complete";
+    EXPECT_TRUE(StepUntil([list] { return list->isHidden(); })) << "the word is complete";
     Key(Qt::Key_Return);
     EXPECT_EQ(editor->Line(line - 1), QString(start) + rest) << "the word as typed";
     EXPECT_EQ(CaretLine(editor), line + 1) << "Enter broke the line";

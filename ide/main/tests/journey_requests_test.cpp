@@ -167,7 +167,7 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
 
   Click(Widget(window, "Button4"));
   HmiForm* variables = Form("VARLISTE");
-  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }));
   variables->move(window->frameGeometry().right() + 10, window->y());  // set beside it, as a person would
   auto* pages = dynamic_cast<PageControlWidget*>(FindFormComponent(variables, "Window1"));
   ASSERT_TRUE(pages);
@@ -193,10 +193,10 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   auto listed = [tree] { return !tree->findItems("PCMODBUS", Qt::MatchExactly | Qt::MatchRecursive).empty(); };
   ASSERT_FALSE(listed());
   Click(Widget(window, "Button6"));
-  EXPECT_TRUE(StepUntil(listed, 3000)) << "the tree lists the driver's source";
+  EXPECT_TRUE(StepUntil(listed)) << "the tree lists the driver's source";
   EXPECT_TRUE(window->isVisible());
   Click(Widget(window, "Button2"));
-  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
   Steps(3);
   EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 1) << "the driver is offered once the window has closed";
   EXPECT_NE(Read("Serlink.Cfg").find("\r\n" + Shown(u"Lecture Mot").toStdString() + "\r\n100\r\n2\r\nMOTS[1]\r\nMARCHE\r\n7\r\n"),
@@ -226,28 +226,28 @@ TEST_F(RequestJourney, ANewProjectsDriverGlobalsAreListedAndWatchedFromItsFirstS
 
   Click(Widget(window, "Button4"));
   HmiForm* variables = Form("VARLISTE");
-  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+  ASSERT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }));
   variables->move(window->frameGeometry().right() + 10, window->y());
   auto* bits = qobject_cast<QListWidget*>(Widget(variables, "ListBox1"));
   ASSERT_TRUE(bits);
   auto listed = [bits](const char* name) { return !bits->findItems(name, Qt::MatchFixedString).empty(); };
   ASSERT_FALSE(listed("COMMODBUSOK"));
   Click(Widget(window, "Button6"));
-  EXPECT_TRUE(StepUntil([&] { return listed("COMMODBUSOK") && listed("STATUSMODBUS[1]") && listed("MARCHE"); }, 3000))
+  EXPECT_TRUE(StepUntil([&] { return listed("COMMODBUSOK") && listed("STATUSMODBUS[1]") && listed("MARCHE"); }))
       << "the variable list follows the save";
   Picture(variables, "journey_driver_globals_listed.png");
   ASSERT_TRUE(Exists("PCMODBUS.KPU")) << "compiled";
 
   Click(Widget(window, "Button2"));
-  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
-  ASSERT_TRUE(StepUntil([] { return Asked(Shown(u"Chargement Moteur Temps Réel")) == 1; }, 3000));
-  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("PCMODBUS"); }, 10000)) << "the run-time runs the driver";
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
+  ASSERT_TRUE(StepUntil([] { return Asked(Shown(u"Chargement Moteur Temps Réel")) == 1; }));
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("PCMODBUS"); })) << "the run-time runs the driver";
   TQlGrid* watch = OpenWatchPage();
   ASSERT_TRUE(watch);
   TypeIntoCell(watch, 0, 1, "COUNT");
   TypeIntoCell(watch, 0, 2, "STATUSMODBUS[1]");
   auto cell = [watch](int col, int row) { return QString::fromStdU16String(watch->CellText(col, row)); };
-  EXPECT_TRUE(StepUntil([&] { return cell(1, 1) == "42" && !cell(1, 2).isEmpty(); }, 5000))
+  EXPECT_TRUE(StepUntil([&] { return cell(1, 1) == "42" && !cell(1, 2).isEmpty(); }))
       << "watched: " << cell(0, 1).toStdString() << " = " << cell(1, 1).toStdString() << ", "
       << cell(0, 2).toStdString() << " = " << cell(1, 2).toStdString();
   EXPECT_EQ(cell(0, 2), "STATUSMODBUS[1]");

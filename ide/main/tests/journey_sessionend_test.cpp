@@ -41,19 +41,19 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   const pid_t own = StartedRuntimePid();
   OpenFromTree("MOTOR");
   HmiForm* ladder = Form("LAD1");
-  ASSERT_TRUE(StepUntil([ladder] { return ladder->isVisible(); }, 5000)) << "the ladder opens";
+  ASSERT_TRUE(StepUntil([ladder] { return ladder->isVisible(); })) << "the ladder opens";
   ASSERT_TRUE(LadderGrids[0]);
   Click(LadderGrids[0]);
   Key(Qt::Key_Insert);  // a new row: the diagram is modified
   ASSERT_TRUE(LadderGrids[0]->Grid().Modified);
   OpenFromTree("TICKER");
   TColMemo* editor = ProgramWindowEditor(1);
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }, 5000)) << "the program opens";
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); })) << "the program opens";
   Click(editor->viewport(), QPoint(5, 5));
   Type("{ changed }");
   OpenFromTree("Variables");
   HmiForm* editvars = Form("EditVars");
-  ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible(); }, 5000)) << "the global variables open";
+  ASSERT_TRUE(StepUntil([editvars] { return editvars->isVisible(); })) << "the global variables open";
   auto* declarations = dynamic_cast<TColMemo*>(FindFormComponent(editvars, "Window3"));
   ASSERT_TRUE(declarations);
   Click(declarations->viewport(), QPoint(5, 5));
@@ -65,7 +65,7 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   HmiForm* choice = Form("CHOIXNOUVEAU");
   Run(Script().Until([choice] { return choice->isVisible(); }).Then(EndSession), [this] { Choose(10); });
   EXPECT_FALSE(choice->isVisible()) << "the question closed";
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000)) << "the environment ends";
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends";
 
   EXPECT_EQ(Read("Motor.Lad"), original) << "nothing written over the user's file";
   EXPECT_EQ(Read("Ticker.pas"), program);

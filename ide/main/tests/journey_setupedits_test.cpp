@@ -21,7 +21,7 @@ class SetupEdits : public KalbenchDriver {
   HmiForm* Open(int command, const std::string& name) {
     Choose(command);
     HmiForm* window = Form(name);
-    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); }, 5000)) << name;
+    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); })) << name;
     return window;
   }
   // A list item as the window shows it in the language of the locale.
@@ -30,7 +30,7 @@ class SetupEdits : public KalbenchDriver {
   HmiForm* VariableList(HmiForm* window) {
     Click(Widget(window, "Button4"));
     HmiForm* variables = Form("VARLISTE");
-    EXPECT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }, 3000));
+    EXPECT_TRUE(variables && StepUntil([variables] { return variables->isVisible(); }));
     if (variables) variables->move(window->frameGeometry().right() + 10, window->y());
     return variables;
   }
@@ -131,7 +131,7 @@ TEST_F(SetupEdits, RowsWhoseSaveWasRefusedStayUnsaved) {
   EXPECT_TRUE(window->isWindowModified()) << "the title marks the unsaved row";
   Click(Widget(window, "Button2"));
   ASSERT_EQ(Asked(Shown(u"Sauvegarder")), 1);
-  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
   EXPECT_FALSE(Exists("Serlink.Cfg"));
 
   window = Open(35, "SERLINK");
@@ -177,7 +177,7 @@ TEST_F(SetupEdits, TheModbusTcpSetupTakesVariablesFromTheVariableList) {
   EXPECT_TRUE(Exists("PCOPENMODBUS.KPU")) << "compiled";
   EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 0) << "not while the window is open";
   Click(Widget(window, "Button2"));
-  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }, 3000));
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
   Steps(3);
   EXPECT_EQ(Asked(Shown(u"Chargement Moteur Temps Réel")), 1) << "the driver is offered once the window has closed";
 }

@@ -33,14 +33,14 @@ TEST_F(TasksJourney, ProgramsDraggedFromTheListAndTheTreeAreLoaded) {
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   Choose(29);
   HmiForm* status = Form("StatusMo");
-  ASSERT_TRUE(StepUntil([status] { return status->isVisible(); }, 3000));
+  ASSERT_TRUE(StepUntil([status] { return status->isVisible(); }));
   ASSERT_TRUE(status->windowHandle());
   EXPECT_EQ(status->windowHandle()->transientParent(), MainForm()->windowHandle())
       << "the task window stays above the main window";
 
   // Compiled after the window opened: the list shows it without reopening.
   ASSERT_NO_FATAL_FAILURE(Compile("Bump"));
-  ASSERT_TRUE(StepUntil([this] { return Offered("BUMP") != nullptr; }, 3000)) << "the list follows compilations";
+  ASSERT_TRUE(StepUntil([this] { return Offered("BUMP") != nullptr; })) << "the list follows compilations";
 
   // A click on the item first, then the drag: the drag still starts.
   QListWidget* list = Programs();
@@ -48,18 +48,18 @@ TEST_F(TasksJourney, ProgramsDraggedFromTheListAndTheTreeAreLoaded) {
   Click(list->viewport(), at);
   Steps(3);
   Drag(list->viewport(), at, TaskGrid(), TaskGrid()->rect().center());
-  EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("BUMP"); }, 5000)) << "dropped from the list";
+  EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("BUMP"); })) << "dropped from the list";
 
   // From the project tree, with the task window open beside it.
   ASSERT_NO_FATAL_FAILURE(Compile("Other"));
   auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
   ASSERT_TRUE(tree);
   ProjectTreeChanged = true;  // the tree lists the new source
-  ASSERT_TRUE(StepUntil([tree] { return !tree->findItems("OTHER", Qt::MatchExactly | Qt::MatchRecursive).empty(); }, 3000));
+  ASSERT_TRUE(StepUntil([tree] { return !tree->findItems("OTHER", Qt::MatchExactly | Qt::MatchRecursive).empty(); }));
   QTreeWidgetItem* node = tree->findItems("OTHER", Qt::MatchExactly | Qt::MatchRecursive)[0];
   tree->scrollToItem(node);
   Drag(tree->viewport(), tree->visualItemRect(node).center(), TaskGrid(), TaskGrid()->rect().center());
-  EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("OTHER"); }, 5000)) << "dropped from the tree";
+  EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("OTHER"); })) << "dropped from the tree";
   EXPECT_TRUE(status->isVisible());
   Picture(status, "journey_tasks.png");
 }

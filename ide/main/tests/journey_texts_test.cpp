@@ -53,7 +53,7 @@ TEST_F(TextsJourney, CrossReferencesKeepTheUnderscoresOfTheNames) {
   Click(Widget(xref, "Button2"));  // "Générer"
   auto* list = qobject_cast<QTreeWidget*>(Widget(xref, "Window3"));
   ASSERT_TRUE(list);
-  ASSERT_TRUE(StepUntil([list] { return !list->findItems("BT_100", Qt::MatchExactly).isEmpty(); }, 5000));
+  ASSERT_TRUE(StepUntil([list] { return !list->findItems("BT_100", Qt::MatchExactly).isEmpty(); }));
   Picture(list, "xref-names.png");
   QTreeWidgetItem* underscored = list->findItems("BT_100", Qt::MatchExactly).front();
   QTreeWidgetItem* plain = list->findItems("COUNT", Qt::MatchExactly).value(0);

@@ -78,7 +78,7 @@ class ToolBarJourney : public KalbenchDriver {
 TEST_F(ToolBarJourney, EveryBitmapButtonShowsItsPicture) {
   StartKalbench();
   New("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   Picture(MainObject("Window1"), "toolbar-ladder.png");
   const auto buttons = BitmapButtons();
   ASSERT_GE(buttons.size(), 60u) << "the main window's bands and the other windows' buttons";
@@ -92,9 +92,9 @@ TEST_F(ToolBarJourney, EveryBitmapButtonShowsItsPicture) {
 TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   StartKalbench();
   New("Switch3");  // a program window: the text band shows from now on
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowActive; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowActive; }));
   New("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   EXPECT_TRUE(MainObject("Window6")->isVisible()) << "the text band, a program window being open";
   ExpectReachable("Window3");
   ExpectReachable("Window4");
@@ -109,7 +109,7 @@ TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   EXPECT_EQ(CurrentLadder->CursorIndex(), 4) << "the normally open contact";
 
   New("Switch2");
-  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
   EXPECT_FALSE(MainObject("Window4")->isVisible());
   ExpectReachable("Window5");
   ExpectReachable("Window6");
@@ -147,9 +147,9 @@ TEST_F(ToolBarJourney, EditorWindowsShowTheProgramsIcon) {
   const QIcon program = MainForm()->windowIcon();
   ASSERT_FALSE(program.isNull());
   New("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   ASSERT_TRUE(OpenFromTree("Variables"));
-  ASSERT_TRUE(StepUntil([this] { return Form("EditVars")->isVisible(); }, 5000));
+  ASSERT_TRUE(StepUntil([this] { return Form("EditVars")->isVisible(); }));
   for (HmiForm* form : {FormOf(CurrentLadder), Form("EditVars")}) {
     SCOPED_TRACE(form->Name());
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());

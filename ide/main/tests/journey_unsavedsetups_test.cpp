@@ -13,7 +13,7 @@ class UnsavedSetups : public KalbenchDriver {
   HmiForm* Open(int command, const std::string& name) {
     Choose(command);
     HmiForm* window = Form(name);
-    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); }, 5000)) << name;
+    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); })) << name;
     return window;
   }
   // The Modbus TCP set-up saved once with this address, then given another one, unsaved.
@@ -100,7 +100,7 @@ TEST_F(UnsavedSetups, QuitAsksForTheTcpSetupsUnsavedChanges) {
   TypeOver(Widget(window, "Edit1"), "10.0.0.9");
   ClearPromptLog();
   Choose(15);
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   EXPECT_EQ(Asked(Shown(u"Modifications")), 1) << "asked once";
   EXPECT_EQ(SavedAddress(), "10.0.0.9");
 }
@@ -111,7 +111,7 @@ TEST_F(UnsavedSetups, NoAtQuitDropsTheTcpSetupsChanges) {
   AnswerSaveQuestion(AnswerNo);
   ClearPromptLog();
   Choose(15);
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   EXPECT_EQ(Asked(Shown(u"Modifications")), 1);
   EXPECT_EQ(SavedAddress(), "127.0.0.1");
 }
@@ -132,7 +132,7 @@ TEST_F(UnsavedSetups, TheModbusSetupAsksAtItsCloseBoxAndAtQuit) {
   window = Open(35, "SERLINK");
   Type(grid, 7, 3, "vanne");
   Choose(15);
-  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   EXPECT_EQ(Asked(Shown(u"Sauvegarder")), 2);
   EXPECT_NE(Read("Serlink.Cfg").find("\r\nvanne\r\n"), std::string::npos);
 }

@@ -43,14 +43,14 @@ TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
   WindowManagerActivatesShownWindows();
   StartKalbench();
   NewFromMenu("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000)) << "a ladder window is active";
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* ladder = CurrentLadder;
   Click(ladder, ladder->ClientRect(ladder->Grid().CellAt(1, 0)).center());
   ASSERT_TRUE(ladder->hasFocus());
 
   NewFromMenu("Switch3");
   HmiForm* program = ProgramWindowForm(1);
-  ASSERT_TRUE(StepUntil([program] { return program->isVisible(); }, 5000)) << "a program window opens";
+  ASSERT_TRUE(StepUntil([program] { return program->isVisible(); })) << "a program window opens";
   Steps(5);  // the window manager has done its part
   EXPECT_EQ(ActiveChild(), program) << "the new program is the active window";
   EXPECT_TRUE(ProgramWindowActive);
@@ -61,7 +61,7 @@ TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
   Picture(MainForm(), "journey_windows_new_program.png");
 
   Click(MainObject("Button38"));  // "Compiler et Charger"
-  EXPECT_TRUE(StepUntil([this] { return Exists("Noname.Pas"); }, 5000)) << "the program is saved under its name";
+  EXPECT_TRUE(StepUntil([this] { return Exists("Noname.Pas"); })) << "the program is saved under its name";
   EXPECT_FALSE(Exists(".Pas")) << "no file without a name";
 }
 
@@ -70,7 +70,7 @@ TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
   StartKalbench();
   NewFromMenu("Switch3");
   NewFromMenu("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
   QList<QMdiSubWindow*> windows;  // from the bottom of the stack to the front
   std::vector<QSize> sizes;
   for (QMdiSubWindow* w : Area()->subWindowList(QMdiArea::StackingOrder)) {
@@ -99,7 +99,7 @@ TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
 TEST_F(WindowsJourney, ALadderToolEndsWithTheElementItPlaced) {
   StartKalbench();
   NewFromMenu("Switch1");
-  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }, 5000));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();
   Click(MainObject("Button14"));  // "Contact à Fermeture"

@@ -116,7 +116,7 @@ class KalbenchDriver : public DriverTest {
       for (QAction* item : menu->actions()) {
         if (item->isSeparator() || MenuItemId(item) != id) continue;
         Click(bar, bar->actionGeometry(title).center());
-        ASSERT_TRUE(StepUntil([menu] { return menu->isVisible(); }, 2000)) << "the menu opens";
+        ASSERT_TRUE(StepUntil([menu] { return menu->isVisible(); })) << "the menu opens";
         Click(menu, menu->actionGeometry(item).center());
         Steps(6);  // a menu command reaches form code a few passes later
         return;
@@ -133,7 +133,7 @@ class KalbenchDriver : public DriverTest {
     EXPECT_TRUE(tree);
     if (!tree) return false;
     const auto flags = Qt::MatchFixedString | Qt::MatchRecursive;
-    StepUntil([&] { return !tree->findItems(text, flags).empty(); }, 3000);
+    StepUntil([&] { return !tree->findItems(text, flags).empty(); });
     const QList<QTreeWidgetItem*> found = tree->findItems(text, flags);
     EXPECT_EQ(found.size(), 1) << text.toStdString();
     if (found.size() != 1) return false;
@@ -151,7 +151,7 @@ class KalbenchDriver : public DriverTest {
   TQlGrid* OpenWatchPage() {
     Choose(28);  // "Visu dynamique des Variables"
     HmiForm* watch = Form("VisuDyn");
-    EXPECT_TRUE(StepUntil([watch] { return watch->isVisible(); }, 3000));
+    EXPECT_TRUE(StepUntil([watch] { return watch->isVisible(); }));
     return dynamic_cast<TQlGrid*>(FindFormComponent(watch, "Window3"));
   }
   // Text typed into a cell of the grid, ended with Enter.

@@ -24,7 +24,7 @@ protected:
     form->OpeningFlag = true;  // each showing opens it, as a modal showing does
     ShowFormByName(name);
     Activate(form);
-    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }));
   }
   QWidget* Widget(const char* name) { return Widget(form, name); }
   QLineEdit* Edit(const char* name) { return qobject_cast<QLineEdit*>(Widget(name)); }

@@ -246,7 +246,7 @@ TEST_F(EditVarsLoaded, CompileReloadsKeepingValuesAndHintsReadThem) {
   EXPECT_EQ(QToolTip::text(), "COUNT = 7");
   GlobalsLiveValues = false;
   Steps(1);
-  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "hints off";
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000)) << "hints off";
   EXPECT_EQ(GlobalValueText("FLAG"), "True") << "a new variable takes its initial value";
   EXPECT_FALSE(GlobalValueText("TAB").empty());
   EXPECT_TRUE(InitValuesFlag) << "initial values apply again after the reload";

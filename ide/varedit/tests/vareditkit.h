@@ -57,7 +57,7 @@ protected:
     form = shown;
     ShowFormByName(name);
     Activate(form);
-    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }));
   }
   TColMemo* Editor() { return dynamic_cast<TColMemo*>(FindFormComponent(GlobalsEditorForm(), "Window3")); }
   // Opens the editor on the project's file and gives it the focus with a click.

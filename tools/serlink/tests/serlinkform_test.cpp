@@ -190,7 +190,7 @@ TEST_F(SerlinkProgram, TheCloseBoxAsksAboutACellStillBeingTyped) {
   ClearPromptLog();
   QueuePromptAnswer({AnswerYes});
   CloseBox(form);
-  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   ASSERT_FALSE(PromptLog().empty());
   EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Sauvegarde de la configuration ?"));
   EXPECT_NE(File("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);

@@ -198,7 +198,7 @@ TEST_F(TeskerProgram, TheCloseBoxAsksAsQuitterDoes) {
 
   QueuePromptAnswer({AnswerYes});
   CloseBox(form);
-  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   EXPECT_EQ(PromptLog().size(), 2u);
   EXPECT_FALSE(fs::exists(Path("Tesker.Cfg")));
 }

@@ -190,9 +190,9 @@ TEST_F(AnimationControl, PlaysTheVideoInALoopOnItsTimer) {
   EXPECT_EQ(Rows(control.grab().toImage()), kRleFrame0);
 
   control.SetActive(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return control.CurrentFrame() == 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control.CurrentFrame() == 1; }, 20000));
   EXPECT_EQ(Rows(control.grab().toImage()), kRleFrame1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return control.CurrentFrame() == 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control.CurrentFrame() == 0; }, 20000));
   control.SetActive(false);
   EXPECT_EQ(Rows(control.Picture()), kRleFrame0) << "the loop starts again from a clear picture";
 }

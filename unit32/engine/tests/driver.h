@@ -203,7 +203,7 @@ class DriverTest : public EngineTest {
     ASSERT_GE(index, 0) << text.toStdString();
     Click(box, QPoint(box->width() - 6, box->height() / 2));
     QAbstractItemView* view = box->view();
-    ASSERT_TRUE(StepUntil([view] { return view->isVisible(); }, 2000)) << box->objectName().toStdString() << "'s list opens";
+    ASSERT_TRUE(StepUntil([view] { return view->isVisible(); })) << box->objectName().toStdString() << "'s list opens";
     const QRect at = view->visualRect(box->model()->index(index, 0));
     if (view->viewport()->rect().contains(at.center())) {
       Click(view->viewport(), at.center());

@@ -146,7 +146,7 @@ TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
   TypeUnfinished(Grid(), 7, 1, "12");
   ClearPromptLog();
   CloseBox(form);
-  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }, 3000));
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; }));
   ASSERT_FALSE(PromptLog().empty());
   EXPECT_EQ(PromptLog()[0].caption, QStringLiteral(u"Sauvegarde grille de Paramétrage"));
   SlaveTable saved;
