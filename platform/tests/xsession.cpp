@@ -159,6 +159,14 @@ std::vector<XSession::Client> XSession::Clients() {
   return clients;
 }
 
+unsigned long XSession::Active() {
+  if (!display_) return 0;
+  Display* d = Dpy(display_);
+  Drain();
+  const std::vector<unsigned long> active = Property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
 int XSession::Showings(unsigned long window) {
   if (!display_) return 0;
   if (!showings_.count(window)) {

@@ -39,6 +39,8 @@ public:
     bool iconic = false;  // minimised
   };
   std::vector<Client> Clients();
+  // The window the window manager has made active, which takes the keyboard (0 when none is).
+  unsigned long Active();
   // How often the window was shown (mapped) since the first call for it.
   int Showings(unsigned long window);
 

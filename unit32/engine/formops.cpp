@@ -209,6 +209,9 @@ void ShowFormByName(const std::string& name) {
     MoveToMonitor(form, monitor);
     ShowOnScreen(form);
     FocusMdiChild(form);
+    // An opened window takes the keyboard: window managers that leave tool windows unfocused when they
+    // map would send the next keys to the window it was opened from.
+    if (form->isWindow()) form->activateWindow();
     FirstPassFlag = caller && caller->OpeningFlag;
   }
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();

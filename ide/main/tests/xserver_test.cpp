@@ -305,6 +305,30 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
   EXPECT_TRUE(WaitFor([&] { return GetVarLong("COUNT") > count; }, 60s)) << "the run-time runs on, let go";
 }
 
+// A window opened from the tool bar takes the keyboard, though the window manager leaves tool windows
+// unfocused when they show: Enter typed next acts in the print preview, not in the ladder behind it.
+TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
+  StartKalbench();
+  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.Key("ctrl+n"));
+  const std::optional<Client> kind = Shown("kalbench", "New Program");
+  ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+
+  const Glyph preview = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBPREVW.xpm");
+  ASSERT_GT(preview.width, 0);
+  const Point button = OnScreen([&](const Picture& p) { return FindGlyph(p, preview); });
+  ASSERT_TRUE(button.Found()) << "the preview button is enabled over the new ladder";
+  ASSERT_TRUE(x.Click(button.x, button.y));
+  const std::optional<Client> pages = Shown("kalbench", "Preview");
+  ASSERT_TRUE(pages) << "the preview shows";
+  EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "and is the active window";
+  ASSERT_TRUE(x.Key("Return"));
+  EXPECT_TRUE(Shown("kalbench", "Go to page")) << "Enter acts in the preview";
+}
+
 // Started where its lock folder is not private, Kalbench says why in a box before it ends.
 TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
   const std::string shared = project + "/shared";
