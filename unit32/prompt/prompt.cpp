@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <deque>
 #include <iostream>
@@ -95,6 +96,20 @@ class FolderDialog : public QFileDialog {
 
 QWidget* Owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
 
+// The window a box is shown over gets the keyboard back when the box closes, while it is still shown:
+// window managers that never focus tool windows on their own would hand it to the main window.
+class Owned {
+ public:
+  Owned() : owner_(Owner()) {}
+  ~Owned() {
+    if (owner_ && owner_->isVisible()) owner_->activateWindow();
+  }
+  QWidget* Window() const { return owner_; }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 // Once the session ends nobody answers: a message box takes No where it has it (nothing is written over
 // the user's files, nothing holds the quit back), else its escape answer; every dialog is cancelled.
 PromptAnswer SessionEndAnswer(const PromptRequest& request) {
@@ -127,7 +142,8 @@ std::optional<PromptAnswer> Answer(const PromptRequest& request) {
 }
 
 int ShowMessageBox(const PromptRequest& r) {
-  QMessageBox box(Owner());
+  Owned owner;
+  QMessageBox box(owner.Window());
   box.setWindowTitle(r.caption);
   box.setText(r.text);
   switch (r.flags & 0xF0) {
@@ -160,9 +176,10 @@ bool PromptFile(PromptKind kind, const QString& title, const QString& filter, QS
   PromptRequest r{kind, title, {}, 0, path, filter, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
+    Owned owner;
     QString chosen = kind == PromptKind::OpenFile
-                         ? QFileDialog::getOpenFileName(Owner(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog)
-                         : QFileDialog::getSaveFileName(Owner(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog);
+                         ? QFileDialog::getOpenFileName(owner.Window(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog)
+                         : QFileDialog::getSaveFileName(owner.Window(), title, path, filter, nullptr, QFileDialog::DontUseNativeDialog);
     a = PromptAnswer{chosen.isEmpty() ? AnswerCancel : AnswerOk, chosen, 0};
   }
   if (a->button != AnswerOk) return false;
@@ -174,7 +191,8 @@ bool PromptText(PromptKind kind, const QString& caption, const QString& label, Q
   PromptRequest r{kind, caption, label, 0, value, {}, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
-    QInputDialog box(Owner());
+    Owned owner;
+    QInputDialog box(owner.Window());
     box.setWindowTitle(caption);
     box.setLabelText(label);
     box.setTextEchoMode(kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal);
@@ -238,7 +256,8 @@ bool PromptFolder(const QString& caption, QString& folder, bool mayBeNew) {
   PromptRequest r{PromptKind::Folder, caption, {}, 0, folder, {}, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
-    FolderDialog chooser(Owner(), caption, folder, mayBeNew);
+    Owned owner;
+    FolderDialog chooser(owner.Window(), caption, folder, mayBeNew);
     const QString chosen = chooser.exec() == QDialog::Accepted ? chooser.selectedFiles().value(0) : QString();
     a = PromptAnswer{chosen.isEmpty() ? AnswerCancel : AnswerOk, chosen, 0};
   }
@@ -251,7 +270,8 @@ bool PromptColour(uint32_t& colour) {
   PromptRequest r{PromptKind::Colour, {}, {}, 0, {}, {}, colour};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
-    QColor chosen = QColorDialog::getColor(ToQColor(colour), Owner(), QString(), QColorDialog::DontUseNativeDialog);
+    Owned owner;
+    QColor chosen = QColorDialog::getColor(ToQColor(colour), owner.Window(), QString(), QColorDialog::DontUseNativeDialog);
     a = PromptAnswer{chosen.isValid() ? AnswerOk : AnswerCancel, {}, FromQColor(chosen)};
   }
   if (a->button != AnswerOk) return false;

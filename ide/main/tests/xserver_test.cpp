@@ -326,7 +326,17 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(pages) << "the preview shows";
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "and is the active window";
   ASSERT_TRUE(x.Key("Return"));
-  EXPECT_TRUE(Shown("kalbench", "Go to page")) << "Enter acts in the preview";
+  const std::optional<Client> goTo = Shown("kalbench", "Go to page");
+  ASSERT_TRUE(goTo) << "Enter acts in the preview";
+  ASSERT_TRUE(x.Key("Escape"));
+
+  // The box that says where the print went gives the keys back to the preview when Enter closes it.
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
+  ASSERT_TRUE(x.Key("ctrl+i"));
+  const std::optional<Client> printed = Shown("kalbench", "Printing");
+  ASSERT_TRUE(printed) << "Ctrl+I prints";
+  ASSERT_TRUE(x.Key("Return"));
+  EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
 }
 
 // Started where its lock folder is not private, Kalbench says why in a box before it ends.
