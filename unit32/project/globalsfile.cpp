@@ -239,13 +239,16 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
     }
     if (!found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), decl);
     text = JoinLines(lines);
-    if (!WriteWholeFile(path, text)) {
-      error = "Error OpenFile " + path;
-      return GlobalDeclareResult::Failed;
-    }
+  } else {
+    // A new project has no globals yet: its unit starts with the driver's declaration.
+    text = JoinLines({"UNIT", "Interface", "VAR", decl, "BEGIN", "END."});
+  }
+  if (!WriteWholeFile(path, text)) {
+    error = "Error OpenFile " + path;
+    return GlobalDeclareResult::Failed;
   }
   if (!CompileGlobals(error)) {
-    if (existed) Restore(path, true, original, text);
+    Restore(path, existed, original, text);
     return GlobalDeclareResult::Failed;
   }
   GlobalsRewritten = true;

@@ -41,10 +41,11 @@ TEST_F(GlobalArray, AFailedCompilationPutsTheFileBack) {
   ASSERT_EQ(host.informations.size(), 1u);
   EXPECT_EQ(host.informations[0].substr(0, host.informations[0].find('|')), "Erreur Compilation Vars globales");
   EXPECT_EQ(ReadBytes(folder / "MVarGlob.pas"), before);
-  // Without a globals source there is nothing to edit or restore.
+  // A new project without globals: the step array starts the unit.
   fs::remove(folder / "MVarGlob.pas");
-  EXPECT_FALSE(EnsureGlobalArray("Graf3", 4, "BOOLEAN", host));
-  EXPECT_FALSE(fs::exists(folder / "MVarGlob.pas"));
+  EXPECT_TRUE(EnsureGlobalArray("Graf3", 4, "BOOLEAN", host));
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.pas"), "UNIT\r\nInterface\r\nVAR\r\nGRAF3 : Array[0..4] Of BOOLEAN;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_EQ(host.informations.size(), 1u) << "no further error";
 }
 
 TEST_F(GlobalArray, GenerationReloadsTheGlobalsOnlyWhenTheyChange) {

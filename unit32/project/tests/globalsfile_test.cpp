@@ -253,6 +253,19 @@ TEST_F(GlobalsFile, DeclareGlobalVariableDeclaresOnceAndReplacesChangedLines) {
   EXPECT_EQ(ReadBytes(Source()), source);
 }
 
+// A driver saved in a new project, which has no globals yet, starts the unit with its declarations;
+// a refused first declaration leaves no unit behind.
+TEST_F(GlobalsFile, DeclareGlobalVariableStartsTheUnitOfANewProject) {
+  EXPECT_EQ(DeclareGlobalVariable("Bad", 1, "Nothing", error), GlobalDeclareResult::Failed);
+  EXPECT_FALSE(fs::exists(Source()));
+  EXPECT_EQ(DeclareGlobalVariable("ComModbusOk", 1, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_EQ(DeclareGlobalVariable("StatusModBus", 255, "Boolean", error), GlobalDeclareResult::Declared) << error;
+  EXPECT_EQ(ReadBytes(Source()),
+            "UNIT\r\nInterface\r\nVAR\r\nCOMMODBUSOK : Boolean;\r\nSTATUSMODBUS : ARRAY[0..255] OF Boolean;\r\n"
+            "BEGIN\r\nEND.\r\n");
+  EXPECT_TRUE(fs::exists(folder / "MVarglob.KPU"));
+}
+
 // The variable dialogs of one program and the drivers' declarations of another write the globals of
 // one project at once, 40 declarations each: every one reported done is in the source and in the unit.
 TEST_F(GlobalsFile, TwoProcessesWritingAtOnceLoseNoDeclaration) {
