@@ -165,8 +165,8 @@ void ServeCommand(int32_t code) {
   }
 }
 
-// Said once, in the log and the status window: without real-time priority the 1 ms tick is late or missed whenever the
-// machine is busy. The README tells how to grant it.
+// Said once, in the log and the status window: without real-time priority the 1 ms tick is late or
+// missed whenever the machine is busy. The README tells how to grant it.
 void TellWhenWithoutRealTime() {
   static bool told = false;
   if (told || !TimerRealTimeRefused()) return;

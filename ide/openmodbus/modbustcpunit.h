@@ -43,8 +43,9 @@ std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& con
 // The whole generation in the project folder: the settings checked, the three globals declared (or
 // mended) in MVarglob.pas, the rows checked against the compiled globals, <name>.Pas written (the project
 // tree asked to refresh) and, when a row has a known type, compiled into its unit file. Refused: the
-// configuration was refused and no source written (nothing at all for refused settings). Failed: a caption and a message (UTF-8) say what failed, or name the rows
-// left out for a protocol limit after the others were written and compiled.
+// configuration was refused and no source written (nothing at all for refused settings). Failed: a
+// caption and a message (UTF-8) say what failed, or name the rows left out for a protocol limit after
+// the others were written and compiled.
 enum class ModbusTcpOutcome { Generated, Refused, Failed };
 ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                        const std::array<std::string, 10>& typeNames, std::string& caption,

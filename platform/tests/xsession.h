@@ -70,14 +70,14 @@ private:
   std::map<unsigned long, int> showings_;
 };
 
-// A test on a desktop of its own: skipped, saying why, where none can start here; else the session runs
-// for the test and the programs it starts show there.
+// A test on a desktop of its own: the session runs for the test and the programs it starts show there.
+// Where it cannot start (the bootstrap installs what it needs) the test fails, saying why.
 class XDesktopTest : public testing::Test {
 protected:
   void SetUp() override {
     if (const std::string missing = XSession::Missing(); !missing.empty())
-      GTEST_SKIP() << "No X server with a window manager on this machine: " << missing
-                   << " not installed (./bootstrap.sh installs them).";
+      FAIL() << "No X server with a window manager on this machine: " << missing
+             << " not installed (./bootstrap.sh installs them).";
     ASSERT_TRUE(x.Start()) << "the X server and its window manager start";
     unsetenv("QT_QPA_PLATFORM");
   }

@@ -21,7 +21,7 @@ class CyclorOnAnXServer : public XDesktopTest {
 protected:
   void SetUp() override {
     XDesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.path().toStdString());
   }

@@ -90,12 +90,8 @@ bool InsertLinesLocked(const std::vector<std::string>& declarations, std::string
     lines.assign(old.begin(), old.begin() + std::ptrdiff_t(head));
     lines.insert(lines.end(), declarations.begin(), declarations.end());
     lines.insert(lines.end(), old.begin() + std::ptrdiff_t(head), old.end());
-  } else {
-    lines = {"UNIT", "Interface", "VAR"};
-    lines.insert(lines.end(), declarations.begin(), declarations.end());
-    lines.insert(lines.end(), {"BEGIN", "END."});
   }
-  const std::string text = JoinLines(lines);
+  const std::string text = existed ? JoinLines(lines) : GlobalsText(declarations);
   if (!WriteWholeFile(path, text)) {
     error = "Error OpenFile " + path;
     return false;
@@ -241,7 +237,7 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
     text = JoinLines(lines);
   } else {
     // A new project has no globals yet: its unit starts with the driver's declaration.
-    text = JoinLines({"UNIT", "Interface", "VAR", decl, "BEGIN", "END."});
+    text = GlobalsText({decl});
   }
   if (!WriteWholeFile(path, text)) {
     error = "Error OpenFile " + path;

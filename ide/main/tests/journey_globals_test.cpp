@@ -155,12 +155,7 @@ TEST_F(GlobalsJourney, ARungOfNewVariablesRunsAndFollowsTheWatchPage) {
   EXPECT_TRUE(Form("EditVars")->isVisible()) << "the editor stays in view";
 
   // A new ladder from the menu "Nouveau": the kind chosen in its dialog.
-  HmiForm* kind = Form("ChoixNouveau");
-  Run(Script()
-          .Until([kind] { return Opened(kind); })
-          .Click(Widget(kind, "Switch1"))
-          .Click(Widget(kind, "Button1")),
-      [this] { Choose(10); });
+  New("Switch1");
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();
@@ -217,9 +212,7 @@ class LampJourney : public GlobalsJourney {
 
 TEST_F(LampJourney, CancellingTheCreationOfATypedNameKeepsTheCellsOperand) {
   StartKalbench();
-  HmiForm* kind = Form("ChoixNouveau");
-  Run(Script().Until([kind] { return Opened(kind); }).Click(Widget(kind, "Switch1")).Click(Widget(kind, "Button1")),
-      [this] { Choose(10); });
+  New("Switch1");
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();

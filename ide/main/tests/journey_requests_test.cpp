@@ -82,15 +82,15 @@ class RequestJourney : public KalbenchDriver {
     s.Then([target] { ReleaseStep(target->first, target->second)(); });
     s.Until([grid] { return !grid()->DroppedControl; });
   }
-  // Serlink's window awaited, then its first row filled: a read of two words at 100 of slave 7 into
-  // MOTS[2].
-  static Script SerlinkFirstRow(HmiForm* window, const Grid& grid) {
+  // Serlink's window awaited, then its first row filled: a read of two words at 100 of slave 7 into the
+  // variable typed (none: its cell left for a drop).
+  static Script SerlinkFirstRow(HmiForm* window, const Grid& grid, const char* variable = "MOTS[2]") {
     Script s;
     s.Until([window, grid] { return window->isVisible() && grid(); });
     PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
     TypeCell(s, grid, 2, 1, "100");
     TypeCell(s, grid, 3, 1, "2");
-    TypeCell(s, grid, 4, 1, "MOTS[2]");
+    if (variable) TypeCell(s, grid, 4, 1, variable);
     PickCell(s, grid, 6, 1, "7");
     return s;
   }
@@ -156,13 +156,7 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
   HmiForm* window = Form("SERLINK");
   ASSERT_TRUE(window);
   const Grid grid = GridOf("SERLINK", "Window1");
-  Script s;
-  s.Until([window, grid] { return window->isVisible() && grid(); });
-  PickCell(s, grid, 1, 1, Shown(u"Lecture Mot"));
-  TypeCell(s, grid, 2, 1, "100");
-  TypeCell(s, grid, 3, 1, "2");
-  PickCell(s, grid, 6, 1, "7");
-  PlayAround(s, [this] { Choose(35); });
+  PlayAround(SerlinkFirstRow(window, grid, nullptr), [this] { Choose(35); });
   ASSERT_TRUE(window->isVisible()) << "the set-up window waits beside the others";
 
   Click(Widget(window, "Button4"));

@@ -15,14 +15,6 @@ namespace {
 
 class ToolBarJourney : public KalbenchDriver {
  protected:
-  // "Nouveau" and the kind chosen in its dialog: Switch1 ladder, Switch2 grafcet, Switch3 program.
-  void New(const char* kind) {
-    HmiForm* choice = Form("ChoixNouveau");
-    Run(Script().Until([choice] { return Opened(choice); }).Click(Widget(choice, kind)).Click(Widget(choice, "Button1")),
-        [this] { Click(MainObject("Button2")); });
-    Steps(3);
-  }
-
   // The button's picture as a person sees it on the button: every drawn pixel of its glyph in its colour
   // (a disabled button: every dark pixel in the grey of its relief), at one place of the button.
   static bool ShowsPicture(QWidget* host, const BmpBut& button) {
@@ -77,7 +69,7 @@ class ToolBarJourney : public KalbenchDriver {
 
 TEST_F(ToolBarJourney, EveryBitmapButtonShowsItsPicture) {
   StartKalbench();
-  New("Switch1");
+  New("Switch1", From::ToolBar);
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   Picture(MainObject("Window1"), "toolbar-ladder.png");
   const auto buttons = BitmapButtons();
@@ -91,9 +83,9 @@ TEST_F(ToolBarJourney, EveryBitmapButtonShowsItsPicture) {
 
 TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   StartKalbench();
-  New("Switch3");  // a program window: the text band shows from now on
+  New("Switch3", From::ToolBar);  // a program window: the text band shows from now on
   ASSERT_TRUE(StepUntil([] { return ProgramWindowActive; }));
-  New("Switch1");
+  New("Switch1", From::ToolBar);
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   EXPECT_TRUE(MainObject("Window6")->isVisible()) << "the text band, a program window being open";
   ExpectReachable("Window3");
@@ -108,7 +100,7 @@ TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   Click(under);
   EXPECT_EQ(CurrentLadder->CursorIndex(), 4) << "the normally open contact";
 
-  New("Switch2");
+  New("Switch2", From::ToolBar);
   ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
   EXPECT_FALSE(MainObject("Window4")->isVisible());
   ExpectReachable("Window5");
@@ -146,7 +138,7 @@ TEST_F(ToolBarJourney, EditorWindowsShowTheProgramsIcon) {
   StartKalbench();
   const QIcon program = MainForm()->windowIcon();
   ASSERT_FALSE(program.isNull());
-  New("Switch1");
+  New("Switch1", From::ToolBar);
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   ASSERT_TRUE(OpenFromTree("Variables"));
   ASSERT_TRUE(StepUntil([this] { return Form("EditVars")->isVisible(); }));

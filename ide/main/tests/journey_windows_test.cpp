@@ -16,13 +16,6 @@ namespace {
 
 class WindowsJourney : public KalbenchDriver {
  protected:
-  // "Nouveau" from the Files menu and the kind chosen in its dialog: Switch1 ladder, Switch3 program.
-  void NewFromMenu(const char* kind) {
-    HmiForm* choice = Form("ChoixNouveau");
-    Run(Script().Until([choice] { return Opened(choice); }).Click(Widget(choice, kind)).Click(Widget(choice, "Button1")),
-        [this] { Choose(10); });
-    Steps(3);
-  }
   static QMdiArea* Area() { return MainForm()->MdiArea(); }
   static HmiForm* ActiveChild() {
     QMdiSubWindow* sub = Area()->activeSubWindow();
@@ -42,13 +35,13 @@ class WindowsJourney : public KalbenchDriver {
 TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
   WindowManagerActivatesShownWindows();
   StartKalbench();
-  NewFromMenu("Switch1");
+  New("Switch1");
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; })) << "a ladder window is active";
   LadderView* ladder = CurrentLadder;
   Click(ladder, ladder->ClientRect(ladder->Grid().CellAt(1, 0)).center());
   ASSERT_TRUE(ladder->hasFocus());
 
-  NewFromMenu("Switch3");
+  New("Switch3");
   HmiForm* program = ProgramWindowForm(1);
   ASSERT_TRUE(StepUntil([program] { return program->isVisible(); })) << "a program window opens";
   Steps(5);  // the window manager has done its part
@@ -68,8 +61,8 @@ TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
 // Windows › Cascade lays the windows one below the other's caption, each keeping its size.
 TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
   StartKalbench();
-  NewFromMenu("Switch3");
-  NewFromMenu("Switch1");
+  New("Switch3");
+  New("Switch1");
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
   QList<QMdiSubWindow*> windows;  // from the bottom of the stack to the front
   std::vector<QSize> sizes;
@@ -98,7 +91,7 @@ TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
 // A ladder tool places one element: then the arrow is pressed again and the next click selects.
 TEST_F(WindowsJourney, ALadderToolEndsWithTheElementItPlaced) {
   StartKalbench();
-  NewFromMenu("Switch1");
+  New("Switch1");
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
   LadderView* view = CurrentLadder;
   TCadreLad& grid = view->Grid();

@@ -125,6 +125,19 @@ class KalbenchDriver : public DriverTest {
     FAIL() << "no menu item " << id;
   }
 
+  // "Nouveau" and the kind chosen in its dialog (Switch1 ladder, Switch2 grafcet, Switch3 program), from
+  // the Files menu or from the tool bar's button.
+  enum class From { Menu, ToolBar };
+  void New(const char* kind, From from = From::Menu) {
+    HmiForm* choice = Form("ChoixNouveau");
+    Run(Script().Until([choice] { return Opened(choice); }).Click(Widget(choice, kind)).Click(Widget(choice, "Button1")),
+        [this, from] {
+          if (from == From::ToolBar) Click(MainObject("Button2"));
+          else Choose(10);
+        });
+    Steps(3);
+  }
+
   // The project tree's node with that text (in any letter case: the tree shows names in capitals), once
   // the tree shows it: its parents opened by a double click each, then the node double-clicked, as a
   // person opens an entry. False when no such node shows.

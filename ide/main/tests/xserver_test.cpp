@@ -156,7 +156,7 @@ class KalbenchOnAnXServer : public XDesktopTest {
 protected:
   void SetUp() override {
     XDesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     ASSERT_EQ(access((std::string(KPLC_BIN) + "/kalbench").c_str(), X_OK), 0) << "not built";
     project = folder.path().toStdString();
     std::ofstream(project + "/MVarglob.pas", std::ios::binary)
