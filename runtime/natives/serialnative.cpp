@@ -8,6 +8,8 @@
 #include "pascal/loader/loader.h"
 #include "platform/serialport.h"
 #include "runtime/natives/stdcall.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/serialtext/serialtext.h"
 
 namespace {
 
@@ -32,8 +34,10 @@ KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, c
   std::lock_guard<std::mutex> hold(holdersLock);
   platform::SerialOpenFailure failure;
   if (!platform::serialOpen(number, ShortText(speed), ShortText(parity), ShortText(data), ShortText(stop), failure)) {
-    std::string text = failure.device.empty() ? failure.cause : "COM" + number + " (" + failure.device + "): " + failure.cause;
-    if (const std::string holder = Holder(std::atoi(number.c_str())); !holder.empty()) text += " (held by " + holder + ")";
+    std::string text = SerialCauseText(failure);
+    if (!failure.device.empty()) text = TranslateFilled("COM%1 (%2) : %3", {number, failure.device, text});
+    if (const std::string holder = Holder(std::atoi(number.c_str())); !holder.empty())
+      text = TranslateFilled("%1 (tenu par %2)", {text, holder});
     std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
     return 0;
   }
