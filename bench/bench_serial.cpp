@@ -21,6 +21,7 @@
 #include "platform/serialport.h"
 #include "runtime/natives/modbusframe.h"
 #include "runtime/natives/modbusmaster.h"
+#include "unit32/serialtext/serialtext.h"
 
 int main() {
   char folder[] = "/tmp/kplc-bench-XXXXXX";
@@ -31,9 +32,9 @@ int main() {
   grantpt(master);
   unlockpt(master);
   platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", ptsname(master));
-  std::string reason;
-  if (!platform::serialOpen("1", "115200", "N", "8", "1", reason)) {
-    std::fprintf(stderr, "COM1: %s\n", reason.c_str());
+  platform::SerialOpenFailure failure;
+  if (!platform::serialOpen("1", "115200", "N", "8", "1", failure)) {
+    std::fprintf(stderr, "COM1: %s\n", SerialCauseText(failure).c_str());
     return 1;
   }
 

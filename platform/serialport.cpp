@@ -74,12 +74,12 @@ speed_t speedConstant(uint32_t baud) {
   return B0;
 }
 
-bool fail(std::string& reason, std::string text) {
-  reason = std::move(text);
+bool fail(SerialOpenFailure& failure, SerialOpenFailure::Cause cause, std::string detail = "", int error = 0) {
+  failure.cause = cause;
+  failure.detail = std::move(detail);
+  failure.error = error;
   return false;
 }
-
-bool fail(SerialOpenFailure& failure, std::string cause) { return fail(failure.cause, std::move(cause)); }
 
 // The settings of m that the termios read back from a device does not hold.
 std::vector<RefusedSetting> SettingsNotHeld(const termios& back, const SerialMode& m, speed_t speed) {
@@ -93,21 +93,6 @@ std::vector<RefusedSetting> SettingsNotHeld(const termios& back, const SerialMod
     refused.push_back({RefusedSetting::StopBits, m.stopBits == 15 ? "1.5" : std::to_string(m.stopBits)});
   if (speed != B0 && cfgetospeed(&back) != speed) refused.push_back({RefusedSetting::Speed, std::to_string(m.baud)});
   return refused;
-}
-
-// "7 data bits, parity E".
-std::string SettingsText(const std::vector<RefusedSetting>& settings) {
-  std::string text;
-  for (const RefusedSetting& s : settings) {
-    if (!text.empty()) text += ", ";
-    switch (s.kind) {
-      case RefusedSetting::DataBits: text += s.value + " data bits"; break;
-      case RefusedSetting::Parity: text += "parity " + s.value; break;
-      case RefusedSetting::StopBits: text += s.value + " stop bits"; break;
-      case RefusedSetting::Speed: text += "speed " + s.value; break;
-    }
-  }
-  return text;
 }
 
 // Polls fd for events at most ms milliseconds; true when they came.
@@ -128,12 +113,12 @@ int queued(int fd, unsigned long request) {
 
 }  // namespace
 
-bool parseSerialMode(const std::string& text, SerialMode& mode, std::string& reason) {
+bool parseSerialMode(const std::string& text, SerialMode& mode) {
   SerialMode m;
   std::string rest = upper(text);
   size_t colon = rest.find(':');
   if (rest.rfind("COM", 0) == 0 && colon != std::string::npos) {
-    if (!allDigits(rest.substr(3, colon - 3))) return fail(reason, "the device of \"" + text + "\" is not COMn");
+    if (!allDigits(rest.substr(3, colon - 3))) return false;
     rest.erase(0, colon + 1);
   }
   bool seen[4] = {};
@@ -145,12 +130,11 @@ bool parseSerialMode(const std::string& text, SerialMode& mode, std::string& rea
     std::string item = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? rest.size() : end;
     size_t eq = item.find('=');
-    if (eq == std::string::npos) return fail(reason, "\"" + item + "\" is not keyword=value");
+    if (eq == std::string::npos) return false;
     std::string key = item.substr(0, eq), value = item.substr(eq + 1);
     static const char* keys[] = {"BAUD", "PARITY", "DATA", "STOP"};
     int k = int(std::find(keys, keys + 4, key) - keys);
-    if (k == 4) return fail(reason, "unknown keyword \"" + key + "\"");
-    if (seen[k]) return fail(reason, "\"" + key + "\" is given twice");
+    if (k == 4 || seen[k]) return false;
     seen[k] = true;
     bool ok = false;
     switch (k) {
@@ -171,9 +155,9 @@ bool parseSerialMode(const std::string& text, SerialMode& mode, std::string& rea
         if (ok) m.stopBits = value == "1" ? 1 : value == "2" ? 2 : 15;
         break;
     }
-    if (!ok) return fail(reason, "\"" + value + "\" is no value of " + key);
+    if (!ok) return false;
   }
-  if (!seen[0]) return fail(reason, "no speed is given");
+  if (!seen[0]) return false;
   mode = m;
   return true;
 }
@@ -184,42 +168,33 @@ std::string serialDevicePath(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-std::string SerialOpenFailure::reason() const { return device.empty() ? cause : device + ": " + cause; }
-
-bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
-                const std::string& dataBits, const std::string& stopBits, std::string& reason) {
-  SerialOpenFailure failure;
-  if (serialOpen(port, speed, parity, dataBits, stopBits, failure)) return true;
-  reason = failure.reason();
-  return false;
-}
-
 bool serialOpen(const std::string& portText, const std::string& speed, const std::string& parity,
                 const std::string& dataBits, const std::string& stopBits, SerialOpenFailure& failure) {
   failure = {};
   int n = allDigits(portText) && portText.size() <= 3 ? std::stoi(portText) : 0;
-  if (n < 1 || n > kPorts) return fail(failure, "port \"" + portText + "\" is outside 1 to 16");
+  if (n < 1 || n > kPorts) return fail(failure, SerialOpenFailure::PortOutOfRange, portText);
   SerialMode m;
-  std::string mode = "COM" + std::to_string(n) + ": baud=" + speed + " parity=" + upper(parity) +
-                     " data=" + upper(dataBits) + " stop=" + upper(stopBits);
-  if (!parseSerialMode(mode, m, failure.cause)) return false;
-  if (m.dataBits == 5 && m.stopBits == 2) return fail(failure, "5 data bits cannot have 2 stop bits");
-  if (m.dataBits != 5 && m.stopBits == 15) return fail(failure, "1.5 stop bits need 5 data bits");
+  const std::string com = "COM" + std::to_string(n);
+  std::string mode = com + ": baud=" + speed + " parity=" + upper(parity) + " data=" + upper(dataBits) +
+                     " stop=" + upper(stopBits);
+  if (!parseSerialMode(mode, m) || (m.dataBits == 5 && m.stopBits == 2) || (m.dataBits != 5 && m.stopBits == 15))
+    return fail(failure, SerialOpenFailure::ModeRefused, mode);
 
   std::lock_guard<std::mutex> hold(ports().lock);
-  if (openFd(n) >= 0) return fail(failure, "COM" + std::to_string(n) + " is open already");
+  if (openFd(n) >= 0) return fail(failure, SerialOpenFailure::AlreadyOpen, com);
   std::string path = serialDevicePath(n);
   failure.device = path;
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(failure, std::strerror(errno));
-  auto refuse = [&](const std::string& what, int error) {
+  if (fd < 0) return fail(failure, SerialOpenFailure::DeviceRefused, "", errno);
+  auto refuse = [&](SerialOpenFailure::Cause cause, int error, std::string detail = "") {
     close(fd);
-    return fail(failure, what + ": " + std::strerror(error));
+    return fail(failure, cause, std::move(detail), error);
   };
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse("held by another user", errno);
-  if (ioctl(fd, TIOCEXCL) != 0) return refuse("no exclusive use", errno);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    return refuse(errno == EWOULDBLOCK ? SerialOpenFailure::HeldElsewhere : SerialOpenFailure::DeviceRefused, errno);
+  if (ioctl(fd, TIOCEXCL) != 0) return refuse(SerialOpenFailure::DeviceRefused, errno);
   termios t{};
-  if (tcgetattr(fd, &t) != 0) return refuse("not a serial device", errno);
+  if (tcgetattr(fd, &t) != 0) return refuse(SerialOpenFailure::DeviceRefused, errno);
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD | HUPCL;
@@ -238,13 +213,11 @@ bool serialOpen(const std::string& portText, const std::string& speed, const std
     const int error = errno;
     termios back{};
     if (tcgetattr(fd, &back) == 0) failure.refused = SettingsNotHeld(back, m, constant);
-    if (failure.refused.empty()) return refuse("the settings are refused", error);
-    close(fd);
-    return fail(failure, "settings refused: " + SettingsText(failure.refused));
+    return refuse(SerialOpenFailure::SettingsRefused, error);
   }
   if (constant == B0) {
     if (int error = setOddSerialSpeed(fd, m.baud))
-      return refuse("the speed " + std::to_string(m.baud) + " cannot be set", error);
+      return refuse(SerialOpenFailure::SpeedNotSet, error, std::to_string(m.baud));
   }
   tcflush(fd, TCIOFLUSH);
   ports().fd[n] = fd;

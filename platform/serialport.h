@@ -21,8 +21,8 @@ struct SerialMode {
 
 // Reads a mode text "COMn: baud=B parity=P data=D stop=S" (keywords in any order and case, each at most
 // once, the "COMn:" prefix optional): baud a positive decimal number, parity N/O/E/M/S, data 5 to 8, stop
-// 1, 1.5 or 2. False, with the reason, for anything else.
-bool parseSerialMode(const std::string& text, SerialMode& mode, std::string& reason);
+// 1, 1.5 or 2. False for anything else.
+bool parseSerialMode(const std::string& text, SerialMode& mode);
 
 // The device of port n (1 to 16).
 std::string serialDevicePath(int port);
@@ -33,24 +33,31 @@ struct RefusedSetting {
   std::string value;
 };
 
-// Why a port could not be opened: the device tried (empty when none was), the line settings it refused
-// when that was the cause, and the cause in words.
+// Why a port could not be opened, with what the words for it need (the layer has none of its own: the
+// programs say it in their user's language).
 struct SerialOpenFailure {
-  std::string device;
+  enum Cause {
+    None,
+    PortOutOfRange,   // detail: the port text
+    ModeRefused,      // detail: the mode text (a value out of its range, 5 data bits with 2 stop bits ...)
+    AlreadyOpen,      // detail: "COMn"
+    DeviceRefused,    // the device cannot be opened or is no serial device: error
+    HeldElsewhere,    // another open of the device holds it: another program, or another port number
+    SettingsRefused,  // refused: the settings not taken, as read back; empty when none could be named
+    SpeedNotSet,      // detail: the speed; error
+  };
+  Cause cause = None;
+  std::string detail;
+  int error = 0;       // the system's error number, where it said why
+  std::string device;  // the device tried; empty when none was
   std::vector<RefusedSetting> refused;
-  std::string cause;
-  // "<device>: <cause>", or the cause alone.
-  std::string reason() const;
 };
 
 // Opens port ("1" to "16") with the speed, parity, data-bits and stop-bits texts. False with the failure
 // for a port outside 1 to 16, a port already open, a refused mode, a device that cannot be opened or is
-// held by someone else, or settings the device refuses (those it did not take named, as read back).
+// held by someone else, or settings the device refuses.
 bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
                 const std::string& dataBits, const std::string& stopBits, SerialOpenFailure& failure);
-// The same, with the failure's reason.
-bool serialOpen(const std::string& port, const std::string& speed, const std::string& parity,
-                const std::string& dataBits, const std::string& stopBits, std::string& reason);
 bool serialIsOpen(int port);
 // The speed an open port was opened with; 0 for a closed port.
 uint32_t serialBaud(int port);

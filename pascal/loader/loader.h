@@ -189,9 +189,9 @@ void ReportProgramFault(TProgRun& program, const std::string& text);
 // program being scanned on this thread, else the text alone, becomes the run-time's error text, and is
 // returned.
 std::string ReportProgramError(const std::string& text);
-// The program whose cycle entry the scan engine is calling on this thread, nullptr outside such a call.
-// Native libraries tell by it and its Scans a routine called in consecutive scans from one called
-// again after a pause.
+// The program whose cycle entry the scan engine is calling on this thread, or whose closing pass and
+// final entry an unload is running; nullptr outside such a call. Native libraries tell by it whose call
+// it is, and by its Scans a routine called in consecutive scans from one called again after a pause.
 TProgRun* ScanningProgram();
 void SetScanningProgram(TProgRun* program);
 

@@ -458,12 +458,16 @@ int UnloadUnit(const std::string& name) {
     if (user == table.rend()) break;
     UnloadUnit((*user)->Name);
   }
+  // The native libraries that its closing pass and final entry call tell whose they are by it.
+  TProgRun* const outer = ScanningProgram();
+  SetScanningProgram(p);
   if (!p->IsLibrary && p->CycleEntry) {
     SysVars.END_PROG = 1;
     CallProgramEntry(*p, p->CycleEntry);
     SysVars.END_PROG = 0;
   }
   CallProgramEntry(*p, p->FinalEntry);
+  SetScanningProgram(outer);
   FreeProgram(p);
   return index;
 }

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -47,10 +48,10 @@ class Pty {
     }
     return got;
   }
-  bool Open(const std::string& speed = "9600", const std::string& parity = "N", std::string* why = nullptr) {
-    std::string reason;
-    bool ok = serialOpen(std::to_string(port_), speed, parity, "8", "1", reason);
-    if (why) *why = reason;
+  bool Open(const std::string& speed = "9600", const std::string& parity = "N", SerialOpenFailure* why = nullptr) {
+    SerialOpenFailure failure;
+    bool ok = serialOpen(std::to_string(port_), speed, parity, "8", "1", failure);
+    if (why) *why = failure;
     return ok;
   }
 
@@ -97,12 +98,8 @@ TEST(SerialPort, ModeTextsAreCheckedAsTheWindowsBuilderChecksThem) {
   };
   for (const Case& c : cases) {
     SerialMode m;
-    std::string reason;
-    EXPECT_EQ(parseSerialMode(c.text, m, reason), c.ok) << c.text;
-    if (!c.ok) {
-      EXPECT_FALSE(reason.empty()) << c.text;
-      continue;
-    }
+    EXPECT_EQ(parseSerialMode(c.text, m), c.ok) << c.text;
+    if (!c.ok) continue;
     EXPECT_EQ(m.baud, c.baud) << c.text;
     EXPECT_EQ(m.parity, c.parity) << c.text;
     EXPECT_EQ(m.dataBits, c.data) << c.text;
@@ -119,18 +116,27 @@ TEST(SerialPort, PortsMapToTheRegistryStoreElseToTtyS) {
 
 TEST(SerialPort, RefusalsTouchNothingAndSayWhy) {
   Pty pty(2);
-  std::string reason;
+  SerialOpenFailure failure;
   for (const char* port : {"17", "0", "", "X", "-1"}) {
-    EXPECT_FALSE(serialOpen(port, "9600", "N", "8", "1", reason)) << port;
-    EXPECT_NE(reason.find("outside 1 to 16"), std::string::npos) << port;
+    EXPECT_FALSE(serialOpen(port, "9600", "N", "8", "1", failure)) << port;
+    EXPECT_EQ(failure.cause, SerialOpenFailure::PortOutOfRange) << port;
+    EXPECT_EQ(failure.detail, port);
   }
-  EXPECT_FALSE(serialOpen("2", "9600", "X", "8", "1", reason));
-  EXPECT_FALSE(serialOpen("2", "9600", "N", "5", "2", reason));
-  EXPECT_FALSE(serialOpen("2", "9600", "N", "8", "1.5", reason));
+  const struct {
+    const char *parity, *data, *stop;
+  } modes[] = {{"X", "8", "1"}, {"N", "5", "2"}, {"N", "8", "1.5"}};
+  for (const auto& m : modes) {
+    EXPECT_FALSE(serialOpen("2", "9600", m.parity, m.data, m.stop, failure));
+    EXPECT_EQ(failure.cause, SerialOpenFailure::ModeRefused);
+    EXPECT_EQ(failure.detail, std::string("COM2: baud=9600 parity=") + m.parity + " data=" + m.data + " stop=" + m.stop);
+    EXPECT_EQ(failure.device, "") << "no device is touched";
+  }
   EXPECT_FALSE(serialIsOpen(2));
   ASSERT_TRUE(regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM9", "/nonexistent/tty"));
-  EXPECT_FALSE(serialOpen("9", "9600", "N", "8", "1", reason));
-  EXPECT_NE(reason.find("/nonexistent/tty"), std::string::npos) << reason;
+  EXPECT_FALSE(serialOpen("9", "9600", "N", "8", "1", failure));
+  EXPECT_EQ(failure.cause, SerialOpenFailure::DeviceRefused);
+  EXPECT_EQ(failure.error, ENOENT);
+  EXPECT_EQ(failure.device, "/nonexistent/tty");
   EXPECT_FALSE(serialIsOpen(9));
 
   // Closed ports: nothing happens, nothing waits.
@@ -155,29 +161,29 @@ TEST(SerialPort, RefusedSettingsAreNamedWithTheDevice) {
   ASSERT_EQ(failure.refused.size(), 1u);
   EXPECT_EQ(failure.refused[0].kind, RefusedSetting::DataBits);
   EXPECT_EQ(failure.refused[0].value, "7");
-  EXPECT_EQ(failure.reason(), device + ": settings refused: 7 data bits");
-  std::string reason;
-  EXPECT_FALSE(serialOpen("8", "9600", "N", "7", "1", reason));
-  EXPECT_EQ(reason, failure.reason());
+  EXPECT_EQ(failure.cause, SerialOpenFailure::SettingsRefused);
   EXPECT_TRUE(pty.Open()) << "8 data bits still open";
 }
 
 TEST(SerialPort, APortOpensOnceAndItsDeviceIsHeldAgainstAnyOtherOpen) {
   Pty pty(1);
   ASSERT_TRUE(pty.Open());
-  std::string reason;
-  EXPECT_FALSE(serialOpen("1", "9600", "N", "8", "1", reason));
-  EXPECT_NE(reason.find("open already"), std::string::npos) << reason;
+  SerialOpenFailure failure;
+  EXPECT_FALSE(serialOpen("1", "9600", "N", "8", "1", failure));
+  EXPECT_EQ(failure.cause, SerialOpenFailure::AlreadyOpen);
+  EXPECT_EQ(failure.detail, "COM1");
   EXPECT_TRUE(serialIsOpen(1));
   // The same device as another port number: held (TIOCEXCL alone would not stop root).
   std::string device;
   ASSERT_TRUE(regReadString("SOFTWARE\\BREVANE\\SERIAL", "COM1", device));
   ASSERT_TRUE(regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM5", device));
-  EXPECT_FALSE(serialOpen("5", "9600", "N", "8", "1", reason));
+  EXPECT_FALSE(serialOpen("5", "9600", "N", "8", "1", failure));
+  EXPECT_EQ(failure.cause, SerialOpenFailure::HeldElsewhere);
+  EXPECT_EQ(failure.device, device);
   EXPECT_FALSE(serialIsOpen(5));
   serialClose(1);
   EXPECT_FALSE(serialIsOpen(1));
-  EXPECT_TRUE(serialOpen("5", "9600", "N", "8", "1", reason)) << reason;
+  EXPECT_TRUE(serialOpen("5", "9600", "N", "8", "1", failure)) << failure.cause;
   serialClose(5);
 }
 
@@ -238,13 +244,14 @@ TEST(SerialPort, SendingAndClosingEndWhileThePeerReadsNothing) {
 // open fails and names the speed.
 TEST(SerialPort, OddSpeedsOpenOrFailWithTheReason) {
   Pty pty(7);
-  std::string reason;
-  bool opened = pty.Open("256000", "N", &reason);
+  SerialOpenFailure failure;
+  bool opened = pty.Open("256000", "N", &failure);
 #if defined(__x86_64__)
-  EXPECT_TRUE(opened) << reason;
+  EXPECT_TRUE(opened) << failure.cause;
 #endif
   if (!opened) {
-    EXPECT_NE(reason.find("256000"), std::string::npos) << reason;
+    EXPECT_EQ(failure.cause, SerialOpenFailure::SpeedNotSet);
+    EXPECT_EQ(failure.detail, "256000");
     EXPECT_FALSE(serialIsOpen(7));
   }
 }

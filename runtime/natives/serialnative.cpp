@@ -1,49 +1,102 @@
 #include "runtime/natives/serialnative.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "pascal/loader/loader.h"
+#include "pascal/sysunit/sysvars.h"
+#include "platform/codepage.h"
 #include "platform/serialport.h"
 #include "runtime/natives/stdcall.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/serialtext/serialtext.h"
 
 namespace {
 
+// The program of this run-time that holds each port: the one that opened it. Its hold outlasts its
+// closing pass (the engine stopped, the program unloaded to be loaded again), which closes the port,
+// so that the program gets its port back at its next first scan and no program loaded after it takes
+// the port meanwhile. The hold ends when the holder closes the port in an ordinary scan, or once the
+// holder is no longer loaded.
 std::mutex holdersLock;
-std::map<int, std::string> holders;  // the program that opened each port
+std::map<int, std::string> holders;
 
-// The program of this run-time that holds the device of port n open; empty when none does.
-std::string Holder(int n) {
-  if (n < 1 || n > 16) return "";
-  const std::string device = platform::serialDevicePath(n);
-  for (const auto& [port, program] : holders)
-    if (platform::serialIsOpen(port) && platform::serialDevicePath(port) == device) return program;
-  return "";
+// The program whose code calls: the one being scanned or closed; empty outside a program.
+std::string Caller() {
+  const TProgRun* program = ScanningProgram();
+  return program ? program->Name : "";
 }
 
-// A port that cannot be opened says why, naming the driver of this run-time that holds it, as the
-// run-time's error text (its status window shows it) and on its error output; the unit gets false.
+bool Loaded(const std::string& program) { return !program.empty() && FindProgram(program); }
+
+// The port number of a port text "1" to "16" (as the serial layer reads it); 0 for any other text.
+int PortNumber(const std::string& text) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int n = std::stoi(text);
+  return n >= 1 && n <= 16 ? n : 0;
+}
+
+// A port of the device of port n held by a loaded program other than caller; 0 when there is none.
+int HeldByOther(int n, const std::string& caller) {
+  const std::string device = platform::serialDevicePath(n);
+  for (const auto& [port, program] : holders)
+    if (program != caller && Loaded(program) && platform::serialDevicePath(port) == device) return port;
+  return 0;
+}
+
+// "COM2 (/dev/ttyS1) : tenu par un autre programme", or the cause alone when no device was tried, with
+// the program that holds the port: the run-time's error text (its status window shows it) and a line
+// of its error output.
+void TellRefusal(const std::string& number, const platform::SerialOpenFailure& failure, const std::string& holder) {
+  std::string text = SerialCauseText(failure);
+  if (!failure.device.empty()) text = TranslateFilled("COM%1 (%2) : %3", {number, failure.device, text});
+  if (!holder.empty()) text = TranslateFilled("%1 (tenu par %2)", {text, holder});
+  std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
+}
+
+// The port opens for one program at a time: while another loaded program holds it, it is refused with
+// that program's name. A port left open by its holder (the copy that the caller replaces, or the
+// caller's own earlier first scan) or by a program unloaded since is closed first.
 KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, const uint8_t* parity,
                                     const uint8_t* data, const uint8_t* stop, uint8_t* ok) {
   *ok = 0;
-  const std::string number = ShortText(port);
+  const std::string number = platform::ansiToUtf8(ShortText(port)), caller = Caller();
+  const int n = PortNumber(number);
   std::lock_guard<std::mutex> hold(holdersLock);
-  platform::SerialOpenFailure failure;
-  if (!platform::serialOpen(number, ShortText(speed), ShortText(parity), ShortText(data), ShortText(stop), failure)) {
-    std::string text = failure.device.empty() ? failure.cause : "COM" + number + " (" + failure.device + "): " + failure.cause;
-    if (const std::string holder = Holder(std::atoi(number.c_str())); !holder.empty()) text += " (held by " + holder + ")";
-    std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
+  if (const int other = n ? HeldByOther(n, caller) : 0) {
+    platform::SerialOpenFailure failure;
+    failure.cause = platform::SerialOpenFailure::AlreadyOpen;
+    failure.detail = "COM" + std::to_string(other);
+    if (other != n) failure.device = platform::serialDevicePath(n);
+    TellRefusal(number, failure, holders[other]);
     return 0;
   }
-  const TProgRun* program = ScanningProgram();
-  holders[std::atoi(number.c_str())] = program ? program->Name : "";
+  if (const auto held = holders.find(n); held != holders.end() && !held->second.empty()) {
+    platform::serialClose(n);
+    holders.erase(held);
+  }
+  platform::SerialOpenFailure failure;
+  if (!platform::serialOpen(number, platform::ansiToUtf8(ShortText(speed)), platform::ansiToUtf8(ShortText(parity)),
+                            platform::ansiToUtf8(ShortText(data)), platform::ansiToUtf8(ShortText(stop)), failure)) {
+    TellRefusal(number, failure, "");
+    return 0;
+  }
+  holders[n] = caller;
   *ok = 1;
   return 1;
 }
 
-KPLC_STDCALL void CloseSerialPort(int32_t port) { platform::serialClose(port); }
+// Only the holder closes a held port: another program's closing call leaves it to its holder. The hold
+// ends when its holder closes the port outside its closing pass.
+KPLC_STDCALL void CloseSerialPort(int32_t port) {
+  const std::string caller = Caller();
+  std::lock_guard<std::mutex> hold(holdersLock);
+  const auto held = holders.find(port);
+  if (held != holders.end() && held->second != caller && Loaded(held->second)) return;
+  platform::serialClose(port);
+  if (held != holders.end() && held->second == caller && !SysVars.END_PROG) holders.erase(held);
+}
 
 KPLC_STDCALL void SendSerialString(int32_t port, const uint8_t* text) { platform::serialSend(port, ShortText(text)); }
 

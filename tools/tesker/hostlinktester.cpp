@@ -3,29 +3,13 @@
 #include "platform/serialport.h"
 #include "tools/tesker/hostlinkframe.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/serialtext/serialtext.h"
 
 namespace {
 
-// A line setting as the outcome line names it.
-std::string SettingText(const platform::RefusedSetting& s) {
-  switch (s.kind) {
-    case platform::RefusedSetting::DataBits: return TranslateFilled("%1 bits de données", {s.value});
-    case platform::RefusedSetting::Parity: return TranslateFilled("parité %1", {s.value});
-    case platform::RefusedSetting::StopBits: return TranslateFilled("%1 bits de stop", {s.value});
-    case platform::RefusedSetting::Speed: return TranslateFilled("vitesse %1", {s.value});
-  }
-  return s.value;
-}
-
 // "Erreur ouverture port COM1 (/dev/pts/3) : réglages refusés : 7 bits de données".
 std::string OpenErrorText(const std::string& port, const platform::SerialOpenFailure& failure) {
-  std::string why = failure.cause;
-  if (!failure.refused.empty()) {
-    std::string settings;
-    for (const platform::RefusedSetting& s : failure.refused) settings += (settings.empty() ? "" : ", ") + SettingText(s);
-    why = TranslateFilled("réglages refusés : %1", {settings});
-  }
-  const std::string com = "COM" + port;
+  const std::string com = "COM" + port, why = SerialCauseText(failure);
   if (failure.device.empty()) return TranslateFilled("Erreur ouverture port %1 : %2", {com, why});
   return TranslateFilled("Erreur ouverture port %1 (%2) : %3", {com, failure.device, why});
 }

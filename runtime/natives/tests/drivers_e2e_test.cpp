@@ -2,18 +2,12 @@
 // library units export ExecD, OpenCom and DisableCom. Each driver, loaded again through the command
 // link while the other runs (its closing pass closes its port, the new copy opens it again), still
 // calls its own library and reaches its own peer.
-#include <fcntl.h>
-#include <stdlib.h>
-
-#include <memory>
-
-#include "runtime/natives/tests/driverproject.h"
-#include "runtime/natives/tests/rtuslave.h"
+#include "runtime/natives/tests/rtuproject.h"
 
 namespace {
 
 // PCMODBUS as Serlink writes it: one read of two holding registers at 10 of slave 1 into MBW on COM2.
-std::string ModbusUnitText() {
+std::string PCModbusText() {
   std::string text;
   for (const char* l : {"Uses Serial,Modbus,MVarglob,Sysplc;", "Interface", "Implementation", "Var",
                         "  Num : Integer=1;", "Begin",
@@ -25,45 +19,23 @@ std::string ModbusUnitText() {
   return text;
 }
 
-class TwoDrivers : public DriverProject {
+class TwoDrivers : public RtuDriverProject {
  protected:
-  void SetUp() override {
-    DriverProject::SetUp();
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    grantpt(master_);
-    unlockpt(master_);
-    ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", ptsname(master_)));
-    slave_ = std::make_unique<RtuSlave>(master_);
-  }
-  void TearDown() override {
-    DriverProject::TearDown();
-    slave_.reset();
-    close(master_);
-  }
-
-  void SetRegister(uint16_t value) {
-    slave_->With([&](modbus_mapping_t& m) { m.tab_registers[10] = value; });
-  }
-
   // Both drivers reach their peers: MBW[0] follows the slave's register, MOTS[0] the peer's DM word.
   bool BothReach(uint16_t value) {
-    SetRegister(value);
+    SetRegister(10, value);
     peer_.SetWord('D', 100, value);
     return WaitFor([&] {
       return GetVarWord("MBW[0]") == value && GetVarWord("MOTS[0]") == value && GetVarBool("STATUSMODBUS[1]") &&
              GetVarBool("STATUSOMRON[1]");
     });
   }
-
-  int master_ = -1;
-  std::unique_ptr<RtuSlave> slave_;
 };
 
 TEST_F(TwoDrivers, EachDriverLoadedAgainBesideTheOtherReachesItsOwnPeer) {
   // 8 data bits: a pseudo-terminal keeps them once set and refuses 7 when the port is opened again.
   const std::string omron = PCOmronText({{"01", "RD", "0100", 1, "MOTS"}}, 1, {"9600", "", "Sans", "1", "8"});
-  ASSERT_TRUE(Compile("PCMODBUS", ModbusUnitText()));
+  ASSERT_TRUE(Compile("PCMODBUS", PCModbusText()));
   ASSERT_TRUE(Compile("PCOmron", omron));
   ASSERT_NO_FATAL_FAILURE(StartRuntime("PCMODBUS\nPCOMRON\n"));
   ASSERT_TRUE(BothReach(11)) << "MBW[0] " << GetVarWord("MBW[0]") << ", MOTS[0] " << GetVarWord("MOTS[0]");
@@ -73,7 +45,7 @@ TEST_F(TwoDrivers, EachDriverLoadedAgainBesideTheOtherReachesItsOwnPeer) {
     const char* unit;
     std::string text;
     uint16_t value;
-  } reloads[] = {{"PCMODBUS", ModbusUnitText(), 22}, {"PCOmron", omron, 33}};
+  } reloads[] = {{"PCMODBUS", PCModbusText(), 22}, {"PCOmron", omron, 33}};
   for (const auto& r : reloads) {
     ASSERT_TRUE(Compile(r.unit, r.text)) << r.unit;
     ReloadAfterCompile(r.unit);

@@ -17,6 +17,7 @@
 #include "platform/tests/isolated.h"
 #include "runtime/natives/modbusframe.h"
 #include "runtime/natives/natives.h"
+#include "unit32/serialtext/serialtext.h"
 
 using namespace modbus;
 using Bytes = std::string;
@@ -54,8 +55,8 @@ class ModbusLine : public testing::Test {
     grantpt(master_);
     unlockpt(master_);
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", ptsname(master_)));
-    std::string reason;
-    ASSERT_TRUE(platform::serialOpen("2", "115200", "N", "8", "1", reason)) << reason;
+    platform::SerialOpenFailure failure;
+    ASSERT_TRUE(platform::serialOpen("2", "115200", "N", "8", "1", failure)) << SerialCauseText(failure);
     RegisterRuntimeNatives();
     execD_ = reinterpret_cast<ExecDRoutine>(ResolveExternalRoutine("modbus.DLL", "ExecD"));
     ASSERT_TRUE(execD_);

@@ -18,6 +18,7 @@
 #include "platform/tests/waitfor.h"
 #include "runtime/natives/tests/rtuslave.h"
 #include "tools/serlink/modbusunit.h"
+#include "unit32/serialtext/serialtext.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace fs = std::filesystem;
@@ -144,7 +145,7 @@ TEST_F(SerlinkDriver, RunsItsRoundRobinAgainstALibmodbusSlave) {
   ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
   EXPECT_EQ(platform::waitProcess(cyclor_), 0);
   cyclor_ = 0;
-  std::string reason;
-  EXPECT_TRUE(platform::serialOpen("1", "9600", "N", "8", "1", reason)) << reason;
+  platform::SerialOpenFailure failure;
+  EXPECT_TRUE(platform::serialOpen("1", "9600", "N", "8", "1", failure)) << SerialCauseText(failure);
   platform::serialClose(1);
 }

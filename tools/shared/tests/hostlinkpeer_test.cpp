@@ -9,6 +9,7 @@
 #include "platform/serialport.h"
 #include "platform/tests/isolated.h"
 #include "tools/shared/tests/hostlinkpeer.h"
+#include "unit32/serialtext/serialtext.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ class Peer : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(peer_.Ok());
     ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", peer_.Device()));
-    std::string reason;
-    ASSERT_TRUE(platform::serialOpen("2", "9600", "E", "7", "2", reason)) << reason;
+    platform::SerialOpenFailure failure;
+    ASSERT_TRUE(platform::serialOpen("2", "9600", "E", "7", "2", failure)) << SerialCauseText(failure);
   }
   void TearDown() override { platform::serialClose(2); }
 

@@ -4,6 +4,8 @@
 // cannot be opened.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -238,7 +240,7 @@ TEST_F(TesterPage, FieldsOtherThanHexDigitsAndAPortThatCannotOpenAreRefused) {
   EXPECT_EQ(Value("Value1"), 0);
 
   Choose("Combo7", "Com2");
-  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port COM2 (/nonexistent/tty) : No such file or directory");
+  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port COM2 (/nonexistent/tty) : périphérique absent");
   EXPECT_EQ(Value("Value1"), 0);
   EXPECT_EQ(Value("Value2"), 0);
   Choose("Combo7", "Com1");
@@ -261,6 +263,24 @@ TEST_F(TesterPage, APortThatRefusesItsSettingsIsNamedWithThem) {
     EXPECT_EQ(Exchange("Button8", 2), u"Port open error COM1 (" + device + u"): settings refused: 7 data bits");
   }
   Choose("Combo8", "8");
+  EXPECT_EQ(Exchange("Button8"), u"Commande OK");
+}
+
+// A port that another program holds (the run-time running the project's driver on it) is said so in
+// the user's language, and opens once it is free.
+TEST_F(TesterPage, APortHeldByAnotherProgramIsSaidSo) {
+  const int held = open(peer.Device().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::u16string device = platform::utf8ToWide(peer.Device());
+  EXPECT_EQ(Exchange("Button8", 2), u"Erreur ouverture port COM1 (" + device + u") : tenu par un autre programme");
+  {
+    const DictionaryLanguage english(DICO_LNG, 2);
+    ASSERT_TRUE(english.loaded);
+    EXPECT_EQ(Exchange("Button8", 2), u"Port open error COM1 (" + device + u"): held by another program");
+  }
+  EXPECT_TRUE(peer.Frames().empty()) << "nothing sent";
+  close(held);
   EXPECT_EQ(Exchange("Button8"), u"Commande OK");
 }
 
