@@ -84,7 +84,7 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
 }
 
 // A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
-// text refused is said with its row.
+// text refused is said with its row in a notice.
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
   Open();
   struct Case {
@@ -112,6 +112,7 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
       EXPECT_TRUE(PromptLog().empty()) << typed;
     } else {
       ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice) << "said without holding the next click back";
       EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Lignes refusées"));
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
