@@ -10,6 +10,7 @@
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/pagecontrol.h"
+#include "tools/shared/printqueue.h"
 #include "tools/shared/toolcomponents.h"
 #include "tools/shared/varlists.h"
 #include "tools/tesker/hostlinkframe.h"
@@ -496,6 +497,7 @@ void Bind(const char* name, int mode, std::function<void()> handler) {
 }  // namespace
 
 bool InitTeskerForm() {
+  PrintingProgram = "Tesker";
   RegisterRunComponents();
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "tools/tesker/teskerprint.h"
 #include "tools/tesker/tests/teskerwindow.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
@@ -280,9 +281,13 @@ TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
   EXPECT_EQ(lines, QStringList({"Type:Lecture Mot (DM)    Adresse:100 Nombre:4 Variables:MOTS Esclave:1 "
                                 "Commentaires:mesures"}));
   ClearPrintQueue();
+
+  // The print-out is Tesker's own file, told in a box; another program's stays.
+  const OtherPrintOut serlink("Serlink - Serlink.Cfg.pdf");
   Open();
+  ClearPromptLog();
   Click("Button3");
-  EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 1);
+  ExpectPrintOutTold(project.filePath("Prints/Tesker - Tesker.Cfg.pdf"), serlink);
 }
 
 // Under English the print's page title is the dictionary's, as the window's texts are.
