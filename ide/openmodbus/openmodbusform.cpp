@@ -349,15 +349,16 @@ void ListHandler(bool types) {
   });
 }
 
-// The text typed into an address or count cell that its bounds changed, said with its row.
+// The text typed into an address or count cell that its bounds changed, said with its row in a notice,
+// so that the user's next click still goes where aimed.
 void SayBounded(int col, int row, const std::string& ansi, bool number) {
   const std::string typed = platform::ansiToUtf8(ansi);
   const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
                                             : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
                           : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
                                    : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
-  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})),
-                MessageBoxOk | MessageBoxInformation);
+  PromptNotice(QTr(u"Lignes refusées"),
+               QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})));
 }
 
 // Column bounds and the comment copy of the last changed cell, then the row numbers again.

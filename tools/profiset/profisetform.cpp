@@ -402,7 +402,7 @@ void PrintButton() {
     ClearPrintQueue();
     QueueSlaveTablePrint(sheet, titles, Tr(u"Paramétrage Profibus PBK210 Brevane International"),
                          LinesPerPage("Arial", 10) - 5);
-    PrintQueue();
+    PrintQueue(QStringLiteral("Profiset.DP"));
   });
 }
 
@@ -463,6 +463,7 @@ void FollowProjectChange(const std::string& formerFolder) {
 }
 
 bool InitProfisetForm() {
+  PrintingProgram = "Profiset";
   sheet = SlaveSheet();
   pagesPlaced = false;
   refreshLists = true;

@@ -13,6 +13,7 @@
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/mpopup.h"
+#include "tools/shared/printqueue.h"
 #include "tools/shared/toolcomponents.h"
 #include "tools/shared/varlists.h"
 #include "unit32/components/runcomponents.h"
@@ -476,6 +477,7 @@ void Bind(const char* name, std::function<void()> handler) {
 
 bool InitSerlinkForm(bool environment) {
   inEnvironment = environment;
+  if (!environment) PrintingProgram = "Serlink";  // the environment prints its own way
   RegisterRunComponents();
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;

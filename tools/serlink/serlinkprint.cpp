@@ -12,5 +12,5 @@ void QueueModbusRequests(const RequestGrid& grid, const std::string (&titles)[8]
 
 void PrintModbusRequests(const RequestGrid& grid, const std::string (&titles)[8]) {
   QueueModbusRequests(grid, titles);
-  PrintQueue();
+  PrintQueue(QStringLiteral("Serlink.Cfg"));
 }

@@ -184,7 +184,8 @@ void PrintGlobals() {
   for (const std::string& line : written.Initialisation) text += line + "\n";
   listing.write(text.data(), qint64(text.size()));
   listing.flush();
-  PrintSourceFile(listing.fileName().toStdString(), QString::fromStdString(Tr("Variables Globales")));
+  PrintSourceFile(listing.fileName().toStdString(), QString::fromStdString(Tr("Variables Globales")),
+                  QStringLiteral("MVarglob.pas"));
 }
 
 // Window4: the declarations editor.

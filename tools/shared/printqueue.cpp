@@ -12,6 +12,7 @@
 #include "unit32/projectui/textbreak.h"
 
 const char* PrintJobTitle = "Kalvero I/O Project";
+const char* PrintingProgram = "Kalvero";
 
 namespace {
 
@@ -139,10 +140,10 @@ void PaintPrintCommands(const std::vector<PrintCommand>& commands, QPainter& pai
   canvasFont = font;
 }
 
-bool PrintQueue(QPagedPaintDevice* device) {
+bool PrintQueue(const QString& document, QPagedPaintDevice* device) {
   if (queue.empty()) return true;
   const std::vector<PrintCommand> commands = std::exchange(queue, {});
-  PrintJob job(PrintJobTitle, device);
+  PrintJob job(QString::fromUtf8(PrintingProgram) + " - " + document, device, PrintJobTitle);
   if (auto* printer = dynamic_cast<QPrinter*>(&job.Device())) printer->setResolution(PageDpi);
   QPainter painter;
   if (!job.Begin(painter)) return false;

@@ -102,7 +102,8 @@ void PrintPageHeader(const QString& title) {
   PrintFontName("Courier New");
 }
 
-bool PrintSourceFile(const std::string& path, const QString& title, QPagedPaintDevice* device) {
+bool PrintSourceFile(const std::string& path, const QString& title, const QString& document,
+                     QPagedPaintDevice* device) {
   QFile file(QString::fromStdString(platform::resolvePath(path)));
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -123,5 +124,5 @@ bool PrintSourceFile(const std::string& path, const QString& title, QPagedPaintD
       }
     }
   }
-  return PrintQueue(device);
+  return PrintQueue(document, device);
 }

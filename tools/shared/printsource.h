@@ -6,10 +6,11 @@
 
 class QPagedPaintDevice;
 
-// Prints the text file, lines expanded to tab stops and broken where they would pass the page's right
-// edge, on device, else on the print target; nothing when the file is missing. False when the file could
-// not be read or the job not written.
-bool PrintSourceFile(const std::string& path, const QString& title, QPagedPaintDevice* device = nullptr);
+// Prints the text file as the document named (PrintQueue), lines expanded to tab stops and broken where
+// they would pass the page's right edge, on device, else on the print target; nothing when the file is
+// missing. False when the file could not be read or the job not written.
+bool PrintSourceFile(const std::string& path, const QString& title, const QString& document,
+                     QPagedPaintDevice* device = nullptr);
 // Queues one line, its keywords in bold as written, then the line feed.
 void PrintSourceLine(const QString& line);
 // Queues the next page's header: the title centred, "Page : n" at the right, a rule below; the text

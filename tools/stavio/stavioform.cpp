@@ -191,7 +191,7 @@ void PrintButton() {
   const StationTable table = TableFromGrid();
   CurrentObject = button;
   QueueStationTable(table);
-  PrintQueue();
+  PrintQueue(QStringLiteral("PC5412.Cfg"));
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
@@ -201,8 +201,10 @@ void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handle
 bool InitStavioForm() {
   statusText.clear();
   tableChanged = false;
-  // Stavio's own form of the shared parts: the title of its print jobs, and bitmap buttons it draws itself.
+  // Stavio's own form of the shared parts: the title and files of its print jobs, and bitmap buttons it
+  // draws itself.
   PrintJobTitle = "QL-Visu Project";
+  PrintingProgram = "Stavio";
   BmpButSelfDrawn = true;
   RegisterRunComponents();
   if (!LoadForm(FormName, 0, form)) return false;

@@ -10,6 +10,7 @@
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/pagecontrol.h"
+#include "tools/shared/printqueue.h"
 #include "tools/shared/toolcomponents.h"
 #include "tools/shared/varlists.h"
 #include "tools/tesker/hostlinkframe.h"
@@ -297,7 +298,7 @@ long TypedNumber(const std::u16string& text) {
 }
 
 // Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255". The
-// text refused is said with its row.
+// text refused is said with its row in a notice, so that the user's next click still goes where aimed.
 void CorrectNumber() {
   const int col = LastChangedCol(), row = LastChangedRow();
   if (col != 1 && col != 2) return;
@@ -309,8 +310,8 @@ void CorrectNumber() {
   const std::string text = platform::wideToUtf8(typed);
   const std::string why = col == 1 ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
                                    : TranslateFilled("nombre « %1 » hors de 1 à %2", {text, "255"});
-  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why})),
-                MessageBoxOk | MessageBoxInformation);
+  PromptNotice(QTr(u"Lignes refusées"),
+               QString::fromStdString(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why})));
 }
 
 // A change the grid reports: its number corrected, the configuration unsaved.
@@ -496,6 +497,7 @@ void Bind(const char* name, int mode, std::function<void()> handler) {
 }  // namespace
 
 bool InitTeskerForm() {
+  PrintingProgram = "Tesker";
   RegisterRunComponents();
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;

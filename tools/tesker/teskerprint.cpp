@@ -12,5 +12,5 @@ void QueueOmronRequests(const OmronGrid& grid, const std::string (&titles)[6]) {
 
 void PrintOmronRequests(const OmronGrid& grid, const std::string (&titles)[6]) {
   QueueOmronRequests(grid, titles);
-  PrintQueue();
+  PrintQueue(QStringLiteral("Tesker.Cfg"));
 }

@@ -56,23 +56,24 @@ void ReportPrintWriteFailure(const QString& fileName) {
                 MessageBoxOk | MessageBoxStop);
 }
 
-PrintJob::PrintJob(const QString& documentName, QPagedPaintDevice* device) : device_(device) {
+PrintJob::PrintJob(const QString& documentName, QPagedPaintDevice* device, const QString& title) : device_(device) {
   if (device_) return;
   const QString name = documentName.isEmpty() ? QStringLiteral("Print") : documentName;
+  const QString shown = title.isEmpty() ? name : title;
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
   if (!printer.isNull()) {
     auto p = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
-    p->setDocName(name);
+    p->setDocName(shown);
     device_ = p.get();
     owned_ = std::move(p);
     return;
   }
   PrintsFolder();  // a folder that cannot be made fails when the document is opened
   QString fileName = name;
-  fileName.replace('/', '-');  // a title such as "Kalvero I/O Project" names one file, not a folder
+  fileName.replace('/', '-');  // a name such as "Kalvero I/O" names one file, not a folder
   pdfPath_ = QString::fromStdString(ProjectFolder) + "/Prints/" + fileName + ".pdf";
   auto pdf = std::make_unique<QPdfWriter>(pdfPath_);
-  pdf->setTitle(name);
+  pdf->setTitle(shown);
   pdf->setResolution(kPreviewDpi);
   pdf->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
   device_ = pdf.get();

@@ -32,8 +32,9 @@ void ReportPrintWriteFailure(const QString& fileName);
 class PrintJob {
  public:
   // A document named name on device; without a device, on the default printer, else in the PDF file
-  // <Prints folder>/<name>.pdf (a "/" of the name written "-").
-  explicit PrintJob(const QString& name, QPagedPaintDevice* device = nullptr);
+  // <Prints folder>/<name>.pdf (a "/" of the name written "-"). The printer's queue and the PDF show
+  // title, else the name.
+  explicit PrintJob(const QString& name, QPagedPaintDevice* device = nullptr, const QString& title = QString());
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;

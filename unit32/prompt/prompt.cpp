@@ -141,9 +141,9 @@ std::optional<PromptAnswer> Answer(const PromptRequest& request) {
   return std::nullopt;
 }
 
-int ShowMessageBox(const PromptRequest& r) {
-  Owned owner;
-  QMessageBox box(owner.Window());
+// The box of a request: its caption, text, icon and buttons (with their answers), the default and escape
+// buttons, and its width.
+std::vector<std::pair<QAbstractButton*, int>> Compose(QMessageBox& box, const PromptRequest& r) {
   box.setWindowTitle(r.caption);
   box.setText(r.text);
   switch (r.flags & 0xF0) {
@@ -165,6 +165,13 @@ int ShowMessageBox(const PromptRequest& r) {
   // As wide as its whole caption; laid out last, as setting the icon lays the box out anew.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
     grid->addItem(new QSpacerItem(CaptionWidth(r.caption), 0), grid->rowCount(), 0, 1, grid->columnCount());
+  return made;
+}
+
+int ShowMessageBox(const PromptRequest& r) {
+  Owned owner;
+  QMessageBox box(owner.Window());
+  const std::vector<std::pair<QAbstractButton*, int>> made = Compose(box, r);
   box.exec();
   if (ended) return SessionEndAnswer(r).button;
   for (auto [button, answer] : made)
@@ -234,6 +241,20 @@ int PromptMessage(const QString& caption, const QString& text, int flags) {
   PromptRequest r{PromptKind::Message, caption, text, flags, {}, {}, 0};
   if (auto a = Answer(r)) return a->button;
   return ShowMessageBox(r);
+}
+
+void PromptNotice(const QString& caption, const QString& text) {
+  const PromptRequest r{PromptKind::Notice, caption, text, MessageBoxOk | MessageBoxInformation, {}, {}, 0};
+  requestLog.push_back(r);
+  static QPointer<QMessageBox> shown;
+  if (shown) shown->close();
+  if (ended || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  shown = new QMessageBox(Owner());
+  shown->setAttribute(Qt::WA_DeleteOnClose);
+  shown->setAttribute(Qt::WA_ShowWithoutActivating);
+  shown->setWindowModality(Qt::NonModal);
+  Compose(*shown, r);
+  shown->show();
 }
 
 bool PromptInput(const QString& caption, const QString& label, QString& value) {

@@ -27,7 +27,7 @@ enum MessageBoxFlags {
 // The button that ended a message box; Ok and Cancel also end the other prompts.
 enum PromptButton { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
 
-enum class PromptKind { Message, Input, Password, OpenFile, SaveFile, Folder, Colour };
+enum class PromptKind { Message, Notice, Input, Password, OpenFile, SaveFile, Folder, Colour };
 
 struct PromptRequest {
   PromptKind kind = PromptKind::Message;
@@ -67,6 +67,11 @@ int DefaultMessageBoxButton(int flags);
 // the user's language through the dictionary. Results: the message box's button; true when the dialog
 // was confirmed, with the answer in the variable.
 int PromptMessage(const QString& caption, const QString& text, int flags);
+// A message that asks nothing: an information box shown beside the work, which neither takes the keys
+// nor holds back the window it is shown over, so that the click or key that follows still goes where the
+// user aims it (a value corrected in a cell, said while the user moves on). A new notice takes the place
+// of the one still shown. It is logged, takes no queued answer and asks no responder.
+void PromptNotice(const QString& caption, const QString& text);
 bool PromptInput(const QString& caption, const QString& label, QString& value);
 // An input box whose text is masked as it is typed.
 bool PromptPassword(const QString& caption, const QString& label, QString& value);

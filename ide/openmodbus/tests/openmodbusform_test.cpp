@@ -126,6 +126,7 @@ TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
       EXPECT_TRUE(PromptLog().empty()) << typed;
     } else {
       ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice) << "said without holding the next click back";
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
   }

@@ -394,9 +394,13 @@ TEST_F(SerlinkWindow, PrintsOneLinePerTypedRowWithItsTitles) {
   EXPECT_EQ(LinesWithinPage(QueuedPrintCommands()).join(' '), "Type:Lecture Mot    Adresse:100 Nombre:4 Variables:MOTS[2] Commande: Esclave:1 "
                              "Commentaires:mesures");
   ClearPrintQueue();
+
+  // The print-out is Serlink's own file, told in a box; another program's stays.
+  const OtherPrintOut tesker("Tesker - Tesker.Cfg.pdf");
   Open();
+  ClearPromptLog();
   Click("Button3");
-  EXPECT_TRUE(QDir(project.filePath("Prints")).entryList(QDir::Files).size() == 1);
+  ExpectPrintOutTold(project.filePath("Prints/Serlink - Serlink.Cfg.pdf"), tesker);
 }
 
 // Under English the print's page title is the dictionary's, as the window's texts are.

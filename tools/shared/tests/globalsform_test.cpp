@@ -180,7 +180,7 @@ TEST_F(GlobalsFormTest, PrintingLeavesAUserFileNamedTempAlone) {
   Retype(Declarations(), 1, "  Speed : Real;");
   Click("Button1");
   EXPECT_EQ(Read(fs::path(project) / "Temp"), "the user's own");
-  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "Kalvero I-O Project.pdf"));
+  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "Kalvero - MVarglob.pas.pdf"));
   EXPECT_TRUE(Exists(fs::path(project) / "MVARGLOB.KPU")) << "printing saves and compiles first";
   QStringList left = QDir(QString::fromStdString(project)).entryList(QDir::Files);
   left.sort();

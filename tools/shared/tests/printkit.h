@@ -1,6 +1,9 @@
 #pragma once
 // Print tests: pages drawn on images at 600 dpi, read back by their dark pixels; no printer, so jobs go
 // to PDF files in a project folder of the test's own.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -14,6 +17,41 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/prompt/prompt.h"
+
+// The PDF file that the last box naming one told the user of (its last line); empty when none did.
+inline QString PrintOutTold() {
+  for (auto box = PromptLog().rbegin(); box != PromptLog().rend(); ++box)
+    if (box->text.endsWith(".pdf")) return box->text.section('\n', -1);
+  return {};
+}
+
+// A print-out that another program left in the project's Prints folder, to see that a print leaves it
+// alone.
+class OtherPrintOut {
+ public:
+  explicit OtherPrintOut(const QString& fileName) : path_(QString::fromStdString(ProjectFolder) + "/Prints/" + fileName) {
+    QDir().mkpath(QFileInfo(path_).path());
+    QFile file(path_);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(Content) == Content.size());
+  }
+  bool Intact() const {
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == Content;
+  }
+
+ private:
+  static inline const QByteArray Content = "another program's print-out";
+  QString path_;
+};
+
+// After a print: the box told of the PDF file pdf, which was written, and the other program's
+// print-out stayed as it was.
+inline void ExpectPrintOutTold(const QString& pdf, const OtherPrintOut& other) {
+  EXPECT_EQ(PrintOutTold(), pdf);
+  QFile printed(pdf);
+  EXPECT_TRUE(printed.open(QIODevice::ReadOnly) && printed.readAll().startsWith("%PDF")) << pdf.toStdString();
+  EXPECT_TRUE(other.Intact());
+}
 
 // Image pages of a 600 dpi printer, smaller than a sheet.
 struct ImagePages {

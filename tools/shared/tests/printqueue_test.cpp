@@ -93,25 +93,44 @@ TEST_F(PrintTest, RulesUseTheirPenAndNewPagesStartAtTheTop) {
 }
 
 TEST_F(PrintTest, AnEmptyQueueStartsNoJob) {
-  EXPECT_TRUE(PrintQueue());
+  EXPECT_TRUE(PrintQueue("Tesker.Cfg"));
   EXPECT_TRUE(PromptLog().empty());
   EXPECT_FALSE(QDir(project.filePath("Prints")).exists() && !QDir(project.filePath("Prints")).isEmpty());
 }
 
-TEST_F(PrintTest, WithoutAPrinterTheJobIsAPdfInPrintsWhoseNameIsTold) {
-  PrintLine("page one");
-  NewPage();
-  PrintLine("page two");
-  ASSERT_TRUE(PrintQueue());
-  EXPECT_TRUE(QueuedPrintCommands().empty());
-  const QString pdf = project.filePath("Prints/Kalvero I-O Project.pdf");
-  QFile file(pdf);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
-  EXPECT_TRUE(bytes.startsWith("%PDF"));
-  EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")), 2);
-  ASSERT_EQ(PromptLog().size(), 1u);
-  EXPECT_TRUE(PromptLog()[0].text.contains(pdf));
+// Without a printer each print-out is a PDF in Prints named after its program and its document, and the
+// box that follows says where: a print never replaces another program's print-out, nor another
+// document's.
+TEST_F(PrintTest, WithoutAPrinterEachPrintOutIsAPdfNamedAfterItsProgramAndDocumentAndTold) {
+  const char* const saved = PrintingProgram;
+  const struct {
+    const char* program;
+    const char* document;
+    int pages;
+  } prints[] = {{"Serlink", "Serlink.Cfg", 2}, {"Tesker", "Tesker.Cfg", 1}, {"Serlink", "MVarglob.pas", 3}};
+  for (const auto& p : prints) {
+    PrintingProgram = p.program;
+    for (int page = 1; page <= p.pages; ++page) {
+      if (page > 1) NewPage();
+      PrintLine(QString("page %1").arg(page));
+    }
+    ClearPromptLog();
+    ASSERT_TRUE(PrintQueue(p.document));
+    EXPECT_TRUE(QueuedPrintCommands().empty());
+    ASSERT_EQ(PromptLog().size(), 1u);
+    EXPECT_TRUE(PromptLog()[0].text.contains(project.filePath(QString("Prints/%1 - %2.pdf").arg(p.program, p.document))))
+        << PromptLog()[0].text.toStdString();
+  }
+  PrintingProgram = saved;
+  for (const auto& p : prints) {
+    QFile file(project.filePath(QString("Prints/%1 - %2.pdf").arg(p.program, p.document)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")), p.pages)
+        << "each print-out as it was printed: " << file.fileName().toStdString();
+  }
+  EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(PrintTest, MeasuresOnA600DpiPage) {

@@ -88,7 +88,7 @@ TEST_F(SourceFileTest, PagesCarryTheTitleAndTheirNumberAndBreakAfterTheLinesThat
   std::string text;
   for (int i = 1; i <= perPage + 1; ++i) text += "\tx" + std::to_string(i) + ":=" + std::to_string(i) + ";\r\n";
   PageRecorder printer;
-  ASSERT_TRUE(PrintSourceFile(File(text), "Variables Globales", &printer));
+  ASSERT_TRUE(PrintSourceFile(File(text), "Variables Globales", "MVarglob.pas", &printer));
   ASSERT_EQ(printer.Pages.size(), 2u);
   EXPECT_EQ(PrintedPageNumber(), 2);
   const QStringList& first = printer.Pages[0];
@@ -109,7 +109,7 @@ TEST_F(SourceFileTest, LongLinesBreakBeforeThePagesRightEdge) {
   std::string line = "  If Start_Prog Then ComModbusOk:=OpenCom('1','9600','N','8','1');";
   for (int i = 1; i <= 8; ++i) line += " If X" + std::to_string(i) + " Then Y:=" + std::to_string(i) + ";";
   PageRecorder printer;
-  ASSERT_TRUE(PrintSourceFile(File(line + "\r\nEnd.\r\n"), "T", &printer));
+  ASSERT_TRUE(PrintSourceFile(File(line + "\r\nEnd.\r\n"), "T", "T.pas", &printer));
   ASSERT_EQ(printer.Pages.size(), 1u);
   QString printed;
   int thens = 0;
@@ -126,7 +126,7 @@ TEST_F(SourceFileTest, LongLinesBreakBeforeThePagesRightEdge) {
 
 TEST_F(SourceFileTest, AMissingFilePrintsNothing) {
   PageRecorder printer;
-  EXPECT_TRUE(PrintSourceFile(project.filePath("None.pas").toStdString(), "T", &printer));
+  EXPECT_TRUE(PrintSourceFile(project.filePath("None.pas").toStdString(), "T", "T.pas", &printer));
   EXPECT_TRUE(printer.Pages.empty());
   EXPECT_TRUE(PromptLog().empty());
 }

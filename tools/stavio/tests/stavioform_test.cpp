@@ -346,11 +346,19 @@ TEST_F(StavioTest, PrintsOneLinePerSetRowAndBreaksPagesBeforeTheirEnd) {
   for (int n : linesOnPages) queued += n;
   EXPECT_EQ(queued, TableRows);
 
+  // The print-out is Stavio's own file, told in a box; another program's stays.
+  const OtherPrintOut tesker("Tesker - Tesker.Cfg.pdf");
   Start();
   ClearPromptLog();
   Click("Button2");
   Steps(1);
-  EXPECT_TRUE(fs::exists(fs::path(project) / "Prints" / "QL-Visu Project.pdf")) << "Stavio's own job title";
+  const QString pdf = QString::fromStdString(project + "/Prints/Stavio - PC5412.Cfg.pdf");
+  ExpectPrintOutTold(pdf, tesker);
+  QFile printed(pdf);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  QByteArray title;  // as the PDF writes its title: UTF-16, big end first
+  for (char c : std::string("QL-Visu Project")) title.append('\0').append(c);
+  EXPECT_TRUE(printed.readAll().contains(title)) << "Stavio's own job title";
 }
 
 // A row with a long comment goes on in lines of its own, each within the page as far from its right edge

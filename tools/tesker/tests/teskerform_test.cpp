@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "tools/tesker/teskerprint.h"
 #include "tools/tesker/tests/teskerwindow.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
@@ -84,7 +85,7 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
 }
 
 // A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
-// text refused is said with its row.
+// text refused is said with its row in a notice.
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
   Open();
   struct Case {
@@ -112,6 +113,7 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
       EXPECT_TRUE(PromptLog().empty()) << typed;
     } else {
       ASSERT_EQ(PromptLog().size(), 1u) << typed;
+      EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice) << "said without holding the next click back";
       EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Lignes refusées"));
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
@@ -279,9 +281,13 @@ TEST_F(TeskerWindow, PrintsOneLinePerRowWithAnAddress) {
   EXPECT_EQ(lines, QStringList({"Type:Lecture Mot (DM)    Adresse:100 Nombre:4 Variables:MOTS Esclave:1 "
                                 "Commentaires:mesures"}));
   ClearPrintQueue();
+
+  // The print-out is Tesker's own file, told in a box; another program's stays.
+  const OtherPrintOut serlink("Serlink - Serlink.Cfg.pdf");
   Open();
+  ClearPromptLog();
   Click("Button3");
-  EXPECT_EQ(QDir(project.filePath("Prints")).entryList(QDir::Files).size(), 1);
+  ExpectPrintOutTold(project.filePath("Prints/Tesker - Tesker.Cfg.pdf"), serlink);
 }
 
 // Under English the print's page title is the dictionary's, as the window's texts are.

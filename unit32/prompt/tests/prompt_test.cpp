@@ -81,6 +81,17 @@ TEST_F(Prompt, QueuedAnswersComeFirstThenTheResponder) {
   EXPECT_EQ(PromptLog()[3].value, "proposed");
 }
 
+// A notice asks nothing: it is logged, and the answers queued go to the boxes that ask.
+TEST_F(Prompt, ANoticeIsLoggedAndLeavesTheQueuedAnswersToTheBoxes) {
+  QueuePromptAnswer({AnswerNo, {}, 0});
+  PromptNotice("Lignes refusées", "Ligne 1 : adresse « -5 » : des chiffres seulement");
+  EXPECT_EQ(AskYesNo("Question", "Sauver ?"), AnswerNo);
+  ASSERT_EQ(PromptLog().size(), 2u);
+  EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice);
+  EXPECT_EQ(PromptLog()[0].caption, "Lignes refusées");
+  EXPECT_EQ(PromptLog()[1].kind, PromptKind::Message);
+}
+
 TEST_F(Prompt, ButtonSetsAndFlagsOfTheFixedBoxes) {
   SetPromptResponder([](const PromptRequest&) { return PromptAnswer{}; });
   ShowInformation("Info", "Fini");

@@ -1,11 +1,15 @@
-// The print-out of the slave table as queued print commands.
+// The print-out of the slave table as queued print commands, and printed from the window.
 #include <gtest/gtest.h>
 
 #include "tools/profiset/profisetprint.h"
+#include "tools/profiset/tests/form/profisetwindow.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/tests/printkit.h"
 #include "unit32/engine/tests/harness.h"
 
 namespace {
+
+using profiset_test::ProfisetWindow;
 
 // Measuring texts needs the application.
 using SlaveTablePrint = EngineTest;
@@ -129,3 +133,16 @@ TEST_F(SlaveTablePrint, TheHeaderRuleLiesUnderTheTitle) {
 }
 
 }  // namespace
+
+// The print button prints the table as Profiset's own file, told in a box; another program's print-out
+// stays.
+TEST_F(ProfisetWindow, ThePrintOutIsProfisetsOwnFileToldInABox) {
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so no printer
+  const OtherPrintOut serlink("Serlink - Serlink.Cfg.pdf");
+  Open();
+  ChooseGsd("COMPACT.GSD");
+  AddModule(0);
+  ClearPromptLog();
+  Click("Button7");
+  ExpectPrintOutTold(project.filePath("Prints/Profiset - Profiset.DP.pdf"), serlink);
+}

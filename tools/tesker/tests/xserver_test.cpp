@@ -1,0 +1,113 @@
+// Tesker as a person meets it on a desktop: the real program on an X server of the test's own with a
+// window manager; clicks and keys go through the X server, and what they did is read in the Tesker.Cfg
+// the program saves.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/tests/isolated.h"
+#include "platform/tests/waitfor.h"
+#include "platform/tests/xsession.h"
+#include "tools/tesker/tests/teskerproject.h"
+#include "unit32/project/projectfolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Client = XSession::Client;
+
+// Where the window's form places what the test clicks, from the top left of the window's inside.
+constexpr int AddressX = 155, FirstRowY = 94;  // the Adresse cell of the first request row
+constexpr int ParityX = 830, ParityY = 95;     // the edit field of the Parité box (Combo5)
+constexpr int OkX = 808, OkY = 443;            // "OK" (Button1): save, generate, close
+
+class TeskerOnAnXServer : public XDesktopTest {
+ protected:
+  void SetUp() override {
+    XDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(access((std::string(KPLC_BIN) + "/tesker").c_str(), X_OK), 0) << "not built";
+    ASSERT_TRUE(folder.isValid());
+    project = folder.path().toStdString();
+    ASSERT_NO_FATAL_FAILURE(MakeTeskerProject(project, true));
+    ASSERT_TRUE(platform::regWriteString(ProjectListKey, "", project));
+    ASSERT_TRUE(platform::regWriteString(ProjectListKey, "Walk", project));
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "fr_FR.UTF-8", 1);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      if (const XSession::Picture picture = x.Grab(); picture.width) picture.Save(std::string(TESKER_SHOTS) + "/xserver_failure.ppm");
+    if (tesker > 0) {
+      kill(tesker, SIGTERM);
+      platform::waitProcess(tesker);
+    }
+    XDesktopTest::TearDown();
+  }
+
+  // The first window of Tesker whose title starts so, once the window manager holds it shown.
+  std::optional<Client> Shown(const std::string& title) {
+    std::optional<Client> found;
+    WaitFor([&] {
+      for (const Client& c : x.Clients())
+        if (c.program == "tesker" && c.viewable && c.title.rfind(title, 0) == 0) found = c;
+      return found.has_value();
+    }, 60s);
+    return found;
+  }
+
+  std::vector<std::string> ConfigLines() const {
+    std::istringstream in(FileText(project + "/Tesker.Cfg"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+  }
+
+  QTemporaryDir folder;
+  std::string project;
+  pid_t tesker = -1;
+};
+
+// The address typed below zero is corrected to 0 and said in a notice; the click on the Parité box that
+// follows gives the box the keys, whatever the grid did with its cell: Down chooses the next parity, and
+// "OK" saves it.
+TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
+  tesker = platform::spawnProcess({std::string(KPLC_BIN) + "/tesker"});
+  ASSERT_GT(tesker, 0);
+  const std::optional<Client> window = Shown("Paramètrage Omron");
+  ASSERT_TRUE(window) << "the window shows";
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == window->id; }, 60s)) << "and takes the keys";
+
+  ASSERT_TRUE(x.Click(window->x + AddressX, window->y + FirstRowY));
+  ASSERT_TRUE(x.Key("minus"));
+  ASSERT_TRUE(x.Key("5"));
+  ASSERT_TRUE(x.Key("Return"));
+  const std::optional<Client> notice = Shown("Lignes refusées");
+  ASSERT_TRUE(notice) << "the correction is said";
+
+  ASSERT_TRUE(x.Click(window->x + ParityX, window->y + ParityY));
+  ASSERT_TRUE(x.Key("Down"));
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(x.Click(window->x + OkX, window->y + OkY));
+  int status = -1;
+  ASSERT_TRUE(WaitFor([&] { return waitpid(tesker, &status, WNOHANG) == tesker; }, 60s))
+      << "OK saves and closes the window, which ends the program";
+  tesker = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const std::vector<std::string> lines = ConfigLines();
+  ASSERT_EQ(lines.size(), 305u);
+  EXPECT_EQ(lines[2], "Impaire") << "Down in the Parité box chose the parity after Sans";
+  EXPECT_EQ(lines[6], "0") << "the first row's address, corrected";
+}
+
+}  // namespace
