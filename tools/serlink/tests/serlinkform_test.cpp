@@ -302,6 +302,29 @@ TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
   EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
 }
 
+// Backspace on a selected cell edits its text as in a text field: the last character goes and the
+// editor stays open for more; in the Type column, chosen from its list, it edits nothing.
+TEST_F(SerlinkWindow, BackspaceEditsTheSelectedCell) {
+  Open();
+  TQlGrid* grid = Grid();
+  Type(2, 3, u"100");
+  ClickCell(grid, 2, 3);
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(grid->EditorShown()) << "Backspace opens the cell's editor";
+  Type("5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(2, 3), u"105");
+  Pick(1, 3, u"Lecture Mot");
+  ClickCell(grid, 1, 3);
+  Key(Qt::Key_Backspace);
+  EXPECT_FALSE(grid->EditorShown());
+  EXPECT_EQ(Cell(1, 3), u"Lecture Mot");
+  QueuePromptAnswer({AnswerNo});
+  Click("Button2");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Sauvegarder")) << "an edit to save";
+}
+
 // A save on the port of the project's Omron driver says so: the run-time opens one port for one driver.
 // Another port, or no compiled Omron driver, says nothing of it; a port of that device under another
 // number is the same port.
