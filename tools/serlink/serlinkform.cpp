@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "ide/projects/projectforms.h"
 #include "platform/codepage.h"
 #include "tools/serlink/modbusunit.h"
 #include "tools/serlink/serlinkconfig.h"
@@ -169,6 +170,24 @@ void LoadConfig() {
   configModified = false;
 }
 
+void ResetGrid() {
+  ClearGrid();
+  InitRequestGrid();
+}
+
+// The grid emptied and the project's table read again, without repainting meanwhile.
+void ReloadConfig() {
+  Keeping([] {
+    if (!SelectGrid()) return;
+    SetGridRedraw(false);
+    ResetGrid();
+    LoadConfig();
+    loadedFolder = ProjectFolder;
+    SelectGrid();
+    SetGridRedraw(true);
+  });
+}
+
 // Incomplete rows keep their cells; their text turns red until they are complete at a later save.
 void MarkIncompleteRows(const std::vector<int>& incomplete) {
   if (!SelectGrid()) return;
@@ -220,30 +239,29 @@ bool AskSave() {
                        MessageBoxYesNo | MessageBoxQuestion) == AnswerYes;
 }
 
-void ResetGrid() {
-  ClearGrid();
-  InitRequestGrid();
+// The library units of the driver, from the program's Modules folder into the project; the copies that
+// fail are said in one box.
+void CopyLibraryUnits() {
+  QStringList failed;
+  for (const char* unit : LibraryUnits) {
+    const std::string source = ModulesFolder + "/" + unit;
+    if (!CopyFiles(source, ProjectFolder + "/" + unit))
+      failed << QString::fromStdString(TranslateFilled("%1 ne peut pas être copié dans %2", {source, ProjectFolder}));
+  }
+  if (!failed.isEmpty()) PromptMessage(QTr(u"Erreur"), failed.join('\n'), MessageBoxOk | MessageBoxExclamation);
 }
 
+// The project window closed without a choice changes nothing; a project chosen, the same one again
+// too, gets the library units and shows its table.
 void ChangeProject() {
   if (configModified && AskSave()) SaveAndGenerateModbus();
+  const std::string before = ProjectFolder;
   ShowFormModal("EPROJET");
   ReadCurrentProject();
-  if (ProjectFolder.empty()) return;
-  for (const char* unit : LibraryUnits) {
-    const std::string target = ProjectFolder + "/" + unit;
-    if (!CopyFiles(ModulesFolder + "/" + unit, target)) ReportFileError("Error OpenFile ", target);
-  }
+  if (ProjectFolder.empty() || (!ProjectChosen() && ProjectFolder == before)) return;
+  CopyLibraryUnits();
   refreshVarLists = true;
-  Keeping([] {
-    if (!SelectGrid()) return;
-    SetGridRedraw(false);
-    ResetGrid();
-    LoadConfig();
-    loadedFolder = ProjectFolder;
-    SelectGrid();
-    SetGridRedraw(true);
-  });
+  ReloadConfig();
 }
 
 // ---- Handlers ----

@@ -14,11 +14,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "ide/projects/projectforms.h"
+#include "ide/projects/projectlist.h"
 #include "pascal/compiler/compiler.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
+#include "tools/serlink/serlinkstart.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
@@ -29,6 +32,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/files/gestfile.h"
 #include "tools/shared/tests/toolwindowkit.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/grid/qlgrids.h"
@@ -438,21 +442,56 @@ TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
   EXPECT_TRUE(texts.contains("Modbus Setup")) << texts.join('|').toStdString();
 }
 
-TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
-  Open();
-  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) std::ofstream(Path(unit)) << "old";
-  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "9600\r\nCom3\r\nSans\r\n2\r\nLecture Bit\r\n";
-  // The project window is not loaded here (its showing is told as missing): the current project of the
-  // list stays chosen.
-  platform::regCreateKey(ProjectListKey);
-  platform::regWriteString(ProjectListKey, "", ProjectFolder);
-  Click("Button5");
-  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) {
-    std::ifstream in(fs::path(KPLC_MODULES) / unit, std::ios::binary);
-    std::stringstream library;
-    library << in.rdbuf();
-    EXPECT_EQ(File(unit), library.str()) << unit;
+// Serlink as the program starts: its folders, its windows and the current project of the project list.
+class SerlinkStarted : public SerlinkWindow {
+ protected:
+  bool InitWindow() override { return StartSerlink(); }
+  void FreeWindow() override { EndSerlink(); }
+  void SetUp() override {
+    SerlinkWindow::SetUp();
+    ModulesFolder.clear();  // the program's start finds its own
+    ASSERT_TRUE(WriteProjectEntry("Essai", ProjectFolder));
+    ASSERT_TRUE(SetCurrentProject("Essai"));
   }
+  void TearDown() override {
+    SerlinkWindow::TearDown();
+    SetFileErrorReporter({});
+  }
+  std::string Library(const char* unit) {
+    std::ifstream in(fs::path(KPLC_MODULES) / unit, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // "Changement de Projet", and the projects window closed by its button or by Escape.
+  void ChangeProject(bool choose) {
+    HmiForm* projects = ProjectsForm();
+    Script script;
+    script.Until([projects] { return Opened(projects); });
+    if (choose) script.Click(Widget(projects, "Button2"));
+    else script.Key(Qt::Key_Escape);
+    Run(script, [this] { Click("Button5"); });
+    Steps(2);
+  }
+};
+
+// The same project chosen again takes the library units of the program's Modules folder and shows its
+// table again; the project window closed without a choice changes nothing. A copy that succeeds is not
+// told.
+TEST_F(SerlinkStarted, AChangeOfProjectCopiesTheLibraryUnitsOfTheProgram) {
+  Open();
+  const char* units[] = {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"};
+  for (const char* unit : units) std::ofstream(Path(unit)) << "old";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "9600\r\nCom3\r\nSans\r\n2\r\nLecture Bit\r\n";
+  ClearPromptLog();
+  ChangeProject(false);
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].caption.toStdString() << ": " << PromptLog()[0].text.toStdString();
+  for (const char* unit : units) EXPECT_TRUE(File(unit) == "old") << unit;
+  EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the table stays";
+
+  ChangeProject(true);
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].caption.toStdString() << ": " << PromptLog()[0].text.toStdString();
+  for (const char* unit : units) EXPECT_TRUE(File(unit) == Library(unit)) << unit;
   EXPECT_EQ(ComboText("Combo7"), u"Com3");
   EXPECT_EQ(Cell(1, 1), u"Lecture Bit");
 }
