@@ -128,12 +128,15 @@ ModbusTcpConfig ConfigFromWindow() {
   return c;
 }
 
-void SaveModbusConfig(const std::string& name) {
+// False when the files could not be written (said).
+bool SaveModbusConfig(const std::string& name) {
   const ModbusTcpConfig c = ConfigFromWindow();
   TakeGridModified();
   configModified = false;
-  if (!SaveModbusTcpConfig(ProjectFolder, name, c)) ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
+  const bool saved = SaveModbusTcpConfig(ProjectFolder, name, c);
+  if (!saved) ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
   refillList = true;
+  return saved;
 }
 
 bool LoadModbusConfig(const std::string& name) {
@@ -168,9 +171,14 @@ bool LoadModbusConfig(const std::string& name) {
   return found;
 }
 
-void ShowGenerationError(const std::string& caption, const std::string& message) {
-  PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
-                QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+// One box says what a save did that is not all done: the files saved, the driver compiled with the rows
+// left out, or what failed; its caption says which.
+void ReportSave(ModbusTcpOutcome outcome, bool saved, const std::string& caption, const std::string& message) {
+  std::string text = message;
+  if (saved) text = TranslateFilled("%1.TCP sauvegardé", {configName}) + "\n" + text;
+  const bool leftOut = outcome == ModbusTcpOutcome::RowsLeftOut && saved;
+  PromptMessage(QString::fromStdString(TranslateUtf8(leftOut ? FrenchText("Lignes refusées") : caption.c_str())),
+                QString::fromStdString(text), MessageBoxOk | (leftOut ? MessageBoxExclamation : MessageBoxStop));
 }
 
 // The configuration saved with its driver unit generated. A configuration the unit refuses is not
@@ -180,8 +188,8 @@ bool SaveAndGenerate() {
   BeginWaitCursor();
   const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
-  if (outcome != ModbusTcpOutcome::Refused) SaveModbusConfig(configName);
-  if (outcome != ModbusTcpOutcome::Generated) ShowGenerationError(caption, message);
+  const bool saved = outcome != ModbusTcpOutcome::Refused && SaveModbusConfig(configName);
+  if (outcome != ModbusTcpOutcome::Generated) ReportSave(outcome, saved, caption, message);
   return outcome != ModbusTcpOutcome::Refused;
 }
 
@@ -307,7 +315,7 @@ void ConfigList() {
     // The configuration shown is saved first, unless its unit would refuse it: then it stays.
     if (configModified) {
       if (const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts()); !refusal.empty()) {
-        ShowGenerationError("Erreur", refusal);
+        PromptMessage(QTr(u"Erreur"), QString::fromStdString(refusal), MessageBoxOk | MessageBoxStop);
         CurrentObject = combo;
         SetComboText(platform::ansiToWide(configName));
         return;
@@ -349,14 +357,16 @@ void ListHandler(bool types) {
   });
 }
 
-// The text typed into an address or count cell that its bounds changed, said with its row.
-void SayBounded(int col, int row, const std::string& ansi, bool number) {
+// The text typed into an address or count cell that its bounds corrected, said with its row and the
+// value kept.
+void SayCorrected(int col, int row, const std::string& ansi, bool number, const std::string& kept) {
   const std::string typed = platform::ansiToUtf8(ansi);
   const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
                                             : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
                           : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
                                    : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
-  PromptMessage(QTr(u"Lignes refusées"), QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})),
+  PromptMessage(QTr(u"Valeur corrigée"),
+                QString::fromStdString(TranslateFilled("ligne %1, %2, corrigé en %3", {std::to_string(row), why, kept})),
                 MessageBoxOk | MessageBoxInformation);
 }
 
@@ -374,7 +384,7 @@ void CheckEditedCell() {
     std::string bounded = !number || v <= 0 ? "0" : col == 3 && v >= 256 ? "255" : std::to_string(v);
     if (bounded != text) {
       SetCellText(col, row, platform::ansiToWide(bounded));
-      SayBounded(col, row, text, number);
+      SayCorrected(col, row, text, number, bounded);
     }
   }
   if (col == 6 && row > 1 && TrimBlanks(platform::wideToAnsi(GetCellText(7, row))).empty())

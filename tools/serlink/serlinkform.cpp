@@ -198,6 +198,36 @@ void MarkIncompleteRows(const std::vector<int>& incomplete) {
 
 void DeclareModbusStatus();
 
+// One box says what a save did: the file saved, the driver compiled (with how many requests) or removed,
+// the rows refused, the compile error. Its caption says which: an error, rows refused, or all done. The
+// environment's copy says nothing when all was done.
+void ReportSave(bool saved, const ModbusGeneration& g, const std::string& port) {
+  const CollectedRequests& c = g.collected;
+  const bool refused = !c.incomplete.empty() || !c.refusals.empty();
+  const bool failed = !saved || (!g.removed && !g.compiled);
+  QStringList told;
+  if (saved && !failed && !refused && g.compiled)
+    told << QTr(u"Sauvegarde et Compilation OK");
+  else if (saved && g.compiled)
+    told << QString::fromStdString(TranslateFilled("Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec %1 requête(s)",
+                                                   {std::to_string(c.requests.size())}));
+  else if (saved)
+    told << QTr(u"Serlink.Cfg sauvegardé");
+  if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
+  for (int row : c.incomplete) told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
+  for (const std::string& refusal : c.refusals) told << QString::fromStdString(refusal);
+  const std::string other = DriverOnSamePort("PCMODBUS", port);
+  if (!other.empty()) told << QString::fromStdString(PortTakenText(port, other));
+  if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
+  if (inEnvironment && !failed && !refused && !g.removed && other.empty()) return;
+  const char16_t* caption = failed    ? u"Erreur"
+                            : refused ? u"Lignes refusées"
+                            : g.compiled ? u"Compilation PCModbus.KPU"
+                                         : u"Driver Modbus";
+  const int icon = failed || refused ? MessageBoxExclamation : MessageBoxInformation;
+  PromptMessage(QTr(caption), told.join('\n'), MessageBoxOk | icon);
+}
+
 void SaveAndGenerateModbus() {
   if (inEnvironment) DeclareModbusStatus();
   Keeping([] {
@@ -205,7 +235,8 @@ void SaveAndGenerateModbus() {
     const RequestGrid grid = GridFromWindow();
     TakeGridModified();
     configModified = false;
-    if (!SaveSerlinkConfig(ConfigPath(), settings, grid)) ReportFileError("Error OpenTextFile", ConfigPath());
+    const bool saved = SaveSerlinkConfig(ConfigPath(), settings, grid);
+    if (!saved) ReportFileError("Error OpenTextFile", ConfigPath());
     BeginWaitCursor();
     const ModbusGeneration g = GenerateModbusUnit(settings, grid);
     EndWaitCursor();
@@ -214,23 +245,7 @@ void SaveAndGenerateModbus() {
     if (inEnvironment) ProjectTreeChanged = true;
     MarkIncompleteRows(g.collected.incomplete);
     TakeGridModified();
-    QStringList told;
-    for (int row : g.collected.incomplete)
-      told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
-    for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
-    if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
-    if (const std::string other = DriverOnSamePort("PCMODBUS", settings.port); !other.empty())
-      told << QString::fromStdString(PortTakenText(settings.port, other));
-    const int flags = MessageBoxOk | MessageBoxInformation;
-    if (!g.removed && !g.compiled) {
-      told << QString::fromStdString(g.compileError);
-      PromptMessage(QTr(u"Erreur"), told.join('\n'), flags);
-    } else if (g.compiled && !inEnvironment) {
-      told.prepend(QTr(u"Sauvegarde et Compilation OK"));
-      PromptMessage(QTr(u"Compilation PCModbus.KPU"), told.join('\n'), flags);
-    } else if (!told.isEmpty()) {
-      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), flags);
-    }
+    ReportSave(saved, g, settings.port);
   });
 }
 
@@ -377,7 +392,7 @@ void BooleanList() {
 
 void ListHandler(bool types) {
   CellChoiceList(FirstPassFlag && !configLoaded, Grid, [types] {
-    if (!types) return NumberItems(1, 255);
+    if (!types) return NumberItems(1, ModbusSlaves);
     std::vector<std::u16string> items;
     for (const char16_t* name : TypeNames) items.push_back(Tr(name));
     return items;

@@ -65,13 +65,6 @@ class SerlinkWindow : public ToolWindowTest {
     environment = inEnvironment;
     ToolWindowTest::Open();
   }
-  void FillRow(int row, std::initializer_list<const char16_t*> cells) {
-    int col = 1;
-    for (const char16_t* text : cells) {
-      if (*text) Enter(col, row, text);
-      ++col;
-    }
-  }
   int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
   bool environment = false;
@@ -107,7 +100,8 @@ TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStat
   EXPECT_EQ(GetObjectItemCount(), 6);
   EXPECT_FALSE(IsObjectVisible());
   SelectFormObject("ListBox2");
-  EXPECT_EQ(GetObjectItemText(254), u"255");
+  EXPECT_EQ(GetObjectItemCount(), 247) << "the slaves a request may name";
+  EXPECT_EQ(GetObjectItemText(246), u"247");
 
   EXPECT_EQ(Items("Combo2"), QStringList({"W1", "Mots[1]"}));
   EXPECT_EQ(Items("Combo3"), QStringList({"Go", "Flags[1]"}));
@@ -304,6 +298,48 @@ TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Erreur"));
   EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
+}
+
+// One box says what a save did, under a caption that says whether rows were refused: a refusal is never
+// said under the caption or the words of a success.
+TEST_F(SerlinkWindow, ASaveWithRefusedRowsSaysSoInItsCaption) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  FillRow(4, {u"Lecture Mot", u"200", u"1", u"W1"});
+  struct Case {
+    const char* what;
+    const char16_t *address, *slave;  // typed into row 4
+    const char* caption;
+    const char* text;
+  } cases[] = {
+      {"slave beyond 247", u"200", u"300", "Lignes refusées",
+       "Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec 1 requête(s)\nLigne 4 : esclave « 300 » hors de 1 à 247"},
+      {"address no number", u"1x", u"2", "Lignes refusées",
+       "Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec 1 requête(s)\nLigne 4 : adresse « 1x » hors de 0 à 65535"},
+      {"valid", u"200", u"2", "Compilation PCModbus.KPU", "Sauvegarde et Compilation OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Type(2, 4, c.address);
+    Type(6, 4, c.slave);
+    ClearPromptLog();
+    Click("Button6");
+    ASSERT_EQ(PromptLog().size(), 1u);
+    EXPECT_EQ(PromptLog()[0].caption.toStdString(), c.caption);
+    EXPECT_EQ(PromptLog()[0].text.toStdString(), c.text);
+  }
+
+  // The only request refused: the former driver goes, and the box says so beside the refusal.
+  Focus(2, 1);
+  Command("Effacer La Ligne");
+  Type(6, 4, u"0");
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Lignes refusées");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Serlink.Cfg sauvegardé\nAucune requête valide : PCMODBUS.Pas et "
+                                               "PCMODBUS.KPU supprimés\nLigne 4 : esclave « 0 » hors de 1 à 247");
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
 }
 
 // Backspace on a selected cell edits its text as in a text field: the last character goes and the
