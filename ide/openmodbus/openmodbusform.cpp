@@ -7,6 +7,8 @@
 #include "ide/openmodbus/modbustcpconfig.h"
 #include "ide/openmodbus/modbustcpunit.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "tools/shared/changedfile.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/components/runcomponents.h"
@@ -15,6 +17,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/fileseen.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
@@ -56,6 +59,7 @@ std::string address;
 int port = 502, tick = 30;
 bool configModified = false;
 bool refillList = false;
+FilesSeen seen;  // the configuration's files as the window last loaded or saved them
 int focusCol = 1, focusRow = 1;
 RowCells clipboard, undoRow;
 bool pasteAvailable = false, undoAvailable = false;
@@ -128,13 +132,24 @@ ModbusTcpConfig ConfigFromWindow() {
   return c;
 }
 
+// The configuration's files as they are now are what the window shows.
+void TakeFilesSeen(const std::string& name) {
+  const std::string base = ProjectFolder + "/" + name;
+  seen.Take({platform::resolvePath(base + ".TCP"), platform::resolvePath(base + ".TCK")});
+}
+
+// False when another writer changed the configuration's files since the window read them and the user
+// keeps that work.
+bool MayWriteFiles() { return !seen.Changed() || AskOverwriteChangedFile(configName + ".TCP"); }
+
 // False when the files could not be written (said).
 bool SaveModbusConfig(const std::string& name) {
   const ModbusTcpConfig c = ConfigFromWindow();
   TakeGridModified();
   configModified = false;
   const bool saved = SaveModbusTcpConfig(ProjectFolder, name, c);
-  if (!saved) ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
+  if (saved) TakeFilesSeen(name);
+  else ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
   refillList = true;
   return saved;
 }
@@ -168,6 +183,7 @@ bool LoadModbusConfig(const std::string& name) {
   SetGridRedraw(true);
   TakeGridModified();
   configModified = false;
+  TakeFilesSeen(name);
   return found;
 }
 
@@ -182,8 +198,10 @@ void ReportSave(ModbusTcpOutcome outcome, bool saved, const std::string& caption
 }
 
 // The configuration saved with its driver unit generated. A configuration the unit refuses is not
-// written: the window keeps it unsaved and says why. False then.
+// written: the window keeps it unsaved and says why. Nor is one whose files another writer changed
+// meanwhile, unless the user writes over that work. False when nothing was saved.
 bool SaveAndGenerate() {
+  if (!MayWriteFiles()) return false;
   std::string caption, message;
   BeginWaitCursor();
   const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
@@ -314,8 +332,10 @@ void ConfigList() {
   if (LoadModbusTcpConfig(ProjectFolder, text, probe)) {
     // The configuration shown is saved first, unless its unit would refuse it: then it stays.
     if (configModified) {
-      if (const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts()); !refusal.empty()) {
+      const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts());
+      if (!refusal.empty())
         PromptMessage(QTr(u"Erreur"), QString::fromStdString(refusal), MessageBoxOk | MessageBoxStop);
+      if (!refusal.empty() || !MayWriteFiles()) {
         CurrentObject = combo;
         SetComboText(platform::ansiToWide(configName));
         return;
@@ -323,6 +343,8 @@ void ConfigList() {
       SaveModbusConfig(configName);
     }
     LoadModbusConfig(text);
+  } else {
+    TakeFilesSeen(text);  // a new configuration: files of that name written meanwhile are another's
   }
   configName = text;
   CurrentObject = combo;
@@ -489,6 +511,7 @@ void FreeOpenModbusForm() {
   port = 502;
   tick = 30;
   configModified = refillList = pasteAvailable = undoAvailable = false;
+  seen = FilesSeen();
   clipboard = undoRow = RowCells();
 }
 

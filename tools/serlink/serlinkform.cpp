@@ -11,6 +11,7 @@
 #include "tools/serlink/modbusunit.h"
 #include "tools/serlink/serlinkconfig.h"
 #include "tools/serlink/serlinkprint.h"
+#include "tools/shared/changedfile.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/mpopup.h"
@@ -23,6 +24,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/fileseen.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
@@ -73,6 +75,8 @@ bool configModified = false;
 bool refreshVarLists = false;
 bool configLoaded = false;
 std::string loadedFolder;  // the project whose table the grid shows
+FilesSeen seen;            // Serlink.Cfg as the grid last loaded or saved it
+bool shownAgain = false;   // the window has just been shown: its file may have changed meanwhile
 bool inEnvironment = false;
 RowCells clipboard, undoRow;
 bool clipboardFilled = false, undoAvailable = false;
@@ -168,6 +172,7 @@ void LoadConfig() {
   SettingsFromWindow();
   if (SelectGrid()) TakeGridModified();
   configModified = false;
+  seen.Take({ConfigPath()});
 }
 
 void ResetGrid() {
@@ -228,7 +233,10 @@ void ReportSave(bool saved, const ModbusGeneration& g, const std::string& port) 
   PromptMessage(QTr(caption), told.join('\n'), MessageBoxOk | icon);
 }
 
-void SaveAndGenerateModbus() {
+// Saves Serlink.Cfg and generates the driver; false when nothing was saved because the user kept the
+// work of another writer who changed the file since the grid read it.
+bool SaveAndGenerateModbus() {
+  if (seen.Changed() && !AskOverwriteChangedFile("Serlink.Cfg")) return false;
   if (inEnvironment) DeclareModbusStatus();
   Keeping([] {
     const SerlinkSettings settings = SettingsFromWindow();
@@ -236,7 +244,8 @@ void SaveAndGenerateModbus() {
     TakeGridModified();
     configModified = false;
     const bool saved = SaveSerlinkConfig(ConfigPath(), settings, grid);
-    if (!saved) ReportFileError("Error OpenTextFile", ConfigPath());
+    if (saved) seen.Take({ConfigPath()});
+    else ReportFileError("Error OpenTextFile", ConfigPath());
     BeginWaitCursor();
     const ModbusGeneration g = GenerateModbusUnit(settings, grid);
     EndWaitCursor();
@@ -247,6 +256,7 @@ void SaveAndGenerateModbus() {
     TakeGridModified();
     ReportSave(saved, g, settings.port);
   });
+  return true;
 }
 
 bool AskSave() {
@@ -344,8 +354,7 @@ void CloseWindow() {
 
 void OkButton() {
   OnClick(nullptr, [] {
-    SaveAndGenerateModbus();
-    CloseWindow();
+    if (SaveAndGenerateModbus()) CloseWindow();
   });
 }
 
@@ -444,6 +453,7 @@ void GridHandler() {
       }
       InitRequestGrid();
     }
+    shownAgain = true;
     return;
   }
   if (ProjectFolder.empty()) {
@@ -454,15 +464,18 @@ void GridHandler() {
     return;
   }
   // Once per run, and again when the project changed while the window was away (the environment's copy).
-  if (!configLoaded || loadedFolder != ProjectFolder) {
-    const bool reload = configLoaded;
+  if (!configLoaded) {
     configLoaded = true;
     loadedFolder = ProjectFolder;
-    Keeping([reload] {
-      if (reload && SelectGrid()) ResetGrid();
-      LoadConfig();
-    });
+    Keeping(LoadConfig);
+  } else if (loadedFolder != ProjectFolder) {
+    ReloadConfig();
+  } else if (shownAgain && seen.Changed() &&
+             (!configModified || AskReloadChangedFile("Serlink.Cfg"))) {
+    // Shown again over a file that another writer saved meanwhile: its table, not the one loaded before.
+    ReloadConfig();
   }
+  shownAgain = false;
   if (ClosingPassFlag) {
     // A cell still being typed counts among the changes asked about.
     CloseGridEditor();
@@ -576,7 +589,8 @@ void FreeSerlinkForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  configModified = refreshVarLists = configLoaded = inEnvironment = false;
+  configModified = refreshVarLists = configLoaded = inEnvironment = shownAgain = false;
+  seen = FilesSeen();
   loadedFolder.clear();
   clipboardFilled = undoAvailable = false;
   clipboard = undoRow = RowCells();

@@ -332,6 +332,34 @@ TEST_F(OpenModbusWindow, ASaveThatLeavesRowsOutSaysSoInItsCaption) {
   EXPECT_TRUE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
 }
 
+// A save over files that another writer changed since the window read them asks first: No keeps that
+// writer's files, Yes writes the window's configuration over them.
+TEST_F(OpenModbusWindow, ASaveOverFilesAnotherWriterChangedAsksFirst) {
+  Open();
+  SetField("Edit1", u"10.1.2.3");
+  Type(7, 1, u"mine");
+  const std::string theirs = "10.9.9.9\r\n502\r\n";
+  std::ofstream(Path("PCOPENMODBUS.TCP"), std::ios::binary) << theirs;
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "PCOPENMODBUS.TCP a été modifié par un autre programme depuis son chargement.\n"
+            "L'écraser avec la configuration de cette fenêtre ?");
+  EXPECT_EQ(File("PCOPENMODBUS.TCP"), theirs);
+  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.Pas"))) << "nothing generated";
+  EXPECT_TRUE(form->isWindowModified());
+
+  Answer("Fichier modifié", AnswerYes);
+  Click("Button6");
+  EXPECT_EQ(File("PCOPENMODBUS.TCP").substr(0, 10), "10.1.2.3\r\n");
+  ClearPromptLog();
+  Type(7, 2, u"more");
+  Click("Button6");
+  EXPECT_EQ(Asked("Fichier modifié"), 0) << "its own save is no other writer's";
+}
+
 // The types are saved as shown: a configuration saved under French opens in English.
 TEST_F(OpenModbusWindow, AFileSavedUnderAnotherLanguageShowsItsTypesInTheUsersOne) {
   std::ofstream(Path("PCOPENMODBUS.TCP"), std::ios::binary)

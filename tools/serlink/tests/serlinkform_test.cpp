@@ -365,6 +365,33 @@ TEST_F(SerlinkWindow, BackspaceEditsTheSelectedCell) {
   EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Sauvegarder")) << "an edit to save";
 }
 
+// A save over a Serlink.Cfg that another writer changed since the grid read it asks first: No keeps
+// that writer's file and generates nothing, Yes writes the grid over it.
+TEST_F(SerlinkWindow, ASaveOverAFileAnotherWriterChangedAsksFirst) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mine"});
+  const std::string theirs = "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\ntheirs\r\n";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << theirs;
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Click("Button1");  // OK: save and close
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "Serlink.Cfg a été modifié par un autre programme depuis son chargement.\n"
+            "L'écraser avec la configuration de cette fenêtre ?");
+  EXPECT_EQ(File("Serlink.Cfg"), theirs);
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
+  EXPECT_TRUE(form->isVisible()) << "nothing saved: the window stays";
+
+  Answer("Fichier modifié", AnswerYes);
+  Click("Button6");
+  EXPECT_NE(File("Serlink.Cfg").find("\r\nmine\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
+  ClearPromptLog();
+  Click("Button6");
+  EXPECT_EQ(Asked("Fichier modifié"), 0) << "its own save is no other writer's";
+}
+
 // A save on the port of the project's Omron driver says so: the run-time opens one port for one driver.
 // Another port, or no compiled Omron driver, says nothing of it; a port of that device under another
 // number is the same port.
@@ -558,6 +585,40 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
   EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
   EXPECT_EQ(ComboText("Combo7"), u"Com2");
   ProjectFolder = first;
+}
+
+// The environment's copy shown again over a Serlink.Cfg that another writer saved meanwhile shows that
+// file; holding unsaved changes, it asks first, and No keeps them.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyShownAgainReadsWhatAnotherWriterSaved) {
+  Open(true);
+  Click("Button2");
+  auto write = [this](const char* comment) {
+    std::ofstream(Path("Serlink.Cfg"), std::ios::binary)
+        << "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n" << comment << "\r\n";
+  };
+  write("theirs");
+  ClearPromptLog();
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"theirs");
+  EXPECT_EQ(ComboText("Combo7"), u"Com2");
+  EXPECT_TRUE(PromptLog().empty()) << "nothing unsaved: read without a question";
+
+  Type(7, 2, u"mine");
+  Answer("Sauvegarder", AnswerNo);
+  Click("Button2");
+  write("theirs again");
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Open(true);
+  EXPECT_EQ(Asked("Fichier modifié"), 1);
+  EXPECT_EQ(Cell(7, 2), u"mine") << "No keeps the window's changes";
+  EXPECT_EQ(Cell(7, 1), u"theirs");
+
+  Click("Button2");
+  Answer("Fichier modifié", AnswerYes);
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"theirs again");
+  EXPECT_EQ(Cell(7, 2), u"");
 }
 
 // The environment's copy: its row menu numbered from 700, a double click opening a cell's editor, and
