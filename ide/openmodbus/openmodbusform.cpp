@@ -59,7 +59,8 @@ std::string address;
 int port = 502, tick = 30;
 bool configModified = false;
 bool refillList = false;
-FilesSeen seen;  // the configuration's files as the window last loaded or saved them
+FilesSeen seen;            // the configuration's files as the window last loaded or saved them
+bool driverSaved = false;  // a save since the window was shown compiled the driver
 int focusCol = 1, focusRow = 1;
 RowCells clipboard, undoRow;
 bool pasteAvailable = false, undoAvailable = false;
@@ -207,6 +208,7 @@ bool SaveAndGenerate() {
   const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
   const bool saved = outcome != ModbusTcpOutcome::Refused && SaveModbusConfig(configName);
+  driverSaved = driverSaved || outcome == ModbusTcpOutcome::Generated || outcome == ModbusTcpOutcome::RowsLeftOut;
   if (outcome != ModbusTcpOutcome::Generated) ReportSave(outcome, saved, caption, message);
   return outcome != ModbusTcpOutcome::Refused;
 }
@@ -426,6 +428,7 @@ void GridHandler() {
       InitModbusGrid();
     }
     if (built) LoadModbusConfig(configName);
+    driverSaved = false;
     return;
   }
   // The window hides in its own closing pass; the program's quit is announced to its windows first.
@@ -510,7 +513,7 @@ void FreeOpenModbusForm() {
   address.clear();
   port = 502;
   tick = 30;
-  configModified = refillList = pasteAvailable = undoAvailable = false;
+  configModified = refillList = pasteAvailable = undoAvailable = driverSaved = false;
   seen = FilesSeen();
   clipboard = undoRow = RowCells();
 }
@@ -518,3 +521,5 @@ void FreeOpenModbusForm() {
 HmiForm* OpenModbusForm() { return form; }
 
 std::string OpenModbusConfigName() { return configName; }
+
+bool OpenModbusDriverSaved() { return driverSaved; }

@@ -77,6 +77,7 @@ bool configLoaded = false;
 std::string loadedFolder;  // the project whose table the grid shows
 FilesSeen seen;            // Serlink.Cfg as the grid last loaded or saved it
 bool shownAgain = false;   // the window has just been shown: its file may have changed meanwhile
+bool driverSaved = false;  // a save of this showing compiled the driver
 bool inEnvironment = false;
 RowCells clipboard, undoRow;
 bool clipboardFilled = false, undoAvailable = false;
@@ -254,6 +255,7 @@ bool SaveAndGenerateModbus() {
     if (inEnvironment) ProjectTreeChanged = true;
     MarkIncompleteRows(g.collected.incomplete);
     TakeGridModified();
+    driverSaved = driverSaved || g.compiled;
     ReportSave(saved, g, settings.port);
   });
   return true;
@@ -454,6 +456,7 @@ void GridHandler() {
       InitRequestGrid();
     }
     shownAgain = true;
+    driverSaved = false;
     return;
   }
   if (ProjectFolder.empty()) {
@@ -589,7 +592,7 @@ void FreeSerlinkForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  configModified = refreshVarLists = configLoaded = inEnvironment = shownAgain = false;
+  configModified = refreshVarLists = configLoaded = inEnvironment = shownAgain = driverSaved = false;
   seen = FilesSeen();
   loadedFolder.clear();
   clipboardFilled = undoAvailable = false;
@@ -599,3 +602,5 @@ void FreeSerlinkForm() {
 }
 
 HmiForm* SerlinkForm() { return form; }
+
+bool SerlinkDriverSaved() { return driverSaved; }
