@@ -30,6 +30,7 @@
 #include "pascal/debugger/debugger.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/paths.h"
+#include "tools/serlink/serlinkform.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -332,9 +333,14 @@ bool WindowCommand(int id) {
   }
 }
 
-// Loads a driver unit into the running run-time when the user agrees.
-void OfferDriverLoad(const char* text, const std::vector<std::string>& saved, const char* unit) {
-  if (AskYesNo("Chargement Moteur Temps Réel", text) != AnswerYes) return;
+// Loads a driver unit into the running run-time when the user agrees to the question (translated).
+void OfferDriverLoad(const std::string& question, const std::vector<std::string>& saved, const char* unit) {
+  const std::string caption = TranslateUtf8("Chargement Moteur Temps Réel");
+  const bool translating = TranslationOn;
+  TranslationOn = false;  // both texts are shown as they are
+  const int answer = AskYesNo(caption, question);
+  TranslationOn = translating;
+  if (answer != AnswerYes) return;
   for (const std::string& file : saved) NotifyFileSaved(file);
   ReloadAfterCompile(unit);
   ShowWindowOrProgram("StatusMo");
@@ -358,31 +364,41 @@ void ProfibusSetup() {
     return;
   }
   if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/PCBRVDP.KPU")) return;
-  OfferDriverLoad("Voulez vous charger le Driver Profibus Maintenant", {"Profiset.DP", "PCBRVDP.PAS"}, "PCBRVDP");
-}
-
-void OfferModbusDriver(const std::string& unit) {
-  if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/" + unit + ".KPU")) return;
-  OfferDriverLoad("Voulez vous charger le Driver Modbus Maintenant", {unit + ".PAS"}, unit.c_str());
+  OfferDriverLoad(TranslateUtf8("Voulez vous charger le Driver Profibus Maintenant"), {"Profiset.DP", "PCBRVDP.PAS"},
+                  "PCBRVDP");
 }
 
 // The Modbus set-ups stay beside the variable list, whose variables are dragged into them: they are not
-// modal, and the driver a set-up compiled is offered once its window has closed.
+// modal, and the driver a set-up compiled is offered once its window has closed, when a save of that
+// showing compiled it.
 struct ModbusSetupWindow {
   const char* form;
   std::string (*unit)();  // the driver unit the window names
+  bool (*saved)();        // a save since the window was shown compiled it
+  std::string (*question)(const std::string& unit);
   QPointer<HmiForm> shown;
 };
 ModbusSetupWindow modbusSetups[] = {
-    {"SERLINK", [] { return std::string("PCMODBUS"); }, nullptr},
-    {"PopenModbus", OpenModbusConfigName, nullptr},
+    {"SERLINK", [] { return std::string("PCMODBUS"); }, SerlinkDriverSaved,
+     [](const std::string&) { return TranslateUtf8("Voulez vous charger le Driver Modbus Maintenant"); }, nullptr},
+    {"PopenModbus", OpenModbusConfigName, OpenModbusDriverSaved,
+     [](const std::string& unit) {
+       return TranslateFilled("Voulez vous charger le Driver Modbus TCP %1 Maintenant", {unit});
+     },
+     nullptr},
 };
+
+void OfferModbusDriver(const ModbusSetupWindow& setup) {
+  const std::string unit = setup.unit();
+  if (!CheckRuntimeAlive() || !FileExists(ProjectFolder + "/" + unit + ".KPU")) return;
+  OfferDriverLoad(setup.question(unit), {unit + ".PAS"}, unit.c_str());
+}
 
 void ModbusSetup(ModbusSetupWindow& setup) {
   setup.shown = FindFormByName(setup.form);
   if (!setup.shown) {
     ShowWindowOrProgram(setup.form, true);
-    OfferModbusDriver(setup.unit());
+    OfferModbusDriver(setup);
     return;
   }
   ShowFormByName(setup.form);
@@ -392,7 +408,7 @@ void ModbusSetupClosed() {
   for (ModbusSetupWindow& setup : modbusSetups) {
     if (!setup.shown || setup.shown->isVisible()) continue;
     setup.shown = nullptr;
-    OfferModbusDriver(setup.unit());
+    if (setup.saved()) OfferModbusDriver(setup);
   }
 }
 

@@ -312,8 +312,8 @@ ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpC
     }
   }
   if (unit.refusedRows.empty()) return ModbusTcpOutcome::Generated;
-  caption = "Erreur";
-  message.clear();
-  for (const std::string& refusal : unit.refusedRows) message += (message.empty() ? "" : "\n") + refusal;
-  return ModbusTcpOutcome::Failed;
+  caption = FrenchText("Lignes refusées");
+  message = TranslateFilled("%1.KPU compilé avec %2 requête(s)", {name, std::to_string(unit.requests)});
+  for (const std::string& refusal : unit.refusedRows) message += "\n" + refusal;
+  return ModbusTcpOutcome::RowsLeftOut;
 }

@@ -44,9 +44,9 @@ std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& con
 // mended) in MVarglob.pas, the rows checked against the compiled globals, <name>.Pas written (the project
 // tree asked to refresh) and, when a row has a known type, compiled into its unit file. Refused: the
 // configuration was refused and no source written (nothing at all for refused settings). Failed: a
-// caption and a message (UTF-8) say what failed, or name the rows left out for a protocol limit after
-// the others were written and compiled.
-enum class ModbusTcpOutcome { Generated, Refused, Failed };
+// caption and a message (UTF-8) say what failed. RowsLeftOut: the unit was written and compiled without
+// the rows a protocol limit refuses; the message says how many requests it holds and names those rows.
+enum class ModbusTcpOutcome { Generated, Refused, Failed, RowsLeftOut };
 ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                        const std::array<std::string, 10>& typeNames, std::string& caption,
                                        std::string& message);

@@ -7,6 +7,8 @@
 #include "ide/openmodbus/modbustcpconfig.h"
 #include "ide/openmodbus/modbustcpunit.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "tools/shared/changedfile.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/components/runcomponents.h"
@@ -15,6 +17,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/fileseen.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
@@ -56,6 +59,8 @@ std::string address;
 int port = 502, tick = 30;
 bool configModified = false;
 bool refillList = false;
+FilesSeen seen;            // the configuration's files as the window last loaded or saved them
+bool driverSaved = false;  // a save since the window was shown compiled the driver
 int focusCol = 1, focusRow = 1;
 RowCells clipboard, undoRow;
 bool pasteAvailable = false, undoAvailable = false;
@@ -128,12 +133,26 @@ ModbusTcpConfig ConfigFromWindow() {
   return c;
 }
 
-void SaveModbusConfig(const std::string& name) {
+// The configuration's files as they are now are what the window shows.
+void TakeFilesSeen(const std::string& name) {
+  const std::string base = ProjectFolder + "/" + name;
+  seen.Take({platform::resolvePath(base + ".TCP"), platform::resolvePath(base + ".TCK")});
+}
+
+// False when another writer changed the configuration's files since the window read them and the user
+// keeps that work.
+bool MayWriteFiles() { return !seen.Changed() || AskOverwriteChangedFile(configName + ".TCP"); }
+
+// False when the files could not be written (said).
+bool SaveModbusConfig(const std::string& name) {
   const ModbusTcpConfig c = ConfigFromWindow();
   TakeGridModified();
   configModified = false;
-  if (!SaveModbusTcpConfig(ProjectFolder, name, c)) ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
+  const bool saved = SaveModbusTcpConfig(ProjectFolder, name, c);
+  if (saved) TakeFilesSeen(name);
+  else ReportFileError("Error OpenFile ", ProjectFolder + "/" + name + ".TCP");
   refillList = true;
+  return saved;
 }
 
 bool LoadModbusConfig(const std::string& name) {
@@ -165,23 +184,32 @@ bool LoadModbusConfig(const std::string& name) {
   SetGridRedraw(true);
   TakeGridModified();
   configModified = false;
+  TakeFilesSeen(name);
   return found;
 }
 
-void ShowGenerationError(const std::string& caption, const std::string& message) {
-  PromptMessage(QString::fromStdU16String(Translate(QString::fromStdString(caption).toStdU16String())),
-                QString::fromStdString(message), MessageBoxOk | MessageBoxStop);
+// One box says what a save did that is not all done: the files saved, the driver compiled with the rows
+// left out, or what failed; its caption says which.
+void ReportSave(ModbusTcpOutcome outcome, bool saved, const std::string& caption, const std::string& message) {
+  std::string text = message;
+  if (saved) text = TranslateFilled("%1.TCP sauvegardé", {configName}) + "\n" + text;
+  const bool leftOut = outcome == ModbusTcpOutcome::RowsLeftOut && saved;
+  PromptMessage(QString::fromStdString(TranslateUtf8(leftOut ? FrenchText("Lignes refusées") : caption.c_str())),
+                QString::fromStdString(text), MessageBoxOk | (leftOut ? MessageBoxExclamation : MessageBoxStop));
 }
 
 // The configuration saved with its driver unit generated. A configuration the unit refuses is not
-// written: the window keeps it unsaved and says why. False then.
+// written: the window keeps it unsaved and says why. Nor is one whose files another writer changed
+// meanwhile, unless the user writes over that work. False when nothing was saved.
 bool SaveAndGenerate() {
+  if (!MayWriteFiles()) return false;
   std::string caption, message;
   BeginWaitCursor();
   const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
-  if (outcome != ModbusTcpOutcome::Refused) SaveModbusConfig(configName);
-  if (outcome != ModbusTcpOutcome::Generated) ShowGenerationError(caption, message);
+  const bool saved = outcome != ModbusTcpOutcome::Refused && SaveModbusConfig(configName);
+  driverSaved = driverSaved || outcome == ModbusTcpOutcome::Generated || outcome == ModbusTcpOutcome::RowsLeftOut;
+  if (outcome != ModbusTcpOutcome::Generated) ReportSave(outcome, saved, caption, message);
   return outcome != ModbusTcpOutcome::Refused;
 }
 
@@ -306,8 +334,10 @@ void ConfigList() {
   if (LoadModbusTcpConfig(ProjectFolder, text, probe)) {
     // The configuration shown is saved first, unless its unit would refuse it: then it stays.
     if (configModified) {
-      if (const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts()); !refusal.empty()) {
-        ShowGenerationError("Erreur", refusal);
+      const std::string refusal = ModbusTcpRefusal(configName, ConfigFromWindow(), TypeTexts());
+      if (!refusal.empty())
+        PromptMessage(QTr(u"Erreur"), QString::fromStdString(refusal), MessageBoxOk | MessageBoxStop);
+      if (!refusal.empty() || !MayWriteFiles()) {
         CurrentObject = combo;
         SetComboText(platform::ansiToWide(configName));
         return;
@@ -315,6 +345,8 @@ void ConfigList() {
       SaveModbusConfig(configName);
     }
     LoadModbusConfig(text);
+  } else {
+    TakeFilesSeen(text);  // a new configuration: files of that name written meanwhile are another's
   }
   configName = text;
   CurrentObject = combo;
@@ -349,16 +381,16 @@ void ListHandler(bool types) {
   });
 }
 
-// The text typed into an address or count cell that its bounds changed, said with its row in a notice,
-// so that the user's next click still goes where aimed.
-void SayBounded(int col, int row, const std::string& ansi, bool number) {
+// The text typed into an address or count cell that its bounds corrected, said with its row and the
+// value kept in a notice, so that the user's next click still goes where aimed.
+void SayCorrected(int col, int row, const std::string& ansi, bool number, const std::string& kept) {
   const std::string typed = platform::ansiToUtf8(ansi);
   const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
                                             : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
                           : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
                                    : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
-  PromptNotice(QTr(u"Lignes refusées"),
-               QString::fromStdString(TranslateFilled("ligne %1, %2", {std::to_string(row), why})));
+  PromptNotice(QTr(u"Valeur corrigée"),
+               QString::fromStdString(TranslateFilled("ligne %1, %2, corrigé en %3", {std::to_string(row), why, kept})));
 }
 
 // Column bounds and the comment copy of the last changed cell, then the row numbers again.
@@ -375,7 +407,7 @@ void CheckEditedCell() {
     std::string bounded = !number || v <= 0 ? "0" : col == 3 && v >= 256 ? "255" : std::to_string(v);
     if (bounded != text) {
       SetCellText(col, row, platform::ansiToWide(bounded));
-      SayBounded(col, row, text, number);
+      SayCorrected(col, row, text, number, bounded);
     }
   }
   if (col == 6 && row > 1 && TrimBlanks(platform::wideToAnsi(GetCellText(7, row))).empty())
@@ -395,6 +427,7 @@ void GridHandler() {
       InitModbusGrid();
     }
     if (built) LoadModbusConfig(configName);
+    driverSaved = false;
     return;
   }
   // The window hides in its own closing pass; the program's quit is announced to its windows first.
@@ -479,10 +512,13 @@ void FreeOpenModbusForm() {
   address.clear();
   port = 502;
   tick = 30;
-  configModified = refillList = pasteAvailable = undoAvailable = false;
+  configModified = refillList = pasteAvailable = undoAvailable = driverSaved = false;
+  seen = FilesSeen();
   clipboard = undoRow = RowCells();
 }
 
 HmiForm* OpenModbusForm() { return form; }
 
 std::string OpenModbusConfigName() { return configName; }
+
+bool OpenModbusDriverSaved() { return driverSaved; }

@@ -12,3 +12,5 @@ void FreeOpenModbusForm();
 HmiForm* OpenModbusForm();
 // The name of the configuration the window shows, which names its driver unit.
 std::string OpenModbusConfigName();
+// Whether a save since the window was last shown compiled the driver unit.
+bool OpenModbusDriverSaved();

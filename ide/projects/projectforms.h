@@ -9,6 +9,9 @@ class HmiForm;
 bool InitProjectsForm();
 void FreeProjectsForm();
 HmiForm* ProjectsForm();
+// Whether the projects window, last shown, was closed by its button on a valid project (the same one
+// again, too); false when it was closed without a choice.
+bool ProjectChosen();
 
 bool InitNewProgramForm();
 void FreeNewProgramForm();

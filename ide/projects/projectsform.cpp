@@ -41,6 +41,7 @@ std::string describedFile;    // its description file; empty when it had none
 std::string shownName;        // what Edit2 shows
 bool nameShown = false;
 bool edit2HadFocus = false;
+bool chosen = false;  // this showing ended with the button on a valid project
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
 std::string Utf8(const std::u16string& wide) { return platform::wideToUtf8(wide); }
@@ -208,6 +209,7 @@ void CreateProject() {
 
 // Button2: closes on a valid current project; Escape closes in any case.
 void Validate() {
+  if (FirstPassFlag) chosen = false;
   if (GetKeyCode() == KeyEscape && form->isActiveWindow()) {
     CloseCurrentForm();
     return;
@@ -220,7 +222,9 @@ void Validate() {
   LoadMnemonics();
   RebuildGlobalVarLists();
   EndWaitCursor();
-  if (valid) CloseCurrentForm();
+  if (!valid) return;
+  chosen = true;
+  CloseCurrentForm();
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
@@ -249,7 +253,7 @@ void FreeProjectsForm() {
   handlers.clear();
   names.clear();
   folders.clear();
-  refreshList = nameShown = edit2HadFocus = false;
+  refreshList = nameShown = edit2HadFocus = chosen = false;
   selectedName.clear();
   describedName.clear();
   describedFile.clear();
@@ -257,3 +261,5 @@ void FreeProjectsForm() {
 }
 
 HmiForm* ProjectsForm() { return form; }
+
+bool ProjectChosen() { return chosen; }

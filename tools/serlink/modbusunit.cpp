@@ -74,7 +74,7 @@ std::string CheckRow(const RequestRow& cells, const GlobalTable& globals, Modbus
   if (!Number(r.count, 1, maxCount, count))
     return TranslateFilled("nombre « %1 » hors de 1 à %2", {U(r.count), std::to_string(maxCount)});
   if (address + count > 65536) return TranslateUtf8("les adresses dépassent 65535");
-  if (!Number(r.slave, 1, 247, slave)) return TranslateFilled("esclave « %1 » hors de 1 à 247", {U(r.slave)});
+  if (!Number(r.slave, 1, ModbusSlaves, slave)) return TranslateFilled("esclave « %1 » hors de 1 à 247", {U(r.slave)});
   std::string why = CheckVariable(r.variable, globals, r.isWord ? pt::Word : pt::Boolean, room);
   if (!why.empty()) return why;
   if (count > room)

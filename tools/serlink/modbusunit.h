@@ -20,6 +20,9 @@ struct SerlinkSettings {
   std::string stop = "1";
 };
 
+// The slave numbers a request may name.
+constexpr int ModbusSlaves = 247;
+
 struct ModbusRequest {
   int row = 0;  // grid row
   int isRead = 1, isWord = 0, isInternal = 0;

@@ -6,10 +6,12 @@
 #include <functional>
 #include <set>
 
+#include "ide/projects/projectforms.h"
 #include "platform/codepage.h"
 #include "tools/serlink/modbusunit.h"
 #include "tools/serlink/serlinkconfig.h"
 #include "tools/serlink/serlinkprint.h"
+#include "tools/shared/changedfile.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/mpopup.h"
@@ -23,6 +25,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/fileseen.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
@@ -73,6 +76,9 @@ bool configModified = false;
 bool refreshVarLists = false;
 bool configLoaded = false;
 std::string loadedFolder;  // the project whose table the grid shows
+FilesSeen seen;            // Serlink.Cfg as the grid last loaded or saved it
+bool shownAgain = false;   // the window has just been shown: its file may have changed meanwhile
+bool driverSaved = false;  // a save of this showing compiled the driver
 bool inEnvironment = false;
 RowCells clipboard, undoRow;
 bool clipboardFilled = false, undoAvailable = false;
@@ -168,6 +174,25 @@ void LoadConfig() {
   SettingsFromWindow();
   if (SelectGrid()) TakeGridModified();
   configModified = false;
+  seen.Take({ConfigPath()});
+}
+
+void ResetGrid() {
+  ClearGrid();
+  InitRequestGrid();
+}
+
+// The grid emptied and the project's table read again, without repainting meanwhile.
+void ReloadConfig() {
+  Keeping([] {
+    if (!SelectGrid()) return;
+    SetGridRedraw(false);
+    ResetGrid();
+    LoadConfig();
+    loadedFolder = ProjectFolder;
+    SelectGrid();
+    SetGridRedraw(true);
+  });
 }
 
 // Incomplete rows keep their cells; their text turns red until they are complete at a later save.
@@ -180,14 +205,49 @@ void MarkIncompleteRows(const std::vector<int>& incomplete) {
 
 void DeclareModbusStatus();
 
-void SaveAndGenerateModbus() {
+// One box says what a save did: the file saved, the driver compiled (with how many requests) or removed,
+// the rows refused, the compile error. Its caption says which: an error, rows refused, or all done. The
+// environment's copy says nothing when all was done.
+void ReportSave(bool saved, const ModbusGeneration& g, const std::string& port) {
+  const CollectedRequests& c = g.collected;
+  const bool refused = !c.incomplete.empty() || !c.refusals.empty();
+  const bool failed = !saved || (!g.removed && !g.compiled);
+  QStringList told;
+  if (saved && !failed && !refused && g.compiled)
+    told << QTr(u"Sauvegarde et Compilation OK");
+  else if (saved && g.compiled)
+    told << QString::fromStdString(TranslateFilled("Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec %1 requête(s)",
+                                                   {std::to_string(c.requests.size())}));
+  else if (saved)
+    told << QTr(u"Serlink.Cfg sauvegardé");
+  if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
+  for (int row : c.incomplete) told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
+  for (const std::string& refusal : c.refusals) told << QString::fromStdString(refusal);
+  const std::string other = DriverOnSamePort("PCMODBUS", port);
+  if (!other.empty()) told << QString::fromStdString(PortTakenText(port, other));
+  if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
+  if (inEnvironment && !failed && !refused && !g.removed && other.empty()) return;
+  const char16_t* caption = failed    ? u"Erreur"
+                            : refused ? u"Lignes refusées"
+                            : g.compiled ? u"Compilation PCModbus.KPU"
+                                         : u"Driver Modbus";
+  const int icon = failed || refused ? MessageBoxExclamation : MessageBoxInformation;
+  PromptMessage(QTr(caption), told.join('\n'), MessageBoxOk | icon);
+}
+
+// Saves Serlink.Cfg and generates the driver; false when nothing was saved because the user kept the
+// work of another writer who changed the file since the grid read it.
+bool SaveAndGenerateModbus() {
+  if (seen.Changed() && !AskOverwriteChangedFile("Serlink.Cfg")) return false;
   if (inEnvironment) DeclareModbusStatus();
   Keeping([] {
     const SerlinkSettings settings = SettingsFromWindow();
     const RequestGrid grid = GridFromWindow();
     TakeGridModified();
     configModified = false;
-    if (!SaveSerlinkConfig(ConfigPath(), settings, grid)) ReportFileError("Error OpenTextFile", ConfigPath());
+    const bool saved = SaveSerlinkConfig(ConfigPath(), settings, grid);
+    if (saved) seen.Take({ConfigPath()});
+    else ReportFileError("Error OpenTextFile", ConfigPath());
     BeginWaitCursor();
     const ModbusGeneration g = GenerateModbusUnit(settings, grid);
     EndWaitCursor();
@@ -196,24 +256,10 @@ void SaveAndGenerateModbus() {
     if (inEnvironment) ProjectTreeChanged = true;
     MarkIncompleteRows(g.collected.incomplete);
     TakeGridModified();
-    QStringList told;
-    for (int row : g.collected.incomplete)
-      told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
-    for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
-    if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
-    if (const std::string other = DriverOnSamePort("PCMODBUS", settings.port); !other.empty())
-      told << QString::fromStdString(PortTakenText(settings.port, other));
-    const int flags = MessageBoxOk | MessageBoxInformation;
-    if (!g.removed && !g.compiled) {
-      told << QString::fromStdString(g.compileError);
-      PromptMessage(QTr(u"Erreur"), told.join('\n'), flags);
-    } else if (g.compiled && !inEnvironment) {
-      told.prepend(QTr(u"Sauvegarde et Compilation OK"));
-      PromptMessage(QTr(u"Compilation PCModbus.KPU"), told.join('\n'), flags);
-    } else if (!told.isEmpty()) {
-      PromptMessage(QTr(u"Driver Modbus"), told.join('\n'), flags);
-    }
+    driverSaved = driverSaved || g.compiled;
+    ReportSave(saved, g, settings.port);
   });
+  return true;
 }
 
 bool AskSave() {
@@ -221,30 +267,29 @@ bool AskSave() {
                        MessageBoxYesNo | MessageBoxQuestion) == AnswerYes;
 }
 
-void ResetGrid() {
-  ClearGrid();
-  InitRequestGrid();
+// The library units of the driver, from the program's Modules folder into the project; the copies that
+// fail are said in one box.
+void CopyLibraryUnits() {
+  QStringList failed;
+  for (const char* unit : LibraryUnits) {
+    const std::string source = ModulesFolder + "/" + unit;
+    if (!CopyFiles(source, ProjectFolder + "/" + unit))
+      failed << QString::fromStdString(TranslateFilled("%1 ne peut pas être copié dans %2", {source, ProjectFolder}));
+  }
+  if (!failed.isEmpty()) PromptMessage(QTr(u"Erreur"), failed.join('\n'), MessageBoxOk | MessageBoxExclamation);
 }
 
+// The project window closed without a choice changes nothing; a project chosen, the same one again
+// too, gets the library units and shows its table.
 void ChangeProject() {
   if (configModified && AskSave()) SaveAndGenerateModbus();
+  const std::string before = ProjectFolder;
   ShowFormModal("EPROJET");
   ReadCurrentProject();
-  if (ProjectFolder.empty()) return;
-  for (const char* unit : LibraryUnits) {
-    const std::string target = ProjectFolder + "/" + unit;
-    if (!CopyFiles(ModulesFolder + "/" + unit, target)) ReportFileError("Error OpenFile ", target);
-  }
+  if (ProjectFolder.empty() || (!ProjectChosen() && ProjectFolder == before)) return;
+  CopyLibraryUnits();
   refreshVarLists = true;
-  Keeping([] {
-    if (!SelectGrid()) return;
-    SetGridRedraw(false);
-    ResetGrid();
-    LoadConfig();
-    loadedFolder = ProjectFolder;
-    SelectGrid();
-    SetGridRedraw(true);
-  });
+  ReloadConfig();
 }
 
 // ---- Handlers ----
@@ -312,8 +357,7 @@ void CloseWindow() {
 
 void OkButton() {
   OnClick(nullptr, [] {
-    SaveAndGenerateModbus();
-    CloseWindow();
+    if (SaveAndGenerateModbus()) CloseWindow();
   });
 }
 
@@ -360,7 +404,7 @@ void BooleanList() {
 
 void ListHandler(bool types) {
   CellChoiceList(FirstPassFlag && !configLoaded, Grid, [types] {
-    if (!types) return NumberItems(1, 255);
+    if (!types) return NumberItems(1, ModbusSlaves);
     std::vector<std::u16string> items;
     for (const char16_t* name : TypeNames) items.push_back(Tr(name));
     return items;
@@ -412,6 +456,8 @@ void GridHandler() {
       }
       InitRequestGrid();
     }
+    shownAgain = true;
+    driverSaved = false;
     return;
   }
   if (ProjectFolder.empty()) {
@@ -422,15 +468,18 @@ void GridHandler() {
     return;
   }
   // Once per run, and again when the project changed while the window was away (the environment's copy).
-  if (!configLoaded || loadedFolder != ProjectFolder) {
-    const bool reload = configLoaded;
+  if (!configLoaded) {
     configLoaded = true;
     loadedFolder = ProjectFolder;
-    Keeping([reload] {
-      if (reload && SelectGrid()) ResetGrid();
-      LoadConfig();
-    });
+    Keeping(LoadConfig);
+  } else if (loadedFolder != ProjectFolder) {
+    ReloadConfig();
+  } else if (shownAgain && seen.Changed() &&
+             (!configModified || AskReloadChangedFile("Serlink.Cfg"))) {
+    // Shown again over a file that another writer saved meanwhile: its table, not the one loaded before.
+    ReloadConfig();
   }
+  shownAgain = false;
   if (ClosingPassFlag) {
     // A cell still being typed counts among the changes asked about.
     CloseGridEditor();
@@ -545,7 +594,8 @@ void FreeSerlinkForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  configModified = refreshVarLists = configLoaded = inEnvironment = false;
+  configModified = refreshVarLists = configLoaded = inEnvironment = shownAgain = driverSaved = false;
+  seen = FilesSeen();
   loadedFolder.clear();
   clipboardFilled = undoAvailable = false;
   clipboard = undoRow = RowCells();
@@ -554,3 +604,5 @@ void FreeSerlinkForm() {
 }
 
 HmiForm* SerlinkForm() { return form; }
+
+bool SerlinkDriverSaved() { return driverSaved; }

@@ -11,3 +11,5 @@ class HmiForm;
 bool InitSerlinkForm(bool environment = false);
 void FreeSerlinkForm();
 HmiForm* SerlinkForm();
+// Whether a save since the window was last shown compiled the driver PCMODBUS.
+bool SerlinkDriverSaved();

@@ -298,7 +298,8 @@ long TypedNumber(const std::u16string& text) {
 }
 
 // Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255". The
-// text refused is said with its row in a notice, so that the user's next click still goes where aimed.
+// text corrected is said with its row and the value kept in a notice, so that the user's next click
+// still goes where aimed.
 void CorrectNumber() {
   const int col = LastChangedCol(), row = LastChangedRow();
   if (col != 1 && col != 2) return;
@@ -310,8 +311,8 @@ void CorrectNumber() {
   const std::string text = platform::wideToUtf8(typed);
   const std::string why = col == 1 ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
                                    : TranslateFilled("nombre « %1 » hors de 1 à %2", {text, "255"});
-  PromptNotice(QTr(u"Lignes refusées"),
-               QString::fromStdString(TranslateFilled("Ligne %1 : %2", {std::to_string(row), why})));
+  PromptNotice(QTr(u"Valeur corrigée"), QString::fromStdString(TranslateFilled(
+                                            "Ligne %1 : %2, corrigé en %3", {std::to_string(row), why, platform::wideToUtf8(kept)})));
 }
 
 // A change the grid reports: its number corrected, the configuration unsaved.

@@ -1,5 +1,6 @@
 // The keyboard: moving the focus and the view, dropping a control cell's control down, and typing into
 // the in-place editor.
+#include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -75,6 +76,11 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter:
     case Qt::Key_Escape:
       OpenEditor();
+      return;
+    case Qt::Key_Backspace:
+      // Backspace edits the cell's text as in a text field: the editor opens on it and takes the key.
+      OpenEditor();
+      if (QWidget* editor = Editor()) QApplication::sendEvent(editor, e);
       return;
     default:
       // A character opens the editor with it; a key whose text is a control character (Delete gives DEL)

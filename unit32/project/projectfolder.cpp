@@ -8,9 +8,13 @@ std::string ProgramFolder;
 std::string ModulesFolder;
 std::string ProjectFolder;
 
-void InitProjectFolders() {
+void InitProgramFolders() {
   ProgramFolder = platform::programFolder();
   ModulesFolder = ProgramFolder + "/Modules";
+}
+
+void InitProjectFolders() {
+  InitProgramFolders();
   std::string registered;
   if (platform::regReadString(ProjectListKey, "", registered) && !registered.empty() && FolderExists(registered))
     ProjectFolder = registered;

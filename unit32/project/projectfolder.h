@@ -9,6 +9,8 @@ extern std::string ProjectFolder;
 
 inline constexpr const char* ProjectListKey = "\\SOFTWARE\\BREVANE\\QLCONTACT";
 
-// Program start: ProgramFolder and ModulesFolder from the running program, ProjectFolder the folder
+// Program start: ProgramFolder and ModulesFolder from the running program.
+void InitProgramFolders();
+// Program start: InitProgramFolders, then ProjectFolder the folder
 // that the project list registers as current when it exists, else the program's folder.
 void InitProjectFolders();

@@ -17,13 +17,6 @@ class SetupEdits : public KalbenchDriver {
   std::string Globals() const override {
     return " COUNT : Integer=42;\r\n MOTS : Array[0..9] Of Word;\r\n MARCHE : Boolean;\r\n";
   }
-  // The set-up window the menu command opens, shown.
-  HmiForm* Open(int command, const std::string& name) {
-    Choose(command);
-    HmiForm* window = Form(name);
-    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); })) << name;
-    return window;
-  }
   // A list item as the window shows it in the language of the locale.
   static QString Shown(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
   // The variable list shown by the window's button, set beside the window as a person would.
@@ -53,10 +46,10 @@ class SetupEdits : public KalbenchDriver {
 TEST_F(SetupEdits, DeleteEmptiesTheCellOfItsOwnWindow) {
   StartKalbench();
   Answer("", AnswerNo);
-  HmiForm* tcp = Open(46, "POPENMODBUS");
+  HmiForm* tcp = OpenFromMenu(46, "POPENMODBUS");
   ASSERT_TRUE(tcp);
   Type(FormGrid(tcp, "Window1"), 7, 2, "pompe");
-  HmiForm* window = Open(35, "SERLINK");
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
   Type(grid, 2, 6, "100");
@@ -75,7 +68,7 @@ TEST_F(SetupEdits, DeleteEmptiesTheCellOfItsOwnWindow) {
 // A right click on the cell being typed shows the row menu, with what was typed kept in the cell.
 TEST_F(SetupEdits, ARightClickOnTheCellBeingTypedShowsTheRowMenu) {
   StartKalbench();
-  HmiForm* window = Open(35, "SERLINK");
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
   ClickCell(grid, 3, 2);
@@ -94,7 +87,7 @@ TEST_F(SetupEdits, ARightClickOnTheCellBeingTypedShowsTheRowMenu) {
 // the first list was, and no other list stays on the screen.
 TEST_F(SetupEdits, OneDropDownListIsOpenAtATime) {
   StartKalbench();
-  HmiForm* window = Open(35, "SERLINK");
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
   // A click on a cell's arrow drops its list down.
@@ -125,7 +118,7 @@ TEST_F(SetupEdits, OneDropDownListIsOpenAtATime) {
 TEST_F(SetupEdits, RowsWhoseSaveWasRefusedStayUnsaved) {
   StartKalbench();
   Answer("", AnswerNo);
-  HmiForm* window = Open(35, "SERLINK");
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
   ASSERT_TRUE(window);
   Type(FormGrid(window, "Window1"), 2, 4, "100");
   EXPECT_TRUE(window->isWindowModified()) << "the title marks the unsaved row";
@@ -134,7 +127,7 @@ TEST_F(SetupEdits, RowsWhoseSaveWasRefusedStayUnsaved) {
   ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
   EXPECT_FALSE(Exists("Serlink.Cfg"));
 
-  window = Open(35, "SERLINK");
+  window = OpenFromMenu(35, "SERLINK");
   EXPECT_EQ(CellText(window, "Window1", 2, 4), u"100");
   EXPECT_TRUE(window->isWindowModified()) << "the window says that it holds unsaved rows";
   EXPECT_TRUE(window->windowTitle().endsWith("[*]"));
@@ -187,7 +180,7 @@ TEST_F(SetupEdits, TheModbusTcpSetupTakesVariablesFromTheVariableList) {
 TEST_F(SetupEdits, ARefusedTcpAddressIsNotWritten) {
   StartKalbench();
   Answer("", AnswerNo);
-  HmiForm* window = Open(46, "POPENMODBUS");
+  HmiForm* window = OpenFromMenu(46, "POPENMODBUS");
   ASSERT_TRUE(window);
   TypeOver(Widget(window, "Edit1"), "127.0.0.1");
   Click(Widget(window, "Button6"));

@@ -10,15 +10,9 @@ namespace {
 class UnsavedSetups : public KalbenchDriver {
  protected:
   static QString Shown(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
-  HmiForm* Open(int command, const std::string& name) {
-    Choose(command);
-    HmiForm* window = Form(name);
-    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); })) << name;
-    return window;
-  }
   // The Modbus TCP set-up saved once with this address, then given another one, unsaved.
   HmiForm* TcpSetupWithUnsavedAddress(const QString& address) {
-    HmiForm* window = Open(46, "POPENMODBUS");
+    HmiForm* window = OpenFromMenu(46, "POPENMODBUS");
     if (!window) return nullptr;
     TypeOver(Widget(window, "Edit1"), "127.0.0.1");
     Click(Widget(window, "Button6"));
@@ -55,7 +49,7 @@ TEST_F(UnsavedSetups, TheTcpSetupsCloseBoxAsksBeforeDroppingChanges) {
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.what);
     AnswerSaveQuestion(c.answer);
-    HmiForm* window = Open(46, "POPENMODBUS");
+    HmiForm* window = OpenFromMenu(46, "POPENMODBUS");
     ASSERT_TRUE(window);
     TypeOver(Widget(window, "Edit1"), c.address);
     ClearPromptLog();
@@ -73,7 +67,7 @@ TEST_F(UnsavedSetups, TheTcpSetupsCloseBoxAsksBeforeDroppingChanges) {
 TEST_F(UnsavedSetups, TheTcpSetupsCellBeingTypedIsSavedOnYes) {
   StartKalbench();
   AnswerSaveQuestion(AnswerYes);
-  HmiForm* window = Open(46, "POPENMODBUS");
+  HmiForm* window = OpenFromMenu(46, "POPENMODBUS");
   ASSERT_TRUE(window);
   TypeOver(Widget(window, "Edit1"), "127.0.0.1");
   TypeUnfinished(FormGrid(window, "Window1"), 7, 3, "pompe");
@@ -120,7 +114,7 @@ TEST_F(UnsavedSetups, NoAtQuitDropsTheTcpSetupsChanges) {
 TEST_F(UnsavedSetups, TheModbusSetupAsksAtItsCloseBoxAndAtQuit) {
   StartKalbench();
   Answer(Shown(u"Sauvegarder"), AnswerYes);
-  HmiForm* window = Open(35, "SERLINK");
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
   ASSERT_TRUE(window);
   TQlGrid* grid = FormGrid(window, "Window1");
   TypeUnfinished(grid, 7, 2, "pompe");
@@ -129,7 +123,7 @@ TEST_F(UnsavedSetups, TheModbusSetupAsksAtItsCloseBoxAndAtQuit) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(Read("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);
 
-  window = Open(35, "SERLINK");
+  window = OpenFromMenu(35, "SERLINK");
   Type(grid, 7, 3, "vanne");
   Choose(15);
   ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; }));

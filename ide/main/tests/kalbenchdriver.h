@@ -125,6 +125,14 @@ class KalbenchDriver : public DriverTest {
     FAIL() << "no menu item " << id;
   }
 
+  // The window a menu command opens, once it is shown and has run its first pass.
+  HmiForm* OpenFromMenu(int command, const std::string& name) {
+    Choose(command);
+    HmiForm* window = Form(name);
+    EXPECT_TRUE(window && StepUntil([window] { return Opened(window); })) << name;
+    return window;
+  }
+
   // "Nouveau" and the kind chosen in its dialog (Switch1 ladder, Switch2 grafcet, Switch3 program), from
   // the Files menu or from the tool bar's button.
   enum class From { Menu, ToolBar };

@@ -320,9 +320,9 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   ModbusTcpConfig limited = Example();
   limited.rows[1][CellCount] = "300";
   fs::remove(folder / "PCOPENMODBUS.KPU");
-  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", limited, Types, caption, message), ModbusTcpOutcome::Failed);
-  EXPECT_EQ(caption, "Erreur");
-  EXPECT_EQ(message, "ligne 2, nombre \"300\" : de 1 à 255");
+  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", limited, Types, caption, message), ModbusTcpOutcome::RowsLeftOut);
+  EXPECT_EQ(caption, "Lignes refusées");
+  EXPECT_EQ(message, "PCOPENMODBUS.KPU compilé avec 2 requête(s)\nligne 2, nombre \"300\" : de 1 à 255");
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "compiled without the refused row";
   const std::string source = ReadBytes(folder / "PCOPENMODBUS.Pas");
   EXPECT_NE(source.find("LOCAL[2]:=ReadWriteWords_3("), std::string::npos);

@@ -101,21 +101,22 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
   EXPECT_GT(dark, 10);
 }
 
-// Numbers beyond their column's bounds are bounded in the cell, and the text refused is said with its row.
+// Numbers beyond their column's bounds are bounded in the cell, and the correction is said with its row,
+// as a correction.
 TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
   Open();
   struct Case {
     int col;
     const char16_t *typed, *kept;
     const char* said;  // nullptr: nothing to say
-  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 1 à 255"},
+  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 1 à 255, corrigé en 255"},
                {3, u"255", u"255", nullptr},
                {3, u"0", u"0", nullptr},
                {3, u"12", u"12", nullptr},
-               {3, u"x2", u"0", "ligne 3, nombre \"x2\" : pas un nombre"},
-               {2, u"-5", u"0", "ligne 3, adresse \"-5\" : de 0 à 65535"},
-               {2, u"abc", u"0", "ligne 3, adresse \"abc\" : pas un nombre"},
-               {2, u"", u"0", "ligne 3, adresse \"\" : pas un nombre"},
+               {3, u"x2", u"0", "ligne 3, nombre \"x2\" : pas un nombre, corrigé en 0"},
+               {2, u"-5", u"0", "ligne 3, adresse \"-5\" : de 0 à 65535, corrigé en 0"},
+               {2, u"abc", u"0", "ligne 3, adresse \"abc\" : pas un nombre, corrigé en 0"},
+               {2, u"", u"0", "ligne 3, adresse \"\" : pas un nombre, corrigé en 0"},
                {2, u"70000", u"70000", nullptr}};
   for (const Case& c : cases) {
     ClearPromptLog();
@@ -127,6 +128,7 @@ TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
     } else {
       ASSERT_EQ(PromptLog().size(), 1u) << typed;
       EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice) << "said without holding the next click back";
+      EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Valeur corrigée");
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
   }
@@ -313,6 +315,50 @@ TEST_F(OpenModbusWindow, ARefusedConfigurationIsNotSavedOnTheWayToAnother) {
   Steps(2);
   EXPECT_EQ(File("AAA.TCP").substr(0, 10), "10.0.0.9\r\n");
   EXPECT_EQ(Field("Edit1"), u"10.0.0.2");
+}
+
+// A save that leaves rows out says what it saved and compiled, and names those rows, under a caption
+// that says they were refused.
+TEST_F(OpenModbusWindow, ASaveThatLeavesRowsOutSaysSoInItsCaption) {
+  Open();
+  SetField("Edit1", u"10.1.2.3");
+  FillRow(1, {u"Lecture Mots", u"100", u"2", u"MOTS", u"", u"1"});
+  FillRow(2, {u"Lecture Mots", u"200", u"300", u"MOTS", u"", u"1"});  // 300 kept as 255, beyond what one read may ask
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Lignes refusées");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "PCOPENMODBUS.TCP sauvegardé\nPCOPENMODBUS.KPU compilé avec 1 requête(s)\n"
+                                               "ligne 2, nombre \"255\" : de 1 à 125");
+  EXPECT_TRUE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
+}
+
+// A save over files that another writer changed since the window read them asks first: No keeps that
+// writer's files, Yes writes the window's configuration over them.
+TEST_F(OpenModbusWindow, ASaveOverFilesAnotherWriterChangedAsksFirst) {
+  Open();
+  SetField("Edit1", u"10.1.2.3");
+  Type(7, 1, u"mine");
+  const std::string theirs = "10.9.9.9\r\n502\r\n";
+  std::ofstream(Path("PCOPENMODBUS.TCP"), std::ios::binary) << theirs;
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "PCOPENMODBUS.TCP a été modifié par un autre programme depuis son chargement.\n"
+            "L'écraser avec la configuration de cette fenêtre ?");
+  EXPECT_EQ(File("PCOPENMODBUS.TCP"), theirs);
+  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.Pas"))) << "nothing generated";
+  EXPECT_TRUE(form->isWindowModified());
+
+  Answer("Fichier modifié", AnswerYes);
+  Click("Button6");
+  EXPECT_EQ(File("PCOPENMODBUS.TCP").substr(0, 10), "10.1.2.3\r\n");
+  ClearPromptLog();
+  Type(7, 2, u"more");
+  Click("Button6");
+  EXPECT_EQ(Asked("Fichier modifié"), 0) << "its own save is no other writer's";
 }
 
 // The types are saved as shown: a configuration saved under French opens in English.

@@ -14,11 +14,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "ide/projects/projectforms.h"
+#include "ide/projects/projectlist.h"
 #include "pascal/compiler/compiler.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
+#include "tools/serlink/serlinkstart.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
@@ -29,6 +32,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
+#include "unit32/files/gestfile.h"
 #include "tools/shared/tests/toolwindowkit.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/grid/qlgrids.h"
@@ -60,13 +64,6 @@ class SerlinkWindow : public ToolWindowTest {
   void Open(bool inEnvironment = false) {
     environment = inEnvironment;
     ToolWindowTest::Open();
-  }
-  void FillRow(int row, std::initializer_list<const char16_t*> cells) {
-    int col = 1;
-    for (const char16_t* text : cells) {
-      if (*text) Enter(col, row, text);
-      ++col;
-    }
   }
   int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
@@ -103,7 +100,8 @@ TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStat
   EXPECT_EQ(GetObjectItemCount(), 6);
   EXPECT_FALSE(IsObjectVisible());
   SelectFormObject("ListBox2");
-  EXPECT_EQ(GetObjectItemText(254), u"255");
+  EXPECT_EQ(GetObjectItemCount(), 247) << "the slaves a request may name";
+  EXPECT_EQ(GetObjectItemText(246), u"247");
 
   EXPECT_EQ(Items("Combo2"), QStringList({"W1", "Mots[1]"}));
   EXPECT_EQ(Items("Combo3"), QStringList({"Go", "Flags[1]"}));
@@ -302,6 +300,98 @@ TEST_F(SerlinkWindow, ASaveSaysWhetherItsDriverCompiled) {
   EXPECT_TRUE(PromptLog()[0].text.contains("PCMODBUS.Pas")) << PromptLog()[0].text.toStdString();
 }
 
+// One box says what a save did, under a caption that says whether rows were refused: a refusal is never
+// said under the caption or the words of a success.
+TEST_F(SerlinkWindow, ASaveWithRefusedRowsSaysSoInItsCaption) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  FillRow(4, {u"Lecture Mot", u"200", u"1", u"W1"});
+  struct Case {
+    const char* what;
+    const char16_t *address, *slave;  // typed into row 4
+    const char* caption;
+    const char* text;
+  } cases[] = {
+      {"slave beyond 247", u"200", u"300", "Lignes refusées",
+       "Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec 1 requête(s)\nLigne 4 : esclave « 300 » hors de 1 à 247"},
+      {"address no number", u"1x", u"2", "Lignes refusées",
+       "Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec 1 requête(s)\nLigne 4 : adresse « 1x » hors de 0 à 65535"},
+      {"valid", u"200", u"2", "Compilation PCModbus.KPU", "Sauvegarde et Compilation OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Type(2, 4, c.address);
+    Type(6, 4, c.slave);
+    ClearPromptLog();
+    Click("Button6");
+    ASSERT_EQ(PromptLog().size(), 1u);
+    EXPECT_EQ(PromptLog()[0].caption.toStdString(), c.caption);
+    EXPECT_EQ(PromptLog()[0].text.toStdString(), c.text);
+  }
+
+  // The only request refused: the former driver goes, and the box says so beside the refusal.
+  Focus(2, 1);
+  Command("Effacer La Ligne");
+  Type(6, 4, u"0");
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Lignes refusées");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Serlink.Cfg sauvegardé\nAucune requête valide : PCMODBUS.Pas et "
+                                               "PCMODBUS.KPU supprimés\nLigne 4 : esclave « 0 » hors de 1 à 247");
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
+}
+
+// Backspace on a selected cell edits its text as in a text field: the last character goes and the
+// editor stays open for more; in the Type column, chosen from its list, it edits nothing.
+TEST_F(SerlinkWindow, BackspaceEditsTheSelectedCell) {
+  Open();
+  TQlGrid* grid = Grid();
+  Type(2, 3, u"100");
+  ClickCell(grid, 2, 3);
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(grid->EditorShown()) << "Backspace opens the cell's editor";
+  Type("5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(2, 3), u"105");
+  Pick(1, 3, u"Lecture Mot");
+  ClickCell(grid, 1, 3);
+  Key(Qt::Key_Backspace);
+  EXPECT_FALSE(grid->EditorShown());
+  EXPECT_EQ(Cell(1, 3), u"Lecture Mot");
+  QueuePromptAnswer({AnswerNo});
+  Click("Button2");
+  ASSERT_FALSE(PromptLog().empty());
+  EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Sauvegarder")) << "an edit to save";
+}
+
+// A save over a Serlink.Cfg that another writer changed since the grid read it asks first: No keeps
+// that writer's file and generates nothing, Yes writes the grid over it.
+TEST_F(SerlinkWindow, ASaveOverAFileAnotherWriterChangedAsksFirst) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"mine"});
+  const std::string theirs = "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\ntheirs\r\n";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << theirs;
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Click("Button1");  // OK: save and close
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "Serlink.Cfg a été modifié par un autre programme depuis son chargement.\n"
+            "L'écraser avec la configuration de cette fenêtre ?");
+  EXPECT_EQ(File("Serlink.Cfg"), theirs);
+  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
+  EXPECT_TRUE(form->isVisible()) << "nothing saved: the window stays";
+
+  Answer("Fichier modifié", AnswerYes);
+  Click("Button6");
+  EXPECT_NE(File("Serlink.Cfg").find("\r\nmine\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
+  ClearPromptLog();
+  Click("Button6");
+  EXPECT_EQ(Asked("Fichier modifié"), 0) << "its own save is no other writer's";
+}
+
 // A save on the port of the project's Omron driver says so: the run-time opens one port for one driver.
 // Another port, or no compiled Omron driver, says nothing of it; a port of that device under another
 // number is the same port.
@@ -419,21 +509,56 @@ TEST_F(SerlinkWindow, PrintsItsPageTitleInTheUsersLanguage) {
   EXPECT_TRUE(texts.contains("Modbus Setup")) << texts.join('|').toStdString();
 }
 
-TEST_F(SerlinkWindow, AChangeOfProjectCopiesTheLibraryUnitsAndLoadsItsTable) {
-  Open();
-  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) std::ofstream(Path(unit)) << "old";
-  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "9600\r\nCom3\r\nSans\r\n2\r\nLecture Bit\r\n";
-  // The project window is not loaded here (its showing is told as missing): the current project of the
-  // list stays chosen.
-  platform::regCreateKey(ProjectListKey);
-  platform::regWriteString(ProjectListKey, "", ProjectFolder);
-  Click("Button5");
-  for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"}) {
-    std::ifstream in(fs::path(KPLC_MODULES) / unit, std::ios::binary);
-    std::stringstream library;
-    library << in.rdbuf();
-    EXPECT_EQ(File(unit), library.str()) << unit;
+// Serlink as the program starts: its folders, its windows and the current project of the project list.
+class SerlinkStarted : public SerlinkWindow {
+ protected:
+  bool InitWindow() override { return StartSerlink(); }
+  void FreeWindow() override { EndSerlink(); }
+  void SetUp() override {
+    SerlinkWindow::SetUp();
+    ModulesFolder.clear();  // the program's start finds its own
+    ASSERT_TRUE(WriteProjectEntry("Essai", ProjectFolder));
+    ASSERT_TRUE(SetCurrentProject("Essai"));
   }
+  void TearDown() override {
+    SerlinkWindow::TearDown();
+    SetFileErrorReporter({});
+  }
+  std::string Library(const char* unit) {
+    std::ifstream in(fs::path(KPLC_MODULES) / unit, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // "Changement de Projet", and the projects window closed by its button or by Escape.
+  void ChangeProject(bool choose) {
+    HmiForm* projects = ProjectsForm();
+    Script script;
+    script.Until([projects] { return Opened(projects); });
+    if (choose) script.Click(Widget(projects, "Button2"));
+    else script.Key(Qt::Key_Escape);
+    Run(script, [this] { Click("Button5"); });
+    Steps(2);
+  }
+};
+
+// The same project chosen again takes the library units of the program's Modules folder and shows its
+// table again; the project window closed without a choice changes nothing. A copy that succeeds is not
+// told.
+TEST_F(SerlinkStarted, AChangeOfProjectCopiesTheLibraryUnitsOfTheProgram) {
+  Open();
+  const char* units[] = {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"};
+  for (const char* unit : units) std::ofstream(Path(unit)) << "old";
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "9600\r\nCom3\r\nSans\r\n2\r\nLecture Bit\r\n";
+  ClearPromptLog();
+  ChangeProject(false);
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].caption.toStdString() << ": " << PromptLog()[0].text.toStdString();
+  for (const char* unit : units) EXPECT_TRUE(File(unit) == "old") << unit;
+  EXPECT_EQ(ComboText("Combo7"), u"Com1") << "the table stays";
+
+  ChangeProject(true);
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].caption.toStdString() << ": " << PromptLog()[0].text.toStdString();
+  for (const char* unit : units) EXPECT_TRUE(File(unit) == Library(unit)) << unit;
   EXPECT_EQ(ComboText("Combo7"), u"Com3");
   EXPECT_EQ(Cell(1, 1), u"Lecture Bit");
 }
@@ -464,6 +589,40 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyFollowsTheEnvironmentsProject) {
   EXPECT_EQ(Cell(4, 1), u"") << "nothing of the former project's table stays";
   EXPECT_EQ(ComboText("Combo7"), u"Com2");
   ProjectFolder = first;
+}
+
+// The environment's copy shown again over a Serlink.Cfg that another writer saved meanwhile shows that
+// file; holding unsaved changes, it asks first, and No keeps them.
+TEST_F(SerlinkWindow, TheEnvironmentsCopyShownAgainReadsWhatAnotherWriterSaved) {
+  Open(true);
+  Click("Button2");
+  auto write = [this](const char* comment) {
+    std::ofstream(Path("Serlink.Cfg"), std::ios::binary)
+        << "9600\r\nCom2\r\nSans\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n" << comment << "\r\n";
+  };
+  write("theirs");
+  ClearPromptLog();
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"theirs");
+  EXPECT_EQ(ComboText("Combo7"), u"Com2");
+  EXPECT_TRUE(PromptLog().empty()) << "nothing unsaved: read without a question";
+
+  Type(7, 2, u"mine");
+  Answer("Sauvegarder", AnswerNo);
+  Click("Button2");
+  write("theirs again");
+  Answer("Fichier modifié", AnswerNo);
+  ClearPromptLog();
+  Open(true);
+  EXPECT_EQ(Asked("Fichier modifié"), 1);
+  EXPECT_EQ(Cell(7, 2), u"mine") << "No keeps the window's changes";
+  EXPECT_EQ(Cell(7, 1), u"theirs");
+
+  Click("Button2");
+  Answer("Fichier modifié", AnswerYes);
+  Open(true);
+  EXPECT_EQ(Cell(7, 1), u"theirs again");
+  EXPECT_EQ(Cell(7, 2), u"");
 }
 
 // The environment's copy: its row menu numbered from 700, a double click opening a cell's editor, and

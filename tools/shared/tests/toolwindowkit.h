@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -91,6 +92,15 @@ protected:
   void Enter(int col, int row, const std::u16string& text) {
     if (Grid()->KindOf(col, row) == CellKind::Control && !text.empty()) Pick(col, row, text);
     else Type(col, row, text);
+  }
+
+  // A request row filled from column 1 on as a person fills it; empty texts leave their cells alone.
+  void FillRow(int row, std::initializer_list<const char16_t*> cells) {
+    int col = 1;
+    for (const char16_t* text : cells) {
+      if (*text) Enter(col, row, text);
+      ++col;
+    }
   }
 
   QStringList Items(const char* combo) {

@@ -85,7 +85,7 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
 }
 
 // A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
-// text refused is said with its row in a notice.
+// text corrected is said with its row and the value kept in a notice.
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
   Open();
   struct Case {
@@ -94,10 +94,10 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
     const char16_t* kept;
     const char* said;  // nullptr: nothing to say
   } cases[] = {
-      {2, u"300", u"255", "Ligne 1 : nombre « 300 » hors de 1 à 255"},
-      {1, u"-5", u"0", "Ligne 2 : adresse « -5 » : des chiffres seulement"},
-      {2, u"abc", u"0", "Ligne 3 : nombre « abc » hors de 1 à 255"},
-      {1, u"abc", u"0", "Ligne 4 : adresse « abc » : des chiffres seulement"},
+      {2, u"300", u"255", "Ligne 1 : nombre « 300 » hors de 1 à 255, corrigé en 255"},
+      {1, u"-5", u"0", "Ligne 2 : adresse « -5 » : des chiffres seulement, corrigé en 0"},
+      {2, u"abc", u"0", "Ligne 3 : nombre « abc » hors de 1 à 255, corrigé en 0"},
+      {1, u"abc", u"0", "Ligne 4 : adresse « abc » : des chiffres seulement, corrigé en 0"},
       {1, u"300", u"300", nullptr},
       {2, u"12", u"12", nullptr},
       {2, u" 7x", u" 7x", nullptr},
@@ -114,7 +114,7 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
     } else {
       ASSERT_EQ(PromptLog().size(), 1u) << typed;
       EXPECT_EQ(PromptLog()[0].kind, PromptKind::Notice) << "said without holding the next click back";
-      EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Lignes refusées"));
+      EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Valeur corrigée"));
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
     ++row;

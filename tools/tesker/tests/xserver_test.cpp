@@ -91,7 +91,7 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(x.Key("minus"));
   ASSERT_TRUE(x.Key("5"));
   ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> notice = Shown("Lignes refusées");
+  const std::optional<Client> notice = Shown("Valeur corrigée");
   ASSERT_TRUE(notice) << "the correction is said";
 
   ASSERT_TRUE(x.Click(window->x + ParityX, window->y + ParityY));

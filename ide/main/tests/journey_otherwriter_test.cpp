@@ -1,0 +1,75 @@
+// The environment's Modbus set-ups beside another writer of their files (the Serlink program, another
+// environment): shown again, a window shows what that writer saved, and its save keeps that work; the
+// driver a window compiled is offered, named, once that window closes, and only after such a save.
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/dictionary/traduit.h"
+
+namespace {
+
+class OtherWriter : public KalbenchDriver {
+ protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n MOTS : Array[0..9] Of Word;\r\n"; }
+  static QString Shown(const char16_t* french) { return QString::fromStdU16String(Translate(french)); }
+  void Quit(HmiForm* window) {
+    Click(Widget(window, "Button2"));
+    ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
+    Steps(3);
+  }
+};
+
+// Serlink run alone saves a row and its comment while the environment's window, opened once, is closed:
+// shown again, the window shows them, and OK keeps them and generates the driver from them.
+TEST_F(OtherWriter, TheSerialSetupShownAgainShowsWhatSerlinkSaved) {
+  StartKalbench();
+  HmiForm* window = OpenFromMenu(35, "SERLINK");
+  ASSERT_TRUE(window);
+  ASSERT_NO_FATAL_FAILURE(Quit(window));
+  Write("Serlink.Cfg", "115200\r\nCom1\r\nSans\r\n1\r\nLecture Mot\r\n100\r\n2\r\nMOTS[1]\r\n\r\n1\r\npompe\r\n");
+
+  ClearPromptLog();
+  window = OpenFromMenu(35, "SERLINK");
+  EXPECT_EQ(CellText(window, "Window1", 1, 1), Shown(u"Lecture Mot").toStdU16String());
+  EXPECT_EQ(CellText(window, "Window1", 7, 1), u"pompe");
+  EXPECT_EQ(Asked(Shown(u"Fichier modifié")), 0) << "nothing unsaved: read without a question";
+  Click(Widget(window, "Button1"));  // OK
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); }));
+  EXPECT_NE(Read("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);
+  EXPECT_NE(Read("PCMODBUS.Pas").find("ExecD(1,0,3,100,2,MOTS[1],1,1,StatusModbus[1])"), std::string::npos)
+      << Read("PCMODBUS.Pas");
+  EXPECT_TRUE(Exists("PCMODBUS.KPU"));
+}
+
+// The Modbus TCP set-up shown again shows the configuration another writer saved. Its driver is offered,
+// by its name, when the window closes after a save compiled it; closed after No to saving, the window
+// offers nothing.
+TEST_F(OtherWriter, TheTcpSetupShowsWhatAnotherWriterSavedAndOffersItsDriverAfterASave) {
+  StartKalbench();
+  Answer(Shown(u"Modifications"), AnswerNo);
+  HmiForm* window = OpenFromMenu(46, "POPENMODBUS");
+  ASSERT_TRUE(window);
+  ASSERT_NO_FATAL_FAILURE(Quit(window));
+  Write("PCOPENMODBUS.TCP", "127.0.0.1\r\n502\r\nLecture Mots\r\n100\r\n2\r\nMOTS\r\n\r\n1\r\npompe\r\n2\r\n");
+
+  window = OpenFromMenu(46, "POPENMODBUS");
+  EXPECT_EQ(CellText(window, "Window1", 1, 1), Shown(u"Lecture Mots").toStdU16String());
+  EXPECT_EQ(CellText(window, "Window1", 7, 1), u"pompe");
+  Click(Widget(window, "Button6"));
+  ASSERT_TRUE(Exists("PCOPENMODBUS.KPU")) << "compiled";
+  ClearPromptLog();
+  ASSERT_NO_FATAL_FAILURE(Quit(window));
+  const QString offer = Shown(u"Chargement Moteur Temps Réel");
+  ASSERT_EQ(Asked(offer), 1) << "the driver saved is offered";
+  for (const PromptRequest& r : PromptLog()) {
+    if (r.caption != offer) continue;
+    EXPECT_EQ(r.text.toStdString(), TranslateFilled("Voulez vous charger le Driver Modbus TCP %1 Maintenant", {"PCOPENMODBUS"}));
+  }
+
+  window = OpenFromMenu(46, "POPENMODBUS");
+  TypeOver(Widget(window, "Edit1"), "127.0.0.2");
+  ClearPromptLog();
+  ASSERT_NO_FATAL_FAILURE(Quit(window));
+  EXPECT_EQ(Asked(Shown(u"Modifications")), 1);
+  EXPECT_EQ(Asked(offer), 0) << "nothing saved: no driver to offer";
+}
+
+}  // namespace
