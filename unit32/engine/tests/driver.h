@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,25 @@ class DriverTest : public EngineTest {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
+  }
+
+  // The mouse as the window system gives it to the widget's window at that point: the pointer comes
+  // there, and a press goes to whatever widget is under it when the press arrives (another may have
+  // come over the point meanwhile), its release to the widget that took the press. A double click comes
+  // whole within the step, as a quick hand gives it (or any on a busy machine): its second press goes to
+  // whatever the first one put under the pointer.
+  static Step WindowPressStep(QWidget* w, QPoint at, bool doubleClick = false) {
+    return [w, at, doubleClick] {
+      Activate(w);
+      QWindow* window = w->window()->windowHandle();
+      const QPoint p = w->mapTo(w->window(), at);
+      QTest::mouseMove(window, p);
+      if (doubleClick) QTest::mouseDClick(window, Qt::LeftButton, {}, p);
+      else QTest::mousePress(window, Qt::LeftButton, {}, p);
+    };
+  }
+  static Step WindowReleaseStep(QWidget* w, QPoint at) {
+    return [w, at] { QTest::mouseRelease(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at)); };
   }
 
   // The mouse enters, presses, a pass, releases, a pass.
@@ -322,8 +342,18 @@ class DriverTest : public EngineTest {
       });
       return *this;
     }
+    // A condition that has not come true within the driver's limit (StepUntil's) fails the test, and the
+    // script goes on (to the steps that close the modal form) rather than holding it open for ever.
     Script& Until(std::function<bool()> condition) {
-      steps.push_back(std::move(condition));
+      std::optional<std::chrono::steady_clock::time_point> end;
+      steps.push_back([condition = std::move(condition), end]() mutable {
+        if (condition()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!end) end = now + std::chrono::milliseconds(20000);
+        if (now < *end) return false;
+        ADD_FAILURE() << "a condition of the script did not come true";
+        return true;
+      });
       return *this;
     }
     Script& Wait(int turns) {
