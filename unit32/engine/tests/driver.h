@@ -178,19 +178,16 @@ class DriverTest : public EngineTest {
     });
     Play(ReleaseStep(w, at));
   }
-  // Press on the source, move past the drag distance in a few moves with passes between, move over the
-  // target, release there. While the button is held the moves and the release go to the widget that took
-  // the press, at positions taken from the screen, as the toolkit's mouse grab delivers them.
+  // Press on the source, move straight to the target in a few moves with passes between, over whatever
+  // lies on the way (the next items of a list among it), release there. While the button is held the
+  // moves and the release go to the widget that took the press, at positions taken from the screen, as
+  // the toolkit's mouse grab delivers them.
   void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
     ASSERT_TRUE(from && to);
     Play(PressStep(from, fromAt));
-    int d = QApplication::startDragDistance() + 2;
-    Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
-    // Sideways only: a move down a list would select the next item under the held button. The moves
-    // and the release go to the widget that took the press, as the window system sends them.
-    Play(MoveStep(from, fromAt + QPoint(d, 0)));
     const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
-    Play(MoveStep(from, over));
+    constexpr int Moves = 6;
+    for (int i = 1; i <= Moves; ++i) Play(MoveStep(from, fromAt + (over - fromAt) * i / Moves));
     Play(ReleaseStep(from, over));
     Steps(1);
   }
