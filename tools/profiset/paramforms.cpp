@@ -14,6 +14,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/prompt/prompt.h"
@@ -140,6 +141,7 @@ void GridPass(ParamForm& f) {
     const std::u16string shown = GetCellText(2, row);
     auto* grid = dynamic_cast<TQlGrid*>(CurrentObject);
     if (SelectFormObject("ListBox1")) {
+      CellChoicePicked();  // an item picked among the texts replaced now is no choice
       ClearObjectItems();
       for (const PrmText& item : textLists[size_t(d.textRef)]) AddObjectItem(Wide(item.text));
       SelectItemByPrefix(shown, -1);
@@ -177,7 +179,7 @@ void ListPass(ParamForm& f) {
     HideObject();
     return;
   }
-  if (!ObjectClicked()) return;
+  if (!CellChoicePicked()) return;
   const int index = GetObjectItemIndex();
   const std::u16string text = GetSelectedItemText();
   if (!SelectFormObject("Window1")) return;

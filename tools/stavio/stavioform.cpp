@@ -19,6 +19,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/kpuwalk.h"
@@ -143,7 +144,7 @@ void IoChoice(const char16_t* item) {
     HideObject();
     return;
   }
-  if (!TakeMouseDown()) return;
+  if (!CellChoicePicked()) return;
   const std::u16string chosen = GetSelectedItemText();
   HmiObject* list = CurrentObject;
   if (SelectFormObject(Grid)) {

@@ -1,9 +1,19 @@
 #include "unit32/grid/cellchoicelist.h"
 
 #include "platform/codepage.h"
+#include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
+#include "unit32/engine/hmiobject.h"
 #include "unit32/grid/qlgrids.h"
+#include "unit32/grid/tqlgrid.h"
 #include "unit32/runvisu/runvisu.h"
+
+bool CellChoicePicked() {
+  if (!CurrentObject || !TQlGrid::PickedControl || TQlGrid::PickedControl.data() != CurrentObject->Widget())
+    return false;
+  TQlGrid::PickedControl = nullptr;
+  return true;
+}
 
 void CellChoiceList(bool fill, const std::string& grid, const std::function<std::vector<std::u16string>()>& items) {
   if (fill) {
@@ -12,10 +22,7 @@ void CellChoiceList(bool fill, const std::string& grid, const std::function<std:
     HideObject();
     return;
   }
-  // A press with the mouse (which selects the item under it) or Space, or Enter on the selected item.
-  const bool pressed = TakeMouseDown();
-  TakeMouseUp();
-  if (!pressed && !EnterPressedInObject()) return;
+  if (!CellChoicePicked()) return;
   const std::u16string choice = GetSelectedItemText();
   if (choice.empty()) return;
   if (SelectFormObject(grid)) SetCurrentCellText(choice);

@@ -2,7 +2,9 @@
 // CONTROL cell, and the colour dialog on a cell with its own background.
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "unit32/controls/tvcheckbox.h"
@@ -70,7 +72,9 @@ void TQlGrid::ShowDropDown() {
   const QPoint corner = viewport()->mapTo(host, r.topLeft());
   QRect place(corner, QSize(r.width(), control->height()));
   const int items = list ? list->count() : combo ? combo->count() : 0;
-  if (items > 0) {
+  // A list goes below the cell even while it is empty (its form code fills it at its next pass): over the
+  // cell it would take the second click of a double click on the cell.
+  if (list || items > 0) {
     // A list is at least as tall as its first items (up to ShownItems of them), whatever the form gave it.
     int height = control->height();
     if (list)
@@ -92,7 +96,9 @@ void TQlGrid::ShowDropDown() {
     combo->showPopup();
   }
   control->setFocus();
-  control->installEventFilter(this);  // Escape closes it (eventFilter)
+  // Its keys and the clicks on its items pick or close (eventFilter).
+  control->installEventFilter(this);
+  if (list) list->viewport()->installEventFilter(this);
   // Without an item of the cell's text nothing is highlighted: no choice of another cell shows.
   if (list && list->findItems(text, Qt::MatchExactly).isEmpty()) {
     list->clearSelection();
@@ -102,26 +108,46 @@ void TQlGrid::ShowDropDown() {
   DroppedControl = control;
 }
 
-// Escape in the dropped-down control closes it without a choice, as it closes any drop-down list.
+// The dropped-down control's keys: Escape closes it without a choice, as it closes any drop-down list;
+// Enter, Return and Space pick a list's current item. A click on an item of a list picks it. Those keys
+// are the list's: the form's handlers do not see them as the form's Escape or Enter.
 bool TQlGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DroppedControl.data() && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  auto* list = dynamic_cast<TVListBox*>(DroppedControl.data());
+  auto pick = [this, list](int row) {
+    list->SetItemIndex(row);
+    PickedControl = list;
     CloseDropDown();
+  };
+  if (watched == DroppedControl.data() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool picks = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && list &&
+                       list->currentRow() >= 0;
+    if (key != Qt::Key_Escape && !picks) return QAbstractScrollArea::eventFilter(watched, event);
+    LiveInput.keyCode = 0;
+    LiveInput.keyChar = 0;
+    if (picks) pick(list->currentRow());
+    else CloseDropDown();
     return true;
+  }
+  if (list && watched == list->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const QModelIndex item = list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (item.isValid()) pick(item.row());
   }
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TQlGrid::CloseDropDown() {
   if (!DropDownShown && !DroppedControl) return;
-  if (auto* combo = qobject_cast<QComboBox*>(DroppedControl.data())) combo->hidePopup();
-  if (DroppedControl) {
-    // The keys go on to the grid when the list that held them closes.
-    if (DroppedControl->hasFocus()) setFocus();
-    DroppedControl->hide();
-  }
-  DroppedControl = nullptr;
+  // Forgotten first: the focus leaving the control as it hides closes nothing more.
+  QPointer<QWidget> control = std::exchange(DroppedControl, nullptr);
   DropDownShown = false;
+  if (auto* combo = qobject_cast<QComboBox*>(control.data())) combo->hidePopup();
+  if (control) {
+    // The keys go on to the grid when the list that held them closes.
+    if (control->hasFocus()) setFocus();
+    control->hide();
+  }
   // Painted at once: a list that drops down in the same event suspends painting again, and the cells
   // under the closed list would keep its picture.
   viewport()->repaint();

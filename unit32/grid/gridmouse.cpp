@@ -254,11 +254,14 @@ void TQlGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   DoubleClicked = true;
   const CellKind kind = KindOf(current.x(), current.y());
+  const bool editable = !(options & goReadOnly) && EditOnClick && !editorShown;
   if (kind != CellKind::None && InButtonZone(at)) {
     if (kind == CellKind::Color && CellDataText(current.x(), current.y()) == u"PALETTE") PickColour();
     else if (kind == CellKind::Control) ShowDropDown();
-  } else if (!(options & goReadOnly) && EditOnClick && !editorShown) {
+  } else if (editable) {
     OpenEditor();
+  } else if (kind == CellKind::Control && CellAt(at) == current) {
+    ShowDropDown();  // a control cell that is not typed into drops down wherever it is double-clicked
   }
   // Form handlers do not see this double-click as their input.
   LiveInput.leftDoubleClick = false;

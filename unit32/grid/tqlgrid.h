@@ -124,6 +124,9 @@ public:
   // Drop-down control of the current CONTROL cell: shown (again, placed for its items) and closed.
   void ShowDropDown();
   void CloseDropDown();
+  // The dropped-down list in which an item was picked (clicked, or chosen with Enter, Return or Space),
+  // closed since; its form code takes the pick (CellChoicePicked).
+  static inline QPointer<QWidget> PickedControl;
 
   uint32_t FixedColor;
   uint32_t FixedTextColor;

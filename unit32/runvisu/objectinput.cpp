@@ -1,5 +1,6 @@
 #include "unit32/runvisu/objectinput.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
@@ -140,6 +141,35 @@ ComboDragStarter& ComboDrags() {
   return *starter;
 }
 
+const char* const HeldListProperty = "kplcHoldsPressedItem";
+
+// A list whose handler offers its selected item for dragging keeps the item pressed selected while the
+// button is held: the moves that would take the selection along under the mouse do not reach it, so the
+// item pressed is the one dragged and the one its drop takes.
+class ListDragHold : public QObject {
+public:
+  void Arm(QAbstractItemView* list) {
+    list->setProperty(HeldListProperty, true);
+    if (!installed_) qApp->installEventFilter(this), installed_ = true;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseMove || !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+      return false;
+    auto* list = qobject_cast<QAbstractItemView*>(watched->parent());
+    return list && watched == list->viewport() && list->property(HeldListProperty).toBool();
+  }
+
+private:
+  bool installed_ = false;
+};
+
+ListDragHold& ListHolds() {
+  static ListDragHold* hold = new ListDragHold;  // lives as long as the program
+  return *hold;
+}
+
 bool TakeLatch(bool HmiObject::*latch) {
   if (!CurrentObject) return false;
   bool set = CurrentObject->*latch;
@@ -199,6 +229,7 @@ bool EnterPressedInObject() { return CurrentObject && CurrentObject->Focused && 
 void StartObjectDrag(const std::u16string& text) {
   HmiObject* o = CurrentObject;
   if (!o) return;
+  if (auto* list = qobject_cast<QAbstractItemView*>(o->Widget())) ListHolds().Arm(list);
   if (Drag().running() && LatchedInput.leftUp) {
     Drag().End();
   } else if (o->Kind == KindCombo) {
@@ -207,8 +238,7 @@ void StartObjectDrag(const std::u16string& text) {
     if (o->ReleaseLatch) Drag().Record(text), o->PressLatch = o->ReleaseLatch = false;
     ComboDrags().Arm(o, text);
   } else if (o->PressLatch && !o->ReleaseLatch) {  // pressed, and the button is still down
-    // Started once: a list moves its selection under the held mouse, the drag keeps the item pressed.
-    if (!Drag().IsSource(o)) Drag().Start(o, text);
+    if (!Drag().IsSource(o)) Drag().Start(o, text);  // once for a press
   } else if (o->ReleaseLatch) {  // a click that started no drag: the next press may start one
     o->PressLatch = o->ReleaseLatch = false;
   }

@@ -21,8 +21,9 @@ bool ObjectDoubleClicked();
 // The object has the focus and Enter was typed in this cycle.
 bool EnterPressedInObject();
 // Starts dragging the object when it was pressed (a combo box: records the text when it was released,
-// and a drop-down list starts the drag of the text when pressed and moved), with the text as the drag
-// data; a release in this cycle ends a running drag.
+// and a drop-down list starts the drag of the text when pressed and moved; a list keeps the item pressed
+// selected while the button is held), with the text as the drag data; a release in this cycle ends a
+// running drag.
 void StartObjectDrag(const std::u16string& text);
 // Makes the object accept drops; gives and clears whether something was dropped on it.
 bool ObjectDropped();

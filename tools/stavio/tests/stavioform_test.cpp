@@ -260,6 +260,27 @@ TEST_F(StavioTest, EscapeClosesAnOpenIoListAndKeepsTheCell) {
   EXPECT_EQ(Cell(1, 7), u"Input");
 }
 
+// The keys choose an I/O cell's type as the mouse does: Alt+Down drops its list down, an arrow goes to
+// the item, Return takes it; the saved configuration holds it.
+TEST_F(StavioTest, TheKeysChooseAnIoType) {
+  Start();
+  ClickCell(grid, 1, 7);
+  Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(Widget("ListBox1")->isVisible());
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Widget("ListBox1")->isVisible());
+  EXPECT_EQ(Cell(1, 7), u"Input");
+  Type(2, 7, "2");
+  Drop("ALPHA", 3, 7);
+  Click("Button1");
+  Steps(1);
+  const std::vector<std::string> lines = ConfigLines();
+  ASSERT_EQ(lines.size(), 1032u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 24, lines.begin() + 28),
+            (std::vector<std::string>{"Input", "2", "ALPHA", ""}));
+}
+
 TEST_F(StavioTest, ItsDriverCompilesBesideTheProfibusStationStates) {
   Compile("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n ALPHA : INTEGER;\r\n APSLAVES : ARRAY[0..255] OF Boolean;\r\n"
                           " APDIAG : ARRAY[0..255] OF Boolean;\r\nBEGIN\r\nEND.\r\n");

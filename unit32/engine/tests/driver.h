@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,25 @@ class DriverTest : public EngineTest {
     return QApplication::activeWindow();
   }
 
+  // The mouse as the window system gives it to the widget's window at that point: the pointer comes
+  // there, and a press goes to whatever widget is under it when the press arrives (another may have
+  // come over the point meanwhile), its release to the widget that took the press. A double click comes
+  // whole within the step, as a quick hand gives it (or any on a busy machine): its second press goes to
+  // whatever the first one put under the pointer.
+  static Step WindowPressStep(QWidget* w, QPoint at, bool doubleClick = false) {
+    return [w, at, doubleClick] {
+      Activate(w);
+      QWindow* window = w->window()->windowHandle();
+      const QPoint p = w->mapTo(w->window(), at);
+      QTest::mouseMove(window, p);
+      if (doubleClick) QTest::mouseDClick(window, Qt::LeftButton, {}, p);
+      else QTest::mousePress(window, Qt::LeftButton, {}, p);
+    };
+  }
+  static Step WindowReleaseStep(QWidget* w, QPoint at) {
+    return [w, at] { QTest::mouseRelease(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at)); };
+  }
+
   // The mouse enters, presses, a pass, releases, a pass.
   void Click(QWidget* w, QPoint at = {-1, -1}, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
     ASSERT_TRUE(w);
@@ -158,19 +178,16 @@ class DriverTest : public EngineTest {
     });
     Play(ReleaseStep(w, at));
   }
-  // Press on the source, move past the drag distance in a few moves with passes between, move over the
-  // target, release there. While the button is held the moves and the release go to the widget that took
-  // the press, at positions taken from the screen, as the toolkit's mouse grab delivers them.
+  // Press on the source, move straight to the target in a few moves with passes between, over whatever
+  // lies on the way (the next items of a list among it), release there. While the button is held the
+  // moves and the release go to the widget that took the press, at positions taken from the screen, as
+  // the toolkit's mouse grab delivers them.
   void Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt) {
     ASSERT_TRUE(from && to);
     Play(PressStep(from, fromAt));
-    int d = QApplication::startDragDistance() + 2;
-    Play(MoveStep(from, fromAt + QPoint(d / 2, 0)));
-    // Sideways only: a move down a list would select the next item under the held button. The moves
-    // and the release go to the widget that took the press, as the window system sends them.
-    Play(MoveStep(from, fromAt + QPoint(d, 0)));
     const QPoint over = from->mapFromGlobal(to->mapToGlobal(toAt));
-    Play(MoveStep(from, over));
+    constexpr int Moves = 6;
+    for (int i = 1; i <= Moves; ++i) Play(MoveStep(from, fromAt + (over - fromAt) * i / Moves));
     Play(ReleaseStep(from, over));
     Steps(1);
   }
@@ -322,8 +339,18 @@ class DriverTest : public EngineTest {
       });
       return *this;
     }
+    // A condition that has not come true within the driver's limit (StepUntil's) fails the test, and the
+    // script goes on (to the steps that close the modal form) rather than holding it open for ever.
     Script& Until(std::function<bool()> condition) {
-      steps.push_back(std::move(condition));
+      std::optional<std::chrono::steady_clock::time_point> end;
+      steps.push_back([condition = std::move(condition), end]() mutable {
+        if (condition()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!end) end = now + std::chrono::milliseconds(20000);
+        if (now < *end) return false;
+        ADD_FAILURE() << "a condition of the script did not come true";
+        return true;
+      });
       return *this;
     }
     Script& Wait(int turns) {

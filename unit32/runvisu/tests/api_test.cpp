@@ -338,9 +338,9 @@ TEST_F(Api, DraggedObjectDropsItsTextOnAnObjectThatAcceptsDrops) {
   EXPECT_EQ(data, u"Pompe 1");
 }
 
-// A list offers its selected item for dragging. Moving the pressed mouse down the list moves the
-// selection over the items it passes; the drag keeps the item pressed. The moves and the release go to
-// the list, which holds the mouse while the button is down.
+// A list offers its selected item for dragging. Moving the pressed mouse down the list leaves the
+// selection on the item pressed, which the drag takes. The moves and the release go to the list, which
+// holds the mouse while the button is down.
 TEST_F(Api, AListDragsTheItemPressedNotTheOnesTheMousePassesOver) {
   std::vector<std::u16string> drops;
   auto* list = qobject_cast<QListWidget*>(Widget("ListBox1"));
@@ -364,7 +364,7 @@ TEST_F(Api, AListDragsTheItemPressedNotTheOnesTheMousePassesOver) {
     QTest::mouseMove(view, at);
     Steps(1);
   }
-  EXPECT_NE(list->currentRow(), 0) << "the list moved its selection with the mouse";
+  EXPECT_EQ(list->currentRow(), 0) << "the item pressed stays selected";
   QTest::mouseRelease(view, Qt::LeftButton, {}, over);
   Steps(2);
   EXPECT_EQ(drops, std::vector<std::u16string>{u"Moteur"});

@@ -185,6 +185,36 @@ TEST_F(ProfisetWindow, StartedWithoutAProjectShowsNoCompileError) {
     EXPECT_FALSE(r.text.contains("MVarglob", Qt::CaseInsensitive)) << r.caption.toStdString() << ": " << r.text.toStdString();
 }
 
+// The module pressed in the module list is the one dragged: the held mouse going straight down over the
+// items below it to the slave grid leaves it selected, and its drop adds that module, as a double click
+// does; the saved table holds it.
+TEST_F(ProfisetWindow, TheModuleDraggedIsTheOnePressed) {
+  Open();
+  ChooseGsd("COUPLER.GSD");
+  AddModule(0);
+  auto* modules = qobject_cast<QListWidget*>(Object("ListBox3")->Widget());
+  ASSERT_TRUE(modules);
+  const QList<QListWidgetItem*> pressed = modules->findItems("1 Byte Input", Qt::MatchExactly);
+  ASSERT_EQ(pressed.size(), 1);
+  ASSERT_EQ(modules->row(pressed[0]), 1) << "three items below it";
+  TQlGrid* grid = Grid();
+  QWidget* view = modules->viewport();
+  const QPoint at = modules->visualItemRect(pressed[0]).center();
+  const QPoint under = grid->viewport()->mapFromGlobal(view->mapToGlobal(at));
+  Drag(view, at, grid->viewport(), QPoint(under.x(), grid->CellRect(1, 2).center().y()));
+  EXPECT_EQ(modules->currentItem(), pressed[0]) << "the item pressed stays selected";
+  EXPECT_EQ(Cell(2, 2), u"1 Byte Input");
+  EXPECT_EQ((std::vector<std::u16string>{Cell(3, 2), Cell(4, 2), Cell(1, 3)}),
+            (std::vector<std::u16string>{u"Input", u"1", u""}));
+
+  Click("Button6");
+  SlaveTable saved;
+  ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), saved));
+  EXPECT_EQ(saved.Row(2).Description(), "1 Byte Input");
+  EXPECT_EQ(saved.Row(2).Inputs(), 1);
+  EXPECT_EQ(saved.Row(2).Station(), 2);
+}
+
 TEST_F(ProfisetWindow, AMakersModulesWhoseNamesEndInBlanksGetTheirBytes) {
   Open();
   ChooseGsd("GATEWAY.GSD");

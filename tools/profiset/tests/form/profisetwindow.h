@@ -32,7 +32,7 @@ class ProfisetWindow : public DriverTest {
     Compiler c;
     ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas"))) << c.errorText;
     ASSERT_TRUE(c.WriteKpuFile());
-    for (const char* name : {"COMPACT.GSD", "MODULAR.GSD", "GATEWAY.GSD"})
+    for (const char* name : {"COMPACT.GSD", "MODULAR.GSD", "GATEWAY.GSD", "COUPLER.GSD", "TWOLISTS.GSD"})
       ASSERT_TRUE(QFile::copy(QString(GSD_DIR) + "/" + name, gsd.filePath(name)));
     previousFolder = QDir::currentPath();
     QDir::setCurrent(gsd.path());
