@@ -29,6 +29,7 @@ QImage MarkerCircle(const QColor& colour, int diameter) {
 
 TColMemo::TColMemo(QWidget* parent, bool eightBit) : QsciScintilla(parent), HmiObject(this), eightBit_(eightBit) {
   setUtf8(!eightBit);
+  setEolMode(EolWindows);
   setFont(QFont("Courier New", 10));
   setLexer(new PascalLexer(this));
   setFrameShape(QFrame::StyledPanel);  // the 3D look
@@ -76,8 +77,7 @@ void TColMemo::AddLine(const QString& text) {
     append(text);
     return;
   }
-  const char* eol = eolMode() == EolWindows ? "\r\n" : eolMode() == EolMac ? "\r" : "\n";
-  append(QString::fromLatin1(eol) + text);
+  append(QStringLiteral("\r\n") + text);
 }
 
 void TColMemo::ClearLines() {

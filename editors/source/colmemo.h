@@ -52,9 +52,9 @@ class TColMemo : public QsciScintilla, public HmiObject {
   void AddLine(const QString& text);
   void ClearLines();
 
-  // ---- Files: sources load as UTF-8, else as Windows-1252; saves are UTF-8 and replace the file
-  // through a temporary one. Both clear the modified flag; false when the file could not be read or
-  // written.
+  // ---- Files: sources load as UTF-8, else as Windows-1252, with any line ends; saves are UTF-8, end
+  // every line with CR LF and replace the file through a temporary one. Both clear the modified flag;
+  // false when the file could not be read or written.
   bool LoadFile(const std::string& path);
   bool SaveFile(const std::string& path);
 

@@ -1,5 +1,6 @@
-// The editor's source files: read as UTF-8 when they are valid UTF-8, else as Windows-1252; written
-// as UTF-8 through a temporary file that replaces the old one.
+// The editor's source files: read as UTF-8 when they are valid UTF-8, else as Windows-1252, with CR LF,
+// LF or CR line ends; written as UTF-8 with every line ended by CR LF, as every text file of the
+// system, through a temporary file that replaces the old one.
 #include <QStringDecoder>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,12 @@ QString DecodeSource(const std::string& bytes) {
   return QString::fromStdU16String(platform::ansiToWide(bytes));
 }
 
+// The text with CR LF between its lines.
+QString WindowsLines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 bool TColMemo::LoadFile(const std::string& path) {
@@ -26,8 +33,8 @@ bool TColMemo::LoadFile(const std::string& path) {
   std::stringstream content;
   content << in.rdbuf();
   const std::string bytes = content.str();
-  const QString text = eightBit_ ? QString::fromLatin1(bytes.data(), bytes.size()) : DecodeSource(bytes);
-  setEolMode(text.contains(QStringLiteral("\r\n")) ? EolWindows : text.contains(u'\r') ? EolMac : EolUnix);
+  QString text = WindowsLines(eightBit_ ? QString::fromLatin1(bytes.data(), bytes.size()) : DecodeSource(bytes));
+  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);  // the last line's end starts no empty line
   setText(text);
   marks_.assign(lines(), LineMark{});
   RefreshMarkers();
@@ -38,7 +45,9 @@ bool TColMemo::LoadFile(const std::string& path) {
 
 bool TColMemo::SaveFile(const std::string& path) {
   if (path.empty()) return false;
-  const QByteArray bytes = eightBit_ ? text().toLatin1() : text().toUtf8();
+  QString lines = WindowsLines(text());
+  if (length() > 0) lines += QStringLiteral("\r\n");
+  const QByteArray bytes = eightBit_ ? lines.toLatin1() : lines.toUtf8();
   if (platform::replaceFile(platform::resolvePath(path), std::string_view(bytes.constData(), bytes.size())) != 0)
     return false;
   setModified(false);

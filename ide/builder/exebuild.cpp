@@ -101,6 +101,10 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
   }
   for (const std::string& file : request.ExtraFiles)
     if (!append(file)) return outcome;
+  // The run-time's dictionary goes with it: started alone, the executable speaks the language of the
+  // run-time it was made from.
+  const std::string dictionary = platform::resolvePath(request.ProgramFolder + "/Dico.lng");
+  if (IsFile(dictionary) && !append(dictionary)) return outcome;
   if (!CloseExeBuild()) {
     outcome.Status = "Error Adding File " + temp;
     return outcome;

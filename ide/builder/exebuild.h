@@ -32,7 +32,8 @@ std::string ExecutableBase(const std::string& programFolder);
 
 // Writes Exename.cfg, copies the base to Temp.EXE in the project folder, puts the project's
 // Picture.ico into the copy when the base is a PE image with icon 1, appends every unit once (a name
-// given twice is appended once but counted twice) and renames the copy to the executable's name. A
-// failed append leaves Temp.EXE and makes no executable. An icon that could not be applied (the base
-// has no icon resource, as the ELF run-time has none) is told after the success text.
+// given twice is appended once but counted twice) and the program folder's dictionary, and renames the
+// copy to the executable's name. A failed append leaves Temp.EXE and makes no executable. An icon that
+// could not be applied (the base has no icon resource, as the ELF run-time has none) is told after the
+// success text.
 ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request);

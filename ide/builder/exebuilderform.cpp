@@ -140,7 +140,9 @@ void AddButton() {
     AddObjectItem(platform::utf8ToWide(path));
 }
 
-// Kept in __SupKPU: read when the window opens (the files still there), written when it closes.
+// Kept in __SupKPU: read when the window opens (the files still there), written when it closes, by
+// itself or at the program's end while it is open. The closing pass of a window that is not open (the
+// program's end) writes nothing, and an empty list makes no file where there was none.
 void ExtraListHandler() {
   if (FirstPassFlag) {
     ClearObjectItems();
@@ -148,9 +150,11 @@ void ExtraListHandler() {
       if (!path.empty() && IsFile(path)) AddObjectItem(platform::utf8ToWide(path));
     return;
   }
-  if (ClosingPassFlag || form->ClosingInProgress) {
+  if (ClosingPassFlag) {
+    const std::vector<std::string> files = ExtraFiles();
+    if (!form->isVisible() || (files.empty() && !IsFile(InProject("__SupKPU")))) return;
     std::string text;
-    for (const std::string& path : ExtraFiles()) text += path + "\r\n";
+    for (const std::string& path : files) text += path + "\r\n";
     if (!WriteWholeFile(InProject("__SupKPU"), text)) ReportFileError("Error OpenFile ", InProject("__SupKPU"));
     return;
   }

@@ -240,6 +240,10 @@ void CellPainter::ProgramBox() {
   Text("Prog" + QString::number(c_.ProgramNumber), 3 * I / 4, F - TH / 2, Left, Qt::black);
 }
 
+// The operand above the symbol and the mnemonic below it stay inside the cell, closer to the symbol
+// where the font leaves less room than their gap of 3 pixels, and the mnemonic keeps the cell's last
+// row clear (an underscore or a descender fills the font's last row): it never runs into the operand of
+// the cell below.
 void CellPainter::OperandAndMnemonic() {
   int sh = c_.SymbolHalfHeight;
   if (!c_.LastColumn && !c_.Operand.empty()) {
@@ -247,9 +251,10 @@ void CellPainter::OperandAndMnemonic() {
     if (IsPinText(c_.Connection))
       Text(operand, W - c_.MarkSize, F - TH, Right, Blue);
     else
-      Text(operand, cx, F - sh - 3 - TH, Centre, Blue);
+      Text(operand, cx, std::max(0, F - sh - 3 - TH), Centre, Blue);
   }
-  if (!c_.Mnemonic.empty()) Text(Wide(c_.Mnemonic.substr(0, 9)), cx, F + sh + 3, Centre, Purple, true);
+  if (!c_.Mnemonic.empty())
+    Text(Wide(c_.Mnemonic.substr(0, 9)), cx, std::min(F + sh + 3, H - TH - 1), Centre, Purple, true);
 }
 
 void CellPainter::Links() {

@@ -182,6 +182,7 @@ TEST_F(ColMemoTest, SourcesLoadAsUtf8ElseWindows1252AndSaveThroughAReplace) {
     ASSERT_TRUE(editor->LoadFile(path.toStdString()));
     EXPECT_EQ(editor->Line(0).toStdU16String(), c.firstLine);
     EXPECT_EQ(editor->Line(1), "end.");
+    EXPECT_EQ(editor->LineCount(), 2) << "the last line's end starts no line";
     EXPECT_FALSE(editor->isModified());
     EXPECT_FALSE(editor->isUndoAvailable());
   }
@@ -193,7 +194,7 @@ TEST_F(ColMemoTest, SourcesLoadAsUtf8ElseWindows1252AndSaveThroughAReplace) {
   EXPECT_FALSE(editor->isModified());
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), QByteArray("x := 'caf\xC3\xA9 \xE2\x82\xAC';\nend. { fin }\n"));
+  EXPECT_EQ(saved.readAll(), QByteArray("x := 'caf\xC3\xA9 \xE2\x82\xAC';\r\nend. { fin }\r\n"));
   EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList{"Prog1.pas"});  // no temporary left
   EXPECT_FALSE(editor->SaveFile(""));
 }

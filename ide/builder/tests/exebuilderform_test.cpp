@@ -1,13 +1,15 @@
 // The window CREEREXE offscreen on the demo project compiled here, with the units the engine status
 // window would name, loaded hidden at start-up and opened modally as that window opens it: "Plant"
-// builds Plant.EXE, which, copied alone into an empty folder and started through the 32-bit launch,
-// loads its appended units and scans them.
+// builds Plant.EXE with the run-time's dictionary, which, copied alone into an empty folder and started
+// through the 32-bit launch, loads its appended units and scans them.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ide/builder/exebuilderform.h"
@@ -16,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
+#include "unit32/archive/mergeexe.h"
 #include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -40,6 +43,7 @@ protected:
     fs::create_directories(fs::path(ProgramFolder) / "i386");
     fs::create_directories(ProjectFolder);
     fs::create_symlink(KPLC_CYCLOR32, fs::path(ProgramFolder) / "i386" / "cyclor");
+    fs::copy_file(DICO_LNG, fs::path(ProgramFolder) / "Dico.lng");
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Tank.pas", "Blink.pas"}) {
       fs::copy_file(fs::path(KPLC_DEMO) / source, fs::path(ProjectFolder) / source);
       Compiler c;
@@ -120,6 +124,14 @@ TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
                 EXPECT_GT(dark, 100);
               }));
   ASSERT_TRUE(fs::exists(built));
+  // The run-time's dictionary goes with it, so that it speaks the run-time's language.
+  InitExeArchive(built.string());
+  EXPECT_TRUE(IsArchivedFile("Dico.lng"));
+  std::unique_ptr<std::istream> dictionary = OpenArchivedFile("Dico.lng");
+  ASSERT_TRUE(dictionary);
+  std::ifstream shipped(DICO_LNG, std::ios::binary);
+  EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(*dictionary), {}, std::istreambuf_iterator<char>(shipped), {}));
+  InitExeArchive();
 
   // Alone in an empty folder, started through the 32-bit launch.
   const fs::path run = root / "run";

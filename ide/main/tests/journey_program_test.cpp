@@ -309,6 +309,34 @@ TEST_F(ProgramJourney, ToolBarSaveAndCompileActOnTheActiveWindow) {
   EXPECT_FALSE(IsProgramLoaded("TICKER")) << "without loading it";
 }
 
+// A program is written as every text file of the system, each line ended by CR LF, the last one too:
+// made new in its window, or read from a file with LF line ends and no end on its last line.
+TEST_F(ProgramJourney, ProgramsAreWrittenWithCrLfLineEnds) {
+  Write("Plain.Pas", "Program Plain;\nUses MVarGlob;\nBegin\nEnd.");
+  StartKalbench();
+  Answer(Translated("Erreur"), AnswerOk);
+  New("Switch3", From::ToolBar);
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); })) << "a program window opens";
+  TColMemo* fresh = ProgramWindowEditor(1);
+  ClickLine(fresh, 5);  // Begin
+  Key(Qt::Key_Return);
+  Type("COUNT := 1;");
+  ToolBarWithFocusOnTree("Button4");
+  EXPECT_EQ(Read("Noname.Pas"),
+            "Unit Noname;\r\nInterface\r\nUses MVarGlob;\r\nImplementation\r\nBegin\r\nCOUNT := 1;\r\nEnd.\r\n");
+
+  const int n = OpenFromTree("Plain");
+  ASSERT_GT(n, 0);
+  TColMemo* read = ProgramWindowEditor(n);
+  EXPECT_EQ(read->lines(), 4) << "the file's four lines";
+  ClickLine(read, 3);  // Begin
+  Key(Qt::Key_Return);
+  Type("COUNT := 2;");
+  ToolBarWithFocusOnTree("Button4");
+  EXPECT_EQ(Read("Plain.Pas"), "Program Plain;\r\nUses MVarGlob;\r\nBegin\r\nCOUNT := 2;\r\nEnd.\r\n");
+  EXPECT_EQ(Asked(Translated("Erreur")), 0) << "both compile";
+}
+
 // "Couper" and "Supprimer" from the window's popup menu delete the selection; the clipboard keeps what
 // was copied before.
 TEST_F(ProgramJourney, CutAndDeleteLeaveTheClipboardAsItWas) {

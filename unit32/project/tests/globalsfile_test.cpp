@@ -1,6 +1,7 @@
 // The writer of the global-variable unit on a project folder of the test's own: the file it creates,
 // where insertions land, numbered series, what it refuses without writing, how a failed compile is
-// undone, the reload that keeps the values in the shared image, and writers in two processes at once.
+// undone, the reload that keeps the values in the shared image, writers in two processes at once and
+// the lock they take turns by.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/tests/isolated.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/project/globalsfile.h"
+#include "unit32/project/globalslock.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/project/projecttext.h"
@@ -305,4 +307,35 @@ TEST_F(GlobalsFile, TwoProcessesWritingAtOnceLoseNoDeclaration) {
       EXPECT_EQ(compiled.count(name), 1u) << name << " is in the unit";
     }
   EXPECT_EQ(compiled.size(), 2u * Each + 1);
+  EXPECT_FALSE(fs::exists(folder / ".MVarglob.lock")) << "no lock file is left";
+}
+
+// The globals' lock stays one lock while its holders remove its file and others wait on it: four
+// programs each add one to a number 300 times under it, and no addition is lost.
+TEST_F(GlobalsFile, TheLockHoldsWhileItsFileComesAndGoes) {
+  const fs::path number = folder / "number";
+  WriteBytes(number, "0");
+  constexpr int Programs = 4, Each = 300;
+  std::vector<pid_t> programs;
+  for (int who = 0; who < Programs; ++who) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0; i < Each; ++i) {
+        GlobalsWriteLock lock;
+        const std::string read = ReadBytes(number);
+        if (read.empty()) _exit(1);  // caught between another's truncation and write
+        WriteBytes(number, std::to_string(std::stoi(read) + 1));
+      }
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  for (pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program met another inside the lock";
+  }
+  EXPECT_EQ(ReadBytes(number), std::to_string(Programs * Each));
+  EXPECT_FALSE(fs::exists(folder / ".MVarglob.lock"));
 }

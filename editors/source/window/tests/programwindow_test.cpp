@@ -17,7 +17,8 @@
 
 namespace {
 
-const char* const Source = "Unit P;\nInterface\nUses MVarGlob;\nImplementation\nVar Speed : Integer;\nBegin\n  Speed := Speed + 1;\nEnd.\n";
+const char* const Source =
+    "Unit P;\r\nInterface\r\nUses MVarGlob;\r\nImplementation\r\nVar Speed : Integer;\r\nBegin\r\n  Speed := Speed + 1;\r\nEnd.\r\n";
 
 class ProgramWindowOffline : public ProgramWindowTest {
  protected:
