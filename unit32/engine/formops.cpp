@@ -186,11 +186,12 @@ void ShowFormByName(const std::string& name) {
     return;
   }
   HmiForm* form = task->Form;
+  const bool takesKeys = !form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
   if (form->isVisible()) {
     if (form->isMinimized()) form->showNormal();
     FocusMdiChild(form);
     form->raise();
-    form->activateWindow();
+    if (takesKeys) form->activateWindow();
     MoveToMonitor(form, monitor);
   } else {
     ClearLatchedKey();
@@ -210,8 +211,8 @@ void ShowFormByName(const std::string& name) {
     ShowOnScreen(form);
     FocusMdiChild(form);
     // An opened window takes the keyboard: window managers that leave tool windows unfocused when they
-    // map would send the next keys to the window it was opened from.
-    if (form->isWindow()) form->activateWindow();
+    // map would send the next keys to the window it was opened from. Not one that never takes them.
+    if (form->isWindow() && takesKeys) form->activateWindow();
     FirstPassFlag = caller && caller->OpeningFlag;
   }
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();
