@@ -136,20 +136,6 @@ void ClearLatchedKey() {
   LatchedInput.keyCode = 0;
 }
 
-// A child window of the main window shown or brought forward becomes the active child and takes the
-// keys: its first control that takes the focus gets it. The main window gives the activation back to
-// the child that holds its focus, so a child that only came in front would lose it to the one behind.
-void FocusMdiChild(HmiForm* form) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-  if (!sub || !sub->mdiArea()) return;
-  sub->mdiArea()->setActiveSubWindow(sub);
-  if (sub->isAncestorOf(sub->window()->focusWidget())) return;
-  QWidget* target = form->nextInFocusChain();
-  while (target != form && !(form->isAncestorOf(target) && target->isVisible() && target->focusPolicy() != Qt::NoFocus))
-    target = target->nextInFocusChain();
-  target->setFocus(Qt::OtherFocusReason);
-}
-
 }  // namespace
 
 HmiObject* FindFormComponent(HmiForm* form, const std::string& name) {
