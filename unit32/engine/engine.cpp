@@ -406,8 +406,9 @@ void ForgetForm(HmiForm* form) {
     if (input->keyForm == form) CopyKey(CycleInput(), *input), input->keyForm = nullptr;
   if (MainHMIForm == form) MainHMIForm = nullptr;
   if (LastShownForm == form) LastShownForm = nullptr;
+  // Its task stops, and its object list, which may go with the window's unit, is no longer walked.
   for (TaskEntry& t : tasks)
-    if (t.Form == form) t.Form = nullptr, t.Suspended = 1;
+    if (t.Form == form) t.Form = nullptr, t.Objects = nullptr, t.Suspended = 1;
   std::erase_if(active, [form](auto& e) { return e.second == form; });
   rotation = 0;
 }
