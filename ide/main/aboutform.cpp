@@ -76,6 +76,9 @@ bool InitAboutForm() {
   });
   struct stat st;
   customPicture = stat(platform::resolvePath("Custom.bmp").c_str(), &st) == 0;
+  // It closes by itself: the keys stay with the window the user works in meanwhile.
+  form->setAttribute(Qt::WA_ShowWithoutActivating);
+  form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   CurrentForm = form;
   ShowFormByName(FormName);  // its first pass, then painted on the screen while the other units start
   return true;

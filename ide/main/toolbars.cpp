@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <utility>
 
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderview.h"
@@ -261,16 +262,21 @@ void LadderAndGrafcetState() {
     if (view) view->Grid().SetOnlineMode(true);
 }
 
+// Each editor shows its own bar: the text bar goes with a program window only while no ladder or grafcet
+// is in front of it. The bars that go are hidden before the one that comes shows. So the bars keep to
+// one row and the tree and the windows stay where they are.
 void ShowBands() {
   BatchRepaint(false);
-  const bool textEditor = GlobalsEditorActive || ProgramWindowActive;
-  auto show = [](const char* name, bool visible) {
-    if (SelectFormObject(name)) ShowObjectIf(visible);
+  const bool textEditor = GlobalsEditorActive || (ProgramWindowActive && !LadderWindowActive && !GrafcetWindowActive);
+  const std::pair<const char*, bool> bands[] = {
+      {"Window8", !(LadderWindowActive || GrafcetWindowActive || textEditor)},
+      {"Window4", LadderWindowActive},
+      {"Window5", GrafcetWindowActive},
+      {"Window6", textEditor},
   };
-  show("Window8", !(LadderWindowActive || GrafcetWindowActive || textEditor));
-  show("Window4", LadderWindowActive);
-  show("Window5", GrafcetWindowActive);
-  show("Window6", textEditor);
+  for (bool visible : {false, true})
+    for (const auto& [name, shown] : bands)
+      if (shown == visible && SelectFormObject(name)) ShowObjectIf(visible);
   BatchRepaint(true);
 }
 

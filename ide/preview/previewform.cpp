@@ -234,9 +234,7 @@ void PagesHandler() {
     ShowPages(zoom);  // the zoom of the last opening
     return;
   }
-  // The program's key latch holds the keys of every window: the preview's keys are those typed while
-  // it is the active window.
-  const int key = form->isActiveWindow() ? GetKeyCode() : 0;
+  const int key = GetKeyCode();
   for (const ZoomButton& button : ZoomButtons)
     if (MenuCommandId == button.menu) {
       PressZoom(button.name);

@@ -210,7 +210,7 @@ void CreateProject() {
 // Button2: closes on a valid current project; Escape closes in any case.
 void Validate() {
   if (FirstPassFlag) chosen = false;
-  if (GetKeyCode() == KeyEscape && form->isActiveWindow()) {
+  if (GetKeyCode() == KeyEscape) {
     CloseCurrentForm();
     return;
   }

@@ -50,7 +50,7 @@ void Remember(const std::u16string& text) {
   if (!text.empty() && !ObjectHasItem(text)) AddObjectItem(text);
 }
 
-// Shows the path being searched and lets messages through; false once Escape was pressed.
+// Shows the path being searched and lets messages through; false once Escape was pressed in the window.
 bool ShowProgress(const std::string& path) {
   HmiForm* caller = CurrentForm;
   HmiObject* object = CurrentObject;
@@ -59,7 +59,7 @@ bool ShowProgress(const std::string& path) {
   CurrentForm = caller;
   CurrentObject = object;
   QCoreApplication::processEvents();
-  if (LiveInput.keyCode == KeyEscape) escaped = true;
+  if (LiveInput.keyCode == KeyEscape && LiveInput.keyForm == form) escaped = true;
   return !escaped;
 }
 

@@ -120,7 +120,7 @@ void Build() {
 }
 
 void Quit() {
-  if (ObjectClicked() || (GetKeyCode() == KeyEscape && form->isActiveWindow())) CloseCurrentForm();
+  if (ObjectClicked() || GetKeyCode() == KeyEscape) CloseCurrentForm();
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }

@@ -119,7 +119,7 @@ void SectionSwitch(bool KpuReportSections::*section) {
 }
 
 void Closing() {
-  if (GetKeyCode() == KeyEscape && form->isActiveWindow()) CloseCurrentForm();
+  if (GetKeyCode() == KeyEscape) CloseCurrentForm();
 }
 
 void Bind(const char* name, std::function<void()> handler) {

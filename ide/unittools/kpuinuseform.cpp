@@ -67,12 +67,11 @@ void UsedList() {
 }
 
 void Ok() {
-  bool active = form->isActiveWindow();
-  if (GetKeyCode() == KeyEscape && active) {
+  if (GetKeyCode() == KeyEscape) {
     CloseCurrentForm();
     return;
   }
-  if (!ObjectClicked() && !(GetKeyCode() == KeyEnter && active)) return;
+  if (!ObjectClicked() && GetKeyCode() != KeyEnter) return;
   if (CurrentGrafcet) {
     std::vector<std::string>& uses = CurrentGrafcet->Grid().UsesList;
     uses.clear();

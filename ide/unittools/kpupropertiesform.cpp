@@ -105,7 +105,7 @@ void Opening() {
 }
 
 void Close() {
-  if (ObjectClicked() || (GetKeyCode() == KeyEscape && form->isActiveWindow())) CloseCurrentForm();
+  if (ObjectClicked() || GetKeyCode() == KeyEscape) CloseCurrentForm();
 }
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }

@@ -22,7 +22,7 @@ void CoolBarControl::FitHeight() {
   if (!autoSize_) return;
   int bottom = 0;
   for (QObject* child : children())
-    if (child->isWidgetType() && AsHmi(child))
+    if (child->isWidgetType() && AsHmi(child) && !static_cast<QWidget*>(child)->isHidden())
       bottom = std::max(bottom, static_cast<QWidget*>(child)->geometry().bottom() + 1);
   if (bottom > 0 && bottom + 2 != height()) {
     resize(width(), bottom + 2);

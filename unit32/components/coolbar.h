@@ -11,7 +11,8 @@ class CoolBarControl : public QFrame, public HmiObject {
 public:
   explicit CoolBarControl(QWidget* parent);
   void SetAutoSize(bool on);
-  // With AutoSize: as high as its objects reach (with the bottom edge).
+  // With AutoSize: as high as its shown objects reach (with the bottom edge); a hidden band keeps the
+  // place it last had, which is no row of the bar.
   void FitHeight();
   // The shown bands side by side in their order, a new row where the bar is too narrow for the next
   // one; again whenever a band shows, hides or changes size, or the bar does.

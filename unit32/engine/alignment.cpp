@@ -37,26 +37,28 @@ void LayoutAlignedObjects(QWidget* container) {
   std::stable_sort(aligned[AlignRight].begin(), aligned[AlignRight].end(),
                    by([](HmiObject* h) { return -h->Widget()->geometry().right(); }));
 
+  // An object given its new width or height may fit its other side to it (a cool bar takes another row
+  // of bands): the room it leaves is measured after it is placed.
   QRect free = container->rect();
   for (HmiObject* h : aligned[AlignTop]) {
-    int height = h->Widget()->height();
-    h->Widget()->setGeometry(free.left(), free.top(), free.width(), height);
-    free.setTop(free.top() + height);
+    QWidget* w = h->Widget();
+    w->setGeometry(free.left(), free.top(), free.width(), w->height());
+    free.setTop(free.top() + w->height());
   }
   for (HmiObject* h : aligned[AlignBottom]) {
-    int height = h->Widget()->height();
-    h->Widget()->setGeometry(free.left(), free.bottom() + 1 - height, free.width(), height);
-    free.setBottom(free.bottom() - height);
+    QWidget* w = h->Widget();
+    w->setGeometry(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+    free.setBottom(free.bottom() - w->height());
   }
   for (HmiObject* h : aligned[AlignLeft]) {
-    int width = h->Widget()->width();
-    h->Widget()->setGeometry(free.left(), free.top(), width, free.height());
-    free.setLeft(free.left() + width);
+    QWidget* w = h->Widget();
+    w->setGeometry(free.left(), free.top(), w->width(), free.height());
+    free.setLeft(free.left() + w->width());
   }
   for (HmiObject* h : aligned[AlignRight]) {
-    int width = h->Widget()->width();
-    h->Widget()->setGeometry(free.right() + 1 - width, free.top(), width, free.height());
-    free.setRight(free.right() - width);
+    QWidget* w = h->Widget();
+    w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), free.height());
+    free.setRight(free.right() - w->width());
   }
   for (HmiObject* h : aligned[AlignClient]) h->Widget()->setGeometry(free);
   for (QWidget* w : fill) w->setGeometry(free);

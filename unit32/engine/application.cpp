@@ -80,17 +80,19 @@ void ObserveKey(QWidget* receiver, QKeyEvent* e) {
   // An open drop-down list or menu keeps its keys: Enter taking an item is not the form's Enter. So
   // does a message, input or file box: the Enter that closes it is not its owner's.
   QWidget* window = receiver->window();
-  if (!FormOf(receiver) || window->windowType() == Qt::Popup) return;
+  HmiForm* form = FormOf(receiver);
+  if (!form || window->windowType() == Qt::Popup) return;
   if (window->isModal() && !qobject_cast<HmiForm*>(window)) return;
   if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
   HmiObject* h = HmiAt(receiver);
   const bool pressed = e->type() == QEvent::KeyPress;
   // A key tapped within one cycle keeps its down for this cycle, with the Ctrl and Alt it was pressed
-  // with, or a quick F9 or Alt+Q would never be seen.
+  // with and the window it was typed in, or a quick F9 or Alt+Q would never be seen.
   const bool downPending = !pressed && LiveInput.keyCode > 0;
   if (!downPending) {
     LiveInput.ctrl = e->modifiers() & Qt::ControlModifier;
     LiveInput.alt = e->modifiers() & Qt::AltModifier;
+    LiveInput.keyForm = form;
   }
   if (pressed) {
     LiveInput.keyCode = int16_t(VirtualKeyOf(e->key(), e->modifiers()));

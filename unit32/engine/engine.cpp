@@ -54,6 +54,8 @@ HmiForm* pendingMenuForm = nullptr;
 HmiForm* menuCommandForm = nullptr;
 int menuDelay = 3;
 
+unsigned latchCount = 0;  // latches so far: a handler's modal loop latches input of its own
+
 // Time bases.
 bool ticksStarted = false;
 uint32_t lastTickTime = 0;
@@ -76,12 +78,27 @@ void StartTicks(uint32_t now);
 void LatchInputAndTicks() {
   LatchedInput = LiveInput;
   LiveInput = CycleInput();
-  if (LatchedInput.keyUpNext) LiveInput.keyCode = -1;
+  if (LatchedInput.keyUpNext) LiveInput.keyCode = -1, LiveInput.keyForm = LatchedInput.keyForm;
+  ++latchCount;
   AnyInput = AnyLiveInput(LatchedInput);
 
   Tick100 = Compute100msTick();
   Tick500 = Compute500msTick();
   if (Tick500) RefreshDateTime();
+}
+
+// A window takes the keys typed in it and in the windows inside it (the main window those of its
+// child windows); a window that never takes the keyboard answers the keys of the window that has it.
+bool SeesKeysOf(const HmiForm* form, HmiForm* typedIn) {
+  return !typedIn || typedIn == form || form->isAncestorOf(typedIn) ||
+         form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void CopyKey(const CycleInput& from, CycleInput& to) {
+  to.keyCode = from.keyCode;
+  to.keyChar = from.keyChar;
+  to.ctrl = from.ctrl;
+  to.alt = from.alt;
 }
 
 void StartTicks(uint32_t now) {
@@ -194,6 +211,12 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
   const uint16_t command = MenuCommandId;
   const bool foreign = menuCommandForm && menuCommandForm != form;
   if (foreign) MenuCommandId = 0;
+  // Nor is a key typed in another window: it reads 0 in this pass and is back for the passes after it,
+  // unless a modal loop that a handler ran has latched newer input meanwhile.
+  const CycleInput keys = LatchedInput;
+  const unsigned latch = latchCount;
+  const bool foreignKey = !SeesKeysOf(form, keys.keyForm);
+  if (foreignKey) CopyKey(CycleInput(), LatchedInput);
   for (size_t i = 0; i < objects.size(); ++i) {
     HmiObject* object = objects[i];
     // A handler that keeps the cycle turning while it waits (for a program it started) is not run
@@ -210,6 +233,7 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
     runningHandlers.erase(std::find(runningHandlers.begin(), runningHandlers.end(), object));
   }
   if (foreign) MenuCommandId = command;
+  if (foreignKey && latchCount == latch) CopyKey(keys, LatchedInput);
   form->OpeningFlag = false;
 }
 
@@ -377,10 +401,14 @@ void ForgetForm(HmiForm* form) {
   if (CurrentForm == form) CurrentForm = nullptr;
   if (pendingMenuForm == form) pendingMenuForm = nullptr;
   if (menuCommandForm == form) menuCommandForm = nullptr;
+  // A key typed in a window that goes is nobody's.
+  for (CycleInput* input : {&LiveInput, &LatchedInput})
+    if (input->keyForm == form) CopyKey(CycleInput(), *input), input->keyForm = nullptr;
   if (MainHMIForm == form) MainHMIForm = nullptr;
   if (LastShownForm == form) LastShownForm = nullptr;
+  // Its task stops, and its object list, which may go with the window's unit, is no longer walked.
   for (TaskEntry& t : tasks)
-    if (t.Form == form) t.Form = nullptr, t.Suspended = 1;
+    if (t.Form == form) t.Form = nullptr, t.Objects = nullptr, t.Suspended = 1;
   std::erase_if(active, [form](auto& e) { return e.second == form; });
   rotation = 0;
 }

@@ -36,7 +36,10 @@ extern bool ApplicationRunning;     // the application loop has started
 extern bool ApplicationTerminated;  // the closing pass has run: the loops end
 extern bool DesignMode;             // forms are being designed: the trend chart leaves the mouse alone
 
-// Input of the cycle: live values written by the toolkit's event handling, latched once per cycle.
+// Input of the cycle: live values written by the toolkit's event handling, latched once per cycle. The
+// key belongs to the window it was typed in: the handlers of that window, and of the window that holds
+// it (the main window's, for a key typed in one of its child windows), see it; in the passes of other
+// windows the key fields read 0. A window that never takes the keyboard sees the keys of every window.
 struct CycleInput {
   bool leftDown = false;
   bool leftUp = false;
@@ -48,6 +51,7 @@ struct CycleInput {
   bool ctrl = false;    // Ctrl and Alt were down at the last key event (a key still to be latched: at its down)
   bool alt = false;
   bool keyUpNext = false;  // the key went up before its down was latched: the -1 waits for the next cycle
+  HmiForm* keyForm = nullptr;  // the window the key was typed in; none: every window's
 };
 extern CycleInput LiveInput;
 extern CycleInput LatchedInput;

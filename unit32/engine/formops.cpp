@@ -136,20 +136,6 @@ void ClearLatchedKey() {
   LatchedInput.keyCode = 0;
 }
 
-// A child window of the main window shown or brought forward becomes the active child and takes the
-// keys: its first control that takes the focus gets it. The main window gives the activation back to
-// the child that holds its focus, so a child that only came in front would lose it to the one behind.
-void FocusMdiChild(HmiForm* form) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-  if (!sub || !sub->mdiArea()) return;
-  sub->mdiArea()->setActiveSubWindow(sub);
-  if (sub->isAncestorOf(sub->window()->focusWidget())) return;
-  QWidget* target = form->nextInFocusChain();
-  while (target != form && !(form->isAncestorOf(target) && target->isVisible() && target->focusPolicy() != Qt::NoFocus))
-    target = target->nextInFocusChain();
-  target->setFocus(Qt::OtherFocusReason);
-}
-
 }  // namespace
 
 HmiObject* FindFormComponent(HmiForm* form, const std::string& name) {
@@ -186,11 +172,12 @@ void ShowFormByName(const std::string& name) {
     return;
   }
   HmiForm* form = task->Form;
+  const bool takesKeys = !form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
   if (form->isVisible()) {
     if (form->isMinimized()) form->showNormal();
     FocusMdiChild(form);
     form->raise();
-    form->activateWindow();
+    if (takesKeys) form->activateWindow();
     MoveToMonitor(form, monitor);
   } else {
     ClearLatchedKey();
@@ -210,8 +197,8 @@ void ShowFormByName(const std::string& name) {
     ShowOnScreen(form);
     FocusMdiChild(form);
     // An opened window takes the keyboard: window managers that leave tool windows unfocused when they
-    // map would send the next keys to the window it was opened from.
-    if (form->isWindow()) form->activateWindow();
+    // map would send the next keys to the window it was opened from. Not one that never takes them.
+    if (form->isWindow() && takesKeys) form->activateWindow();
     FirstPassFlag = caller && caller->OpeningFlag;
   }
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();

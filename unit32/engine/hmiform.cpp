@@ -15,8 +15,22 @@
 #include "unit32/engine/engine.h"
 
 namespace {
+
 HmiForm* toolkitMainForm = nullptr;
+
+// As in any MDI frame, the active child that closes hands the activation and the keys to the child
+// that was active before it.
+void ActivatePreviousChild(QMdiSubWindow* closed) {
+  const QList<QMdiSubWindow*> order = closed->mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = order.crbegin(); it != order.crend(); ++it)
+    if (*it != closed && (*it)->isVisible())
+      if (auto* form = qobject_cast<HmiForm*>((*it)->widget())) {
+        FocusMdiChild(form);
+        return;
+      }
 }
+
+}  // namespace
 
 HmiForm::HmiForm() : client_(new QWidget) {
   if (!toolkitMainForm) toolkitMainForm = this;
@@ -85,12 +99,15 @@ void HmiForm::setVisible(bool visible) {
     }
     if (!CloseAllowed) return;
   }
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setVisible(visible);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  const bool activeChild = sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+  if (sub) sub->setVisible(visible);
   if (visible) {
     TakeOwner();
     FitCaption();
   }
   QMainWindow::setVisible(visible);
+  if (!visible && activeChild) ActivatePreviousChild(sub);
 }
 
 // A window with a caption bar is wide enough for its whole caption.
@@ -154,6 +171,19 @@ bool HmiForm::eventFilter(QObject* watched, QEvent* event) {
     LayoutAlignedObjects(client_);
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// The main window gives the activation back to the child that holds its focus, so a child that only
+// came in front would lose it to the one behind: the child's first control that takes the focus gets it.
+void FocusMdiChild(HmiForm* form) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+  if (!sub || !sub->mdiArea()) return;
+  sub->mdiArea()->setActiveSubWindow(sub);
+  if (sub->isAncestorOf(sub->window()->focusWidget())) return;
+  QWidget* target = form->nextInFocusChain();
+  while (target != form && !(form->isAncestorOf(target) && target->isVisible() && target->focusPolicy() != Qt::NoFocus))
+    target = target->nextInFocusChain();
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 int CaptionWidth(const QString& caption) {

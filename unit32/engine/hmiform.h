@@ -72,6 +72,9 @@ int CaptionWidth(const QString& caption);
 
 // The form that holds a widget (for objects on MDI children: the child, not the frame).
 HmiForm* FormOf(QWidget* widget);
+// A child window of the main window becomes the active child and takes the keys; nothing for other
+// forms.
+void FocusMdiChild(HmiForm* form);
 // The 1-based number of the screen that holds the form's window, 0 when none.
 int MonitorOf(HmiForm* form);
 // Moves a form's window to the screen of that number, at the same place relative to the screen's

@@ -1,6 +1,6 @@
 // What a new user sees of the main window's tool bars and of the windows beside it: every bitmap
 // button of every window shows its picture, the band of the active editor lies beside the others with
-// all its tools reachable (a program window open beside it too, and in a narrow main window), and the
+// all its tools reachable (a program window open behind it too, and in a narrow main window), and the
 // separate windows are owned by the main window; the editor windows show the program's icon.
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -83,14 +83,14 @@ TEST_F(ToolBarJourney, EveryBitmapButtonShowsItsPicture) {
 
 TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   StartKalbench();
-  New("Switch3", From::ToolBar);  // a program window: the text band shows from now on
+  New("Switch3", From::ToolBar);  // a program window, which stays open behind the others
   ASSERT_TRUE(StepUntil([] { return ProgramWindowActive; }));
+  ExpectReachable("Window6");
   New("Switch1", From::ToolBar);
   ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
-  EXPECT_TRUE(MainObject("Window6")->isVisible()) << "the text band, a program window being open";
+  EXPECT_FALSE(MainObject("Window6")->isVisible()) << "the text band goes with the program window in front";
   ExpectReachable("Window3");
   ExpectReachable("Window4");
-  ExpectReachable("Window6");
   Picture(MainObject("Window1"), "toolbar-ladder-and-program.png");
 
   // A tool taken where the person sees it: the button under the place clicked.
@@ -104,7 +104,6 @@ TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
   EXPECT_FALSE(MainObject("Window4")->isVisible());
   ExpectReachable("Window5");
-  ExpectReachable("Window6");
 
   // A narrow main window: the bands that do not fit go to a row of their own.
   MainForm()->showNormal();
@@ -112,7 +111,6 @@ TEST_F(ToolBarJourney, TheActiveEditorsToolsAreReachableBesideTheOtherBands) {
   Steps(3);
   ExpectReachable("Window3");
   ExpectReachable("Window5");
-  ExpectReachable("Window6");
   Picture(MainObject("Window1"), "toolbar-narrow.png");
 }
 

@@ -58,6 +58,34 @@ TEST_F(WindowsJourney, ANewProgramOverALadderIsNonameInFront) {
   EXPECT_FALSE(Exists(".Pas")) << "no file without a name";
 }
 
+// The tool bar keeps its one row whichever editor is in front: a program window opened over a ladder,
+// then the ladder clicked in front again, each shows its own bar beside the general one, and the tree
+// does not move. The window is narrower than the general, ladder and text bars side by side.
+TEST_F(WindowsJourney, TheToolBarKeepsItsRowWhicheverEditorIsInFront) {
+  StartKalbench();
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* ladder = CurrentLadder;
+  QWidget* tree = MainObject("Window2");
+  const int top = tree->y();
+  auto shown = [](const char* bar) { return MainObject(bar)->isVisible(); };
+  ASSERT_TRUE(shown("Window4"));
+
+  New("Switch3");
+  HmiForm* program = ProgramWindowForm(1);
+  ASSERT_TRUE(StepUntil([program] { return program->isVisible() && !LadderWindowActive; }));
+  Steps(2);
+  EXPECT_TRUE(shown("Window6") && !shown("Window4")) << "the text bar with the program in front";
+  EXPECT_EQ(tree->y(), top) << "with the program in front";
+
+  Click(ladder, ladder->ClientRect(ladder->Grid().CellAt(1, 0)).center());
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
+  Steps(2);
+  EXPECT_TRUE(shown("Window4") && !shown("Window6")) << "the ladder bar with the ladder in front";
+  EXPECT_EQ(tree->y(), top) << "with the ladder in front";
+  Picture(MainForm(), "journey_windows_ladder_over_program.png");
+}
+
 // Windows › Cascade lays the windows one below the other's caption, each keeping its size.
 TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
   StartKalbench();

@@ -152,6 +152,31 @@ std::vector<Point> CodeMarks(const Picture& picture, int left) {
   return marks;
 }
 
+// The close box of the active child window of the main window: its caption is the first band of rows,
+// right of left, that the caption's blue crosses over 150 pixels or more, and the box is the last of its
+// buttons, 15 pixels inside the caption's right end. Not found while no child window is active.
+Point ActiveChildCloseBox(const Picture& picture, int left, int top) {
+  auto blue = [&](int x, int y) {
+    const uint32_t p = picture.At(x, y);
+    return int(p & 0xFF) - int(p >> 16) > 60;
+  };
+  auto caption = [&](int y) {
+    int run = 0;
+    for (int x = left; x < picture.width; ++x)
+      if ((run = blue(x, y) ? run + 1 : 0) >= 150) return true;
+    return false;
+  };
+  int first = top;
+  while (first < picture.height && !caption(first)) ++first;
+  int last = first;
+  while (last + 1 < picture.height && caption(last + 1)) ++last;
+  if (first >= picture.height || last - first < 12) return {};
+  const int middle = (first + last) / 2;
+  int end = picture.width - 1;
+  while (end > left && !blue(end, middle)) --end;
+  return {end - 15, middle};
+}
+
 class KalbenchOnAnXServer : public XDesktopTest {
 protected:
   void SetUp() override {
@@ -208,6 +233,22 @@ protected:
     }, 60s);
     return found;
   }
+  // The program Beat, found in the project tree by the keyboard and opened with a double click.
+  void OpenBeat(const Client& main) {
+    const int treeX = main.x + 150;
+    ASSERT_TRUE(x.Click(main.x + 100, main.y + main.height * 2 / 3));
+    ASSERT_TRUE(x.Key("p"));
+    int programs = -1;
+    ASSERT_TRUE(WaitFor([&] { return (programs = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > 0; }, 60s))
+        << "the group of programs is selected";
+    ASSERT_TRUE(x.Key("Right"));
+    ASSERT_TRUE(x.Key("Down"));
+    int beat = -1;
+    ASSERT_TRUE(WaitFor([&] {
+      return (beat = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > programs;
+    }, 60s)) << "the program under it is selected";
+    ASSERT_TRUE(x.Click(main.x + 80, beat, 2));
+  }
   // A point found on the screen once it shows.
   Point OnScreen(const std::function<Point(const Picture&)>& find) {
     Point point;
@@ -238,20 +279,7 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
     return status && status->iconic;
   }, 60s)) << "the run-time's status window is minimised";
 
-  // The program, found in the tree by the keyboard and opened with a double click.
-  const int treeX = main->x + 150;
-  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
-  ASSERT_TRUE(x.Key("p"));
-  int programs = -1;
-  ASSERT_TRUE(WaitFor([&] { return (programs = SelectedRow(x.Grab(), treeX, main->y, main->y + main->height)) > 0; }, 60s))
-      << "the group of programs is selected";
-  ASSERT_TRUE(x.Key("Right"));
-  ASSERT_TRUE(x.Key("Down"));
-  int beat = -1;
-  ASSERT_TRUE(WaitFor([&] {
-    return (beat = SelectedRow(x.Grab(), treeX, main->y, main->y + main->height)) > programs;
-  }, 60s)) << "the program under it is selected";
-  ASSERT_TRUE(x.Click(main->x + 80, beat, 2));
+  ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
 
   // Compiled and loaded from the tool bar, whose button works once the program's window is active.
   const Glyph compileAndLoad = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBCOMPLD.xpm");
@@ -337,6 +365,43 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(printed) << "Ctrl+I prints";
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
+}
+
+// As in any MDI application, the active window that closes hands the activation and the keys to the
+// one behind it: a new ladder opened over a program and closed by its close box, Ctrl+S saves and
+// compiles the program.
+TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
+  StartKalbench();
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+  runtimes = Children(kalbench);
+  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  ASSERT_TRUE(WaitFor([&] {
+    for (const Client& c : x.Clients())
+      if (c.program == "cyclor" && c.iconic) return true;
+    return false;
+  }, 60s)) << "the run-time's status window is out of the way";
+  ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  const Point program = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
+  ASSERT_TRUE(program.Found()) << "the program's window is active";
+
+  ASSERT_TRUE(x.Key("ctrl+n"));
+  ASSERT_TRUE(Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+  Point ladder;
+  ASSERT_TRUE(WaitFor([&] {
+    ladder = ActiveChildCloseBox(x.Grab(), left, top);
+    return ladder.Found() && ladder.y != program.y;
+  }, 60s)) << "the new ladder is the active window";
+  ASSERT_TRUE(x.Click(ladder.x, ladder.y));
+  EXPECT_TRUE(WaitFor([&] { return ActiveChildCloseBox(x.Grab(), left, top).y == program.y; }, 60s))
+      << "the program's window is active again";
+
+  ASSERT_FALSE(std::filesystem::exists(project + "/Beat.KPU"));
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(project + "/Beat.KPU"); }, 60s))
+      << "Ctrl+S saved and compiled the program";
 }
 
 // Started where its lock folder is not private, Kalbench says why in a box before it ends.

@@ -1,5 +1,5 @@
 // The search window offscreen on a fixture project: a search lists a header line and the paths found,
-// results accumulate until "Effacer", the case option, a typed pattern, Escape, "Explorer".
+// results accumulate until "Effacer", the case option, a typed pattern, Escape in its window, "Explorer".
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -116,9 +116,16 @@ TEST_F(SearchWindowTest, TheCaseOptionAndATypedPattern) {
   EXPECT_TRUE(ObjectHasItem((Prefix() + "Sub").toStdU16String())) << "a typed pattern joins the list";
 }
 
+// Escape stops the search when typed in its window, not in another one.
 TEST_F(SearchWindowTest, EscapeStopsTheSearchOfTheSubFolders) {
   SetCombo("Combo1", "motor");
   SetCombo("Combo2", "Tout le projet");
+  Click("Button4");
+  QCoreApplication::postEvent(HmiForm::ToolkitMainForm(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  Steps(1);
+  EXPECT_EQ(Results(), (QStringList{"== MOTOR ================", "Main.pas", "Pump.Lad", "Sub/Valve.pas"}));
+  Click("Button1");  // "Effacer"
+
   Click("Button4");
   // Typed while the search runs: the search lets messages through as it goes.
   QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTest>
+#include <set>
 
 #include "harness.h"
 #include "unit32/engine/datetime.h"
@@ -120,6 +121,51 @@ TEST_F(Cycle, AKeyTappedWithAltInOneCycleKeepsItsAlt) {
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[2], (std::pair<int16_t, bool>{'Q', true}));
   EXPECT_EQ(keys[3], (std::pair<int16_t, bool>{-1, false}));
+}
+
+// A key belongs to the window it was typed in: the handlers of that window see it and those of the
+// others read 0, but the main window takes the keys of its child windows, and a window that never
+// takes the keyboard (a bubble over an editor) those of every window.
+class KeyWindows : public EngineTest {};
+
+TEST_F(KeyWindows, AKeyActsInTheWindowItWasTypedIn) {
+  FormUnit& frame = Unit("MDIMAIN");  // the first form: the main window
+  FormUnit& child = Unit("MDICHILD");
+  FormUnit& other = Unit("HIDDEN");
+  FormUnit& bubble = Unit("DIALOG");
+  bubble.form->DialogFlag = false;
+  bubble.form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  std::set<HmiForm*> seen;
+  auto record = [&seen](HmiForm* form) {
+    return [&seen, form] {
+      if (LatchedInput.keyCode == 116 && LatchedInput.keyChar == 0) seen.insert(form);
+    };
+  };
+  frame.Bind("Tools", EventAlways, record(frame.form));
+  child.Bind("Edit1", EventAlways, record(child.form));
+  other.Bind("Obj", EventAlways, record(other.form));
+  bubble.Bind("Counter", EventAlways, record(bubble.form));
+  frame.form->show();
+  ApplicationRunning = true;
+  ShowFormByName("MDICHILD");
+  other.form->show();
+  bubble.form->show();
+  Steps(2);
+
+  // F5 held over one pass in an object of the window: the windows whose handlers saw it.
+  auto typedIn = [&](FormUnit& unit, const char* object) {
+    QWidget* w = FindFormComponent(unit.form, object)->Widget();
+    seen.clear();
+    QTest::keyPress(w, Qt::Key_F5);
+    Steps(1);
+    QTest::keyRelease(w, Qt::Key_F5);
+    Steps(1);
+    return seen;
+  };
+  using Windows = std::set<HmiForm*>;
+  EXPECT_EQ(typedIn(child, "Edit1"), (Windows{frame.form, child.form, bubble.form})) << "in a child window";
+  EXPECT_EQ(typedIn(frame, "Tools"), (Windows{frame.form, bubble.form})) << "in the main window";
+  EXPECT_EQ(typedIn(other, "Obj"), (Windows{other.form, bubble.form})) << "in another window";
 }
 
 TEST_F(Cycle, ClosingPassRunsEveryFormThatRanThenTheProgramEnds) {

@@ -1,0 +1,92 @@
+// A key acts in the window it was typed in: the title block's and the dictionary's keys typed in a
+// grafcet or in the project tree do nothing there, and act once typed in their own window.
+#include <QTreeWidget>
+
+#include "ide/main/tests/kalbenchdriver.h"
+
+namespace {
+
+class KeysJourney : public KalbenchDriver {
+ protected:
+  // The project's grafcet opened from the tree and made the active window.
+  void OpenChart() {
+    ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7"));
+    StartKalbench();
+    ASSERT_TRUE(OpenFromTree("CYCLE"));
+    ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
+  }
+  // A click in the grafcet, which takes the keys again.
+  void ToTheChart() {
+    Click(CurrentGrafcet, QPoint(40, 20));
+    ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet->hasFocus(); }));
+  }
+  // A click on the project tree's blank part, below its nodes.
+  void ToTheTree() {
+    auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+    ASSERT_TRUE(tree);
+    Click(tree->viewport(), QPoint(20, tree->viewport()->height() - 20));
+    ASSERT_TRUE(tree->hasFocus());
+  }
+  static QString Tr(const char16_t* french) { return QString::fromStdU16String(TranslateAlways(french)); }
+};
+
+// A title block changed and left undecided: Ctrl+S in the grafcet and F2 in the tree neither save it
+// nor hide its block; in the title block they do.
+TEST_F(KeysJourney, TheTitleBlockActsOnlyOnTheKeysTypedInIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  Choose(26);  // "Entête et Pied de Page"
+  HmiForm* layout = Form("CARTOUCHE");
+  ASSERT_TRUE(StepUntil([layout] { return Opened(layout); })) << "the title-block window opens";
+  Click(Widget(layout, "Switch1"));  // "Haut", not saved
+  HmiObject* hide = FindFormComponent(layout, "Button6");  // "Cacher", which F2 toggles
+
+  ASSERT_NO_FATAL_FAILURE(ToTheChart());
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_NO_FATAL_FAILURE(ToTheTree());
+  Key(Qt::Key_F2);
+  Steps(3);
+  EXPECT_FALSE(Exists("Prints/Cartouche.Cfg")) << "Ctrl+S in the grafcet saved the title block";
+  EXPECT_FALSE(hide->PressedLook) << "F2 in the tree";
+
+  Click(Widget(layout, "Edit1"));
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(hide->PressedLook) << "F2 in the title block";
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Read("Prints/Cartouche.Cfg"), "10\r\n10\r\n20\r\nTop\r\n") << "Ctrl+S in the title block";
+}
+
+// A line of the dictionary made current: Alt+Delete in the grafcet and F3 in the tree neither ask to
+// clear it nor search; the next save keeps every line. In the dictionary, Alt+Delete clears it.
+TEST_F(KeysJourney, TheDictionaryActsOnlyOnTheKeysTypedInIt) {
+  Write("Dico.lng", "cheval\thorse\t\t\t\t\r\nchien\tdog\t\t\t\t\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  Choose(45);  // "Dictionnaire"
+  HmiForm* dictionary = Form("TRADUCT");
+  ASSERT_TRUE(StepUntil([dictionary] { return Opened(dictionary); })) << "the dictionary opens";
+  TQlGrid* grid = FormGrid(dictionary, "Window2");
+  ASSERT_TRUE(grid);
+  ClickCell(grid, 2, 1);
+  const QString clear = Tr(u"Effacement Ligne"), search = Tr(u"Recherche");
+  // Every question answered Yes, the search's word not given.
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Message ? AnswerYes : AnswerCancel};
+  });
+
+  ASSERT_NO_FATAL_FAILURE(ToTheChart());
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_NO_FATAL_FAILURE(ToTheTree());
+  Key(Qt::Key_F3);
+  Steps(3);
+  EXPECT_EQ(Asked(clear), 0) << "Alt+Delete in the grafcet";
+  EXPECT_EQ(Asked(search), 0) << "F3 in the tree";
+  Click(Widget(dictionary, "Button1"));  // "Sauver"
+  EXPECT_EQ(Read("Dico.lng"), "cheval\thorse\t\t\t\t\r\nchien\tdog\t\t\t\t\r\n");
+
+  ClickCell(grid, 2, 1);
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(Asked(clear), 1) << "Alt+Delete in the dictionary";
+  Click(Widget(dictionary, "Button1"));
+  EXPECT_EQ(Read("Dico.lng"), "chien\tdog\t\t\t\t\r\n");
+}
+
+}  // namespace
