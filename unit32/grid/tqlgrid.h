@@ -127,6 +127,9 @@ public:
   // The dropped-down list in which an item was picked (clicked, or chosen with Enter, Return or Space),
   // closed since; its form code takes the pick (CellChoicePicked).
   static inline QPointer<QWidget> PickedControl;
+  // A key that the editor or the dropped-down list took for itself (Escape, a pick's Enter): the form's
+  // handlers do not see it as the form's key.
+  static void KeepKeyFromForm();
 
   uint32_t FixedColor;
   uint32_t FixedTextColor;
