@@ -209,6 +209,9 @@ private:
   const int gridLineWidth = 1;
   int32_t options = DefaultGridOptions;
   QPoint current, anchor, topLeft;
+  // The cell under the last left press, (-1, -1) where there was none: a double-click's first press
+  // (its second comes as the double-click).
+  QPoint pressedCell{-1, -1};
   std::unordered_map<int64_t, std::u16string> texts, data;
   std::unordered_map<int64_t, CellKind> kinds;
   std::unordered_map<int64_t, OwnColour> colours, textColours;
