@@ -46,7 +46,9 @@ std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& con
 // configuration was refused and no source written (nothing at all for refused settings). Failed: a
 // caption and a message (UTF-8) say what failed. RowsLeftOut: the unit was written and compiled without
 // the rows a protocol limit refuses; the message says how many requests it holds and names those rows.
-enum class ModbusTcpOutcome { Generated, Refused, Failed, RowsLeftOut };
+// NoUnit: no row has a known type, so the source alone was written; a unit file of an earlier table,
+// which no longer matches it, is deleted; the message says so.
+enum class ModbusTcpOutcome { Generated, Refused, Failed, RowsLeftOut, NoUnit };
 ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                        const std::array<std::string, 10>& typeNames, std::string& caption,
                                        std::string& message);

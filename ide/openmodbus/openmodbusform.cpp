@@ -60,7 +60,7 @@ int port = 502, tick = 30;
 bool configModified = false;
 bool refillList = false;
 FilesSeen seen;            // the configuration's files as the window last loaded or saved them
-bool driverSaved = false;  // a save since the window was shown compiled the driver
+bool driverSaved = false;  // the last save since the window was shown compiled the driver
 int focusCol = 1, focusRow = 1;
 RowCells clipboard, undoRow;
 bool pasteAvailable = false, undoAvailable = false;
@@ -189,13 +189,14 @@ bool LoadModbusConfig(const std::string& name) {
 }
 
 // One box says what a save did that is not all done: the files saved, the driver compiled with the rows
-// left out, or what failed; its caption says which.
+// left out, no driver for a table without a typed row, or what failed; its caption says which.
 void ReportSave(ModbusTcpOutcome outcome, bool saved, const std::string& caption, const std::string& message) {
   std::string text = message;
   if (saved) text = TranslateFilled("%1.TCP sauvegardé", {configName}) + "\n" + text;
   const bool leftOut = outcome == ModbusTcpOutcome::RowsLeftOut && saved;
+  const bool warning = leftOut || outcome == ModbusTcpOutcome::NoUnit;
   PromptMessage(QString::fromStdString(TranslateUtf8(leftOut ? FrenchText("Lignes refusées") : caption.c_str())),
-                QString::fromStdString(text), MessageBoxOk | (leftOut ? MessageBoxExclamation : MessageBoxStop));
+                QString::fromStdString(text), MessageBoxOk | (warning ? MessageBoxExclamation : MessageBoxStop));
 }
 
 // The configuration saved with its driver unit generated. A configuration the unit refuses is not
@@ -208,7 +209,9 @@ bool SaveAndGenerate() {
   const ModbusTcpOutcome outcome = GenerateModbusTcpUnit(configName, ConfigFromWindow(), TypeTexts(), caption, message);
   EndWaitCursor();
   const bool saved = outcome != ModbusTcpOutcome::Refused && SaveModbusConfig(configName);
-  driverSaved = driverSaved || outcome == ModbusTcpOutcome::Generated || outcome == ModbusTcpOutcome::RowsLeftOut;
+  // The driver offered as the window closes is the one the last save that wrote files compiled.
+  if (outcome != ModbusTcpOutcome::Refused)
+    driverSaved = outcome == ModbusTcpOutcome::Generated || outcome == ModbusTcpOutcome::RowsLeftOut;
   if (outcome != ModbusTcpOutcome::Generated) ReportSave(outcome, saved, caption, message);
   return outcome != ModbusTcpOutcome::Refused;
 }
@@ -349,6 +352,7 @@ void ConfigList() {
     TakeFilesSeen(text);  // a new configuration: files of that name written meanwhile are another's
   }
   configName = text;
+  driverSaved = false;  // the driver offered is the one of the configuration shown, compiled by its save
   CurrentObject = combo;
 }
 

@@ -12,5 +12,6 @@ void FreeOpenModbusForm();
 HmiForm* OpenModbusForm();
 // The name of the configuration the window shows, which names its driver unit.
 std::string OpenModbusConfigName();
-// Whether a save since the window was last shown compiled the driver unit.
+// Whether the last save since the window was last shown, of the configuration it shows, compiled the
+// driver unit.
 bool OpenModbusDriverSaved();

@@ -123,8 +123,7 @@ bool TQlGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool picks = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && list &&
                        list->currentRow() >= 0;
     if (key != Qt::Key_Escape && !picks) return QAbstractScrollArea::eventFilter(watched, event);
-    LiveInput.keyCode = 0;
-    LiveInput.keyChar = 0;
+    KeepKeyFromForm();
     if (picks) pick(list->currentRow());
     else CloseDropDown();
     return true;

@@ -67,6 +67,7 @@ void TQlGrid::mousePressEvent(QMouseEvent* e) {
   // The press is where the pointer is: the selection's auto-scroll reads it before any move.
   LastMouseX = at.x();
   LastMouseY = at.y();
+  pressedCell = CellAt(at);
   CloseDropDown();
   CloseEditor();
   setFocus();
@@ -252,6 +253,13 @@ void TQlGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() != Qt::LeftButton) return;
+  // Form handlers do not see a double-click on the grid as their input.
+  LiveInput.leftDoubleClick = false;
+  LatchedInput.leftDoubleClick = false;
+  // A double-click is the focused cell's when its first press was on that cell (which may have scrolled
+  // into view under the second); one begun where no cell is (past the last column or row, on a fixed
+  // cell) opens nothing.
+  if (pressedCell != current) return;
   DoubleClicked = true;
   const CellKind kind = KindOf(current.x(), current.y());
   const bool editable = !(options & goReadOnly) && EditOnClick && !editorShown;
@@ -260,10 +268,7 @@ void TQlGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     else if (kind == CellKind::Control) ShowDropDown();
   } else if (editable) {
     OpenEditor();
-  } else if (kind == CellKind::Control && CellAt(at) == current) {
+  } else if (kind == CellKind::Control) {
     ShowDropDown();  // a control cell that is not typed into drops down wherever it is double-clicked
   }
-  // Form handlers do not see this double-click as their input.
-  LiveInput.leftDoubleClick = false;
-  LatchedInput.leftDoubleClick = false;
 }

@@ -10,13 +10,15 @@
 
 namespace {
 
-// Enter, Up and Down close the editor through the grid; Esc restores the start text first. True when
-// the key was one of them.
+// Enter, Up and Down close the editor through the grid; Esc restores the start text first, and is the
+// editor's own: it cancels the edit, not the window (a form's Escape that closes it). True when the key
+// was one of them.
 template <class Editor>
 bool GridKey(Editor* editor, TQlGrid* grid, QKeyEvent* event, void (*restore)(Editor*)) {
   switch (event->key()) {
     case Qt::Key_Escape:
       restore(editor);
+      TQlGrid::KeepKeyFromForm();
       [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:

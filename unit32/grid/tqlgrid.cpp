@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "unit32/engine/colors.h"
+#include "unit32/engine/engine.h"
 #include "unit32/grid/griddragline.h"
 
 TQlGrid::TQlGrid(QWidget* parent, int cols, int rows, int fixedCols, int fixedRows)
@@ -52,6 +53,11 @@ std::u16string TQlGrid::CellText(int col, int row) const {
   if (!ValidCell(col, row)) return {};
   auto it = texts.find(Index(col, row));
   return it == texts.end() ? std::u16string() : it->second;
+}
+
+void TQlGrid::KeepKeyFromForm() {
+  LiveInput.keyCode = 0;
+  LiveInput.keyChar = 0;
 }
 
 void TQlGrid::SetCell(int col, int row, const std::u16string& text) {

@@ -127,6 +127,9 @@ public:
   // The dropped-down list in which an item was picked (clicked, or chosen with Enter, Return or Space),
   // closed since; its form code takes the pick (CellChoicePicked).
   static inline QPointer<QWidget> PickedControl;
+  // A key that the editor or the dropped-down list took for itself (Escape, a pick's Enter): the form's
+  // handlers do not see it as the form's key.
+  static void KeepKeyFromForm();
 
   uint32_t FixedColor;
   uint32_t FixedTextColor;
@@ -206,6 +209,9 @@ private:
   const int gridLineWidth = 1;
   int32_t options = DefaultGridOptions;
   QPoint current, anchor, topLeft;
+  // The cell under the last left press, (-1, -1) where there was none: a double-click's first press
+  // (its second comes as the double-click).
+  QPoint pressedCell{-1, -1};
   std::unordered_map<int64_t, std::u16string> texts, data;
   std::unordered_map<int64_t, CellKind> kinds;
   std::unordered_map<int64_t, OwnColour> colours, textColours;

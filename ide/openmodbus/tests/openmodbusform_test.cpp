@@ -253,7 +253,8 @@ TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Confirmez l'effacement ?"));
 }
 
-// A table without a row of a known type: its unit's source is written, without a compilation.
+// A table without a row of a known type: its unit's source is written, without a compilation, which the
+// save says.
 TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   Open();
   SetField("Edit1", u"10.1.2.3");
@@ -266,7 +267,10 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   EXPECT_EQ(std::count(tcp.begin(), tcp.end(), '\n'), 3194);
   EXPECT_EQ(tcp.substr(0, 33), "10.1.2.3\r\n1502\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
   EXPECT_EQ(File("PCOPENMODBUS.TCK"), "40\r\n");
-  EXPECT_TRUE(PromptLog().empty()) << PromptLog().back().text.toStdString();
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Aucun driver");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "PCOPENMODBUS.TCP sauvegardé\nAucune ligne de la table n'a de type : PCOPENMODBUS.KPU n'est pas compilé");
   EXPECT_NE(File("PCOPENMODBUS.Pas").find("OuvreConnexion('10.1.2.3',1502,DSocket);"), std::string::npos);
   EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
 

@@ -3,13 +3,20 @@
 // drops as changes, "Quitter" and "Nouvelle Configuration", saving and reloading Tesker.Cfg with the
 // driver's generation, printing.
 #include <QDir>
+#include <QListWidget>
 
 #include <filesystem>
 #include <fstream>
 
+#include "ide/projects/projectforms.h"
+#include "ide/projects/projectlist.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/registry.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
 #include "tools/tesker/teskerprint.h"
+#include "tools/tesker/teskerstart.h"
 #include "tools/tesker/tests/teskerwindow.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
@@ -304,6 +311,54 @@ TEST_F(TeskerWindow, PrintsItsPageTitleInTheUsersLanguage) {
   for (const PrintCommand& c : QueuedPrintCommands())
     if (c.Kind == PrintKind::Text) texts << c.Text;
   EXPECT_TRUE(texts.contains("Omron Setup")) << texts.join('|').toStdString();
+}
+
+// Tesker as the program starts, without a current project: its window asks for one in the projects
+// window, which knows the program's folder as Kalbench's does: a new project there is refused.
+class TeskerStarted : public TeskerWindow {
+ protected:
+  bool InitWindow() override { return StartTesker(); }
+  void FreeWindow() override { EndTesker(); }
+  void SetUp() override {
+    TeskerWindow::SetUp();
+    ProgramFolder.clear();  // the program's start finds its own
+    ModulesFolder.clear();
+    platform::regCreateKey(ProjectListKey);
+    platform::regDeleteValue(ProjectListKey, "");
+  }
+};
+
+TEST_F(TeskerStarted, TheProjectsWindowRefusesANewProjectInTheProgramFolder) {
+  const std::string program = platform::programFolder(), fresh = Path("fresh");
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(program), 0});
+  auto click = [](Script& script, const char* name) {
+    script.Then([name] { PressStep(Widget(ProjectsForm(), name), {4, 4})(); });
+    script.Then([name] { ReleaseStep(Widget(ProjectsForm(), name), {4, 4})(); });
+  };
+  auto newProject = [] {
+    auto* list = qobject_cast<QListWidget*>(Widget(ProjectsForm(), "ListBox1"));
+    const QList<QListWidgetItem*> found = list->findItems("NewProj", Qt::MatchExactly);
+    return std::pair<QWidget*, QPoint>(list->viewport(), found.isEmpty() ? QPoint() : list->visualItemRect(found[0]).center());
+  };
+  Script script;
+  script.Until([] { return Opened(ProjectsForm()); });
+  click(script, "Button1");  // the folder chooser: the program's folder
+  click(script, "Button3");  // Créer: refused
+  script.Then([fresh] { QueuePromptAnswer({AnswerOk, QString::fromStdString(fresh), 0}); });
+  click(script, "Button1");  // a fresh folder
+  click(script, "Button3");  // created
+  script.Until([newProject] { return !newProject().second.isNull(); }).Then([newProject] {
+    const auto [list, at] = newProject();
+    PressStep(list, at)();
+    QTest::mouseDClick(list, Qt::LeftButton, {}, at);  // made current
+  });
+  click(script, "Button2");  // OK
+  ASSERT_TRUE(Run(script, [this] { Open(); }));
+  EXPECT_EQ(Asked("Directorie déjà assignée à un Projet"), 1);
+  for (const auto& [name, folder] : platform::regEnumValues(ProjectListKey))
+    EXPECT_FALSE(platform::sameFile(folder, program)) << name;
+  EXPECT_EQ(ProjectFolder, fresh);
+  EXPECT_FALSE(ProjectsForm()->isVisible());
 }
 
 }  // namespace

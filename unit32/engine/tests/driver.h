@@ -168,14 +168,12 @@ class DriverTest : public EngineTest {
     PressStep(w, at)();
     Play(ReleaseStep(w, at));
   }
+  // A click, then the second press as the toolkit gives it to a widget: the double-click alone.
   void DoubleClick(QWidget* w, QPoint at = {-1, -1}) {
     ASSERT_TRUE(w);
     if (at == QPoint(-1, -1)) at = Centre(w);
     Click(w, at);
-    Play([w, at] {
-      QTest::mousePress(w, Qt::LeftButton, {}, at);
-      QTest::mouseDClick(w, Qt::LeftButton, {}, at);
-    });
+    Play([w, at] { QTest::mouseDClick(w, Qt::LeftButton, {}, at); });
     Play(ReleaseStep(w, at));
   }
   // Press on the source, move straight to the target in a few moves with passes between, over whatever

@@ -315,6 +315,7 @@ TEST_F(GridApiTest, ReadOnlyOptionAndEditOnClick) {
   SetGridOptions(goFixedVertLine | goTabs);
   EXPECT_EQ(created->Options(), goFixedVertLine | goTabs);
   SetEditOnClick(true);
+  QTest::mousePress(View(), Qt::LeftButton, {}, created->CellRect(2, 2).center());
   QTest::mouseDClick(View(), Qt::LeftButton, {}, created->CellRect(2, 2).center());
   EXPECT_TRUE(created->EditorShown());
   EXPECT_FALSE(LiveInput.leftDoubleClick);  // the form does not see this double-click

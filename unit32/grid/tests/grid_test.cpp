@@ -40,7 +40,9 @@ protected:
   QPoint Centre(int col, int row) const { return grid->CellRect(col, row).center(); }
   QImage Shot() const { return grid->grab().toImage(); }
   void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseClick(View(), button, {}, at); }
+  // The press that begins a double click, then the double click.
   void DoubleClick(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(View(), button, {}, at);
     QTest::mouseDClick(View(), button, {}, at);
   }
   // A press, moves to the end point and a release there.

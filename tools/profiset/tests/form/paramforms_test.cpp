@@ -1,6 +1,6 @@
 // The parameter forms offscreen on records made from the GSD fixtures: the named values shown, a value
-// chosen from a text list opened by the mouse and the keys, typed values kept within their range, the
-// refusal of a text past 255 characters, and the identity form.
+// chosen from a text list opened by the mouse and the keys, typed values kept within their range, Escape
+// in a value being typed, the refusal of a text past 255 characters, and the identity form.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -8,7 +8,7 @@
 #include "tools/profiset/paramforms.h"
 #include "tools/profiset/slavetable.h"
 #include "unit32/components/runcomponents.h"
-#include "unit32/engine/tests/harness.h"
+#include "unit32/engine/tests/driver.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/prompt/prompt.h"
@@ -19,10 +19,10 @@ namespace {
 const std::string Modular = std::string(GSD_DIR) + "/MODULAR.GSD";
 const std::string Compact = std::string(GSD_DIR) + "/COMPACT.GSD";
 
-class ParamForms : public EngineTest {
+class ParamForms : public DriverTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DriverTest::SetUp();
     RegisterRunComponents();
     ApplicationRunning = false;
     ASSERT_TRUE(InitParamForms());
@@ -30,7 +30,7 @@ class ParamForms : public EngineTest {
   }
   void TearDown() override {
     FreeParamForms();
-    EngineTest::TearDown();
+    DriverTest::TearDown();
   }
   void Show(HmiForm* f, const char* name) {
     form = f;
@@ -46,11 +46,11 @@ class ParamForms : public EngineTest {
     EXPECT_TRUE(SelectFormObject("Window1"));
     return GetCellText(col, row);
   }
+  TQlGrid* Grid() { return FormGrid(form, "Window1"); }
+  // The value of the row typed in its cell, and Return.
   void Type(int row, const std::u16string& text) {
-    CurrentForm = form;
-    ASSERT_TRUE(SelectFormObject("Window1"));
-    SetCellText(2, row, text);
-    Steps(2);
+    DriverTest::Type(Grid(), 2, row, QString::fromStdU16String(text));
+    Steps(1);
   }
   SlaveRecord Record(bool head, const std::string& description, const std::string& text, int count) {
     SlaveRecord r;
@@ -147,6 +147,24 @@ TEST_F(ParamForms, TypedModuleValuesStayInTheirRange) {
     EXPECT_EQ(module.ParamText(), text) << QString::fromStdU16String(typed).toStdString();
   }
   EXPECT_EQ(Cell(2, 1), u"200");
+}
+
+// Escape in a value being typed cancels that typing only: the value and its bytes stay, the window
+// stays open with the keys on its grid; a further Escape closes the window.
+TEST_F(ParamForms, EscapeInAValueBeingTypedCancelsTheTypingOnly) {
+  SlaveRecord module = Record(false, "2 DIO", "$01,$02", 2);
+  OpenParamForm(module);
+  Show(ParamModuleForm(), "PARAMMODULE");
+  TypeUnfinished(Grid(), 2, 1, "77");
+  Key(Qt::Key_Escape);
+  Steps(1);
+  EXPECT_TRUE(form->isVisible()) << "the window stays";
+  EXPECT_FALSE(Grid()->EditorShown());
+  EXPECT_TRUE(Grid()->hasFocus());
+  EXPECT_EQ(Cell(2, 1), u"258");
+  EXPECT_EQ(module.ParamText(), "$01,$02");
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ParamForms, AChangePast255CharactersIsRefused) {

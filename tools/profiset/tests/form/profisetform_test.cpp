@@ -300,8 +300,7 @@ TEST_F(ProfisetWindow, VariablesDraggedAndParametersOpenedKeepTheGsdFolder) {
       Picture(ParamHeadForm(), "paramtete-from-grid.png");
       ParamHeadForm()->close();
     };
-    const QRect cell = grid->CellRect(9, 1);
-    DoubleClick(grid->viewport(), cell.center());
+    DoubleClick(grid->viewport(), ParamsCell(1));
     clock.onWait = nullptr;
     EXPECT_TRUE(opened) << "round " << round;
     Steps(3);
@@ -309,6 +308,38 @@ TEST_F(ProfisetWindow, VariablesDraggedAndParametersOpenedKeepTheGsdFolder) {
     EXPECT_EQ(files->count(), 1) << "round " << round;
     EXPECT_EQ(modules->count(), 7) << "round " << round;
   }
+  FreeParamForms();
+}
+
+// A double click on the slave grid where no cell is, right of the last column, opens nothing, whichever
+// cell is focused; one on the parameters cell opens its window.
+TEST_F(ProfisetWindow, ADoubleClickWhereNoCellIsOpensNothing) {
+  Open();
+  ASSERT_TRUE(InitParamForms());
+  ChooseGsd("MODULAR.GSD");
+  AddModule(0);
+  TQlGrid* grid = Grid();
+  Click(grid->viewport(), ParamsCell(1));  // the parameters cell focused
+  ASSERT_EQ(grid->CurrentCell(), QPoint(9, 1));
+  // The grid scrolled to its last column: room right of it.
+  Key(Qt::Key_End);
+  const QRect last = grid->CellRect(grid->ColCount() - 1, 1);
+  const QPoint empty((last.right() + grid->viewport()->width()) / 2, last.center().y());
+  ASSERT_GT(empty.x(), last.right() + 2) << "room right of the last column";
+  ASSERT_EQ(grid->CellAt(empty), QPoint(-1, -1));
+  int opened = 0;
+  clock.onWait = [&opened](int) {
+    if (!Opened(ParamHeadForm())) return;
+    ++opened;
+    ParamHeadForm()->close();
+  };
+  DoubleClick(grid->viewport(), empty);
+  Steps(2);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(grid->CurrentCell(), QPoint(9, 1));
+  DoubleClick(grid->viewport(), ParamsCell(1));
+  clock.onWait = nullptr;
+  EXPECT_EQ(opened, 1);
   FreeParamForms();
 }
 

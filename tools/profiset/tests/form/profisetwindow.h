@@ -67,6 +67,12 @@ class ProfisetWindow : public DriverTest {
   std::u16string Cell(int col, int row) { return CellText(form, "Window6", col, row); }
   using DriverTest::Type;
   void Type(int col, int row, const std::u16string& text) { Type(Grid(), col, row, QString::fromStdU16String(text)); }
+  // A point of the parameters cell of a row where the slave grid shows it: the last column runs past
+  // the grid's right edge.
+  QPoint ParamsCell(int row) {
+    TQlGrid* grid = Grid();
+    return (grid->CellRect(9, row) & grid->viewport()->rect()).center();
+  }
   // Chooses the GSD file in the file list.
   void ChooseGsd(const char* name) {
     CurrentForm = form;

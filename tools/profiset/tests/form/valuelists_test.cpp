@@ -142,7 +142,7 @@ TEST_P(ValueLists, APickWritesTheItemsValueAndLeavingChangesNothing) {
     QWidget* close = FindFormComponent(form, "Button1")->Widget();  // Fermer
     return std::pair<QWidget*, QPoint>(close, close->rect().center());
   });
-  ASSERT_TRUE(Run(script, [&] { DoubleClick(slaves->viewport(), slaves->CellRect(9, value.slaveRow).center()); }));
+  ASSERT_TRUE(Run(script, [&] { DoubleClick(slaves->viewport(), ParamsCell(value.slaveRow)); }));
 
   const char* bytes = picked ? value.after : value.bytes;
   EXPECT_EQ(Cell(9, value.slaveRow), QString(bytes).toStdU16String());
