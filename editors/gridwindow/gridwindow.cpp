@@ -120,8 +120,7 @@ void FreeGridWindows(GridWindows& windows, const std::function<void(int index)>&
   for (int i = 0; i < GridSlotCount; ++i) {
     GridWindow& w = windows[size_t(i)];
     forgetGrid(i);
-    if (auto* sub = w.form ? qobject_cast<QMdiSubWindow*>(w.form->parentWidget()) : nullptr) delete sub;
-    else delete w.form.data();
+    delete w.form.data();
     w = GridWindow();
   }
 }

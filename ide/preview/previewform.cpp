@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/print/ladderprint.h"
 #include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
 #include "editors/source/sourceprint.h"
 #include "ide/preview/pagefiles.h"
 #include "ide/preview/previewform.h"
@@ -51,6 +53,8 @@ HandlerList handlers;
 QScrollArea* scroller = nullptr;
 QLabel* pictures[2] = {};
 Kind kind = Kind::None;
+// The editor whose pages are shown: printing prints it, whichever editor came in front since.
+QPointer<QWidget> previewed;
 int pageCount = 0, firstPage = 1, zoom = 25;
 
 QString Prefix() {
@@ -65,15 +69,19 @@ QString Prefix() {
 // The active editor renders its pages; which one follows the ladder, grafcet and source flags.
 void RenderPages() {
   kind = Kind::None;
+  previewed = nullptr;
   BeginWaitCursor();
   if (LadderWindowActive && CurrentLadder) {
     kind = Kind::Ladder;
+    previewed = CurrentLadder;
     PreviewLadder(CurrentLadder->Grid(), PreviewScale);
   } else if (GrafcetWindowActive && CurrentGrafcet) {
     kind = Kind::Grafcet;
+    previewed = CurrentGrafcet;
     PreviewGrafcet(CurrentGrafcet->Grid(), PreviewScale);
   } else if ((ProgramWindowActive || GlobalsEditorActive) && ActiveCodeEditor) {
     kind = Kind::Source;
+    previewed = ActiveCodeEditor;
     PreviewSource(*ActiveCodeEditor, PreviewScale, PrintsFolder());
   }
   EndWaitCursor();
@@ -206,9 +214,9 @@ void AskPage() {
 
 void Print() {
   BeginWaitCursor();
-  if (kind == Kind::Ladder && CurrentLadder) PrintLadder(CurrentLadder->Grid(), firstPage, 2);
-  else if (kind == Kind::Grafcet && CurrentGrafcet) PrintGrafcet(CurrentGrafcet->Grid(), firstPage, 2);
-  else if (kind == Kind::Source && ActiveCodeEditor) PrintSource(*ActiveCodeEditor);
+  if (auto* ladder = qobject_cast<LadderView*>(previewed.data())) PrintLadder(ladder->Grid(), firstPage, 2);
+  else if (auto* grafcet = qobject_cast<GrafcetView*>(previewed.data())) PrintGrafcet(grafcet->Grid(), firstPage, 2);
+  else if (auto* source = qobject_cast<TColMemo*>(previewed.data())) PrintSource(*source);
   EndWaitCursor();
 }
 

@@ -42,6 +42,12 @@ HmiForm::HmiForm() : client_(new QWidget) {
 HmiForm::~HmiForm() {
   ForgetForm(this);
   if (toolkitMainForm == this) toolkitMainForm = nullptr;
+  // A child window of the main window takes its frame along: no empty frame stays in the main window.
+  // (While the frame itself goes, it is no longer a QMdiSubWindow here.)
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    setParent(nullptr);
+    delete sub;
+  }
 }
 
 HmiForm* HmiForm::ToolkitMainForm() { return toolkitMainForm; }

@@ -34,6 +34,9 @@ bool IsContact(uint8_t k) {
 
 bool IsPinText(uint8_t connection) { return connection != lc::Power && connection != lc::NoPin; }
 
+// Pixels a text keeps clear of each side of its cell.
+constexpr int SideClear = 2;
+
 // One cell's drawing state: the painter, the cell's measures and the fonts of the zoom.
 class CellPainter {
  public:
@@ -88,18 +91,29 @@ void CellPainter::Text(const QString& text, int x, int y, Align align, const QCo
   QFont f = font_;
   f.setItalic(italic);
   QFontMetrics m(f, p_.device());
-  if (room < 0) room = W;
-  if (zoom_ != 0 && m.horizontalAdvance(text) > room) {
+  // What the text covers: its advance, or its ink where a slanted letter reaches beyond it.
+  auto extent = [&text](const QFontMetrics& metrics) {
+    const QRect ink = metrics.boundingRect(text);
+    return std::max(ink.right() + 1, metrics.horizontalAdvance(text)) - std::min(ink.left(), 0);
+  };
+  if (room < 0) room = W - 2 * SideClear;
+  if (zoom_ != 0 && extent(m) > room) {
     // Condensed: the average character width from 11 (40 in print layout) down until the text fits.
     int average = std::max(1, m.averageCharWidth());
     for (int width = print_ ? 40 : 11; width >= 1; --width) {
       f.setStretch(std::clamp(100 * width / average, 1, 4000));
       m = QFontMetrics(f, p_.device());
-      if (m.horizontalAdvance(text) <= room) break;
+      if (extent(m) <= room) break;
     }
   }
   int w = m.horizontalAdvance(text);
   int left = align == Left ? x : align == Right ? x - w : x - w / 2;
+  if (align == Centre) {
+    // A centred text keeps clear of the cell's sides, where the rails and the vertical links run.
+    const QRect ink = m.boundingRect(text);
+    left = std::min(left, W - SideClear - std::max(ink.right() + 1, w));
+    left = std::max(left, SideClear - std::min(ink.left(), 0));
+  }
   p_.setFont(f);
   p_.setPen(Ink(colour));
   p_.drawText(left, y + m.ascent(), text);

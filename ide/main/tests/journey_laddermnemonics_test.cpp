@@ -72,6 +72,13 @@ TEST_F(LadderMnemonicsJourney, EachContactsTextsStayInItsRowApartFromTheNextOnes
   EXPECT_GT(mnemonic, 20) << "BP_MARCHE shows under its contact";
   EXPECT_GE(ClearRows(screen, lower.top(), lower.left() + 3, lower.right() - 2, 250), 3)
       << "space between BP_MARCHE and LAMP, at the rows' boundary";
+  // Squeezed to the cell's width, it keeps clear of the left rail and of the cell's right side.
+  const int below = upper.top() + start->Height / 2 + start->SymbolHalfHeight + 1;
+  for (int y = below; y < lower.top(); ++y) {
+    SCOPED_TRACE(y - below);
+    EXPECT_EQ(Ink(screen, y, upper.left() + 1, upper.left() + 2, 250), 0) << "beside the left rail";
+    EXPECT_EQ(Ink(screen, y, upper.right() - 1, upper.right() + 1, 250), 0) << "at the cell's right side";
+  }
 
   // In the print preview, where the rows are three text lines high: the left rail runs down the
   // segment's rows from the first contact's top; clear rows separate the texts where the rows meet.

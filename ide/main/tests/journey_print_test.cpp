@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editors/grafcet/view/grafcetview.h"
+#include "editors/ladder/view/ladderview.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
@@ -82,6 +83,31 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
   Click(Widget(preview, "Button8"));
   Click(Widget(preview, "Button1"));
   EXPECT_EQ(PrintedPages("Cycle.pdf"), 1);
+}
+
+// The preview's print prints the diagram it shows, though another one came in front meanwhile.
+TEST_F(PrintJourney, ThePreviewPrintsTheDiagramItShows) {
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Motor.Lad", "COUNT"));
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Pump.Lad", "COUNT"));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("MOTOR"));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* motor = CurrentLadder;
+  ASSERT_TRUE(OpenFromTree("PUMP"));
+  ASSERT_TRUE(StepUntil([motor] { return LadderWindowActive && CurrentLadder && CurrentLadder != motor; }));
+  LadderView* pump = CurrentLadder;
+
+  Click(motor, QPoint(40, 20));  // Motor's window in front, then previewed from the tool bar
+  ASSERT_TRUE(StepUntil([motor] { return CurrentLadder == motor; }));
+  Click(MainObject("Button35"));
+  HmiForm* preview = Form("APERCU");
+  ASSERT_TRUE(StepUntil([preview] { return Opened(preview); })) << "the preview opens";
+
+  Click(pump, QPoint(40, 20));  // Pump's window in front, the preview still open beside it
+  ASSERT_TRUE(StepUntil([pump] { return CurrentLadder == pump; }));
+  Click(Widget(preview, "Button1"));  // "Imprimer les Pages Visibles"
+  EXPECT_EQ(PrintedPages("Motor.pdf"), 1) << "the diagram previewed is printed";
+  EXPECT_FALSE(std::filesystem::exists(project + "/Prints/Pump.pdf")) << "not the one in front";
 }
 
 // The title block's "Print data changed" question, answered No when its window closes, is not asked

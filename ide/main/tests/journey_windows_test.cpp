@@ -136,4 +136,22 @@ TEST_F(WindowsJourney, ALadderToolEndsWithTheElementItPlaced) {
   EXPECT_NE(grid.CellAt(1, 1)->Kind, lk::OpenContact) << "the next click places nothing";
 }
 
+// The program's end takes every program window away with its frame, open or closed: the main
+// window's area keeps no empty frame, and what it still shows is a window of its own.
+TEST_F(WindowsJourney, FreedProgramWindowsLeaveNoEmptyFrame) {
+  StartKalbench();
+  New("Switch3");
+  New("Switch1");
+  HmiForm* program = ProgramWindowForm(1);
+  ASSERT_TRUE(StepUntil([program] { return program->isVisible() && LadderWindowActive; }));
+  const qsizetype before = Area()->subWindowList().size();
+
+  FreeProgramWindows();
+  Steps(2);
+  const QList<QMdiSubWindow*> left = Area()->subWindowList();
+  EXPECT_EQ(left.size(), before - ProgramSlotCount) << "the program windows' frames went with them";
+  for (QMdiSubWindow* sub : left) EXPECT_TRUE(sub->widget()) << "no empty frame";
+  EXPECT_TRUE(ActiveChild() && ActiveChild()->isVisible()) << "the ladder is still the active window";
+}
+
 }  // namespace
