@@ -121,4 +121,23 @@ TEST_F(KeysJourney, CtrlSTypedInAFindDialogDoesNotSaveTheLadder) {
   EXPECT_TRUE(StepUntil([&] { return std::filesystem::last_write_time(file) != written; })) << "Ctrl+S in the ladder";
 }
 
+// Alt+Q typed in the watch page's grid, a menu's key, types nothing there: the variable watched keeps
+// its name in its cell.
+TEST_F(KeysJourney, AnAltKeyInTheWatchPageKeepsTheVariableWatched) {
+  StartKalbench();
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  TypeIntoCell(watch, 0, 1, "COUNT");
+  ASSERT_TRUE(StepUntil([watch] { return watch->CellText(1, 1) == u"42"; })) << "COUNT is watched";
+
+  ClickCell(watch, 0, 1);
+  Key(Qt::Key_Q, Qt::AltModifier);
+  Steps(3);
+  EXPECT_FALSE(watch->EditorShown()) << "Alt+Q typed into the cell";
+  Key(Qt::Key_Down);
+  Steps(3);
+  EXPECT_EQ(watch->CellText(0, 1), u"COUNT");
+  EXPECT_EQ(watch->CellText(1, 1), u"42");
+}
+
 }  // namespace
