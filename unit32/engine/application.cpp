@@ -77,12 +77,11 @@ void ObserveMouse(QWidget* receiver, QMouseEvent* e) {
 }
 
 void ObserveKey(QWidget* receiver, QKeyEvent* e) {
-  // An open drop-down list or menu keeps its keys: Enter taking an item is not the form's Enter. So
-  // does a message, input or file box: the Enter that closes it is not its owner's.
-  QWidget* window = receiver->window();
+  // A window that is no form keeps its keys: an open drop-down list or menu (Enter taking an item is not
+  // the form's Enter), a message, input or file box (the Enter that closes it is not its owner's), a
+  // find dialog (Ctrl+S typed in it does not save the diagram it searches).
+  if (!qobject_cast<HmiForm*>(receiver->window())) return;
   HmiForm* form = FormOf(receiver);
-  if (!form || window->windowType() == Qt::Popup) return;
-  if (window->isModal() && !qobject_cast<HmiForm*>(window)) return;
   if (e->type() == QEvent::KeyRelease && e->isAutoRepeat()) return;
   HmiObject* h = HmiAt(receiver);
   const bool pressed = e->type() == QEvent::KeyPress;

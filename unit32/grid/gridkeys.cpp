@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "unit32/engine/application.h"
 #include "unit32/grid/tqlgrid.h"
 
 void TQlGrid::keyPressEvent(QKeyEvent* e) {
@@ -84,8 +85,8 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
       return;
     default:
       // A character opens the editor with it; a key whose text is a control character (Delete gives DEL)
-      // types nothing.
-      if (!e->text().isEmpty() && e->text().at(0).isPrint() && !ctrl) OpenEditor(e->text());
+      // types nothing, nor does a menu's key (Alt+Q).
+      if (!e->text().isEmpty() && e->text().at(0).isPrint() && !ctrl && !IsMenuKey(e)) OpenEditor(e->text());
       else QAbstractScrollArea::keyPressEvent(e);
   }
 }

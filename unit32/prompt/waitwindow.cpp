@@ -45,7 +45,11 @@ void ShowWaitWindow(const std::string& caption, const std::string& line1, const 
   if (empty) return;
   waitForm = new HmiForm;
   waitForm->SetName("VOLANTE");
-  waitForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  // The window only tells: the keys stay with the window the user types in (a grafcet key refused by its
+  // grammar leaves the grafcet the active window, and the next key acts there).
+  waitForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus);
+  waitForm->setAttribute(Qt::WA_ShowWithoutActivating);
   waitForm->DialogFlag = true;
   waitForm->CloseAllowed = false;
   QPalette palette = waitForm->Client()->palette();

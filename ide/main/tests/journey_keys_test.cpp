@@ -1,6 +1,11 @@
 // A key acts in the window it was typed in: the title block's and the dictionary's keys typed in a
-// grafcet or in the project tree do nothing there, and act once typed in their own window.
+// grafcet or in the project tree do nothing there, and act once typed in their own window; the main
+// window's keys typed in a find dialog beside it do nothing.
+#include <QLineEdit>
 #include <QTreeWidget>
+
+#include "editors/ladder/view/ladderfind.h"
+#include "editors/ladder/view/ladderview.h"
 
 #include "ide/main/tests/kalbenchdriver.h"
 
@@ -87,6 +92,52 @@ TEST_F(KeysJourney, TheDictionaryActsOnlyOnTheKeysTypedInIt) {
   EXPECT_EQ(Asked(clear), 1) << "Alt+Delete in the dictionary";
   Click(Widget(dictionary, "Button1"));
   EXPECT_EQ(Read("Dico.lng"), "chien\tdog\t\t\t\t\r\n");
+}
+
+// The ladder's find dialog, a window of its own beside the main window: Ctrl+S typed in its field does
+// not save the ladder it searches. In the ladder, Ctrl+S saves it.
+TEST_F(KeysJourney, CtrlSTypedInAFindDialogDoesNotSaveTheLadder) {
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Motor.Lad", "COUNT"));
+  const std::string file = project + "/Motor.Lad";
+  const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, written);
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("MOTOR"));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* ladder = CurrentLadder;
+  Click(MainObject("Button10"));  // "Rechercher"
+  LadderFindDialog* find = ladder->FindDialog(false);
+  ASSERT_TRUE(StepUntil([find] { return find->isVisible(); })) << "the find dialog opens";
+  auto* field = find->findChild<QLineEdit*>();
+  ASSERT_TRUE(field);
+
+  Click(field);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Steps(6);
+  EXPECT_EQ(std::filesystem::last_write_time(file), written) << "Ctrl+S in the find dialog saved the ladder";
+
+  Click(ladder, QPoint(40, 20));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([&] { return std::filesystem::last_write_time(file) != written; })) << "Ctrl+S in the ladder";
+}
+
+// Alt+Q typed in the watch page's grid, a menu's key, types nothing there: the variable watched keeps
+// its name in its cell.
+TEST_F(KeysJourney, AnAltKeyInTheWatchPageKeepsTheVariableWatched) {
+  StartKalbench();
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  TypeIntoCell(watch, 0, 1, "COUNT");
+  ASSERT_TRUE(StepUntil([watch] { return watch->CellText(1, 1) == u"42"; })) << "COUNT is watched";
+
+  ClickCell(watch, 0, 1);
+  Key(Qt::Key_Q, Qt::AltModifier);
+  Steps(3);
+  EXPECT_FALSE(watch->EditorShown()) << "Alt+Q typed into the cell";
+  Key(Qt::Key_Down);
+  Steps(3);
+  EXPECT_EQ(watch->CellText(0, 1), u"COUNT");
+  EXPECT_EQ(watch->CellText(1, 1), u"42");
 }
 
 }  // namespace

@@ -404,6 +404,44 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
       << "Ctrl+S saved and compiled the program";
 }
 
+// A grafcet key that its grammar refuses shows the refusal for a moment, and the keys stay with the
+// grafcet meanwhile: Ctrl+Tab typed while the refusal shows brings the ladder behind it in front.
+TEST_F(KalbenchOnAnXServer, AGrafcetKeyRefusedLeavesTheKeysWithTheGrafcet) {
+  StartKalbench();
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+  runtimes = Children(kalbench);
+  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  ASSERT_TRUE(WaitFor([&] {
+    for (const Client& c : x.Clients())
+      if (c.program == "cyclor" && c.iconic) return true;
+    return false;
+  }, 60s)) << "the run-time's status window is out of the way";
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+
+  ASSERT_TRUE(x.Key("ctrl+n"));
+  ASSERT_TRUE(Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+  const Point ladder = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
+  ASSERT_TRUE(ladder.Found()) << "the new ladder is the active window";
+  ASSERT_TRUE(x.Key("ctrl+n"));
+  const std::optional<Client> kind = Shown("kalbench", "New Program");
+  ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 62));  // "Grafcet", the second choice
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(WaitFor([&] {
+    const Point grafcet = ActiveChildCloseBox(x.Grab(), left, top);
+    return grafcet.Found() && grafcet.y != ladder.y;
+  }, 60s)) << "the new grafcet is the active window";
+
+  ASSERT_TRUE(x.Key("F2"));  // a transition, refused on the first row
+  ASSERT_TRUE(Shown("kalbench", "Error")) << "the refusal shows";
+  ASSERT_TRUE(x.Key("ctrl+Tab"));
+  EXPECT_TRUE(WaitFor([&] { return ActiveChildCloseBox(x.Grab(), left, top).y == ladder.y; }, 60s))
+      << "Ctrl+Tab acted in the grafcet: the ladder is the active window";
+}
+
 // Started where its lock folder is not private, Kalbench says why in a box before it ends.
 TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
   const std::string shared = project + "/shared";
