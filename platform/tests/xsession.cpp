@@ -215,4 +215,14 @@ bool XSession::Click(int x, int y, int count) {
                   "--delay", "80", "1"});
 }
 
+std::optional<XSession::Client> XSession::Shown(const std::string& program, const std::string& title) {
+  std::optional<Client> found;
+  WaitFor([&] {
+    for (const Client& c : Clients())
+      if (c.program == program && c.viewable && c.title.rfind(title, 0) == 0) found = c;
+    return found.has_value();
+  }, 60s);
+  return found;
+}
+
 bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }

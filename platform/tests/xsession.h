@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     bool iconic = false;  // minimised
   };
   std::vector<Client> Clients();
+  // The first window of that program whose title starts so, once the window manager holds it shown;
+  // none when it does not show within a minute.
+  std::optional<Client> Shown(const std::string& program, const std::string& title = "");
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
   // How often the window was shown (mapped) since the first call for it.

@@ -141,28 +141,25 @@ ComboDragStarter& ComboDrags() {
   return *starter;
 }
 
-const char* const HeldListProperty = "kplcHoldsPressedItem";
-
 // A list whose handler offers its selected item for dragging keeps the item pressed selected while the
 // button is held: the moves that would take the selection along under the mouse do not reach it, so the
 // item pressed is the one dragged and the one its drop takes.
 class ListDragHold : public QObject {
 public:
   void Arm(QAbstractItemView* list) {
-    list->setProperty(HeldListProperty, true);
-    if (!installed_) qApp->installEventFilter(this), installed_ = true;
+    QWidget* view = list->viewport();
+    if (view->property(Armed).toBool()) return;
+    view->setProperty(Armed, true);
+    view->installEventFilter(this);
   }
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::MouseMove || !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
-      return false;
-    auto* list = qobject_cast<QAbstractItemView*>(watched->parent());
-    return list && watched == list->viewport() && list->property(HeldListProperty).toBool();
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton);
   }
 
 private:
-  bool installed_ = false;
+  static constexpr const char* Armed = "kplcHoldsPressedItem";
 };
 
 ListDragHold& ListHolds() {

@@ -201,6 +201,20 @@ protected:
     kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
     ASSERT_GT(kalbench, 0);
   }
+  // Kalbench started until its run-time answers and the run-time's status window is out of the way
+  // (minimised, off the project tree); main is its main window.
+  void StartWithTheStatusMinimised(std::optional<Client>& main) {
+    StartKalbench();
+    ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+    runtimes = Children(kalbench);
+    main = x.Shown("kalbench", "Kalvero PLC");
+    ASSERT_TRUE(main) << "the main window shows";
+    ASSERT_TRUE(WaitFor([&] {
+      for (const Client& c : x.Clients())
+        if (c.program == "cyclor" && c.iconic) return true;
+      return false;
+    }, 60s)) << "the run-time's status window is out of the way";
+  }
   void TearDown() override {
     if (HasFailure())
       if (const Picture picture = x.Grab(); picture.width) picture.Save(std::string(KALBENCH_SHOTS) + "/xserver_failure.ppm");
@@ -213,16 +227,6 @@ protected:
     if (!saved.empty()) std::filesystem::current_path(saved);
   }
 
-  // The first window of that program whose title starts so, once the window manager holds it shown.
-  std::optional<Client> Shown(const std::string& program, const std::string& title = "") {
-    std::optional<Client> found;
-    WaitFor([&] {
-      for (const Client& c : x.Clients())
-        if (c.program == program && c.viewable && c.title.rfind(title, 0) == 0) found = c;
-      return found.has_value();
-    }, 60s);
-    return found;
-  }
   // The debugger's key bubble: a window of Kalbench's beside its main window.
   std::optional<Client> Bubble(unsigned long main) {
     std::optional<Client> found;
@@ -270,7 +274,7 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
   StartKalbench();
   ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
   runtimes = Children(kalbench);
-  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
   ASSERT_TRUE(main) << "the main window shows";
   std::optional<Client> status;
   EXPECT_TRUE(WaitFor([&] {
@@ -324,7 +328,7 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
 
   // A quick Alt+Q quits, asking first whether to stop the run-time it started.
   ASSERT_TRUE(x.Key("alt+q"));
-  const std::optional<Client> question = Shown("kalbench", "Stop CYCLOR");
+  const std::optional<Client> question = x.Shown("kalbench", "Stop CYCLOR");
   ASSERT_TRUE(question) << "Alt+Q asks to stop the run-time";
   ASSERT_TRUE(x.Activate(question->id));
   ASSERT_TRUE(x.Key("Return"));  // No, the default: the run-time goes on
@@ -337,11 +341,11 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
 // unfocused when they show: Enter typed next acts in the print preview, not in the ladder behind it.
 TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   StartKalbench();
-  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
   ASSERT_TRUE(main) << "the main window shows";
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
   ASSERT_TRUE(x.Key("ctrl+n"));
-  const std::optional<Client> kind = Shown("kalbench", "New Program");
+  const std::optional<Client> kind = x.Shown("kalbench", "New Program");
   ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
   ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
 
@@ -350,18 +354,18 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   const Point button = OnScreen([&](const Picture& p) { return FindGlyph(p, preview); });
   ASSERT_TRUE(button.Found()) << "the preview button is enabled over the new ladder";
   ASSERT_TRUE(x.Click(button.x, button.y));
-  const std::optional<Client> pages = Shown("kalbench", "Preview");
+  const std::optional<Client> pages = x.Shown("kalbench", "Preview");
   ASSERT_TRUE(pages) << "the preview shows";
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "and is the active window";
   ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> goTo = Shown("kalbench", "Go to page");
+  const std::optional<Client> goTo = x.Shown("kalbench", "Go to page");
   ASSERT_TRUE(goTo) << "Enter acts in the preview";
   ASSERT_TRUE(x.Key("Escape"));
 
   // The box that says where the print went gives the keys back to the preview when Enter closes it.
   ASSERT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
   ASSERT_TRUE(x.Key("ctrl+i"));
-  const std::optional<Client> printed = Shown("kalbench", "Printing");
+  const std::optional<Client> printed = x.Shown("kalbench", "Printing");
   ASSERT_TRUE(printed) << "Ctrl+I prints";
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
@@ -371,23 +375,15 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
 // one behind it: a new ladder opened over a program and closed by its close box, Ctrl+S saves and
 // compiles the program.
 TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
-  StartKalbench();
-  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
-  runtimes = Children(kalbench);
-  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
-  ASSERT_TRUE(main) << "the main window shows";
-  ASSERT_TRUE(WaitFor([&] {
-    for (const Client& c : x.Clients())
-      if (c.program == "cyclor" && c.iconic) return true;
-    return false;
-  }, 60s)) << "the run-time's status window is out of the way";
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
   const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
   const Point program = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
   ASSERT_TRUE(program.Found()) << "the program's window is active";
 
   ASSERT_TRUE(x.Key("ctrl+n"));
-  ASSERT_TRUE(Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
   ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
   Point ladder;
   ASSERT_TRUE(WaitFor([&] {
@@ -407,26 +403,18 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
 // A grafcet key that its grammar refuses shows the refusal for a moment, and the keys stay with the
 // grafcet meanwhile: Ctrl+Tab typed while the refusal shows brings the ladder behind it in front.
 TEST_F(KalbenchOnAnXServer, AGrafcetKeyRefusedLeavesTheKeysWithTheGrafcet) {
-  StartKalbench();
-  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
-  runtimes = Children(kalbench);
-  const std::optional<Client> main = Shown("kalbench", "Kalvero PLC");
-  ASSERT_TRUE(main) << "the main window shows";
-  ASSERT_TRUE(WaitFor([&] {
-    for (const Client& c : x.Clients())
-      if (c.program == "cyclor" && c.iconic) return true;
-    return false;
-  }, 60s)) << "the run-time's status window is out of the way";
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
   const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
 
   ASSERT_TRUE(x.Key("ctrl+n"));
-  ASSERT_TRUE(Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
+  ASSERT_TRUE(x.Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
   ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
   const Point ladder = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
   ASSERT_TRUE(ladder.Found()) << "the new ladder is the active window";
   ASSERT_TRUE(x.Key("ctrl+n"));
-  const std::optional<Client> kind = Shown("kalbench", "New Program");
+  const std::optional<Client> kind = x.Shown("kalbench", "New Program");
   ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
   ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 62));  // "Grafcet", the second choice
   ASSERT_TRUE(x.Key("Return"));
@@ -436,7 +424,7 @@ TEST_F(KalbenchOnAnXServer, AGrafcetKeyRefusedLeavesTheKeysWithTheGrafcet) {
   }, 60s)) << "the new grafcet is the active window";
 
   ASSERT_TRUE(x.Key("F2"));  // a transition, refused on the first row
-  ASSERT_TRUE(Shown("kalbench", "Error")) << "the refusal shows";
+  ASSERT_TRUE(x.Shown("kalbench", "Error")) << "the refusal shows";
   ASSERT_TRUE(x.Key("ctrl+Tab"));
   EXPECT_TRUE(WaitFor([&] { return ActiveChildCloseBox(x.Grab(), left, top).y == ladder.y; }, 60s))
       << "Ctrl+Tab acted in the grafcet: the ladder is the active window";
@@ -450,7 +438,7 @@ TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
   setenv("KPLC_LOCK_FOLDER", shared.c_str(), 1);
   StartKalbench();
   setenv("KPLC_LOCK_FOLDER", own.c_str(), 1);
-  const std::optional<Client> box = Shown("kalbench");
+  const std::optional<Client> box = x.Shown("kalbench");
   ASSERT_TRUE(box) << "a box shows";
   EXPECT_EQ(box->title, "Error");
   ASSERT_TRUE(x.Key("Return"));

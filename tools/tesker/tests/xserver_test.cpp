@@ -54,17 +54,6 @@ class TeskerOnAnXServer : public XDesktopTest {
     XDesktopTest::TearDown();
   }
 
-  // The first window of Tesker whose title starts so, once the window manager holds it shown.
-  std::optional<Client> Shown(const std::string& title) {
-    std::optional<Client> found;
-    WaitFor([&] {
-      for (const Client& c : x.Clients())
-        if (c.program == "tesker" && c.viewable && c.title.rfind(title, 0) == 0) found = c;
-      return found.has_value();
-    }, 60s);
-    return found;
-  }
-
   std::vector<std::string> ConfigLines() const {
     std::istringstream in(FileText(project + "/Tesker.Cfg"));
     std::vector<std::string> lines;
@@ -83,7 +72,7 @@ class TeskerOnAnXServer : public XDesktopTest {
 TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   tesker = platform::spawnProcess({std::string(KPLC_BIN) + "/tesker"});
   ASSERT_GT(tesker, 0);
-  const std::optional<Client> window = Shown("Paramètrage Omron");
+  const std::optional<Client> window = x.Shown("tesker", "Paramètrage Omron");
   ASSERT_TRUE(window) << "the window shows";
   ASSERT_TRUE(WaitFor([&] { return x.Active() == window->id; }, 60s)) << "and takes the keys";
 
@@ -91,7 +80,7 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(x.Key("minus"));
   ASSERT_TRUE(x.Key("5"));
   ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> notice = Shown("Valeur corrigée");
+  const std::optional<Client> notice = x.Shown("tesker", "Valeur corrigée");
   ASSERT_TRUE(notice) << "the correction is said";
 
   ASSERT_TRUE(x.Click(window->x + ParityX, window->y + ParityY));
