@@ -32,6 +32,7 @@
 #include "unit32/files/textlines.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/link/xkalvln32.h"
+#include "unit32/project/ediglob.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -51,7 +52,8 @@ class KalbenchDriver : public DriverTest {
     ModulesFolder = ProgramFolder + "/Modules";
     ASSERT_TRUE(WriteProjectEntry("Journey", project));
     ASSERT_TRUE(SetCurrentProject("Journey"));
-    ProjectFolder = project;
+    CreateFirstProject(nullptr);  // the current project's folder and name, as the program's start reads them
+    ASSERT_EQ(ProjectFolder, project);
     ResetEditorState();
     InitDictionaries(ProgramFolder);
     ASSERT_TRUE(OpenLinkTable());
