@@ -5,6 +5,7 @@
 // `cyclor \Editor`, stopped afterwards. Input goes through the shared window driver.
 #include <unistd.h>
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -125,6 +126,17 @@ class KalbenchDriver : public DriverTest {
       }
     }
     FAIL() << "no menu item " << id;
+  }
+
+  // The close box of the editor window's frame in the main window's area, as the frame reports it: a
+  // close event to the frame, then a pass.
+  void CloseChild(HmiForm* form) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(form ? form->parentWidget() : nullptr);
+    ASSERT_TRUE(frame) << "an editor window of the main window's area";
+    Play([frame] {
+      QCloseEvent close;
+      QApplication::sendEvent(frame, &close);
+    });
   }
 
   // The window a menu command opens, once it is shown and has run its first pass.
