@@ -496,6 +496,10 @@ void LoadButton() {
     ShowWarning("Erreur", TranslateUtf8("Fichier Visu invalide : ") + path);
     return;
   }
+  // The latching buttons start released, as on a page just opened: none still holds the bit that the
+  // page before bound to it, nor sets the one this page binds.
+  for (int k = 17; k <= 32; ++k)
+    if (SelectFormObject(ButtonName(k))) SetObjectPressed(false);
   if (!SelectFormObject(Grid)) return;
   tables = page;
   ClearGrid();

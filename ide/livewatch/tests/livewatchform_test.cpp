@@ -349,7 +349,8 @@ TEST_F(LiveWatchTest, AWatchPageIsSavedUnderTheChosenNameAndLoadsBack) {
 }
 
 // A page loaded over another: the controls it binds to nothing show their rest state, the LED the
-// other page lit off, the display it filled back to "00", the button it named back to its caption.
+// other page lit off, the display it filled back to "00", the latching button it named and held
+// released under its own caption.
 TEST_F(LiveWatchTest, APageLoadedOverAnotherLeavesTheControlsItDoesNotBindAtRest) {
   ASSERT_NO_FATAL_FAILURE(Open());
   QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Empty.Vis"), 0});
@@ -372,6 +373,9 @@ TEST_F(LiveWatchTest, APageLoadedOverAnotherLeavesTheControlsItDoesNotBindAtRest
   ASSERT_EQ(Object("Circle1")->BackColor, 33023u) << "lit";
   ASSERT_EQ(Text("Text69"), "41");
   ASSERT_EQ(Text("Button17"), "Flags.1");
+  QTest::mouseClick(Object("Button17")->Widget(), Qt::LeftButton);
+  Steps(2);
+  ASSERT_TRUE(GetLoadedBool("Flags.1")) << "the latching button holds its bit";
 
   QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Empty.Vis"), 0});
   QTest::mouseClick(Object("Button33")->Widget(), Qt::LeftButton);
@@ -382,6 +386,7 @@ TEST_F(LiveWatchTest, APageLoadedOverAnotherLeavesTheControlsItDoesNotBindAtRest
   EXPECT_EQ(Object("Circle1")->BackColor, 15132390u) << "off";
   EXPECT_EQ(Text("Text69"), "00");
   EXPECT_EQ(Text("Button17"), "B17");
+  EXPECT_FALSE(Object("Button17")->PressedLook) << "released";
 }
 
 TEST_F(LiveWatchTest, WhileItRunsTheOpenLadderAndGrafcetEditorsShowLiveValues) {
