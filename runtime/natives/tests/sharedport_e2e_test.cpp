@@ -3,7 +3,8 @@
 // driver loaded on that port once its tool declared its globals (the run-time then loads every unit
 // again, the newcomer first), unloaded and loaded again; the holder loaded again over itself, stopped
 // and started again. The refused driver's error text, which the status window shows, names the port and
-// the holder in the run-time's language. Unloaded at last, the holder frees the port.
+// the holder in the run-time's language. Unloaded at last, the holder frees the port; loaded again on
+// another port, it leaves its former one to the next driver.
 #include <cstdlib>
 #include <optional>
 
@@ -149,6 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Holding{"PCOMRON", "PCMODBUS", 1, "fr_FR.UTF-8",
                             "PCMODBUS: COM1 est déjà ouvert (tenu par PCOMRON)"}),
     [](const testing::TestParamInfo<Holding>& info) { return std::string(info.param.holder) + "Holds"; });
+
+// A driver loaded again on another port leaves its former port: PCOmron moved from COM2 to COM1 (its
+// link then comes up on the Host Link peer), PCMODBUS loaded on COM2 opens it and its link runs.
+class MovedDriver : public RtuDriverProject {};
+
+TEST_F(MovedDriver, ItsFormerPortOpensForTheNextDriver) {
+  const RuntimeLanguage english("C.UTF-8");
+  ASSERT_TRUE(Compile("PCOmron", OmronText(2)));
+  ASSERT_NO_FATAL_FAILURE(StartRuntime("PCOMRON\n"));
+  ASSERT_TRUE(WaitFor([] { return GetVarBool("COMOMRONOK"); })) << "COM2 opened";
+
+  ASSERT_TRUE(Compile("PCOmron", OmronText(1)));
+  ReloadAfterCompile("PCOmron");
+  peer_.SetWord('D', 100, 7);
+  ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 7; })) << "the link on COM1";
+
+  ASSERT_TRUE(Compile("PCMODBUS", ModbusText(2)));
+  ReloadAfterCompile("PCMODBUS");
+  SetRegister(10, 33);
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MBW[0]") == 33 && GetVarBool("COMMODBUSOK"); })) << GetLoadError();
+  EXPECT_EQ(GetLoadError(), "");
+  peer_.SetWord('D', 100, 8);
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 8; })) << "PCOmron's link goes on";
+}
 
 // Both drivers in the start list on one port: the one scanned first opens it, the other's link stays
 // down and its error text names the port and the driver that holds it.
