@@ -1,6 +1,7 @@
 #include "runtime/natives/serialnative.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -18,8 +19,8 @@ namespace {
 // closing pass (the engine stopped, the program unloaded to be loaded again), which closes the port,
 // so that the program gets its port back at its next first scan and no program loaded after it takes
 // the port meanwhile. The hold ends when the holder closes the port in an ordinary scan, once the
-// holder is no longer loaded, or once its next first scan has run without opening the port again (the
-// driver loaded again on another port).
+// holder is no longer loaded, or when its next first scan does not open the port again (the driver
+// loaded again on another port).
 std::mutex holdersLock;
 std::map<int, std::string> holders;
 
@@ -41,6 +42,18 @@ int PortNumber(const std::string& text) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
   const int n = std::stoi(text);
   return n >= 1 && n <= 16 ? n : 0;
+}
+
+// Ends the holds that a closing pass kept and the holder's next first scan did not take back: that scan
+// is over, or, in it, the holder opens another device.
+void EndForsakenHolds(const std::string& caller, const std::string& device) {
+  for (auto held = holders.begin(); held != holders.end();) {
+    const auto& [port, program] = *held;
+    const TProgRun* holder = program.empty() ? nullptr : FindProgram(program);
+    const bool forsaken = holder && !platform::serialIsOpen(port) &&
+                          (!holder->FirstPass || (program == caller && platform::serialDevicePath(port) != device));
+    held = forsaken ? holders.erase(held) : std::next(held);
+  }
 }
 
 // A port of the device of port n held by a program other than caller; 0 when there is none.
@@ -70,6 +83,7 @@ KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, c
   const std::string number = platform::ansiToUtf8(ShortText(port)), caller = Caller();
   const int n = PortNumber(number);
   std::lock_guard<std::mutex> hold(holdersLock);
+  if (n) EndForsakenHolds(caller, platform::serialDevicePath(n));
   if (const int other = n ? HeldByOther(n, caller) : 0) {
     platform::SerialOpenFailure failure;
     failure.cause = platform::SerialOpenFailure::AlreadyOpen;
