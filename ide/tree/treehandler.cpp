@@ -62,10 +62,13 @@ void ShowProjectCaption() {
 }
 
 // Rebuilds the tree on the first pass, on request, or when the project folder changed since it was
-// last shown.
+// last shown. After a requested rebuild the node selected before is selected again, under its new
+// name after a rename; one that is gone leaves the selection at its position.
 void Rebuild(OutlineView* tree) {
   if (shownOnce && !rebuildRequested && shownFolder == ProjectFolder) return;
-  int reselect = rebuildRequested ? Selection(tree).position : 0;
+  const int reselect = rebuildRequested ? Selection(tree).position : 0;
+  const std::u16string text = tree->NodeText(reselect);
+  const std::u16string parentText = tree->NodeText(tree->ParentPosition(reselect));
   if (!FolderExists(ProjectFolder + "/Prints")) CreateFolder(ProjectFolder + "/Prints");
   rebuildRequested = false;
   shownOnce = true;
@@ -77,7 +80,9 @@ void Rebuild(OutlineView* tree) {
   tree->BracketUpdates = true;
   tree->setUpdatesEnabled(true);
   LoadProjectDescription();
-  if (reselect) tree->SelectNode(reselect);
+  if (!reselect) return;
+  const int same = FindNode(*tree, parentText, text);
+  tree->SelectNode(same ? same : reselect);
 }
 
 // The popup menu and the edit state follow the selection while the tree has the focus.
@@ -160,11 +165,21 @@ void TreeHandler() {
   TakeMouseUp();
 }
 
+// The popup opens within the right press that selects the node under the mouse, before the tree's
+// next pass: it takes the states of that node as it opens.
+void ShowStatesOfSelection() {
+  if (!SelectFormObject("Window2")) return;
+  if (OutlineView* tree = TreeView()) EnableItems(Selection(tree));
+}
+
 // Bmp1: the popup menu, built on the first pass with the pictures of its items.
 void PopupHandler() {
   if (!FirstPassFlag) return;
   auto* popup = dynamic_cast<MPopup*>(GetRunObject());
   if (popup && popup->Pending) popup->Run();
+  if (popup && popup->Menu())
+    QObject::connect(popup->Menu(), &QMenu::aboutToShow, popup->Menu(),
+                     [form = CurrentForm] { WithFormCurrent(form, ShowStatesOfSelection); });
   const struct {
     int id;
     const char* bitmap;
