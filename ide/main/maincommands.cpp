@@ -56,6 +56,8 @@ enum Command {
   CmdInstallBuilder = 33, CmdProfibus = 34, CmdModbus = 35, CmdModbusTcp = 46,
 };
 
+constexpr KeyChord NextWindowKey{9, true};  // Ctrl+Tab, as command 23
+
 // Windows that a menu command only shows.
 struct ShowCommand {
   int id;
@@ -480,6 +482,7 @@ void CommandsPass() {
   SaveAsRequest = false;
   NewRequest = ObjectClicked() || Menu(CmdNew) || KeyTyped(NewKey);
   if (NewRequest) NewProgram();
+  if (KeyTyped(NextWindowKey)) WindowCommand(CmdNextWindow);
   if (MenuCommandId != 0) MenuOnlyCommand(MenuCommandId);
   ModbusSetupClosed();
   MenuStates();

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "editors/ladder/ladderkinds.h"
 #include "editors/ladder/view/ladderview.h"
@@ -152,6 +154,34 @@ TEST_F(WindowsJourney, FreedProgramWindowsLeaveNoEmptyFrame) {
   EXPECT_EQ(left.size(), before - ProgramSlotCount) << "the program windows' frames went with them";
   for (QMdiSubWindow* sub : left) EXPECT_TRUE(sub->widget()) << "no empty frame";
   EXPECT_TRUE(ActiveChild() && ActiveChild()->isVisible()) << "the ladder is still the active window";
+}
+
+// Windows › Next window and Ctrl+Tab each go from the active window to the one after it in the list of
+// windows, from the last to the first: with a ladder, a grafcet and a program open, three in a row visit
+// every window and come back, never back and forth between two.
+TEST_F(WindowsJourney, NextWindowGoesRoundEveryWindow) {
+  StartKalbench();
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
+  New("Switch2");
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
+  New("Switch3");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowActive && !GrafcetWindowActive; }));
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Windows menu", [this] { Choose(23); }},
+      {"Ctrl+Tab", [this] { Key(Qt::Key_Tab, Qt::ControlModifier); }},
+  };
+  for (const auto& [way, next] : ways) {
+    SCOPED_TRACE(way);
+    std::vector<HmiForm*> visited = {ActiveChild()};
+    for (int i = 0; i < 3; ++i) {
+      next();
+      Steps(2);
+      visited.push_back(ActiveChild());
+    }
+    EXPECT_EQ(visited.front(), visited.back()) << "round to the first";
+    EXPECT_EQ(std::set<HmiForm*>(visited.begin(), visited.end()).size(), 3u) << "every window in turn";
+  }
 }
 
 }  // namespace
