@@ -88,6 +88,30 @@ TEST_F(WindowsJourney, TheToolBarKeepsItsRowWhicheverEditorIsInFront) {
   Picture(MainForm(), "journey_windows_ladder_over_program.png");
 }
 
+// In a main window too narrow for the ladder's band beside the general one, the ladder's band takes a
+// second row of the tool bar; a grafcet brought in front, whose band fits beside the general one, gives
+// that row back: the hidden ladder band holds none, and the tree moves up again.
+TEST_F(WindowsJourney, AHiddenBandHoldsNoRowOfTheToolBar) {
+  StartKalbench();
+  MainForm()->showNormal();
+  MainForm()->resize(910, 700);
+  Steps(2);
+  QWidget* tree = MainObject("Window2");
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
+  Steps(2);
+  ASSERT_GT(MainObject("Window4")->y(), MainObject("Window3")->y()) << "the ladder's band on a second row";
+  const int belowTwoRows = tree->y();
+
+  New("Switch2");
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
+  Steps(2);
+  ASSERT_TRUE(MainObject("Window5")->isVisible() && !MainObject("Window4")->isVisible());
+  EXPECT_EQ(MainObject("Window5")->y(), MainObject("Window3")->y()) << "the grafcet's band beside the general one";
+  EXPECT_LT(tree->y(), belowTwoRows) << "the bar kept the hidden ladder band's row";
+  EXPECT_EQ(MainObject("Window1")->geometry().bottom() + 1, tree->y()) << "the tree right below the bar";
+}
+
 // Windows › Cascade lays the windows one below the other's caption, each keeping its size.
 TEST_F(WindowsJourney, CascadeKeepsTheWindowsSizes) {
   StartKalbench();
