@@ -575,8 +575,15 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
   const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
-  auto active = [&] { return ActiveChildCloseBox(x.Grab(), left, top).y; };
-  std::set<int> opened;
+  // The windows by the height of their captions (each opens at a place of its own): the active one's,
+  // as one of those opened (a pixel either way), or -1.
+  std::vector<int> opened;
+  auto active = [&] {
+    const int caption = ActiveChildCloseBox(x.Grab(), left, top).y;
+    for (int y : opened)
+      if (std::abs(y - caption) <= 3) return y;
+    return caption < 0 ? -1 : caption;
+  };
   for (int choice : {0, 1, 2}) {  // a ladder, a grafcet, a program
     SCOPED_TRACE(choice);
     ASSERT_TRUE(x.Key("ctrl+n"));
@@ -585,9 +592,10 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
     if (choice > 0) ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
     ASSERT_TRUE(x.Key("Return"));
     int caption = -1;
-    ASSERT_TRUE(WaitFor([&] { return (caption = active()) >= 0 && !opened.count(caption); }, 60s))
-        << "the new window is the active one";
-    opened.insert(caption);
+    ASSERT_TRUE(WaitFor([&] {
+      return (caption = active()) >= 0 && std::find(opened.begin(), opened.end(), caption) == opened.end();
+    }, 60s)) << "the new window is the active one";
+    opened.push_back(caption);
   }
 
   std::vector<int> visited = {active()};
@@ -599,7 +607,8 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
     visited.push_back(caption);
   }
   EXPECT_EQ(visited.front(), visited.back()) << "round to the first";
-  EXPECT_EQ(std::set<int>(visited.begin(), visited.end()), opened) << "every window in turn";
+  EXPECT_EQ(std::set<int>(visited.begin(), visited.end()), std::set<int>(opened.begin(), opened.end()))
+      << "every window in turn";
 }
 
 }  // namespace
