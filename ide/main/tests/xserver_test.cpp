@@ -589,7 +589,9 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
     ASSERT_TRUE(x.Key("ctrl+n"));
     const std::optional<Client> kind = x.Shown("kalbench", "New Program");
     ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
-    if (choice > 0) ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
+    if (choice > 0) {
+      ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
+    }
     ASSERT_TRUE(x.Key("Return"));
     int caption = -1;
     ASSERT_TRUE(WaitFor([&] {
