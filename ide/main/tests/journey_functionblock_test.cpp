@@ -1,0 +1,165 @@
+// A function block's road through the environment: a module RETARD (an on-delay timer) chosen in the
+// module choice, from the tool bar or the project tree, placed in a ladder by a click on a cell, its
+// pins given operands by keys, the ladder compiled and loaded in the run-time, and the block's outputs
+// moving there and in the live view; saved and opened again, the ladder keeps its block.
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+#include "editors/ladder/view/ladderview.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/loadedvars/loadedvars.h"
+
+namespace {
+
+const char* const RetardHeader = "SObject Procedure RETARD( Entry : Boolean ;preset:Integer;Var q:IntBool;Var et:Integer);";
+
+class FunctionBlockJourney : public KalbenchDriver {
+ protected:
+  std::string Globals() const override {
+    return " START : Boolean;\r\n LAMP : Boolean;\r\n DELAI : Integer=300;\r\n ELAPSED : Integer;\r\n";
+  }
+  void SetUp() override {
+    KalbenchDriver::SetUp();
+    // The project's own Modules folder, where the run-time finds the module's unit too.
+    ModulesFolder = project;
+    std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
+    ASSERT_NO_FATAL_FAILURE(WriteModule("RETARD", RetardHeader,
+                                        "Var\r\n  Count : Integer;\r\nBegin\r\n"
+                                        "  If Not(Entry) Then Count := 0\r\n"
+                                        "  Else If (Count < preset) And (BT_100 <> 0) Then Count := Count + 100;\r\n"
+                                        "  et := Count;\r\n  q := Entry And (Count >= preset);\r\nEnd;\r\n"));
+    TCadreLad ladder;
+    ladder.NewLadder();
+    ladder.FileName = project + "/Tempo.Lad";
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  // A module as the module editor writes it, compiled.
+  void WriteModule(const std::string& name, const std::string& header, const std::string& body) {
+    const std::string interface = "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n";
+    Write(name + ".Mf", interface + header + "\r\n" + body);
+    Write(name + ".IMf", interface);
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/" + name + ".Mf")) << compiler.errorText;
+    ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+  }
+  LadderView* OpenTempo() {
+    EXPECT_TRUE(OpenFromTree("TEMPO"));
+    EXPECT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder && CurrentLadder->isVisible(); }))
+        << "the ladder opens";
+    return CurrentLadder;
+  }
+  void ClickCell(LadderView* view, int row, int col) {
+    Click(view, view->ClientRect(view->Grid().CellAt(row, col)).center());
+  }
+  // A cell clicked, an operand typed into it and ended with Enter.
+  void TypeOperand(LadderView* view, int row, int col, const QString& text) {
+    ClickCell(view, row, col);
+    Type(text);
+    Key(Qt::Key_Return);
+  }
+  // The tool-bar button of the module choice, RETARD picked there by a double click.
+  void ChooseRetard() {
+    HmiForm* choice = Form("ChoixMf");
+    auto* list = qobject_cast<QListWidget*>(Widget(choice, "ListBox1"));
+    Run(Script()
+            .Until([choice] { return Opened(choice); })
+            .Then([list] {
+              const QList<QListWidgetItem*> found = list->findItems("RETARD", Qt::MatchExactly);
+              ASSERT_EQ(found.size(), 1);
+              const QPoint at = list->visualItemRect(found[0]).center();
+              WindowPressStep(list->viewport(), at)();
+              WindowReleaseStep(list->viewport(), at)();
+              WindowPressStep(list->viewport(), at, true)();
+              WindowReleaseStep(list->viewport(), at)();
+            }),
+        [this] { Click(MainObject("Button22")); });
+    Steps(2);
+  }
+  static const Cellule* At(LadderView* view, int row, int col) { return view->Grid().CellAt(row, col); }
+};
+
+TEST_F(FunctionBlockJourney, TheChosenBlockIsPlacedCompiledLoadedAndItsOutputsMove) {
+  StartKalbench();
+  LadderView* view = OpenTempo();
+  ASSERT_TRUE(view);
+  const int row = 1, coil = view->Grid().CoilColumnIndex();
+
+  // START -| |- [RETARD Preset:DELAI Q ET:ELAPSED] --- (LAMP)
+  Click(MainObject("Button14"));
+  ClickCell(view, row, 0);
+  TypeOperand(view, row, 0, "START");
+  ChooseRetard();
+  ASSERT_EQ(view->CursorIndex(), 6) << "the block tool";
+  ClickCell(view, row, 1);
+  ASSERT_EQ(At(view, row, 1)->Kind, lk::BlockEntry) << "the block is placed";
+  EXPECT_EQ(At(view, row, 1)->BlockType, "Retard");
+  EXPECT_EQ(At(view, row + 1, 1)->InputName, "preset");
+  EXPECT_EQ(At(view, row, 2)->OutputName, "q");
+  EXPECT_EQ(At(view, row + 1, 2)->OutputName, "et");
+  EXPECT_TRUE(view->Grid().CanUndo());
+  Picture(view, "journey_functionblock_placed.png");
+
+  TypeOperand(view, row + 1, 1, "DELAI");
+  TypeOperand(view, row + 1, 2, "ELAPSED");
+  EXPECT_EQ(At(view, row + 1, 1)->Operand, "DELAI");
+  EXPECT_EQ(At(view, row + 1, 2)->Operand, "ELAPSED");
+  Click(MainObject("Button20"));
+  ClickCell(view, row, coil);
+  TypeOperand(view, row, coil, "LAMP");
+  Click(MainObject("Button33"));  // links: a wire from the block's output to the coil
+  Drag(view, view->ClientRect(At(view, row, 3)).center(), view, view->ClientRect(At(view, row, coil)).center());
+  for (int col = 3; col < coil; ++col) EXPECT_EQ(At(view, row, col)->Kind, lk::Wire) << col;
+
+  Answer("", AnswerOk);
+  Click(MainObject("Button38"));  // "Compiler et Charger"
+  EXPECT_EQ(PromptLog().size(), 0u) << (PromptLog().empty() ? "" : PromptLog()[0].caption.toStdString() + ": " + PromptLog()[0].text.toStdString());
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("TEMPO"); })) << "the run-time runs the ladder";
+
+  // START on: ELAPSED counts up to the preset, then LAMP comes on; the live view shows ELAPSED.
+  SetLoadedBool("START", true);
+  ASSERT_TRUE(StepUntil([] { return GetLoadedBool("LAMP"); })) << "the timer's output comes on";
+  std::string elapsed;
+  EXPECT_TRUE(GetLoadedVarText("ELAPSED", elapsed));
+  EXPECT_EQ(elapsed, "300");
+  EXPECT_TRUE(StepUntil([&] { return At(view, row + 1, 2)->LiveText == "300"; })) << "the live view";
+  Picture(view, "journey_functionblock_live.png");
+  SetLoadedBool("START", false);
+  EXPECT_TRUE(StepUntil([] { return !GetLoadedBool("LAMP"); })) << "and goes off with its input";
+
+  // Saved, closed and opened again: the block is there with its operands.
+  Key(Qt::Key_S, Qt::ControlModifier);
+  QMdiSubWindow* window = nullptr;
+  for (QWidget* w = view; w && !window; w = w->parentWidget()) window = qobject_cast<QMdiSubWindow*>(w);
+  ASSERT_TRUE(window);
+  Play([window] { window->close(); });  // its close box
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); })) << "the ladder closes";
+  view = OpenTempo();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(At(view, row, 1)->Kind, lk::BlockEntry);
+  EXPECT_EQ(At(view, row, 1)->BlockType, "Retard");
+  EXPECT_EQ(At(view, row + 1, 1)->Operand, "DELAI");
+  EXPECT_EQ(At(view, row + 1, 2)->Operand, "ELAPSED");
+}
+
+// The project tree's Modules node offers the same block: a click on the module while a ladder is in
+// front, then a click on a cell places it.
+TEST_F(FunctionBlockJourney, AModuleClickedInTheTreeIsPlaced) {
+  StartKalbench();
+  LadderView* view = OpenTempo();
+  ASSERT_TRUE(view);
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  const auto flags = Qt::MatchFixedString | Qt::MatchRecursive;
+  ASSERT_TRUE(StepUntil([&] { return tree->findItems("RETARD", flags).size() == 1; })) << "the tree lists the module";
+  QTreeWidgetItem* node = tree->findItems("RETARD", flags)[0];
+  if (!node->parent()->isExpanded()) DoubleClick(tree->viewport(), tree->visualItemRect(node->parent()).center());
+  tree->scrollToItem(node);
+  Click(tree->viewport(), tree->visualItemRect(node).center());
+  ASSERT_EQ(view->CursorIndex(), 6) << "the block tool";
+  ClickCell(view, 1, 1);
+  ASSERT_EQ(At(view, 1, 1)->Kind, lk::BlockEntry) << "the block is placed";
+  EXPECT_EQ(At(view, 1, 1)->BlockType, "RETARD");
+  EXPECT_EQ(At(view, 2, 1)->InputName, "preset");
+}
+
+}  // namespace
