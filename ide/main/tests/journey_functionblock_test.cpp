@@ -8,11 +8,13 @@
 
 #include "editors/ladder/view/ladderview.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "pascal/modparams/modparams.h"
 #include "unit32/loadedvars/loadedvars.h"
 
 namespace {
 
-const char* const RetardHeader = "SObject Procedure RETARD( Entry : Boolean ;preset:Integer;Var q:IntBool;Var et:Integer);";
+// The header line as the module editor writes it.
+std::string Header(const std::string& params) { return "SObject Procedure RETARD( Entry : Boolean ;" + params + ");"; }
 
 class FunctionBlockJourney : public KalbenchDriver {
  protected:
@@ -24,7 +26,7 @@ class FunctionBlockJourney : public KalbenchDriver {
     // The project's own Modules folder, where the run-time finds the module's unit too.
     ModulesFolder = project;
     std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
-    ASSERT_NO_FATAL_FAILURE(WriteModule("RETARD", RetardHeader,
+    ASSERT_NO_FATAL_FAILURE(WriteModule("RETARD", Header("preset:Integer;Var q:IntBool;Var et:Integer"),
                                         "Var\r\n  Count : Integer;\r\nBegin\r\n"
                                         "  If Not(Entry) Then Count := 0\r\n"
                                         "  Else If (Count < preset) And (BT_100 <> 0) Then Count := Count + 100;\r\n"
@@ -113,7 +115,7 @@ TEST_F(FunctionBlockJourney, TheChosenBlockIsPlacedCompiledLoadedAndItsOutputsMo
 
   Answer("", AnswerOk);
   Click(MainObject("Button38"));  // "Compiler et Charger"
-  EXPECT_EQ(PromptLog().size(), 0u) << (PromptLog().empty() ? "" : PromptLog()[0].caption.toStdString() + ": " + PromptLog()[0].text.toStdString());
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].caption.toStdString() << ": " << PromptLog()[0].text.toStdString();
   ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("TEMPO"); })) << "the run-time runs the ladder";
 
   // START on: ELAPSED counts up to the preset, then LAMP comes on; the live view shows ELAPSED.
@@ -160,6 +162,47 @@ TEST_F(FunctionBlockJourney, AModuleClickedInTheTreeIsPlaced) {
   ASSERT_EQ(At(view, 1, 1)->Kind, lk::BlockEntry) << "the block is placed";
   EXPECT_EQ(At(view, 1, 1)->BlockType, "RETARD");
   EXPECT_EQ(At(view, 2, 1)->InputName, "preset");
+}
+
+// A module whose interface changed after its block was placed: the ladder's compile names the block
+// and the pin that no longer match, in the segment of the block, and loads nothing.
+TEST_F(FunctionBlockJourney, AChangedModuleInterfaceIsNamedByBlockAndPin) {
+  {
+    TCadreLad ladder;
+    ASSERT_TRUE(ladder.LoadLadder(project + "/Tempo.Lad"));
+    ReadModuleParams(project + "/RETARD");
+    ladder.NewSegment();  // the block in segment 2
+    ladder.SetCurrent(ladder.CellAt(ladder.RowCount - 1, 1));
+    ASSERT_TRUE(ladder.PlaceBlock("Retard"));
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  const struct {
+    const char* params;
+    const char* pin;
+  } changes[] = {
+      // preset and a new limit before it: the arguments would move
+      {"limit:Integer;preset:Integer;Var q:IntBool;Var et:Integer", "Preset"},
+      // ET made Real
+      {"preset:Integer;Var q:IntBool;Var et:Real", "Et"},
+      // a new output
+      {"preset:Integer;Var q:IntBool;Var et:Integer;Var done:IntBool", "Done"},
+  };
+  StartKalbench();
+  LadderView* view = OpenTempo();
+  ASSERT_TRUE(view);
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.pin);
+    ASSERT_NO_FATAL_FAILURE(WriteModule("RETARD", Header(change.params), "Begin\r\nEnd;\r\n"));
+    ClearPromptLog();
+    Answer("", AnswerOk);
+    Click(MainObject("Button38"));  // "Compiler et Charger"
+    ASSERT_EQ(PromptLog().size(), 1u);
+    EXPECT_EQ(PromptLog()[0].caption.toStdString(), TranslateUtf8("Erreur Compilation") + " Segment 2");
+    EXPECT_EQ(PromptLog()[0].text.toStdString(),
+              TranslateFilled("Bloc %1, broche %2 : l'interface du module a changé, replacez le bloc",
+                              {"Retard", change.pin}));
+    EXPECT_FALSE(IsProgramLoaded("TEMPO"));
+  }
 }
 
 }  // namespace
