@@ -63,7 +63,6 @@ ProgramDebug debug(false);
 std::string name;  // the module edited; empty: none
 ModuleText module;
 bool modified = false;     // text, parameters or uses changed since the last writing
-bool fileCreated = false;  // the last writing created the .Mf
 int bodyLine = 7;          // the file line shown as the editor's first line
 bool resetPending = false;  // the editor gets "Begin", "End;" in the next pass
 
@@ -235,10 +234,11 @@ std::vector<std::string> EditorLines() {
   return lines;
 }
 
-// Both files replaced whole; false after a failed write, reported.
+// Both files replaced whole; false after a failed write, reported. A module written for the first time
+// joins the project tree's Modules at once, whatever its compile says.
 bool WriteModuleFiles() {
   const std::string mf = ModuleFile(name, ".Mf"), imf = ModuleFile(name, ".IMf");
-  fileCreated = !Exists(mf);
+  const bool created = !Exists(mf);
   module.body = EditorLines();
   for (const auto& [path, lines] : {std::pair{mf, ModuleFileLines(name, module)},
                                     std::pair{imf, ModuleInterfaceLines(name, module)}}) {
@@ -249,6 +249,7 @@ bool WriteModuleFiles() {
     }
   }
   bodyLine = ModuleBodyFirstLine(module);
+  if (created) ProjectTreeChanged = true;
   return true;
 }
 
@@ -376,7 +377,6 @@ void EditorPass() {
   if (form->ClosingInProgress || ClosingPassFlag) {
     ModuleEditorOpen = ModuleEditorActive = false;
     if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
-    if (fileCreated) ProjectTreeChanged = true;
     PreviewCloseRequest = true;
     debug.Release();
     return;
@@ -563,7 +563,7 @@ void FreeModuleEditor() {
   handlers.clear();
   name.clear();
   module = ModuleText();
-  modified = fileCreated = resetPending = false;
+  modified = resetPending = false;
   ModuleEditorOpen = false;
   completion = WordCompletion(CompletionFirstProgram);
 }

@@ -7,8 +7,11 @@
 #include <QTreeWidget>
 
 #include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "ide/modules/moduleeditor.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/modparams/modparams.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 
 namespace {
@@ -203,6 +206,30 @@ TEST_F(FunctionBlockJourney, AChangedModuleInterfaceIsNamedByBlockAndPin) {
                               {"Retard", change.pin}));
     EXPECT_FALSE(IsProgramLoaded("TEMPO"));
   }
+}
+
+// A module made new in the module editor shows under the project tree's Modules node once it is saved,
+// whatever came between: here a compile error mended and a compile again, the editor still open.
+TEST_F(FunctionBlockJourney, ANewModuleShowsInTheTreeOnceSaved) {
+  StartKalbench();
+  New("Switch4");  // "Module Fonctionnel": Noname
+  HmiForm* editorForm = ModuleEditorForm();
+  ASSERT_TRUE(StepUntil([editorForm] { return Opened(editorForm); })) << "the module editor opens";
+  TColMemo* editor = ModuleEditorText();
+  Click(editor->viewport(), QPoint(editor->viewport()->width() - 10, 5));  // the end of the first line, Begin
+  Key(Qt::Key_Return);
+  Type("Oops;");  // no such name
+  Click(Widget(editorForm, "Button6"));  // "Compiler"
+  ASSERT_NE(StatusText, "Compilation Ok");
+  ASSERT_TRUE(Exists("NONAME.Mf")) << "written before the compile";
+  Key(Qt::Key_Home);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  Key(Qt::Key_Backspace);
+  Click(Widget(editorForm, "Button6"));
+  ASSERT_EQ(StatusText, "Compilation Ok");
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  EXPECT_TRUE(StepUntil([tree] { return tree->findItems("NONAME", Qt::MatchFixedString | Qt::MatchRecursive).size() == 1; }))
+      << "the tree lists the module";
 }
 
 }  // namespace
