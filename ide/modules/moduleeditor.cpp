@@ -1,6 +1,7 @@
 #include "ide/modules/moduleeditor.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QLocale>
 #include <unistd.h>
 
@@ -359,6 +360,14 @@ void OpenRequested() {
   });
 }
 
+// The window opens below the main window's tool bar, where it would hide the save, compile and preview
+// buttons.
+void KeepBelowToolBar() {
+  if (!MainHMIForm || MainHMIForm == form || !MainHMIForm->MdiArea()) return;
+  const int top = MainHMIForm->MdiArea()->mapToGlobal(QPoint(0, 0)).y();
+  if (form->frameGeometry().top() < top) form->move(form->x(), top);
+}
+
 // ---- Handlers -----------------------------------------------------------------------------------------
 
 void FirstEditorPass() {
@@ -383,6 +392,7 @@ void EditorPass() {
   }
   if (FirstPassFlag) {
     ModuleEditorOpen = true;
+    KeepBelowToolBar();
     editor->viewport()->update();
   }
   ModuleEditorActive = form->isActiveWindow();

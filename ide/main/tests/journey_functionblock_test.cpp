@@ -2,9 +2,12 @@
 // module choice, from the tool bar or the project tree, placed in a ladder by a click on a cell, its
 // pins given operands by keys, the ladder compiled and loaded in the run-time, and the block's outputs
 // moving there and in the live view; saved and opened again, the ladder keeps its block.
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <optional>
 
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/colmemo.h"
@@ -12,6 +15,7 @@
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/modparams/modparams.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/figures/fbase.h"
 #include "unit32/loadedvars/loadedvars.h"
 
 namespace {
@@ -231,5 +235,44 @@ TEST_F(FunctionBlockJourney, ANewModuleShowsInTheTreeOnceSaved) {
   EXPECT_TRUE(StepUntil([tree] { return tree->findItems("NONAME", Qt::MatchFixedString | Qt::MatchRecursive).size() == 1; }))
       << "the tree lists the module";
 }
+
+// The module editor as it opens, in French and in English: below the main window's tool bar, whose
+// save, compile and preview buttons stay in sight, with each of its buttons' captions whole.
+class ModuleEditorLooks : public FunctionBlockJourney, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    FunctionBlockJourney::SetUp();
+    if (const char* all = getenv("LC_ALL")) saved_ = all;
+    setenv("LC_ALL", GetParam(), 1);
+    InitDictionaries(ProgramFolder);
+  }
+  void TearDown() override {
+    saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL");
+    FunctionBlockJourney::TearDown();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_P(ModuleEditorLooks, BelowTheToolBarWithItsCaptionsWhole) {
+  StartKalbench();
+  New("Switch4");  // "Module Fonctionnel"
+  HmiForm* editorForm = ModuleEditorForm();
+  ASSERT_TRUE(StepUntil([editorForm] { return Opened(editorForm); })) << "the module editor opens";
+  QWidget* toolBar = MainObject("Window1");
+  EXPECT_GE(editorForm->frameGeometry().top(), toolBar->mapToGlobal(QPoint(0, toolBar->height())).y())
+      << "below the tool bar";
+  // A button's caption is drawn inside its two-pixel border.
+  for (const char* name : {"Button3", "Button4", "Button6", "Button1", "Button7"}) {
+    auto* button = dynamic_cast<FBase*>(FindFormComponent(editorForm, name));
+    ASSERT_TRUE(button) << name;
+    const QString caption = QString::fromStdU16String(button->ShownText);
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(caption), button->width() - 4) << caption.toStdString();
+  }
+  Picture(editorForm, std::string("journey_module_editor_") + (GetParam()[0] == 'f' ? "fr" : "en") + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ModuleEditorLooks, testing::Values("fr_FR.UTF-8", "C"));
 
 }  // namespace
