@@ -133,6 +133,17 @@ TEST_F(FunctionBlockJourney, TheChosenBlockIsPlacedCompiledLoadedAndItsOutputsMo
   EXPECT_EQ(elapsed, "300");
   EXPECT_TRUE(StepUntil([&] { return At(view, row + 1, 2)->LiveText == "300"; })) << "the live view";
   Picture(view, "journey_functionblock_live.png");
+  // ET's pin shows its value in navy where its operand stands offline, not under the blue operand.
+  const QImage live = view->grab(view->ClientRect(At(view, row + 1, 2))).toImage();
+  int navy = 0, blue = 0;
+  for (int y = 0; y < live.height(); ++y)
+    for (int x = 0; x < live.width(); ++x) {
+      const QColor c = live.pixelColor(x, y);
+      navy += c.red() < 60 && c.green() < 60 && c.blue() > 90 && c.blue() < 170;
+      blue += c.red() < 60 && c.green() < 60 && c.blue() > 220;
+    }
+  EXPECT_GT(navy, 10);
+  EXPECT_EQ(blue, 0);
   SetLoadedBool("START", false);
   EXPECT_TRUE(StepUntil([] { return !GetLoadedBool("LAMP"); })) << "and goes off with its input";
 
