@@ -180,6 +180,13 @@ TEST_F(FunctionBlockJourney, AModuleClickedInTheTreeIsPlaced) {
   ASSERT_EQ(At(view, 1, 1)->Kind, lk::BlockEntry) << "the block is placed";
   EXPECT_EQ(At(view, 1, 1)->BlockType, "RETARD");
   EXPECT_EQ(At(view, 2, 1)->InputName, "preset");
+
+  // A double click on it opens the module editor and leaves the ladder with the arrow.
+  ASSERT_TRUE(OpenFromTree("RETARD"));
+  EXPECT_TRUE(StepUntil([] { return Opened(ModuleEditorForm()); })) << "the module editor opens";
+  EXPECT_EQ(view->CursorIndex(), 0);
+  EXPECT_TRUE(FindFormComponent(MainForm(), "Button16")->PressedLook) << "the arrow";
+  EXPECT_FALSE(FindFormComponent(MainForm(), "Button22")->PressedLook);
 }
 
 // A module whose interface changed after its block was placed: the ladder's compile names the block
