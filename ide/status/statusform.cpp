@@ -143,7 +143,14 @@ bool Fill() {
   for (const std::string& name : loadedUnits) {
     if (SProgressB* bar = ProgressBar()) bar->SetPosition(++done);
     int32_t period = 10;
-    if (ReadKpuHeader(name + ".KPU", period)) {
+    bool library = ReadKpuHeader(name + ".KPU", period);
+    // As the run-time holds it: a unit compiled again since its load may say otherwise in its file.
+    if (!timedOut) {
+      const bool held = IsLoadedAsLibrary(name);
+      timedOut = LastCommandTimedOut();
+      if (!timedOut) library = held;
+    }
+    if (library) {
       if (SelectFormObject("ListBox1")) AddObjectItem(platform::utf8ToWide(name));
       continue;
     }

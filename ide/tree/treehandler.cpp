@@ -54,6 +54,14 @@ TreeNode Selection(OutlineView* tree) {
   return node;
 }
 
+// The block tool armed from the tree shows on the tool bar: its module button pressed alone in its
+// group, as a click on it leaves it (the tool bar ends a tool when no button of its group is pressed).
+void PressModuleButton() {
+  HmiObject* tree = CurrentObject;
+  if (SelectFormObject("Button22")) PressAloneInGroup();
+  CurrentObject = tree;
+}
+
 // The caption names the product, the project and its folder.
 void ShowProjectCaption() {
   TranslationOn = false;
@@ -151,8 +159,9 @@ void TreeHandler() {
   if (node.kind == NodeModule) {
     if (LadderWindowActive && CurrentLadder && pressed) {
       ReadModuleParams(ModulesFolder + "/" + node.name);
-      ChosenModuleName = node.name;
+      ChosenModuleName = ChosenBlockType = node.name;
       CurrentLadder->SetCursorIndex(ModuleBlockTool);
+      PressModuleButton();
     } else if (focused && key == KeyF1 && FindFormByName("helpwin")) {
       ShowFormByName("helpwin");
     }
