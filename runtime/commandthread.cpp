@@ -103,7 +103,7 @@ void LoadProgramList() {
 }
 
 bool IsServedCommand(int32_t code) {
-  return (code >= CmdStopEngine && code <= CmdFileSaved) || code == CmdLoadProgramList;
+  return (code >= CmdStopEngine && code <= CmdFileSaved) || code == CmdLoadProgramList || code == CmdIsLibraryLoaded;
 }
 
 void ServeCommand(int32_t code) {
@@ -154,6 +154,12 @@ void ServeCommand(int32_t code) {
       SetLinkInt(LAUX, NamedProgram() ? 1 : 0);
       Acknowledge();
       break;
+    case CmdIsLibraryLoaded: {
+      TProgRun* p = NamedProgram();
+      SetLinkInt(LAUX, p && p->IsLibrary ? 1 : 0);
+      Acknowledge();
+      break;
+    }
     case CmdFileSaved:
       // Nothing to do on a saved file; answered so that the environment does not wait in vain.
       Acknowledge();

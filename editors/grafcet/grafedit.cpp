@@ -13,6 +13,7 @@
 using grafcet::Cellule;
 
 bool GrafcetCellEditRequest = false;
+std::string GrafcetCellTyped;
 
 namespace {
 
@@ -195,7 +196,7 @@ int SetGrafcetCellText(TCadreGraf& grid, Cellule* cell, const std::string& text)
   return 1;
 }
 
-void EditCellText(TCadreGraf& grid, Cellule* cell) {
+void EditCellText(TCadreGraf& grid, Cellule* cell, const std::string& typed) {
   if (!cell) return;
   if (cell->Kind == gkJump) {
     std::string answer = cell->Text;
@@ -209,6 +210,8 @@ void EditCellText(TCadreGraf& grid, Cellule* cell) {
     grid.Host().Repaint();
     return;
   }
+  // Keys that reach the grid while the editor has still to take the request follow the first ones.
+  GrafcetCellTyped = GrafcetCellEditRequest ? GrafcetCellTyped + typed : typed;
   GrafcetCellEditRequest = true;
   SharedEditText = cell->Text;
   grid.Host().ShowTextEditor(cell);

@@ -7,9 +7,13 @@
 
 // Raised while the text editor form is to take the text of the cell being edited.
 extern bool GrafcetCellEditRequest;
+// What was typed on the grid to open the text editor, and after that before the editor took the keys;
+// the editor types it where its caret is once it holds the cell's text.
+extern std::string GrafcetCellTyped;
 
 // The text accepted by the text editor form: 0 when there is no cell, else 1 (Text, Hint and
 // Modified change only when the text differs).
 int SetGrafcetCellText(TCadreGraf& grid, grafcet::Cellule* cell, const std::string& text);
-// A jump's target through an input box; any other cell's text through the text editor form.
-void EditCellText(TCadreGraf& grid, grafcet::Cellule* cell);
+// A jump's target through an input box; any other cell's text through the text editor form, which
+// types what was typed on the grid after the cell's text is loaded.
+void EditCellText(TCadreGraf& grid, grafcet::Cellule* cell, const std::string& typed = "");

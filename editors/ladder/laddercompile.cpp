@@ -1,7 +1,9 @@
-// Compiling a ladder: save, generate the unit source, compile it (the unit keeps its period), and report
-// a compile error by the segment it comes from. The generated source is deleted afterwards.
+// Compiling a ladder: save, check its blocks against their modules, generate the unit source, compile
+// it (the unit keeps its period), and report a compile error by the segment it comes from. The
+// generated source is deleted afterwards.
 #include <unistd.h>
 
+#include "editors/ladder/blockinterface.h"
 #include "editors/ladder/cadrelad.h"
 #include "editors/ladder/laddergen.h"
 #include "pascal/compiler/compiler.h"
@@ -34,7 +36,7 @@ bool TCadreLad::CompileLadder(bool load) {
   }
   LadderUnit unit;
   std::string source = LadderUnitSourcePath(*this);
-  bool ok = GenerateLadderUnit(*this, unit);
+  bool ok = CheckBlockInterfaces(*this, unit) && GenerateLadderUnit(*this, unit);
   if (!ok) {
     ShowUntranslated(*host_, "Erreur Compilation",
                      unit.ErrorSegment > 0 ? " Segment " + std::to_string(unit.ErrorSegment) : "", unit.ErrorText);

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/replacefile.h"
 #include "unit32/archive/mergeexe.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace fs = std::filesystem;
 
@@ -122,5 +123,8 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
   outcome.Status = "Compilation OK - " + std::to_string(request.Units.size() + request.ExtraFiles.size()) +
                    " KPU Files Included..";
   if (!iconApplied) outcome.Status += std::string(" ") + IconNotApplied;
+  // The executable is an i386 program: where the kernel refuses those, it starts through run32.
+  const std::string run32 = request.ProgramFolder + "/run32";
+  outcome.Status += "\n" + TranslateFilled("Où le 32 bits est refusé : %1 %2", {run32, name});
   return outcome;
 }

@@ -162,7 +162,10 @@ void GridHandler() {
   if (ClosingPassFlag) CloseGridEditor();
   if (TakeGridModified()) modified = true;
   if (ClosingPassFlag) {
+    // Asked once: No drops the change, which the next opening's fill replaces, and the program's end does
+    // not ask again; a save that failed leaves it to be asked about.
     if (modified && AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?") == AnswerYes) Save();
+    else modified = false;
     return;
   }
   const int key = GetKeyCode();

@@ -56,7 +56,8 @@ enum Command {
   CmdNextWindow = 23, CmdUndo = 24, CmdCloseAll = 25, CmdTitleBlock = 26, CmdPrinterSetup = 40,
   CmdInstallBuilder = 33, CmdProfibus = 34, CmdModbus = 35, CmdModbusTcp = 46,
 };
-constexpr int KeyN = 78, KeyO = 79, KeyS = 83;
+
+constexpr KeyChord NextWindowKey{9, true};  // Ctrl+Tab, as command 23
 
 // Windows that a menu command only shows.
 struct ShowCommand {
@@ -83,7 +84,6 @@ constexpr MenuPicture MenuPictures[] = {
 // The grafcet grids search through the main window's own find and replace dialogs.
 QPointer<TUniFindDialog> grafcetFind, grafcetReplace;
 
-bool Ctrl(int key) { return LatchedInput.ctrl && LatchedInput.keyCode == key; }
 bool Menu(int id) { return MenuCommandId == id; }
 
 bool LadderOrGrafcet() { return LadderWindowActive || GrafcetWindowActive; }
@@ -116,7 +116,7 @@ void NewProgram() {
 
 // Button3, command 11, Ctrl+O: the entry selected in the project tree.
 void Open() {
-  OpenRequest = Button(u"Ouvrir") || Menu(CmdOpen) || Ctrl(KeyO);
+  OpenRequest = Button(u"Ouvrir") || Menu(CmdOpen) || KeyTyped(OpenKey);
   if (!OpenRequest) return;
   const std::string& name = SelectedNodeName;
   switch (SelectedNodeKind) {
@@ -135,7 +135,7 @@ void Open() {
 // Button4, command 12, Ctrl+S. Program and global-variable windows save on the request themselves.
 void Save() {
   const bool enabled = AnyEditor() && !SaveRequest;
-  SaveRequest = Button(u"Enregistrer", enabled) || Menu(CmdSave) || Ctrl(KeyS);
+  SaveRequest = Button(u"Enregistrer", enabled) || Menu(CmdSave) || KeyTyped(SaveKey);
   if (!SaveRequest) return;
   if (TCadreLad* grid = Ladder()) {
     ProjectTreeChanged = grid->FileName.empty();
@@ -481,8 +481,9 @@ void CommandsFirstPass() {
 
 void CommandsPass() {
   SaveAsRequest = false;
-  NewRequest = ObjectClicked() || Menu(CmdNew) || Ctrl(KeyN);
+  NewRequest = ObjectClicked() || Menu(CmdNew) || KeyTyped(NewKey);
   if (NewRequest) NewProgram();
+  if (KeyTyped(NextWindowKey)) WindowCommand(CmdNextWindow);
   if (MenuCommandId != 0) MenuOnlyCommand(MenuCommandId);
   ModbusSetupClosed();
   MenuStates();

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "ide/main/toolbars.h"
+#include "unit32/engine/keychord.h"
+
+// The keys of the commands New, Open, Save and Quit, which act from every window of the program.
+inline constexpr KeyChord NewKey{78, true}, OpenKey{79, true}, SaveKey{83, true}, QuitKey{81, false, true};
 
 // Binds the command buttons of the general tool bar (Button3 to Button13, Button30, Button34,
 // Button35, Button37, Button38).

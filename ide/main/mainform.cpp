@@ -43,7 +43,6 @@ namespace {
 
 constexpr const char* FormName = "KALBENCH";
 constexpr int QuitMenuCommand = 15;
-constexpr int KeyQ = 81;
 // How long a run-time started here may take to come up (under emulation on a busy machine: seconds).
 constexpr auto RuntimeStartLimit = std::chrono::seconds(15);
 
@@ -146,7 +145,7 @@ void Dispatcher() {
     return;
   }
   if (Tick500 && !IsFolder(ProjectFolder) && FindFormByName("EPROJET")) ShowFormByName("EPROJET");
-  if (MenuCommandId == QuitMenuCommand || (LatchedInput.alt && LatchedInput.keyCode == KeyQ)) {
+  if (MenuCommandId == QuitMenuCommand || KeyTyped(QuitKey)) {
     MenuCommandId = 0;
     PendingQuitRequest = true;
   }
@@ -196,6 +195,7 @@ bool InitMainForm() {
   RegisterToolComponents();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  ProgramKeys = {NewKey, OpenKey, SaveKey, QuitKey};
   Bind("Button2", Dispatcher);
   Bind("Window8", ActiveEditorTracking);
   Bind("Text1", ShowStatusLine);

@@ -43,7 +43,10 @@ void ChangeProject() {
   if (AskYesNoCancel("Demande de Changement de Projet", "Confirmez la fermeture du projet en Cours..") != AnswerYes)
     return;
   CloseChildWindows();
-  SaveDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);
+  // A project without a dictionary that gathered nothing is left without one.
+  if (const std::string dictionary = platform::resolvePath(ProjectFolder + "/Dico.lng");
+      !ProjectDictionary.empty() || access(dictionary.c_str(), F_OK) == 0)
+    SaveDictionary(dictionary, ProjectDictionary);
   const std::string before = ProjectFolder;
   ShowFormModal("EProjet");
   if (ProjectFolder == before) return;

@@ -100,10 +100,7 @@ void Arrow(bool& toolDone, bool& gridReset, bool& placed, bool gridPresent, GetT
   if (!gridPresent) return;
   if (toolDone || gridReset || placed) {
     toolDone = gridReset = placed = false;
-    for (HmiObject* o = arrow; o; o = o->GroupPrevious) CurrentObject = o, SetObjectPressed(false);
-    for (HmiObject* o = arrow; o; o = o->GroupNext) CurrentObject = o, SetObjectPressed(false);
-    CurrentObject = arrow;
-    SetObjectPressed(true);
+    PressAloneInGroup();
     setTool(0);
     return;
   }

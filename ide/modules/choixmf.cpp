@@ -19,6 +19,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -67,6 +68,7 @@ void ListPass() {
   if (ClosingPassFlag) return;
   if (FirstPassFlag) {
     ChosenModuleName.clear();
+    ChosenBlockType.clear();
     ClearListBox();
     for (const std::string& name : ListedModules()) AddListBoxItem(platform::utf8ToWide(name));
     SetObjectItemIndex(GetListBoxCount() > 0 ? 0 : -1);
@@ -85,10 +87,12 @@ void ListPass() {
     LatchedInput.keyCode = 0;
     ChosenModuleName = AsciiLower(selected);
     ChosenModuleName[0] = selected[0];
+    ChosenBlockType = ChosenModuleName;  // the type the ladder's block tool places
     Close();
   } else if (key == KeyEscape) {
     LatchedInput.keyCode = 0;
     ChosenModuleName.clear();
+    ChosenBlockType.clear();
     Close();
   }
 }

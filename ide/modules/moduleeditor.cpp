@@ -1,6 +1,7 @@
 #include "ide/modules/moduleeditor.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QLocale>
 #include <unistd.h>
 
@@ -63,7 +64,6 @@ ProgramDebug debug(false);
 std::string name;  // the module edited; empty: none
 ModuleText module;
 bool modified = false;     // text, parameters or uses changed since the last writing
-bool fileCreated = false;  // the last writing created the .Mf
 int bodyLine = 7;          // the file line shown as the editor's first line
 bool resetPending = false;  // the editor gets "Begin", "End;" in the next pass
 
@@ -235,10 +235,11 @@ std::vector<std::string> EditorLines() {
   return lines;
 }
 
-// Both files replaced whole; false after a failed write, reported.
+// Both files replaced whole; false after a failed write, reported. A module written for the first time
+// joins the project tree's Modules at once, whatever its compile says.
 bool WriteModuleFiles() {
   const std::string mf = ModuleFile(name, ".Mf"), imf = ModuleFile(name, ".IMf");
-  fileCreated = !Exists(mf);
+  const bool created = !Exists(mf);
   module.body = EditorLines();
   for (const auto& [path, lines] : {std::pair{mf, ModuleFileLines(name, module)},
                                     std::pair{imf, ModuleInterfaceLines(name, module)}}) {
@@ -249,6 +250,7 @@ bool WriteModuleFiles() {
     }
   }
   bodyLine = ModuleBodyFirstLine(module);
+  if (created) ProjectTreeChanged = true;
   return true;
 }
 
@@ -358,6 +360,14 @@ void OpenRequested() {
   });
 }
 
+// The window opens below the main window's tool bar, where it would hide the save, compile and preview
+// buttons.
+void KeepBelowToolBar() {
+  if (!MainHMIForm || MainHMIForm == form || !MainHMIForm->MdiArea()) return;
+  const int top = MainHMIForm->MdiArea()->mapToGlobal(QPoint(0, 0)).y();
+  if (form->frameGeometry().top() < top) form->move(form->x(), top);
+}
+
 // ---- Handlers -----------------------------------------------------------------------------------------
 
 void FirstEditorPass() {
@@ -376,13 +386,13 @@ void EditorPass() {
   if (form->ClosingInProgress || ClosingPassFlag) {
     ModuleEditorOpen = ModuleEditorActive = false;
     if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
-    if (fileCreated) ProjectTreeChanged = true;
     PreviewCloseRequest = true;
     debug.Release();
     return;
   }
   if (FirstPassFlag) {
     ModuleEditorOpen = true;
+    KeepBelowToolBar();
     editor->viewport()->update();
   }
   ModuleEditorActive = form->isActiveWindow();
@@ -563,7 +573,7 @@ void FreeModuleEditor() {
   handlers.clear();
   name.clear();
   module = ModuleText();
-  modified = fileCreated = resetPending = false;
+  modified = resetPending = false;
   ModuleEditorOpen = false;
   completion = WordCompletion(CompletionFirstProgram);
 }

@@ -149,23 +149,6 @@ struct Line {
   Line& operator<<(int64_t v) { return text += std::to_string(v), *this; }
 };
 
-// A table without a row of a known type has nothing to run: no unit is compiled, and the unit of an
-// earlier table goes, so that neither the run-time nor the offer to load it takes requests the saved
-// table no longer holds.
-ModbusTcpOutcome NoUnitWritten(const std::string& name, std::string& caption, std::string& message) {
-  caption = FrenchText("Aucun driver");
-  message = TranslateFilled("Aucune ligne de la table n'a de type : %1.KPU n'est pas compilé", {name});
-  const std::string former = platform::resolvePath(ProjectFolder + "/" + name + ".KPU");
-  if (access(former.c_str(), F_OK) != 0) return ModbusTcpOutcome::NoUnit;
-  if (unlink(former.c_str()) != 0) {
-    caption = "Erreur";
-    message += "\n" + TranslateFilled("L'ancien %1.KPU ne peut pas être supprimé", {name});
-    return ModbusTcpOutcome::Failed;
-  }
-  message += "\n" + TranslateFilled("L'ancien %1.KPU est supprimé", {name});
-  return ModbusTcpOutcome::NoUnit;
-}
-
 }  // namespace
 
 ModbusTcpGlobals ReadModbusTcpGlobals(const std::string& unitFile) {
@@ -320,12 +303,20 @@ ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpC
     message = "Error OpenFile " + source;
     return ModbusTcpOutcome::Failed;
   }
-  if (unit.typedRows == 0) return NoUnitWritten(name, caption, message);
+  // A table without a typed row is compiled all the same, into a unit that exchanges nothing: it takes
+  // the place of the unit of an earlier table, whose requests the saved table no longer holds, and the
+  // task lists that name it still load.
   Compiler compiler;
   if (!compiler.CompileFile(source) || !compiler.WriteKpuFile()) {
     caption = "Erreur";
     message = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
     return ModbusTcpOutcome::Failed;
+  }
+  if (unit.typedRows == 0) {
+    caption = FrenchText("Driver sans requête");
+    message = TranslateFilled("Aucune ligne de la table n'a de type : %1.KPU est compilé sans requête et n'échange rien",
+                              {name});
+    return ModbusTcpOutcome::Empty;
   }
   if (unit.refusedRows.empty()) return ModbusTcpOutcome::Generated;
   caption = FrenchText("Lignes refusées");

@@ -42,13 +42,12 @@ std::string ModbusTcpRefusal(const std::string& name, const ModbusTcpConfig& con
 
 // The whole generation in the project folder: the settings checked, the three globals declared (or
 // mended) in MVarglob.pas, the rows checked against the compiled globals, <name>.Pas written (the project
-// tree asked to refresh) and, when a row has a known type, compiled into its unit file. Refused: the
-// configuration was refused and no source written (nothing at all for refused settings). Failed: a
-// caption and a message (UTF-8) say what failed. RowsLeftOut: the unit was written and compiled without
-// the rows a protocol limit refuses; the message says how many requests it holds and names those rows.
-// NoUnit: no row has a known type, so the source alone was written; a unit file of an earlier table,
-// which no longer matches it, is deleted; the message says so.
-enum class ModbusTcpOutcome { Generated, Refused, Failed, RowsLeftOut, NoUnit };
+// tree asked to refresh) and compiled into its unit file. Refused: the configuration was refused and no
+// source written (nothing at all for refused settings). Failed: a caption and a message (UTF-8) say
+// what failed. RowsLeftOut: the unit was written and compiled without the rows a protocol limit
+// refuses; the message says how many requests it holds and names those rows. Empty: no row has a known
+// type; the unit was compiled without a request, so that it exchanges nothing; the message says so.
+enum class ModbusTcpOutcome { Generated, Refused, Failed, RowsLeftOut, Empty };
 ModbusTcpOutcome GenerateModbusTcpUnit(const std::string& name, const ModbusTcpConfig& config,
                                        const std::array<std::string, 10>& typeNames, std::string& caption,
                                        std::string& message);

@@ -189,12 +189,13 @@ bool LoadModbusConfig(const std::string& name) {
 }
 
 // One box says what a save did that is not all done: the files saved, the driver compiled with the rows
-// left out, no driver for a table without a typed row, or what failed; its caption says which.
+// left out, the driver compiled without a request for a table without a typed row, or what failed; its
+// caption says which.
 void ReportSave(ModbusTcpOutcome outcome, bool saved, const std::string& caption, const std::string& message) {
   std::string text = message;
   if (saved) text = TranslateFilled("%1.TCP sauvegardé", {configName}) + "\n" + text;
   const bool leftOut = outcome == ModbusTcpOutcome::RowsLeftOut && saved;
-  const bool warning = leftOut || outcome == ModbusTcpOutcome::NoUnit;
+  const bool warning = leftOut || outcome == ModbusTcpOutcome::Empty;
   PromptMessage(QString::fromStdString(TranslateUtf8(leftOut ? FrenchText("Lignes refusées") : caption.c_str())),
                 QString::fromStdString(text), MessageBoxOk | (warning ? MessageBoxExclamation : MessageBoxStop));
 }
@@ -210,8 +211,7 @@ bool SaveAndGenerate() {
   EndWaitCursor();
   const bool saved = outcome != ModbusTcpOutcome::Refused && SaveModbusConfig(configName);
   // The driver offered as the window closes is the one the last save that wrote files compiled.
-  if (outcome != ModbusTcpOutcome::Refused)
-    driverSaved = outcome == ModbusTcpOutcome::Generated || outcome == ModbusTcpOutcome::RowsLeftOut;
+  if (outcome != ModbusTcpOutcome::Refused) driverSaved = outcome != ModbusTcpOutcome::Failed;
   if (outcome != ModbusTcpOutcome::Generated) ReportSave(outcome, saved, caption, message);
   return outcome != ModbusTcpOutcome::Refused;
 }

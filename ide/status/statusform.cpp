@@ -55,8 +55,7 @@ HandlerList handlers;
 
 std::vector<std::string> loadedUnits;  // as the run-time listed them
 int nextRow = 1;                       // the task grid's next free row
-bool engineRunning = false;            // the state Button4 shows
-bool engineSent = false;               // the state last sent to the run-time
+bool engineRunning = false;            // the state Button4 shows: the run-time's, as last asked
 bool runtimeAbsent = false;            // the opening fill found no run-time answering
 
 std::string Cell(int col, int row) { return TrimBlanks(platform::wideToUtf8(GetCellText(col, row))); }
@@ -144,7 +143,14 @@ bool Fill() {
   for (const std::string& name : loadedUnits) {
     if (SProgressB* bar = ProgressBar()) bar->SetPosition(++done);
     int32_t period = 10;
-    if (ReadKpuHeader(name + ".KPU", period)) {
+    bool library = ReadKpuHeader(name + ".KPU", period);
+    // As the run-time holds it: a unit compiled again since its load may say otherwise in its file.
+    if (!timedOut) {
+      const bool held = IsLoadedAsLibrary(name);
+      timedOut = LastCommandTimedOut();
+      if (!timedOut) library = held;
+    }
+    if (library) {
       if (SelectFormObject("ListBox1")) AddObjectItem(platform::utf8ToWide(name));
       continue;
     }
@@ -179,9 +185,16 @@ void ShowEngineState() {
   SetObjectText(Translate(engineRunning ? u"Moteur en Run" : u"Moteur en Stop"));
 }
 
-void SendEngineState() {
-  engineRunning ? StartRuntimeEngine() : StopRuntimeEngine();
-  engineSent = engineRunning;
+void SendEngineState() { engineRunning ? StartRuntimeEngine() : StopRuntimeEngine(); }
+
+// The window and its engine button as the run-time has them: a load or an unload also starts the engine.
+// A button whose state is the run-time's keeps its look, which a click latched since has turned for
+// Button4's handler.
+void FillFromRuntime() {
+  const bool running = Fill();
+  if (running == engineRunning) return;
+  engineRunning = running;
+  ShowEngineState();
 }
 
 // The cell the user changed: the status or the period of that row's program.
@@ -225,7 +238,7 @@ void GridHandler() {
     return;
   }
   if (ClosingPassFlag) return;
-  if (TakeRefreshFlag()) Fill();
+  if (TakeRefreshFlag()) FillFromRuntime();
   SelectFormObject(Grid);
 
   int col = 0, row = 0;
@@ -311,25 +324,19 @@ void LoadButton() {
   LoadRuntimeProgramList(name + ".PLC");
   SetRefreshFlag();
   NotifyFileSaved(name + ".PLC");
-  // The engine stays stopped until Button4 starts it: the button says so.
-  engineRunning = engineSent = false;
-  ShowEngineState();
 }
 
 void EngineButtonHandler() {
   if (ClosingPassFlag) return;
   if (FirstPassFlag) {
-    if (runtimeAbsent) {
-      engineRunning = false;
-      ShowWarning("Erreur", "Moteur CYCLOR Absent");
-    } else {
-      SendEngineState();
-    }
+    if (runtimeAbsent) ShowWarning("Erreur", "Moteur CYCLOR Absent");
+    else SendEngineState();
     ShowEngineState();
     return;
   }
+  const bool shown = engineRunning;
   ToggleCurrentObject(engineRunning, 255);
-  if (engineRunning == engineSent) return;
+  if (engineRunning == shown) return;
   ShowEngineState();
   SendEngineState();
   SetRefreshFlag();
@@ -385,7 +392,7 @@ void FreeStatusForm() {
   loadedUnits.clear();
   shownPrograms.clear();
   nextRow = 1;
-  engineRunning = engineSent = runtimeAbsent = false;
+  engineRunning = runtimeAbsent = false;
 }
 
 HmiForm* StatusForm() { return form; }

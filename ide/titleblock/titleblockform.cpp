@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* FormName = "CARTOUCHE";
 constexpr int MenuSave = 10, MenuQuit = 11;
-constexpr int16_t KeyS = 83, KeyF2 = 113;
+constexpr int16_t KeyF2 = 113;
+constexpr KeyChord SaveKey{83, true};  // saves the title block, not the diagram in front
 
 HmiForm* form = nullptr;
 ObjectList objects;
@@ -113,7 +114,7 @@ void PageHandler() {
     else saved = Shown();
     return;
   }
-  if (MenuCommandId == MenuSave || (LatchedInput.ctrl && GetKeyCode() == KeyS)) Save();
+  if (MenuCommandId == MenuSave || KeyTyped(SaveKey)) Save();
   if (MenuCommandId == MenuQuit) CloseCurrentForm();
   if (GetKeyCode() == KeyF2) {
     sample->HideBlock = !sample->HideBlock;
@@ -179,6 +180,7 @@ bool InitTitleBlockForm() {
   RegisterRunComponents();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  form->OwnKeys = {SaveKey};
   Bind("Window2", PageHandler);
   for (Field& field : fields) Bind(field.edit, [&field] { FieldHandler(field); });
   Bind("Switch1", TopSwitch);

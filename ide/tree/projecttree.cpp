@@ -84,3 +84,14 @@ uint8_t ClassifyNode(const OutlineView& tree, int position, std::string& name) {
     if (parentText == GroupTitle(kind)) return kind;
   return NodeNone;
 }
+
+int FindNode(const OutlineView& tree, const std::u16string& parentText, const std::u16string& text) {
+  const QString wanted = QString::fromStdU16String(text);
+  for (int position = 1; position <= tree.NodeCount(); ++position) {
+    const int parent = tree.ParentPosition(position);
+    if ((parent ? tree.NodeText(parent) : std::u16string()) == parentText &&
+        QString::fromStdU16String(tree.NodeText(position)).compare(wanted, Qt::CaseInsensitive) == 0)
+      return position;
+  }
+  return 0;
+}

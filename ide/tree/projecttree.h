@@ -21,5 +21,8 @@ std::vector<std::u16string> GroupNames(const std::string& folder, const std::vec
 void FillProjectTree(OutlineView& tree);
 // The kind of the node at the position (TreeNodeKind) and its text, UTF-8.
 uint8_t ClassifyNode(const OutlineView& tree, int position, std::string& name);
+// The position of the node with that text (in any letter case) under the node with the parent's text
+// (empty: a top-level node); 0 when there is none.
+int FindNode(const OutlineView& tree, const std::u16string& parentText, const std::u16string& text);
 // The folder of a kind's files: the Modules folder for modules and library programs, else the project.
 const std::string& KindFolder(uint8_t kind);

@@ -82,7 +82,7 @@ void OpenNode(const TreeNode& node) {
       if (!FileExists(folder + "/" + node.name + ".Mf")) break;
       CurrentModuleName = node.name;
       ShowWindow("EMF");
-      if (LadderWindowActive && CurrentLadder) CurrentLadder->SetCursorIndex(0);
+      if (LadderWindowActive && CurrentLadder) CurrentLadder->ResetTool();  // the arrow again
       break;
     case NodeProgram:
     case NodeLibrary: OpenProgramWindow(folder + "/" + node.name); break;

@@ -54,6 +54,14 @@ TreeNode Selection(OutlineView* tree) {
   return node;
 }
 
+// The block tool armed from the tree shows on the tool bar: its module button pressed alone in its
+// group, as a click on it leaves it (the tool bar ends a tool when no button of its group is pressed).
+void PressModuleButton() {
+  HmiObject* tree = CurrentObject;
+  if (SelectFormObject("Button22")) PressAloneInGroup();
+  CurrentObject = tree;
+}
+
 // The caption names the product, the project and its folder.
 void ShowProjectCaption() {
   TranslationOn = false;
@@ -62,10 +70,13 @@ void ShowProjectCaption() {
 }
 
 // Rebuilds the tree on the first pass, on request, or when the project folder changed since it was
-// last shown.
+// last shown. After a requested rebuild the node selected before is selected again, under its new
+// name after a rename; one that is gone leaves the selection at its position.
 void Rebuild(OutlineView* tree) {
   if (shownOnce && !rebuildRequested && shownFolder == ProjectFolder) return;
-  int reselect = rebuildRequested ? Selection(tree).position : 0;
+  const int reselect = rebuildRequested ? Selection(tree).position : 0;
+  const std::u16string text = tree->NodeText(reselect);
+  const std::u16string parentText = tree->NodeText(tree->ParentPosition(reselect));
   if (!FolderExists(ProjectFolder + "/Prints")) CreateFolder(ProjectFolder + "/Prints");
   rebuildRequested = false;
   shownOnce = true;
@@ -77,7 +88,9 @@ void Rebuild(OutlineView* tree) {
   tree->BracketUpdates = true;
   tree->setUpdatesEnabled(true);
   LoadProjectDescription();
-  if (reselect) tree->SelectNode(reselect);
+  if (!reselect) return;
+  const int same = FindNode(*tree, parentText, text);
+  tree->SelectNode(same ? same : reselect);
 }
 
 // The popup menu and the edit state follow the selection while the tree has the focus.
@@ -146,8 +159,9 @@ void TreeHandler() {
   if (node.kind == NodeModule) {
     if (LadderWindowActive && CurrentLadder && pressed) {
       ReadModuleParams(ModulesFolder + "/" + node.name);
-      ChosenModuleName = node.name;
+      ChosenModuleName = ChosenBlockType = node.name;
       CurrentLadder->SetCursorIndex(ModuleBlockTool);
+      PressModuleButton();
     } else if (focused && key == KeyF1 && FindFormByName("helpwin")) {
       ShowFormByName("helpwin");
     }
@@ -160,11 +174,21 @@ void TreeHandler() {
   TakeMouseUp();
 }
 
+// The popup opens within the right press that selects the node under the mouse, before the tree's
+// next pass: it takes the states of that node as it opens.
+void ShowStatesOfSelection() {
+  if (!SelectFormObject("Window2")) return;
+  if (OutlineView* tree = TreeView()) EnableItems(Selection(tree));
+}
+
 // Bmp1: the popup menu, built on the first pass with the pictures of its items.
 void PopupHandler() {
   if (!FirstPassFlag) return;
   auto* popup = dynamic_cast<MPopup*>(GetRunObject());
   if (popup && popup->Pending) popup->Run();
+  if (popup && popup->Menu())
+    QObject::connect(popup->Menu(), &QMenu::aboutToShow, popup->Menu(),
+                     [form = CurrentForm] { WithFormCurrent(form, ShowStatesOfSelection); });
   const struct {
     int id;
     const char* bitmap;

@@ -23,6 +23,7 @@ enum LinkCommand : int32_t {
   CmdIsProgramLoaded = 9,
   CmdFileSaved = 10,
   CmdLoadProgramList = 11,
+  CmdIsLibraryLoaded = 12,
 };
 
 // LCYCLOR while the run-time runs (rewritten every 10 ms), and the other state taken as connected.

@@ -115,6 +115,13 @@ bool IsProgramLoaded(const std::string& name) {
   return LinkInt(LAUX) == 1;
 }
 
+bool IsLoadedAsLibrary(const std::string& name) {
+  SetLinkText(LNOMKPU, Ansi(name));
+  SetLinkInt(LAUX, 0);
+  SendCommand(CmdIsLibraryLoaded);
+  return LinkInt(LAUX) == 1;
+}
+
 void NotifyFileSaved(const std::string& fileName) {
   if (!RuntimeConnected()) return;
   SetLinkText(LNOMKPU, Ansi(fileName));

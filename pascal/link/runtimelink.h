@@ -30,7 +30,7 @@ bool IsRemoteRuntime();
 // false, and LCYCLOR is emptied so that later calls see the run-time as gone.
 bool CheckRuntimeAlive();
 
-// The commands (codes 1 to 11). Codes 1, 2, 3 and 11 are answered before the run-time does the work.
+// The commands (codes 1 to 12). Codes 1, 2, 3 and 11 are answered before the run-time does the work.
 void StopRuntimeEngine();
 void StartRuntimeEngine();
 void UnloadRuntimeUnits();
@@ -42,6 +42,9 @@ void SetRuntimeProjectFolder(const std::string& folder);
 // The address of the unit's code in the run-time process, 0 when it is not loaded.
 uint32_t GetProgramCodeAddress(const std::string& name);
 bool IsProgramLoaded(const std::string& name);
+// Code 12: whether the run-time holds the unit as a library (loaded, not scanned). A unit compiled
+// again since it was loaded may have become a program or a library in its file meanwhile.
+bool IsLoadedAsLibrary(const std::string& name);
 // When connected: tells the run-time that a project file was saved.
 void NotifyFileSaved(const std::string& fileName);
 // Unloads every unit and loads those named in the list file of the run-time's project folder.

@@ -60,7 +60,9 @@ std::string ParamTypeName(uint8_t typeCode) {
   }
 }
 
-void ParseModuleParams(TParser& p) {
+namespace {
+
+void ParsePins(TParser& p, PinList& inputs, PinList& outputs) {
   if (p.Code() != tk::LParen) return;
   std::vector<Param> params;
   p.NextToken();
@@ -86,22 +88,29 @@ void ParseModuleParams(TParser& p) {
     }
     p.NextToken();
   }
-  BlockInputPins.clear();
-  BlockOutputPins.clear();
+  inputs.clear();
+  outputs.clear();
   for (const Param& param : params) {
     if (param.name == "Entry") continue;
-    (param.output ? BlockOutputPins : BlockInputPins).push_back({param.name, param.type});
+    (param.output ? outputs : inputs).push_back({param.name, param.type});
   }
 }
 
-void ReadModuleParams(const std::string& path) {
+}  // namespace
+
+void ParseModuleParams(TParser& p) { ParsePins(p, BlockInputPins, BlockOutputPins); }
+
+bool ReadModulePins(const std::string& path, PinList& inputs, PinList& outputs) {
   std::string text;
-  if (!ReadSource(path + ".MF", text) && !ReadSource(path + ".IMF", text)) return;
-  BlockInputPins.clear();
-  BlockOutputPins.clear();
+  if (!ReadSource(path + ".MF", text) && !ReadSource(path + ".IMF", text)) return false;
+  inputs.clear();
+  outputs.clear();
   TParser p(std::move(text));
   while (p.Code() != tk::SObject && p.Code() != tk::Eof) p.NextToken();
-  if (p.Code() != tk::SObject) return;
+  if (p.Code() != tk::SObject) return true;
   for (int i = 0; i < 3; ++i) p.NextToken();  // PROCEDURE, the name, "("
-  ParseModuleParams(p);
+  ParsePins(p, inputs, outputs);
+  return true;
 }
+
+void ReadModuleParams(const std::string& path) { ReadModulePins(path, BlockInputPins, BlockOutputPins); }

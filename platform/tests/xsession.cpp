@@ -210,6 +210,22 @@ bool XSession::Xdotool(const std::vector<std::string>& arguments) {
 
 bool XSession::Key(const std::string& keys) { return Xdotool({"key", keys}); }
 
+bool XSession::Type(const std::string& text) { return Xdotool({"type", "--delay", "60", text}); }
+
+bool XSession::Drag(int fromX, int fromY, int toX, int toY) {
+  std::vector<std::string> moves = {"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"};
+  constexpr int Steps = 6;
+  for (int i = 1; i <= Steps; ++i)
+    for (const std::string& word : {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
+                                     std::to_string(fromX + (toX - fromX) * i / Steps),
+                                     std::to_string(fromY + (toY - fromY) * i / Steps)})
+      moves.push_back(word);
+  for (const char* word : {"sleep", "0.1", "mouseup", "1"}) moves.push_back(word);
+  return Xdotool(moves);
+}
+
+bool XSession::Minimise(unsigned long window) { return Xdotool({"windowminimize", std::to_string(window)}); }
+
 bool XSession::Click(int x, int y, int count) {
   return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),
                   "--delay", "80", "1"});

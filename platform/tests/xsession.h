@@ -60,8 +60,14 @@ public:
 
   // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap.
   bool Key(const std::string& keys);
+  // Text typed key by key, as a person types it.
+  bool Type(const std::string& text);
   // A click (or a double click) of the left button at that point of the screen.
   bool Click(int x, int y, int count = 1);
+  // The left button pressed at one point, the mouse moved to the other in a few steps, released there.
+  bool Drag(int fromX, int fromY, int toX, int toY);
+  // The window manager asked to minimise the window, as a window's minimise button or a task bar asks.
+  bool Minimise(unsigned long window);
   // The window brought to the front and given the keyboard, as a click on its task-bar entry does.
   bool Activate(unsigned long window);
 

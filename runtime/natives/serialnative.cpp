@@ -1,6 +1,7 @@
 #include "runtime/natives/serialnative.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -17,8 +18,9 @@ namespace {
 // The program of this run-time that holds each port: the one that opened it. Its hold outlasts its
 // closing pass (the engine stopped, the program unloaded to be loaded again), which closes the port,
 // so that the program gets its port back at its next first scan and no program loaded after it takes
-// the port meanwhile. The hold ends when the holder closes the port in an ordinary scan, or once the
-// holder is no longer loaded.
+// the port meanwhile. The hold ends when the holder closes the port in an ordinary scan, once the
+// holder is no longer loaded, or when its next first scan does not open the port again (the driver
+// loaded again on another port).
 std::mutex holdersLock;
 std::map<int, std::string> holders;
 
@@ -28,7 +30,12 @@ std::string Caller() {
   return program ? program->Name : "";
 }
 
-bool Loaded(const std::string& program) { return !program.empty() && FindProgram(program); }
+// Whether program's hold of port stands: the program is loaded and has the port open, or its closing
+// pass closed it and the first scan that opens it again is still to come.
+bool Holds(const std::string& program, int port) {
+  const TProgRun* holder = program.empty() ? nullptr : FindProgram(program);
+  return holder && (platform::serialIsOpen(port) || holder->FirstPass);
+}
 
 // The port number of a port text "1" to "16" (as the serial layer reads it); 0 for any other text.
 int PortNumber(const std::string& text) {
@@ -37,11 +44,23 @@ int PortNumber(const std::string& text) {
   return n >= 1 && n <= 16 ? n : 0;
 }
 
-// A port of the device of port n held by a loaded program other than caller; 0 when there is none.
+// Ends the holds that a closing pass kept and the holder's next first scan did not take back: that scan
+// is over, or, in it, the holder opens another device.
+void EndForsakenHolds(const std::string& caller, const std::string& device) {
+  for (auto held = holders.begin(); held != holders.end();) {
+    const auto& [port, program] = *held;
+    const TProgRun* holder = program.empty() ? nullptr : FindProgram(program);
+    const bool forsaken = holder && !platform::serialIsOpen(port) &&
+                          (!holder->FirstPass || (program == caller && platform::serialDevicePath(port) != device));
+    held = forsaken ? holders.erase(held) : std::next(held);
+  }
+}
+
+// A port of the device of port n held by a program other than caller; 0 when there is none.
 int HeldByOther(int n, const std::string& caller) {
   const std::string device = platform::serialDevicePath(n);
   for (const auto& [port, program] : holders)
-    if (program != caller && Loaded(program) && platform::serialDevicePath(port) == device) return port;
+    if (program != caller && Holds(program, port) && platform::serialDevicePath(port) == device) return port;
   return 0;
 }
 
@@ -55,15 +74,16 @@ void TellRefusal(const std::string& number, const platform::SerialOpenFailure& f
   std::fprintf(stderr, "cyclor: %s\n", ReportProgramError(text).c_str());
 }
 
-// The port opens for one program at a time: while another loaded program holds it, it is refused with
-// that program's name. A port left open by its holder (the copy that the caller replaces, or the
-// caller's own earlier first scan) or by a program unloaded since is closed first.
+// The port opens for one program at a time: while another program holds it, it is refused with that
+// program's name. A port left open by its holder (the copy that the caller replaces, or the caller's
+// own earlier first scan) or by a program unloaded since is closed first.
 KPLC_STDCALL int32_t OpenSerialPort(const uint8_t* port, const uint8_t* speed, const uint8_t* parity,
                                     const uint8_t* data, const uint8_t* stop, uint8_t* ok) {
   *ok = 0;
   const std::string number = platform::ansiToUtf8(ShortText(port)), caller = Caller();
   const int n = PortNumber(number);
   std::lock_guard<std::mutex> hold(holdersLock);
+  if (n) EndForsakenHolds(caller, platform::serialDevicePath(n));
   if (const int other = n ? HeldByOther(n, caller) : 0) {
     platform::SerialOpenFailure failure;
     failure.cause = platform::SerialOpenFailure::AlreadyOpen;
@@ -93,7 +113,7 @@ KPLC_STDCALL void CloseSerialPort(int32_t port) {
   const std::string caller = Caller();
   std::lock_guard<std::mutex> hold(holdersLock);
   const auto held = holders.find(port);
-  if (held != holders.end() && held->second != caller && Loaded(held->second)) return;
+  if (held != holders.end() && held->second != caller && Holds(held->second, port)) return;
   platform::serialClose(port);
   if (held != holders.end() && held->second == caller && !SysVars.END_PROG) holders.erase(held);
 }

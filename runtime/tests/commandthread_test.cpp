@@ -1,9 +1,11 @@
 // The command thread's turns against the real loader and scan engine: each request of the link served
 // with the effects and answers the environment waits for, in the order of precedence.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "runtime/commandthread.h"
+#include "runtime/statusview.h"
 #include "runtime/tests/runtimekit.h"
 
 namespace {
@@ -166,6 +168,38 @@ TEST_F(CyclorCommands, EngineAndProgramCommandsAnswerThroughTheirVariables) {
   EXPECT_EQ(LinkInt(LKPUCOMMANDE), 0);
   EXPECT_TRUE(ProgramTable().empty());
   EXPECT_EQ(LinkByte(LREFRESH), 1);
+}
+
+// A unit loaded again after its file changed between library and program is held as its new file
+// says: a program is scanned and listed among the programs, a library is neither; code 12 answers it.
+TEST_F(CyclorCommands, AUnitLoadedAgainIsHeldAsItsNewFileSays) {
+  Write(Globals());
+  HandUnit unit = Program("NONAME");
+  auto heldAsLibrary = [](const std::string& name) {
+    SetLinkText(LNOMKPU, name);
+    SetLinkInt(LAUX, 7);
+    SetLinkInt(LKPUCOMMANDE, CmdIsLibraryLoaded);
+    CommandTurn();
+    EXPECT_EQ(LinkInt(LKPUCOMMANDE), 0) << "answered";
+    return LinkInt(LAUX);
+  };
+  for (bool library : {true, false, true}) {
+    SCOPED_TRACE(library);
+    unit.library = library;
+    Write(unit);
+    SetLinkText(LCHARGEKPU, "Noname");
+    CommandTurn();
+    ASSERT_NE(FindProgram("NONAME"), nullptr);
+    EXPECT_EQ(heldAsLibrary("Noname"), library ? 1 : 0);
+    const auto& active = ActiveList();
+    EXPECT_EQ(std::count(active.begin(), active.end(), FindProgram("NONAME")), library ? 0 : 1) << "scanned";
+    const StatusView status = CurrentStatus();
+    EXPECT_EQ(std::count(status.libraries.begin(), status.libraries.end(), "NONAME"), library ? 1 : 0);
+    EXPECT_EQ(std::count_if(status.programs.begin(), status.programs.end(),
+                            [](const ProgramRow& row) { return row.name == "NONAME"; }),
+              library ? 0 : 1);
+  }
+  EXPECT_EQ(heldAsLibrary("UNKNOWN"), 0);
 }
 
 TEST_F(CyclorCommands, APendingSetProgramRunningHoldsBackPeriodRequests) {

@@ -157,7 +157,13 @@ char ParityLetter(const std::string& parity) {
   return 'N';
 }
 
+std::string SilentDriverText(const std::string& linkFlag) {
+  return "Uses MVarglob,Sysplc;\r\nInterface\r\nImplementation\r\nBegin\r\n  If Start_Prog Then " + linkFlag +
+         ":=False;\r\nEnd.\r\n";
+}
+
 std::string ModbusUnitText(const SerlinkSettings& settings, const std::vector<ModbusRequest>& requests) {
+  if (requests.empty()) return SilentDriverText("ComModbusOk");
   std::string port = settings.port.size() >= 4 ? settings.port.substr(3, 1) : "1";
   std::string text;
   auto line = [&](const std::string& l) { text += l + "\r\n"; };
@@ -206,12 +212,7 @@ ModbusGeneration GenerateModbusUnit(const SerlinkSettings& settings, const Reque
   fs::path folder(ProjectFolder);
   g.collected = CollectModbusRequests(grid, ReadGlobalTable((folder / "MVarglob.Kpu").string()));
   fs::path source = folder / "PCMODBUS.Pas";
-  if (g.collected.requests.empty()) {
-    std::error_code ignored;
-    fs::remove(source, ignored);
-    fs::remove(folder / "PCMODBUS.KPU", ignored);
-    g.removed = true;
-  } else if (platform::replaceFile(source.string(), ModbusUnitText(settings, g.collected.requests)) != 0) {
+  if (platform::replaceFile(source.string(), ModbusUnitText(settings, g.collected.requests)) != 0) {
     g.compileError = "Error OpenFile " + source.string();
   } else {
     bool translation = TranslationOn;

@@ -58,15 +58,20 @@ CollectedRequests CollectModbusRequests(const RequestGrid& grid, const GlobalTab
 
 // The parity letter: E for "Paire", O for "Impaire", else N (the names in any language).
 char ParityLetter(const std::string& parity);
-// The unit's source, lines ending CR LF.
+// The source of a serial driver without a request, lines ending CR LF: it uses no serial library, so it
+// opens no port and exchanges nothing, and its first scan sets its link flag (ComModbusOk, ComOmronOk)
+// to False. The port stays free for another driver.
+std::string SilentDriverText(const std::string& linkFlag);
+// The unit's source, lines ending CR LF; without a request, the silent driver's.
 std::string ModbusUnitText(const SerlinkSettings& settings, const std::vector<ModbusRequest>& requests);
 
-// Generates, compiles and registers the driver in the project folder (ProjectFolder). Without a valid request the old
-// PCMODBUS.Pas and PCMODBUS.KPU are deleted, so that no stale driver runs. Serveur.cfg names PCMODBUS in
-// every case. The result says what happened (rows ignored or refused, compile errors) for the user.
+// Generates, compiles and registers the driver in the project folder (ProjectFolder). Without a valid
+// request the driver is compiled all the same, silent: it takes the place of the unit of an earlier
+// table, which no longer runs, and the task lists that name PCMODBUS still load. Serveur.cfg names
+// PCMODBUS in every case. The result says what happened (rows ignored or refused, compile errors) for
+// the user.
 struct ModbusGeneration {
   bool compiled = false;
-  bool removed = false;  // no valid request
   std::string compileError;
   CollectedRequests collected;
 };

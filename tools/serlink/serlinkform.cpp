@@ -206,33 +206,35 @@ void MarkIncompleteRows(const std::vector<int>& incomplete) {
 
 void DeclareModbusStatus();
 
-// One box says what a save did: the file saved, the driver compiled (with how many requests) or removed,
-// the rows refused, the compile error. Its caption says which: an error, rows refused, or all done. The
-// environment's copy says nothing when all was done.
+// One box says what a save did: the file saved, the driver compiled (with how many requests, or
+// without a request), the rows refused, the compile error. Its caption says which: an error, rows
+// refused, a driver without a request, or all done. The environment's copy says nothing when all was
+// done.
 void ReportSave(bool saved, const ModbusGeneration& g, const std::string& port) {
   const CollectedRequests& c = g.collected;
   const bool refused = !c.incomplete.empty() || !c.refusals.empty();
-  const bool failed = !saved || (!g.removed && !g.compiled);
+  const bool failed = !saved || !g.compiled;
+  const bool silent = g.compiled && c.requests.empty();
   QStringList told;
-  if (saved && !failed && !refused && g.compiled)
+  if (saved && !failed && !refused && !silent)
     told << QTr(u"Sauvegarde et Compilation OK");
-  else if (saved && g.compiled)
+  else if (saved && g.compiled && !silent)
     told << QString::fromStdString(TranslateFilled("Serlink.Cfg sauvegardé, PCMODBUS.KPU compilé avec %1 requête(s)",
                                                    {std::to_string(c.requests.size())}));
   else if (saved)
     told << QTr(u"Serlink.Cfg sauvegardé");
-  if (g.removed) told << QTr(u"Aucune requête valide : PCMODBUS.Pas et PCMODBUS.KPU supprimés");
+  if (silent) told << QString::fromStdString(SilentDriverSaved("PCMODBUS", port));
   for (int row : c.incomplete) told << QTr(u"Ligne %1 incomplète : gardée, sans requête").arg(row);
   for (const std::string& refusal : c.refusals) told << QString::fromStdString(refusal);
   const std::string other = DriverOnSamePort("PCMODBUS", port);
   if (!other.empty()) told << QString::fromStdString(PortTakenText(port, other));
-  if (!g.removed && !g.compiled) told << QString::fromStdString(g.compileError);
-  if (inEnvironment && !failed && !refused && !g.removed && other.empty()) return;
+  if (!g.compiled) told << QString::fromStdString(g.compileError);
+  if (inEnvironment && !failed && !refused && !silent && other.empty()) return;
   const char16_t* caption = failed    ? u"Erreur"
                             : refused ? u"Lignes refusées"
-                            : g.compiled ? u"Compilation PCModbus.KPU"
-                                         : u"Driver Modbus";
-  const int icon = failed || refused ? MessageBoxExclamation : MessageBoxInformation;
+                            : silent  ? u"Driver sans requête"
+                                      : u"Compilation PCModbus.KPU";
+  const int icon = failed || refused || silent ? MessageBoxExclamation : MessageBoxInformation;
   PromptMessage(QTr(caption), told.join('\n'), MessageBoxOk | icon);
 }
 

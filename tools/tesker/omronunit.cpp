@@ -90,6 +90,7 @@ OmronRequests CollectOmronRequests(const OmronGrid& grid, const GlobalTable& glo
 }
 
 std::string OmronUnitText(const TeskerSettings& settings, const std::vector<OmronRequest>& requests) {
+  if (requests.empty()) return SilentDriverText("ComOmronOk");
   const std::string port = settings.port.size() >= 4 ? settings.port.substr(3, 1) : "";
   std::string text;
   auto line = [&](const std::string& l) { text += l + "\r\n"; };
@@ -122,12 +123,10 @@ OmronGeneration GenerateOmronUnit(const TeskerSettings& settings, const OmronGri
   const fs::path folder(ProjectFolder);
   g.collected = CollectOmronRequests(grid, ReadGlobalTable((folder / "MVarglob.Kpu").string()));
   const fs::path source = folder / "PCOmron.Pas";
-  const std::string text = g.collected.requests.empty() ? std::string() : OmronUnitText(settings, g.collected.requests);
-  if (platform::replaceFile(source.string(), text) != 0) {
+  if (platform::replaceFile(source.string(), OmronUnitText(settings, g.collected.requests)) != 0) {
     g.compileError = "Error OpenFile " + source.string();
     return g;
   }
-  if (g.collected.requests.empty()) return g;
   const bool translation = TranslationOn;
   TranslationOn = false;
   Compiler c;

@@ -27,7 +27,7 @@ struct OmronRequests {
 // Rows are left as they are.
 OmronRequests CollectOmronRequests(const OmronGrid& grid, const GlobalTable& globals);
 
-// The unit's source, lines ending CR LF.
+// The unit's source, lines ending CR LF; without a request, the silent driver's (SilentDriverText).
 std::string OmronUnitText(const TeskerSettings& settings, const std::vector<OmronRequest>& requests);
 
 struct OmronGeneration {
@@ -35,9 +35,10 @@ struct OmronGeneration {
   std::string compileError;  // the compiler's text when a compilation failed
   OmronRequests collected;
 };
-// Writes PCOmron.Pas in the project folder (ProjectFolder) and, when it holds requests, compiles it
-// against the units beside it and sets the compiled unit's state and period to 0. Without a request the
-// source stays empty and the compiled unit is not touched.
+// Writes PCOmron.Pas in the project folder (ProjectFolder), compiles it against the units beside it and
+// sets the compiled unit's state and period to 0. Without a request the driver is compiled all the same,
+// silent: it takes the place of the unit of an earlier table, which no longer runs, and the task lists
+// that name PCOmron still load.
 OmronGeneration GenerateOmronUnit(const TeskerSettings& settings, const OmronGrid& grid);
 
 // Appends "PCOmron" to the project's Prog.oco unless a line names it in any case; a missing file is

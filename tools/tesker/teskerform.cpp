@@ -198,11 +198,15 @@ void SaveAndGenerateOmron(bool okButton) {
     const OmronGeneration g = SaveAndGenerateOmron(settings, grid, okButton, saved);
     EndWaitCursor();
     if (!saved) ReportFileError("Error OpenTextFile", ConfigPath());
-    if (!g.collected.refusals.empty()) {
-      QStringList told;
-      for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
+    // A driver compiled without a request is said in one box with the rows refused.
+    const bool silent = g.compiled && g.collected.requests.empty();
+    QStringList told;
+    if (silent) told << QString::fromStdString(SilentDriverSaved("PCOmron", settings.port));
+    for (const std::string& refusal : g.collected.refusals) told << QString::fromStdString(refusal);
+    if (silent)
+      PromptMessage(QTr(u"Driver sans requête"), told.join('\n'), MessageBoxOk | MessageBoxExclamation);
+    else if (!told.empty())
       PromptMessage(QTr(u"Lignes refusées"), told.join('\n'), MessageBoxOk | MessageBoxInformation);
-    }
     if (!g.compileError.empty())
       PromptMessage(QTr(u"Erreur"), QString::fromStdString(g.compileError), MessageBoxOk | MessageBoxInformation);
     if (const std::string other = DriverOnSamePort("PCOMRON", settings.port); !other.empty())

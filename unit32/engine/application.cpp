@@ -105,6 +105,14 @@ void ObserveKey(QWidget* receiver, QKeyEvent* e) {
   }
 }
 
+// Ctrl+Tab typed in an MDI frame or its child windows: the frame's next-window key, which its form code
+// acts on; the toolkit's own window switcher of the area, which goes back to the window active before,
+// does not see it.
+bool IsFrameWindowKey(QWidget* receiver, QKeyEvent* e) {
+  auto* frame = qobject_cast<HmiForm*>(receiver->window());
+  return frame && frame->MdiArea() && e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ControlModifier);
+}
+
 }  // namespace
 
 HmiApplication::HmiApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -127,6 +135,7 @@ bool HmiApplication::notify(QObject* receiver, QEvent* event) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
         ObserveKey(w, static_cast<QKeyEvent*>(event));
+        if (IsFrameWindowKey(w, static_cast<QKeyEvent*>(event))) return true;
         break;
       case QEvent::Enter:
       case QEvent::Leave:

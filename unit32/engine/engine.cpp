@@ -28,6 +28,7 @@ bool ApplicationTerminated = false;
 bool DesignMode = false;
 CycleInput LiveInput;
 CycleInput LatchedInput;
+std::vector<KeyChord> ProgramKeys;
 int FormMouseX = 0;
 int FormMouseY = 0;
 bool AnyInput = false;
@@ -87,11 +88,20 @@ void LatchInputAndTicks() {
   if (Tick500) RefreshDateTime();
 }
 
+bool AnyOf(const std::vector<KeyChord>& keys, const CycleInput& input) {
+  return std::any_of(keys.begin(), keys.end(),
+                     [&input](const KeyChord& key) { return key.Matches(input.keyCode, input.ctrl, input.alt); });
+}
+
 // A window takes the keys typed in it and in the windows inside it (the main window those of its
 // child windows); a window that never takes the keyboard answers the keys of the window that has it.
-bool SeesKeysOf(const HmiForm* form, HmiForm* typedIn) {
-  return !typedIn || typedIn == form || form->isAncestorOf(typedIn) ||
-         form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+// The main window takes its program keys from every window that gives them no meaning of its own.
+bool SeesKeysOf(const HmiForm* form, const CycleInput& input) {
+  HmiForm* typedIn = input.keyForm;
+  if (!typedIn || typedIn == form || form->isAncestorOf(typedIn) ||
+      form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+    return true;
+  return form == MainHMIForm && AnyOf(ProgramKeys, input) && !AnyOf(typedIn->OwnKeys, input);
 }
 
 void CopyKey(const CycleInput& from, CycleInput& to) {
@@ -110,6 +120,8 @@ void StartTicks(uint32_t now) {
 void ProcessOnePendingMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace
+
+bool KeyTyped(const KeyChord& key) { return key.Matches(LatchedInput.keyCode, LatchedInput.ctrl, LatchedInput.alt); }
 
 bool Compute100msTick() {
   uint32_t now = GetEngineClock().Milliseconds();
@@ -215,7 +227,7 @@ void FormTaskPass(HmiForm* form, const ObjectList& objects) {
   // unless a modal loop that a handler ran has latched newer input meanwhile.
   const CycleInput keys = LatchedInput;
   const unsigned latch = latchCount;
-  const bool foreignKey = !SeesKeysOf(form, keys.keyForm);
+  const bool foreignKey = !SeesKeysOf(form, keys);
   if (foreignKey) CopyKey(CycleInput(), LatchedInput);
   for (size_t i = 0; i < objects.size(); ++i) {
     HmiObject* object = objects[i];
@@ -423,6 +435,7 @@ void ShutdownEngine() {
   FirstPassFlag = ClosingPassFlag = SingleFormPass = QuitRequest = false;
   ApplicationRunning = ApplicationTerminated = false;
   LiveInput = LatchedInput = CycleInput();
+  ProgramKeys.clear();
   AnyInput = false;
   Tick100 = Tick500 = 0;
   MenuCommandId = pendingMenuId = 0;

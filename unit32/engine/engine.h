@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "unit32/engine/keychord.h"
+
 class HmiForm;
 class HmiObject;
 class QPoint;
@@ -39,7 +41,8 @@ extern bool DesignMode;             // forms are being designed: the trend chart
 // Input of the cycle: live values written by the toolkit's event handling, latched once per cycle. The
 // key belongs to the window it was typed in: the handlers of that window, and of the window that holds
 // it (the main window's, for a key typed in one of its child windows), see it; in the passes of other
-// windows the key fields read 0. A window that never takes the keyboard sees the keys of every window.
+// windows the key fields read 0. A window that never takes the keyboard sees the keys of every window,
+// and the main window sees its program keys (ProgramKeys) typed in any window.
 struct CycleInput {
   bool leftDown = false;
   bool leftUp = false;
@@ -55,6 +58,12 @@ struct CycleInput {
 };
 extern CycleInput LiveInput;
 extern CycleInput LatchedInput;
+// The key latched in this cycle is that one.
+bool KeyTyped(const KeyChord& key);
+// The main window's keys that act from every window of the program (its commands New, Open, Save and
+// Quit): its handlers see them wherever they are typed, except in a window that gives the same key a
+// meaning of its own (HmiForm::OwnKeys), where the key acts alone.
+extern std::vector<KeyChord> ProgramKeys;
 // The mouse position of the last mouse message a form dispatched, in its client area's coordinates
 // (scrolling included).
 extern int FormMouseX;

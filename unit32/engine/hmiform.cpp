@@ -1,5 +1,6 @@
 #include "unit32/engine/hmiform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -13,6 +14,7 @@
 
 #include "unit32/engine/alignment.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/windowgroup.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ void HmiForm::setVisible(bool visible) {
     FitCaption();
   }
   QMainWindow::setVisible(visible);
+  if (visible && isWindow() && this != toolkitMainForm) KeepAboveGroup(this);
   if (!visible && activeChild) ActivatePreviousChild(sub);
 }
 
@@ -132,6 +135,16 @@ void HmiForm::TakeOwner() {
   if (!windowHandle()) create();
   if (!main->windowHandle()) main->create();
   if (windowHandle()->transientParent() != main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
+}
+
+// The main window minimised takes the program's other windows along, each minimised by itself (the
+// window manager brings them back with the main window).
+void HmiForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || this != toolkitMainForm || !isMinimized()) return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<HmiForm*>(window); form && form != this && form->isVisible() && !form->isMinimized())
+      form->showMinimized();
 }
 
 void HmiForm::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "unit32/engine/keychord.h"
 
 class QMdiArea;
 
@@ -44,6 +47,8 @@ public:
   int Monitor = 1;
   int ModalResult = 0;
   bool ClosingGuard = false;       // CloseCurrentForm runs for it
+  // Keys of the main window's that this window gives a meaning of its own: typed here, they act here alone.
+  std::vector<KeyChord> OwnKeys;
   // Asked before the form closes, whichever way it closes (its window's close box, hiding it, closing it
   // as the current form, ending the program from it); false keeps it open and runs no closing pass.
   std::function<bool()> CloseQuery;
@@ -52,6 +57,7 @@ public:
   static HmiForm* ToolkitMainForm();
 
 protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

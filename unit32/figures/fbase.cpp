@@ -126,6 +126,12 @@ void FBase::Load(const AttributsFig& r) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   DesignBounds = QRect(left, top, right - left, bottom - top);
+  // A horizontal or vertical line is as thick as its pen: with no height (width) it would show nothing.
+  if (Kind == KindLine) {
+    const int thickness = std::max<int>(1, r.penWidth);
+    if (DesignBounds.height() == 0) DesignBounds.setHeight(thickness);
+    if (DesignBounds.width() == 0) DesignBounds.setWidth(thickness);
+  }
   setGeometry(DesignBounds);
   SetForeColor(r.foreColor);
   DesignForeColor = r.foreColor;

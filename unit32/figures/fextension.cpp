@@ -137,9 +137,14 @@ void FExtension::UpdateTextLayout() {
   if (Kind == KindText && ShownText.find(u'#') != std::u16string::npos) return;
   QString text = QString::fromStdU16String(Kind == KindText ? ShownText : ValueText());
   if (text.isEmpty()) return;
-  // Whole pixels that hold the text's exact extent, so that it never wraps.
+  // Whole pixels that hold the text's exact extent, so that it never wraps; a text broken by "\n" takes
+  // one line for each of its parts.
   QFontMetricsF m(font());
-  int w = TextAlignment == 1 ? width() : int(std::ceil(m.horizontalAdvance(text))), h = int(std::ceil(m.height()));
+  const QStringList lines = text.split(u'\n');
+  qreal widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+  int w = TextAlignment == 1 ? width() : int(std::ceil(widest));
+  int h = int(std::ceil(m.height() + (lines.size() - 1) * m.lineSpacing()));
   if (Angle != 0) {
     double a = Angle * std::numbers::pi / 180;
     resize(h + int(RoundHalfEven(std::abs(std::cos(a)) * w)), h + int(RoundHalfEven(std::abs(std::sin(a)) * w)));

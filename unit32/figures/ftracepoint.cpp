@@ -27,7 +27,10 @@ bool FTracePoint::Draw(QPainter& p) {
   auto box = [](int left, int top, int right, int bottom) { return QRect(left, top, right - left - 1, bottom - top - 1); };
   switch (Kind) {
     case KindLine:
-      if (Direction) p.drawLine(0, 0, w, h);
+      // A line no thicker than its pen runs through the middle of the figure.
+      if (h <= std::max<int>(1, PenWidth)) p.drawLine(0, h / 2, w, h / 2);
+      else if (w <= std::max<int>(1, PenWidth)) p.drawLine(w / 2, 0, w / 2, h);
+      else if (Direction) p.drawLine(0, 0, w, h);
       else p.drawLine(w, 0, 0, h);
       break;
     case KindRectang:

@@ -33,11 +33,12 @@ bool GridKey(Editor* editor, TQlGrid* grid, QKeyEvent* event, void (*restore)(Ed
   }
 }
 
-// Tab and Shift+Tab, when the grid takes them, close the editor and go to the grid. True when taken.
+// Tab and Shift+Tab take the typing into the cell, as Enter does, and act as typed in the grid: the next
+// or previous cell where the grid takes them, else the next or previous control. True when taken.
 bool GridTab(TQlGrid* grid, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(grid->Options() & goTabs)) return false;
+  if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
   grid->CloseEditor();
   grid->setFocus();
   QApplication::sendEvent(grid, key);

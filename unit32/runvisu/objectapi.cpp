@@ -167,6 +167,18 @@ void SetObjectPressed(bool pressed) {
 
 bool IsObjectPressed() { return CurrentObject && CurrentObject->PressedLook; }
 
+void PressAloneInGroup() {
+  HmiObject* pressed = CurrentObject;
+  if (!pressed) return;
+  HmiObject* first = pressed;
+  while (first->GroupPrevious) first = first->GroupPrevious;
+  for (HmiObject* o = first; o; o = o->GroupNext) {
+    CurrentObject = o;
+    SetObjectPressed(o == pressed);
+  }
+  CurrentObject = pressed;
+}
+
 void SetObjectLevel(int32_t percent, uint32_t colour) {
   if (FBase* figure = CurrentFigure()) figure->SetLevel(percent, colour);
 }

@@ -56,5 +56,8 @@ bool IsObjectVisible();
 bool ObjectHasFocus();
 void SetObjectPressed(bool pressed);
 bool IsObjectPressed();
+// The object pressed and every other member of its group released, as a click on one button of a
+// group of latching buttons leaves them.
+void PressAloneInGroup();
 // The level fill of a figure: the figure's surface filled to that percentage in that colour; 0 stops it.
 void SetObjectLevel(int32_t percent, uint32_t colour);

@@ -24,6 +24,14 @@ std::map<QWidget*, DropHandler>& DropHandlers() {
   return *handlers;
 }
 
+// The keys a person types after a drop go where it landed: its window becomes the active one (in the
+// main window, the child window it lies in) and the object takes the focus.
+void GiveKeysTo(QWidget* widget) {
+  if (HmiForm* form = FormOf(widget)) FocusMdiChild(form);
+  widget->window()->activateWindow();
+  widget->setFocus(Qt::OtherFocusReason);
+}
+
 // A drag between the objects of the program: the left release that ends it drops onto the object under
 // the mouse when that object accepts drops.
 class ObjectDrag : public QObject {
@@ -61,6 +69,7 @@ protected:
       QMouseEvent move(QEvent::MouseMove, under->mapFromGlobal(at), at, Qt::NoButton, Qt::NoButton, release->modifiers());
       QApplication::sendEvent(under, &move);
       QWidget* widget = target->Widget();
+      GiveKeysTo(widget);
       if (auto taker = DropHandlers().find(widget); taker != DropHandlers().end()) {
         // After the release has been handled by the source that holds the mouse.
         QTimer::singleShot(0, widget, [handler = taker->second, point = widget->mapFromGlobal(at.toPoint()), text = data_] {

@@ -4,6 +4,7 @@
 
 #include "editors/grafcet/grafedit.h"
 #include "editors/grafcet/view/grafcetview.h"
+#include "platform/codepage.h"
 #include "unit32/engine/application.h"
 
 namespace {
@@ -22,10 +23,13 @@ int FunctionKeyKind(int key) {
 void GrafcetView::keyPressEvent(QKeyEvent* event) {
   if (grid_.RowCount == 0) return;
   if (GridKey(event) || IsMenuKey(event)) return;
-  // Typing opens the current cell's text (not with Ctrl, not Esc).
+  // Typing opens the current cell's text (not with Ctrl, not Esc); the character typed goes into it,
+  // a control key's (Enter, Tab) does not.
   bool ctrl = event->modifiers() & Qt::ControlModifier;
   QString text = event->text();
-  if (!ctrl && !text.isEmpty() && text[0] != QChar(0x7F)) EditCellText(grid_, grid_.Current);
+  if (ctrl || text.isEmpty() || text[0] == QChar(0x7F)) return;
+  const bool character = text[0].unicode() >= 0x20;
+  EditCellText(grid_, grid_.Current, character ? platform::wideToAnsi(text.toStdU16String()) : std::string());
 }
 
 bool GrafcetView::GridKey(QKeyEvent* event) {

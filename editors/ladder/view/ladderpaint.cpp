@@ -198,10 +198,12 @@ void CellPainter::Block() {
     Text(Capitalised(Wide(c_.OutputName)), W - I - 2, F - TH + shift, Right, Qt::black, false, W - I - 4);
     if (c_.Connection == lc::Power) {
       Line(W - I, F, W, F);
+    } else if (live_ && !c_.LiveText.empty()) {
+      // The value in the operand's place, as on an input pin: both would overlap in the face.
+      Text(Wide(c_.LiveText), W - I - 2, F + shift, Right, Navy, false, W - I - 4);
     } else {
       Text(Capitalised(Wide(c_.Operand.empty() ? c_.PinVariable : c_.Operand)), W - I - 2, F + shift, Right, Blue,
            false, W - I - 4);
-      if (live_ && !c_.LiveText.empty()) Text(Wide(c_.LiveText), I, F + shift, Right, Navy, false, I);
     }
   }
   // A negated Boolean pin or power input: a small white circle on the wire at the face's edge.

@@ -1,5 +1,6 @@
 #include "editors/source/cellcode/cellcodeeditor.h"
 
+#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -95,6 +96,23 @@ void Commit(CellCodeWindow& w) {
   }
 }
 
+// The window moved clear of the cell it edits when it would hide it: below the cell, or above it where
+// the screen has no room below, starting at the cell's left.
+void KeepInSight(HmiForm* form, QWidget* grid, const QRect& cell) {
+  const QRect onScreen(grid->mapToGlobal(cell.topLeft()), cell.size());
+  QRect frame = form->frameGeometry();
+  // Before its first showing the window's frame is not known yet: room is kept for a caption.
+  constexpr int CaptionRoom = 30;
+  if (frame == form->geometry()) frame.setTop(frame.top() - CaptionRoom);
+  if (!frame.intersects(onScreen)) return;
+  const QRect room = grid->screen()->availableGeometry();
+  constexpr int Gap = 4;
+  QPoint at(onScreen.left(), onScreen.bottom() + 1 + Gap);
+  if (at.y() + frame.height() > room.bottom() + 1) at.setY(std::max(room.top(), onScreen.top() - Gap - frame.height()));
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
+  form->move(at);
+}
+
 // The current cell of the active grid becomes the cell being edited: a ladder program cell, a
 // grafcet cell other than a jump.
 void Load(CellCodeWindow& w) {
@@ -105,6 +123,7 @@ void Load(CellCodeWindow& w) {
     if (cell && cell->Kind == lk::ProgramBox) {
       w.ladderCell = {CurrentLadder, cell, cell->Serial};
       SetEditorText(*w.editor, cell->Operand);
+      KeepInSight(w.form, CurrentLadder, CurrentLadder->ClientRect(cell));
       HmiForm* form = CurrentForm;
       CurrentForm = w.form;
       SetFormCaption(u"Prog" + platform::ansiToWide(std::to_string(cell->ProgramNumber)));
@@ -115,6 +134,8 @@ void Load(CellCodeWindow& w) {
     if (cell && cell->Kind != gkJump) {
       w.grafcetCell = {CurrentGrafcet, cell, cell->Serial};
       SetEditorText(*w.editor, cell->Text);
+      const TCadreGraf& grid = CurrentGrafcet->Grid();
+      KeepInSight(w.form, CurrentGrafcet, QRect(cell->Left - grid.ScrollX, cell->Top - grid.ScrollY, cell->Width, cell->Height));
     }
   }
   TranslationOn = saved;
@@ -122,6 +143,25 @@ void Load(CellCodeWindow& w) {
 
 bool& Request(const CellCodeWindow& w) { return w.ladder ? LadderCellEditRequest : GrafcetCellEditRequest; }
 bool GridWindowActive(const CellCodeWindow& w) { return w.ladder ? LadderWindowActive : GrafcetWindowActive; }
+
+// The window already edits the current cell of the active grid.
+bool EditsCurrentCell(const CellCodeWindow& w) {
+  if (w.ladder)
+    return CurrentLadder && w.ladderCell.grid == CurrentLadder && w.ladderCell.cell == CurrentLadder->Grid().Current &&
+           Holds(LadderGrids, w.ladderCell);
+  return CurrentGrafcet && w.grafcetCell.grid == CurrentGrafcet && w.grafcetCell.cell == CurrentGrafcet->Grid().Current &&
+         Holds(GrafcetGrids, w.grafcetCell);
+}
+
+// Text typed at the editor's caret, which follows it.
+void TypeAtCaret(TColMemo& editor, const std::string& ansi) {
+  if (ansi.empty()) return;
+  const QString text = QString::fromStdU16String(platform::ansiToWide(ansi));
+  int line = 0, index = 0;
+  editor.getCursorPosition(&line, &index);
+  editor.insertAt(text, line, index);
+  editor.setCursorPosition(line, index + int(text.size()));
+}
 
 // Edit1, the source editor, every cycle.
 void EditorPass(CellCodeWindow& w) {
@@ -134,9 +174,16 @@ void EditorPass(CellCodeWindow& w) {
   // Escape belongs to an open completion list.
   const bool escape = LatchedInput.keyCode == KeyEscape && !w.editor->ListOpen;
   if (!escape && (!closing || w.closingSeen)) {
-    if (std::exchange(Request(w), false) && GridWindowActive(w)) {
-      Commit(w);
-      Load(w);
+    const bool requested = std::exchange(Request(w), false);
+    const std::string typed = requested && !w.ladder ? std::exchange(GrafcetCellTyped, {}) : std::string();
+    if (requested && GridWindowActive(w)) {
+      // The cell it edits asked for again (by a key that reached the grid before this window took the
+      // keys) goes on as typed; another cell is committed and the current one loaded.
+      if (!EditsCurrentCell(w)) {
+        Commit(w);
+        Load(w);
+      }
+      TypeAtCaret(*w.editor, typed);
       w.form->activateWindow();
       w.editor->setFocus();
     }

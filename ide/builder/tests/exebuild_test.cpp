@@ -10,6 +10,7 @@
 #include "ide/builder/exebuild.h"
 #include "ide/builder/tests/pefixture.h"
 #include "unit32/archive/mergeexe.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ protected:
     return names;
   }
   fs::path Project(const char* name) { return fs::path(request.ProjectFolder) / name; }
+  // The second line of every success text: how the executable starts where the kernel refuses i386
+  // programs.
+  std::string Run32(const std::string& name) {
+    return "\n" + TranslateFilled("Où le 32 bits est refusé : %1 %2", {request.ProgramFolder + "/run32", name});
+  }
 
   fs::path root;
   ExeBuildRequest request;
@@ -74,7 +80,7 @@ TEST_F(ExeBuild, UnitsFromBothListsAreAppendedOnceAndCountedTwice) {
   request.ProgressStep = [&] { ++steps; };
   ExeBuildOutcome outcome = BuildExecutable(request);
   EXPECT_TRUE(outcome.Ok);
-  EXPECT_EQ(outcome.Status, "Compilation OK - 4 KPU Files Included..");
+  EXPECT_EQ(outcome.Status, "Compilation OK - 4 KPU Files Included.." + Run32("Plant.EXE"));
   EXPECT_EQ(outcome.Result, Project("Plant.EXE").string());
   EXPECT_EQ(maximum, 3);
   EXPECT_EQ(steps, 3);
@@ -141,7 +147,7 @@ TEST_F(ExeBuild, TheIconGoesIntoTheWorkingCopyOnly) {
   outcome = BuildExecutable(request);
   EXPECT_TRUE(outcome.Ok);
   EXPECT_EQ(outcome.IconError, "Not a PE (WIN32 Executable) file");
-  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon..");
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon.." + Run32("Plant.EXE"));
 }
 
 // The run-time image of this platform has no icon resource: a chosen icon is not applied, and the
@@ -151,11 +157,11 @@ TEST_F(ExeBuild, AnIconTheBaseCannotTakeIsToldAfterTheSuccess) {
   request.Units = {"Alpha"};
   ExeBuildOutcome outcome = BuildExecutable(request);
   ASSERT_TRUE(outcome.Ok);
-  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included..");
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.." + Run32("Plant.EXE"));
   Write(Project("Picture.ico"), IconFile(16));
   outcome = BuildExecutable(request);
   ASSERT_TRUE(outcome.Ok);
-  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon..");
+  EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon.." + Run32("Plant.EXE"));
   EXPECT_EQ(outcome.IconError, "");
   EXPECT_EQ(Read(outcome.Result).substr(0, 13), "RUNTIME-IMAGE");
 }

@@ -1,7 +1,8 @@
 // The window CREEREXE offscreen on the demo project compiled here, with the units the engine status
 // window would name, loaded hidden at start-up and opened modally as that window opens it: "Plant"
 // builds Plant.EXE with the run-time's dictionary, which, copied alone into an empty folder and started
-// through the 32-bit launch, loads its appended units and scans them.
+// as the success text says to start it where the kernel refuses i386 programs, loads its appended units
+// and scans them.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "ide/builder/exebuilderform.h"
@@ -19,6 +21,7 @@
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/archive/mergeexe.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/tests/driver.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -43,6 +46,7 @@ protected:
     fs::create_directories(fs::path(ProgramFolder) / "i386");
     fs::create_directories(ProjectFolder);
     fs::create_symlink(KPLC_CYCLOR32, fs::path(ProgramFolder) / "i386" / "cyclor");
+    fs::create_symlink(KPLC_RUN32, fs::path(ProgramFolder) / "run32");
     fs::copy_file(DICO_LNG, fs::path(ProgramFolder) / "Dico.lng");
     for (const char* source : {"MVarGlob.pas", "Scale.pas", "Counter.pas", "Tank.pas", "Blink.pas"}) {
       fs::copy_file(fs::path(KPLC_DEMO) / source, fs::path(ProjectFolder) / source);
@@ -91,6 +95,12 @@ protected:
     return items;
   }
 
+  // The second line of every success text: how the executable starts where the kernel refuses i386
+  // programs.
+  static std::string Run32(const std::string& name) {
+    return "\n" + TranslateFilled("Où le 32 bits est refusé : %1 %2", {ProgramFolder + "/run32", name});
+  }
+
   fs::path root;
   HmiForm* form = nullptr;
   pid_t runtime = -1;
@@ -98,6 +108,7 @@ protected:
 
 TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
   const fs::path built = fs::path(ProjectFolder) / "Plant.EXE";
+  std::string status;
   Session(Script()
               .Then([&] {
                 EXPECT_EQ(ListItems(), std::vector<std::string>{ProjectFolder + "/Blink.KPU"}) << "only the files still there";
@@ -112,16 +123,20 @@ TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
               .Click(Widget("Button1"))
               .Wait(2)
               .Then([&] {
-                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included..");
+                status = ExeBuilderStatus();
+                EXPECT_EQ(status, "Compilation OK - 5 KPU Files Included.." + Run32("Plant.EXE"));
                 EXPECT_TRUE(fs::exists(built));
-                // The status bar shows the text: dark glyph pixels on its grey face.
+                // The status bar shows both lines of the text: dark glyph pixels on its grey face, above
+                // and below the middle of the bar.
                 QImage shot = form->grab().toImage();
                 shot.save(QString(SCREENSHOT_DIR) + "/CREEREXE.png");
-                QRect status = Widget("Text3")->geometry().translated(Widget("Window1")->mapTo(form, QPoint()));
-                int dark = 0;
-                for (int y = status.top(); y <= status.bottom(); ++y)
-                  for (int x = status.left(); x <= status.right(); ++x) dark += qGray(shot.pixel(x, y)) < 80;
-                EXPECT_GT(dark, 100);
+                const QRect bar = Widget("Window1")->geometry();
+                int dark[2] = {0, 0};
+                for (int y = bar.top(); y <= bar.bottom(); ++y)
+                  for (int x = bar.left(); x <= bar.right(); ++x)
+                    dark[y > bar.center().y()] += qGray(shot.pixel(x, y)) < 80;
+                EXPECT_GT(dark[0], 100);
+                EXPECT_GT(dark[1], 100);
               }));
   ASSERT_TRUE(fs::exists(built));
   // The run-time's dictionary goes with it, so that it speaks the run-time's language.
@@ -133,12 +148,17 @@ TEST_F(ExeBuilderWindow, PlantBuildsAnExecutableThatScansItsUnits) {
   EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(*dictionary), {}, std::istreambuf_iterator<char>(shipped), {}));
   InitExeArchive();
 
-  // Alone in an empty folder, started through the 32-bit launch.
+  // Alone in an empty folder, started by the command that ends the success text.
   const fs::path run = root / "run";
   fs::create_directories(run);
   fs::copy_file(built, run / "Plant.EXE");
   fs::current_path(run);
-  runtime = platform::spawnProgram32((run / "Plant.EXE").string(), {});
+  const size_t given = status.rfind(ProgramFolder + "/run32");
+  ASSERT_NE(given, std::string::npos) << status;
+  std::istringstream words(status.substr(given));
+  const std::vector<std::string> command{std::istream_iterator<std::string>(words), {}};
+  ASSERT_EQ(command, (std::vector<std::string>{ProgramFolder + "/run32", "Plant.EXE"})) << status;
+  runtime = platform::spawnProcess(command);
   ASSERT_GT(runtime, 0);
   ASSERT_TRUE(InitRuntimeLink());
   ASSERT_TRUE(WaitFor(RuntimeConnected, std::chrono::seconds(60)));
@@ -176,7 +196,7 @@ TEST_F(ExeBuilderWindow, TheExtraListIsKeptAndTheNameReadBack) {
               .Click(Widget("Button1"))
               .Wait(1)
               .Then([&] {
-                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 4 KPU Files Included..");
+                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 4 KPU Files Included.." + Run32("a.b"));
                 EXPECT_TRUE(fs::exists(fs::path(ProjectFolder) / "a.b"));
               }));
   std::ifstream saved(ProjectFolder + "/__SupKPU");
@@ -214,7 +234,8 @@ TEST_F(ExeBuilderWindow, AChosenIconBecomesTheProjectsPictureWithItsPreview) {
               .Click(Widget("Button1"))
               .Wait(1)
               .Then([&] {
-                EXPECT_EQ(ExeBuilderStatus(), "Compilation OK - 5 KPU Files Included.. Can't modify the icon..");
+                EXPECT_EQ(ExeBuilderStatus(),
+                          "Compilation OK - 5 KPU Files Included.. Can't modify the icon.." + Run32("Engine.exe"));
               }));
 }
 

@@ -107,6 +107,17 @@ TEST_P(TraductSaveTest, EditsAndClearedLinesAreSavedInTheFilesEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TraductSaveTest, testing::Bool());
 
+// "Hello" typed into a cell, then Tab: the cell keeps it, as with Enter, and the save writes it.
+TEST_F(TraductTest, TabKeepsTheTextTyped) {
+  Open(Utf16(u"cheval\thorse\r\n"));
+  TypeUnfinished(Grid(), 2, 1, "Hello");
+  Key(Qt::Key_Tab);
+  EXPECT_FALSE(Grid()->EditorShown());
+  EXPECT_EQ(Cell(2, 1), u"Hello");
+  Click("Button1");  // "Sauver"
+  EXPECT_EQ(File(), Utf16(u"cheval\tHello\t\t\t\t\r\n"));
+}
+
 TEST_F(TraductTest, ClearingALineRefusedKeepsIt) {
   Open("cheval\thorse\r\n");
   GoTo(2, 1);

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
+#include <tuple>
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
@@ -150,6 +151,32 @@ TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
   EXPECT_TRUE(StepUntil([this] { return ExistsAnyCase("Cycle.Kpu"); }));
   EXPECT_EQ(StatusText, "Compilation OK");
   EXPECT_EQ(Asked("Erreur"), 0) << (PromptLog().empty() ? "" : PromptLog().back().text.toStdString());
+}
+
+// A text typed on a cell opens the cell's text editor with every letter typed, beside the cell: the
+// transition gets MARCHE and the step LAMPE (after their texts), and the editor's window hides neither.
+TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"", "", "X"}));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  GrafcetView* view = OpenFromTree("CYCLE");
+  ASSERT_TRUE(view);
+  TCadreGraf& grid = view->Grid();
+  HmiForm* editor = Form("EDITGRAF7");
+  ASSERT_TRUE(editor);
+
+  for (const auto& [row, typed, text] : {std::tuple{1, "MARCHE", "MARCHE"}, std::tuple{2, "LAMPE", "LAMPEX"}}) {
+    SCOPED_TRACE(typed);
+    const QPoint cell = CellCentre(view, row, 0);
+    Click(view, cell);
+    Type(typed);
+    ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    Steps(3);
+    EXPECT_FALSE(editor->frameGeometry().contains(view->mapToGlobal(cell))) << "the editor hides the cell";
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(StepUntil([editor] { return !editor->isVisible(); })) << "Escape closes the editor";
+    EXPECT_EQ(grid.CellAt(row, 0)->Text, text);
+  }
+  grid.Modified = false;
 }
 
 }  // namespace

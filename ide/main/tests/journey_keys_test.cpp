@@ -1,11 +1,18 @@
 // A key acts in the window it was typed in: the title block's and the dictionary's keys typed in a
 // grafcet or in the project tree do nothing there, and act once typed in their own window; the main
-// window's keys typed in a find dialog beside it, or in a ladder's operand box, do nothing.
+// window's keys act from every window of the program (the title block keeps its own Ctrl+S), but not
+// from a find dialog beside it, and Alt+Q typed in a ladder's operand box types nothing there; a drop
+// hands the keys to the diagram dropped on.
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <chrono>
 #include <string>
 
+#include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderfind.h"
 #include "editors/ladder/view/ladderview.h"
 
@@ -35,6 +42,34 @@ class KeysJourney : public KalbenchDriver {
     ASSERT_TRUE(tree->hasFocus());
   }
   static QString Tr(const char16_t* french) { return QString::fromStdU16String(TranslateAlways(french)); }
+  // The variable list opened from the tool bar beside the main window, on its page of words; that page's
+  // list.
+  QListWidget* OpenWordList() {
+    Click(MainObject("Button37"));  // "Liste des Variables"
+    HmiForm* variables = Form("VARLISTE");
+    EXPECT_TRUE(StepUntil([variables] { return Opened(variables); })) << "the variable list opens";
+    variables->move(MainForm()->geometry().right() + 10, 0);
+    auto* words = qobject_cast<QListWidget*>(Widget(variables, "ListBox2"));
+    QWidget* parent = words ? words->parentWidget() : nullptr;
+    while (parent && !qobject_cast<QTabWidget*>(parent)) parent = parent->parentWidget();
+    auto* pages = qobject_cast<QTabWidget*>(parent);
+    if (!pages) return nullptr;
+    Click(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(words->parentWidget())).center());  // "Mots"
+    return words->isVisible() ? words : nullptr;
+  }
+  static QPoint CellCentre(GrafcetView* view, int row, int column) {
+    const grafcet::Cellule* c = view->Grid().CellAt(row, column);
+    return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
+  }
+  // The file's time of writing moved an hour back: a save shows as a newer one.
+  std::filesystem::file_time_type Aged(const std::string& file) {
+    const auto written = std::filesystem::last_write_time(project + "/" + file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(project + "/" + file, written);
+    return written;
+  }
+  bool SavedSince(const std::string& file, std::filesystem::file_time_type written) {
+    return std::filesystem::last_write_time(project + "/" + file) != written;
+  }
 };
 
 // A title block changed and left undecided: Ctrl+S in the grafcet and F2 in the tree neither save it
@@ -55,11 +90,14 @@ TEST_F(KeysJourney, TheTitleBlockActsOnlyOnTheKeysTypedInIt) {
   EXPECT_FALSE(Exists("Prints/Cartouche.Cfg")) << "Ctrl+S in the grafcet saved the title block";
   EXPECT_FALSE(hide->PressedLook) << "F2 in the tree";
 
+  const auto chart = Aged("Cycle.Gr7");
   Click(Widget(layout, "Edit1"));
   Key(Qt::Key_F2);
   EXPECT_TRUE(hide->PressedLook) << "F2 in the title block";
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(Read("Prints/Cartouche.Cfg"), "10\r\n10\r\n20\r\nTop\r\n") << "Ctrl+S in the title block";
+  Steps(3);
+  EXPECT_FALSE(SavedSince("Cycle.Gr7", chart)) << "the title block's Ctrl+S saved the grafcet too";
 }
 
 // A line of the dictionary made current: Alt+Delete in the grafcet and F3 in the tree neither ask to
@@ -123,7 +161,7 @@ TEST_F(KeysJourney, CtrlSTypedInAFindDialogDoesNotSaveTheLadder) {
   EXPECT_TRUE(StepUntil([&] { return std::filesystem::last_write_time(file) != written; })) << "Ctrl+S in the ladder";
 }
 
-// Alt+Q typed in the watch page's grid, a menu's key, types nothing there: the variable watched keeps
+// Alt+V typed in the watch page's grid, a menu's key, types nothing there: the variable watched keeps
 // its name in its cell.
 TEST_F(KeysJourney, AnAltKeyInTheWatchPageKeepsTheVariableWatched) {
   StartKalbench();
@@ -133,9 +171,9 @@ TEST_F(KeysJourney, AnAltKeyInTheWatchPageKeepsTheVariableWatched) {
   ASSERT_TRUE(StepUntil([watch] { return watch->CellText(1, 1) == u"42"; })) << "COUNT is watched";
 
   ClickCell(watch, 0, 1);
-  Key(Qt::Key_Q, Qt::AltModifier);
+  Key(Qt::Key_V, Qt::AltModifier);
   Steps(3);
-  EXPECT_FALSE(watch->EditorShown()) << "Alt+Q typed into the cell";
+  EXPECT_FALSE(watch->EditorShown()) << "Alt+V typed into the cell";
   Key(Qt::Key_Down);
   Steps(3);
   EXPECT_EQ(watch->CellText(0, 1), u"COUNT");
@@ -186,6 +224,68 @@ TEST_F(KeysJourney, AContactsOperandBoxShowsWhenEmptyAndTakesNoAltKey) {
   Steps(3);
   EXPECT_FALSE(PromptLog().empty()) << "the quit question";
   EXPECT_EQ(box->text().toStdString(), "LAM");
+}
+
+// The main window's keys act from every window of the program: typed in the variable list beside a
+// grafcet, Ctrl+S saves the grafcet, Ctrl+N asks what to create, Ctrl+O opens the program selected in
+// the project tree, Alt+Q quits.
+TEST_F(KeysJourney, TheMainWindowsKeysActFromTheVariableList) {
+  Write("Beat.Pas", "Program Beat;\r\nUses MVarGlob;\r\nBegin\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  const auto chart = Aged("Cycle.Gr7");
+  QListWidget* words = OpenWordList();
+  ASSERT_TRUE(words);
+  auto inTheList = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Click(words->viewport(), words->visualItemRect(words->item(0)).center());
+    Key(key, modifiers);
+  };
+
+  inTheList(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([&] { return SavedSince("Cycle.Gr7", chart); })) << "Ctrl+S saved the grafcet";
+
+  HmiForm* choice = Form("ChoixNouveau");
+  EXPECT_TRUE(Run(Script().Until([choice] { return Opened(choice); }).Click(Widget(choice, "Button2")),
+                  [&] { inTheList(Qt::Key_N, Qt::ControlModifier); }))
+      << "Ctrl+N asks what to create";
+
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  ASSERT_TRUE(tree);
+  const QList<QTreeWidgetItem*> beat = tree->findItems("BEAT", Qt::MatchFixedString | Qt::MatchRecursive);
+  ASSERT_EQ(beat.size(), 1);
+  if (QTreeWidgetItem* group = beat[0]->parent(); group && !group->isExpanded())
+    DoubleClick(tree->viewport(), tree->visualItemRect(group).center());
+  Click(tree->viewport(), tree->visualItemRect(beat[0]).center());
+  ASSERT_FALSE(ProgramWindowActive);
+  inTheList(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([] { return ProgramWindowActive; })) << "Ctrl+O opened the program";
+
+  Answer("Stop CYCLOR", AnswerNo);
+  inTheList(Qt::Key_Q, Qt::AltModifier);
+  EXPECT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "Alt+Q quits";
+}
+
+// A name dropped from the variable list onto the grafcet: the keys typed next are the grafcet's. Down
+// moves its current cell, not the list's item; Ctrl+S saves the name dropped.
+TEST_F(KeysJourney, ADropHandsTheKeysToTheDiagramDroppedOn) {
+  ASSERT_NO_FATAL_FAILURE(OpenChart());
+  GrafcetView* view = CurrentGrafcet;
+  TCadreGraf& grid = view->Grid();
+  Click(view, CellCentre(view, 0, 0));
+  QListWidget* words = OpenWordList();
+  ASSERT_TRUE(words);
+  const QList<QListWidgetItem*> count = words->findItems("COUNT", Qt::MatchExactly);
+  ASSERT_EQ(count.size(), 1);
+
+  Drag(words->viewport(), words->visualItemRect(count[0]).center(), view, CellCentre(view, 1, 0));
+  ASSERT_TRUE(StepUntil([&] { return grid.CellAt(1, 0)->Text == "COUNT"; })) << "the name dropped";
+  const int item = words->currentRow();
+  ASSERT_EQ(grid.Current, grid.CellAt(0, 0));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(grid.Current, grid.CellAt(1, 0)) << "Down moved in the grafcet";
+  EXPECT_EQ(words->currentRow(), item) << "Down moved in the list";
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([this] { return Read("Cycle.Gr7").find("COUNT") != std::string::npos; }))
+      << "Ctrl+S saved the grafcet";
 }
 
 }  // namespace

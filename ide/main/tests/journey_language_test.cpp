@@ -148,6 +148,27 @@ TEST_F(LanguageJourney, ALadderOnlyLookedAtAndPrintedDoesNotAsk) {
   EXPECT_EQ(AskedCaptions().find("Voulez vous sauvegarder"), std::string::npos) << AskedCaptions();
 }
 
+// A dictionary change answered No when its window closed is not asked about again at the restart, and
+// the file keeps what it held.
+TEST_F(LanguageJourney, ADictionaryChangeAnsweredNoIsNotAskedAboutAgain) {
+  Write("Dico.lng", "cheval\thorse\t\t\t\t\r\n");
+  StartKalbench();
+  Choose(45);  // "Dictionnaire"
+  HmiForm* dictionary = Form("TRADUCT");
+  ASSERT_TRUE(StepUntil([dictionary] { return Opened(dictionary); })) << "the dictionary opens";
+  ASSERT_NO_FATAL_FAILURE(Type(FormGrid(dictionary, "Window2"), 2, 1, "mare"));
+  Answer("", AnswerNo);
+  CloseBox(dictionary);
+  ASSERT_TRUE(StepUntil([dictionary] { return !dictionary->isVisible(); }));
+  const QString question = QString::fromStdU16String(TranslateAlways(u"Sauvegarde Dictionnaire.."));
+  ASSERT_EQ(Asked(question), 1) << "closing asks: " << AskedCaptions();
+
+  ChooseAnotherLanguage();
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends to start again";
+  EXPECT_EQ(Asked(question), 1) << "answered once: " << AskedCaptions();
+  EXPECT_EQ(Read("Dico.lng"), "cheval\thorse\t\t\t\t\r\n");
+}
+
 // The run-time kept running at the restart stays the environment's own: the program started again is
 // told which one it is, attaches to it and offers to stop it on quit.
 TEST_F(LanguageJourney, TheRuntimeKeptAtTheRestartIsOfferedForStoppingAfterIt) {

@@ -15,6 +15,7 @@ TEST_F(ModbusTcpJourney, TheSavedConfigurationsUnitJoinsTheTree) {
   auto listed = [tree] { return !tree->findItems("PCOPENMODBUS", Qt::MatchExactly | Qt::MatchRecursive).empty(); };
   ASSERT_FALSE(listed());
 
+  Answer(QString::fromStdU16String(Translate(u"Chargement Moteur Temps Réel")), AnswerNo);
   HmiForm* window = Form("PopenModbus");
   Choose(46);  // "Paramètrage OpenModbus"
   ASSERT_TRUE(StepUntil([window] { return Opened(window); }));
@@ -24,7 +25,7 @@ TEST_F(ModbusTcpJourney, TheSavedConfigurationsUnitJoinsTheTree) {
   Click(Widget(window, "Button2"));  // "Quitter"
   EXPECT_FALSE(window->isVisible());
   EXPECT_NE(Read("PCOPENMODBUS.Pas").find("OuvreConnexion('127.0.0.1',502,DSocket);"), std::string::npos);
-  EXPECT_FALSE(Exists("PCOPENMODBUS.KPU")) << "no request of a known type: not compiled";
+  EXPECT_TRUE(Exists("PCOPENMODBUS.KPU")) << "compiled without a request";
   EXPECT_TRUE(StepUntil(listed)) << "the tree lists the new source";
 }
 

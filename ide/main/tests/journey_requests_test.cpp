@@ -4,13 +4,10 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTreeWidget>
-#include <fcntl.h>
-#include <stdlib.h>
 
 #include "tools/shared/pagecontrol.h"
 
 #include "ide/main/tests/kalbenchdriver.h"
-#include "platform/registry.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/grid/tqlgrid.h"
 
@@ -204,12 +201,7 @@ TEST_F(RequestJourney, SerialModbusVariablesDraggedFromTheVariableList) {
 // loaded into the run-time when offered, the driver's globals and the project's are watched at once.
 TEST_F(RequestJourney, ANewProjectsDriverGlobalsAreListedAndWatchedFromItsFirstSave) {
   std::filesystem::remove(project + "/MVarglob.KPU");
-  // COM1 is a pseudo-terminal nobody answers on: the driver runs without a device of this machine.
-  const int line = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(line, 0);
-  grantpt(line);
-  unlockpt(line);
-  ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", ptsname(line)));
+  ASSERT_NO_FATAL_FAILURE(QuietCom1());
   StartKalbench();
   ASSERT_EQ(FindProgram("MVARGLOB"), nullptr) << "no globals unit to view yet";
   Answer(Shown(u"Chargement Moteur Temps Réel"), AnswerYes);
@@ -246,7 +238,6 @@ TEST_F(RequestJourney, ANewProjectsDriverGlobalsAreListedAndWatchedFromItsFirstS
       << cell(0, 2).toStdString() << " = " << cell(1, 2).toStdString();
   EXPECT_EQ(cell(0, 2), "STATUSMODBUS[1]");
   Picture(Form("VisuDyn"), "journey_driver_globals_watched.png");
-  close(line);
 }
 
 }  // namespace

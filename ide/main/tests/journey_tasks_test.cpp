@@ -1,11 +1,14 @@
 // The task window inside the environment: a program compiled while it is open joins its list, and a drag
 // from that list or from the project tree onto the task grid loads the program into the run-time, also
-// after the list was clicked before. The window stays above the main window.
+// after the list was clicked before. The window stays above the main window. The engine button shows the
+// run-time's state after every change the run-time reports, and a click does what its caption offers.
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/codepage.h"
+#include "unit32/runvisu/runvisu.h"
 #include "unit32/grid/tqlgrid.h"
 
 namespace {
@@ -26,6 +29,28 @@ class TasksJourney : public KalbenchDriver {
   QListWidgetItem* Offered(const QString& name) {
     auto found = Programs()->findItems(name, Qt::MatchExactly);
     return found.size() == 1 ? found[0] : nullptr;
+  }
+  // A program of the list dragged onto the task grid, and loaded there.
+  void DragToGrid(const QString& name) {
+    ASSERT_TRUE(StepUntil([&] { return Offered(name) != nullptr; })) << name.toStdString();
+    QWidget* list = Programs()->viewport();
+    Drag(list, Programs()->visualItemRect(Offered(name)).center(), TaskGrid(), TaskGrid()->rect().center());
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name.toStdString()); })) << name.toStdString();
+  }
+  static std::string EngineCaption() {
+    HmiForm* saved = CurrentForm;
+    CurrentForm = FindFormByName("StatusMo");
+    SelectFormObject("Button4");
+    const std::u16string caption = GetObjectText();
+    CurrentForm = saved;
+    return platform::wideToUtf8(caption);
+  }
+  static std::string Caption(bool running) {
+    return platform::wideToUtf8(TranslateAlways(running ? u"Moteur en Run" : u"Moteur en Stop"));
+  }
+  // The button shows the run-time's state once the window has taken the change it reported.
+  bool ButtonShows(bool running) {
+    return StepUntil([running] { return IsRuntimeRunning() == running && EngineCaption() == Caption(running); }, 5000);
   }
 };
 
@@ -62,6 +87,32 @@ TEST_F(TasksJourney, ProgramsDraggedFromTheListAndTheTreeAreLoaded) {
   EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("OTHER"); })) << "dropped from the tree";
   EXPECT_TRUE(status->isVisible());
   Picture(status, "journey_tasks.png");
+}
+
+// Loaded from a task list, the programs wait for the engine; a program dropped next is loaded by a
+// command that starts the engine: the button says so, and its next click stops the engine.
+TEST_F(TasksJourney, TheEngineButtonShowsTheRuntimesStateAfterADrop) {
+  ASSERT_NO_FATAL_FAILURE(Compile("Bump"));
+  ASSERT_NO_FATAL_FAILURE(Compile("Other"));
+  Write("Prog.Plc", "BUMP\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Choose(29);
+  HmiForm* status = Form("StatusMo");
+  ASSERT_TRUE(StepUntil([status] { return Opened(status); }));
+
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Prog.Plc"), 0});
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Click(status, "Button3");  // "Chargement Dernière Configuration"
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("BUMP"); }));
+  EXPECT_TRUE(ButtonShows(false)) << "the list is loaded with the engine stopped";
+
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("OTHER"));
+  EXPECT_TRUE(ButtonShows(true)) << "the drop started the engine";
+  Click(status, "Button4");
+  EXPECT_TRUE(ButtonShows(false)) << "the click stops the engine";
+  Click(status, "Button4");
+  EXPECT_TRUE(ButtonShows(true)) << "the next one starts it";
+  Picture(status, "journey_tasks_engine.png");
 }
 
 }  // namespace

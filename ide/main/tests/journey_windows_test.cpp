@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "editors/ladder/ladderkinds.h"
 #include "editors/ladder/view/ladderview.h"
@@ -84,6 +86,30 @@ TEST_F(WindowsJourney, TheToolBarKeepsItsRowWhicheverEditorIsInFront) {
   EXPECT_TRUE(shown("Window4") && !shown("Window6")) << "the ladder bar with the ladder in front";
   EXPECT_EQ(tree->y(), top) << "with the ladder in front";
   Picture(MainForm(), "journey_windows_ladder_over_program.png");
+}
+
+// In a main window too narrow for the ladder's band beside the general one, the ladder's band takes a
+// second row of the tool bar; a grafcet brought in front, whose band fits beside the general one, gives
+// that row back: the hidden ladder band holds none, and the tree moves up again.
+TEST_F(WindowsJourney, AHiddenBandHoldsNoRowOfTheToolBar) {
+  StartKalbench();
+  MainForm()->showNormal();
+  MainForm()->resize(910, 700);
+  Steps(2);
+  QWidget* tree = MainObject("Window2");
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
+  Steps(2);
+  ASSERT_GT(MainObject("Window4")->y(), MainObject("Window3")->y()) << "the ladder's band on a second row";
+  const int belowTwoRows = tree->y();
+
+  New("Switch2");
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
+  Steps(2);
+  ASSERT_TRUE(MainObject("Window5")->isVisible() && !MainObject("Window4")->isVisible());
+  EXPECT_EQ(MainObject("Window5")->y(), MainObject("Window3")->y()) << "the grafcet's band beside the general one";
+  EXPECT_LT(tree->y(), belowTwoRows) << "the bar kept the hidden ladder band's row";
+  EXPECT_EQ(MainObject("Window1")->geometry().bottom() + 1, tree->y()) << "the tree right below the bar";
 }
 
 // Windows › Cascade lays the windows one below the other's caption, each keeping its size.
@@ -182,6 +208,34 @@ TEST_F(WindowsJourney, ANewLadderAfterOneClosedWithNoShowsNoFileInItsCaption) {
   EXPECT_TRUE(CurrentLadder->Grid().FileName.empty());
   EXPECT_EQ(fresh->windowTitle().toStdString(), "Ladder");
   EXPECT_EQ(Area()->activeSubWindow()->windowTitle().toStdString(), "Ladder") << "the frame shows it";
+}
+
+// Windows › Next window and Ctrl+Tab each go from the active window to the one after it in the list of
+// windows, from the last to the first: with a ladder, a grafcet and a program open, three in a row visit
+// every window and come back, never back and forth between two.
+TEST_F(WindowsJourney, NextWindowGoesRoundEveryWindow) {
+  StartKalbench();
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive; }));
+  New("Switch2");
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive; }));
+  New("Switch3");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowActive && !GrafcetWindowActive; }));
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Windows menu", [this] { Choose(23); }},
+      {"Ctrl+Tab", [this] { Key(Qt::Key_Tab, Qt::ControlModifier); }},
+  };
+  for (const auto& [way, next] : ways) {
+    SCOPED_TRACE(way);
+    std::vector<HmiForm*> visited = {ActiveChild()};
+    for (int i = 0; i < 3; ++i) {
+      next();
+      Steps(2);
+      visited.push_back(ActiveChild());
+    }
+    EXPECT_EQ(visited.front(), visited.back()) << "round to the first";
+    EXPECT_EQ(std::set<HmiForm*>(visited.begin(), visited.end()).size(), 3u) << "every window in turn";
+  }
 }
 
 }  // namespace

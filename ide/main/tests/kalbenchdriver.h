@@ -3,6 +3,8 @@
 // shown and active, the current project of the test's own (a global-variable unit written as the
 // environment writes it, COUNT = 42), and the real run-time that the main window starts there,
 // `cyclor \Editor`, stopped afterwards. Input goes through the shared window driver.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QMdiSubWindow>
@@ -25,6 +27,7 @@
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/dictionary/traduit.h"
@@ -71,6 +74,7 @@ class KalbenchDriver : public DriverTest {
     if (started_) FreeKalbenchForms();
     UnloadAll();
     ResetEditorState();
+    if (quietLine_ >= 0) close(quietLine_);
     DriverTest::TearDown();
   }
 
@@ -231,9 +235,20 @@ class KalbenchDriver : public DriverTest {
   }
   bool Exists(const std::string& file) { return std::filesystem::exists(project + "/" + file); }
 
+  // COM1 a pseudo-terminal nobody answers on: a serial driver runs without a device of this machine. The
+  // line closes with the test.
+  void QuietCom1() {
+    quietLine_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(quietLine_, 0);
+    grantpt(quietLine_);
+    unlockpt(quietLine_);
+    ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", ptsname(quietLine_)));
+  }
+
   QTemporaryDir project_;
   std::string project;
 
  private:
   bool started_ = false;
+  int quietLine_ = -1;
 };

@@ -55,9 +55,13 @@ TEST_F(ProjectChange, TheRuntimeMovesToTheChosenProject) {
   ChangeTo("Second", AnswerNo);
   EXPECT_EQ(ProjectFolder, project) << "anything but Yes keeps the project";
 
+  TMotsDico collected;  // a text the project's screens gathered
+  collected.Columns[1] = u"Pump";
+  ProjectDictionary.push_back(collected);
   ChangeTo("Second");
   EXPECT_EQ(ProjectFolder, other);
   EXPECT_TRUE(std::filesystem::exists(project + "/Dico.lng")) << "the old project's dictionary was saved";
+  EXPECT_TRUE(ProjectDictionary.empty()) << "the new project has none";
   EXPECT_TRUE(WaitFor([&] { return MainForm()->windowTitle().contains(QString::fromStdString("(" + other + ")")); }))
       << "the tree is rebuilt for the new project: " << MainForm()->windowTitle().toStdString();
   EXPECT_TRUE(WaitFor([&] { return Cwd(own) == other; })) << Cwd(own);
@@ -66,7 +70,7 @@ TEST_F(ProjectChange, TheRuntimeMovesToTheChosenProject) {
 
   ProjectTreeChanged = false;
   ChangeTo("Second");  // the project already current: nothing after the dictionary
-  EXPECT_TRUE(std::filesystem::exists(other + "/Dico.lng"));
+  EXPECT_FALSE(std::filesystem::exists(other + "/Dico.lng")) << "an empty dictionary loaded from no file";
   EXPECT_FALSE(ProjectTreeChanged);
   EXPECT_EQ(Cwd(own), other);
 }

@@ -16,7 +16,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "editors/grafcet/graffile.h"
+#include "editors/grafcet/grafkinds.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/process.h"
@@ -185,7 +188,7 @@ protected:
     ASSERT_EQ(access((std::string(KPLC_BIN) + "/kalbench").c_str(), X_OK), 0) << "not built";
     project = folder.path().toStdString();
     std::ofstream(project + "/MVarglob.pas", std::ios::binary)
-        << "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer;\r\n STEPS : Integer;\r\nBEGIN\r\nEND.\r\n";
+        << "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer;\r\n STEPS : Integer;\r\n RUN : Boolean;\r\nBEGIN\r\nEND.\r\n";
     Compiler compiler;
     ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;
     ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
@@ -238,10 +241,13 @@ protected:
     return found;
   }
   // The program Beat, found in the project tree by the keyboard and opened with a double click.
-  void OpenBeat(const Client& main) {
+  void OpenBeat(const Client& main) { OpenFirstOfGroup(main, "p"); }
+  // The first entry of the tree's group whose name begins with the letter (its first), found by the
+  // keyboard and opened with a double click.
+  void OpenFirstOfGroup(const Client& main, const char* letter) {
     const int treeX = main.x + 150;
     ASSERT_TRUE(x.Click(main.x + 100, main.y + main.height * 2 / 3));
-    ASSERT_TRUE(x.Key("p"));
+    ASSERT_TRUE(x.Key(letter));
     int programs = -1;
     ASSERT_TRUE(WaitFor([&] { return (programs = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > 0; }, 60s))
         << "the group of programs is selected";
@@ -266,6 +272,39 @@ protected:
   pid_t kalbench = -1;
   std::vector<pid_t> runtimes;
 };
+
+// The top left corner of the white page below the active child window's caption (whose close box is
+// given): a grafcet's drawing area.
+Point WhitePage(const Picture& picture, const Point& closeBox) {
+  auto white = [&](int x, int y) { return picture.At(x, y) == 0xFFFFFF; };
+  const int x = closeBox.x - 100;
+  int y = closeBox.y + 60;
+  if (!closeBox.Found() || !white(x, y)) return {};
+  while (y > 0 && white(x, y - 1)) --y;
+  int left = x;
+  while (left > 0 && white(left - 1, y + 2)) --left;
+  return {left, y};
+}
+
+// The grafcet the X tests edit: an initial step, a transition and a step down the first column.
+bool WriteChart(const std::string& path) {
+  TCadreGraf grid;
+  grid.NewGrafcet();
+  const uint8_t kinds[] = {gkInitialStep, gkTransition, gkStep};
+  for (int row = 0; row < 3; ++row)
+    if (!grid.PlaceCell(kinds[row], grid.CellAt(row, 0), false)) return false;
+  grid.FileName = path;
+  return SaveGrafcet(grid, path);
+}
+
+// The texts of the first column's cells of a saved grafcet; empty when it does not load.
+std::vector<std::string> ChartTexts(const std::string& path) {
+  TCadreGraf grid;
+  std::vector<std::string> texts;
+  if (!LoadGrafcet(grid, path)) return texts;
+  for (int row = 0; row < 3; ++row) texts.push_back(grid.CellAt(row, 0) ? grid.CellAt(row, 0)->Text : "");
+  return texts;
+}
 
 // Under a window manager without a tray, the run-time's status window is minimised, off the project
 // tree. A program is opened from the tree, compiled and loaded; a breakpoint set in the gutter stops
@@ -445,6 +484,133 @@ TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
   EXPECT_EQ(platform::waitProcess(kalbench), 1) << "then Kalbench ends";
   kalbench = -1;
   EXPECT_FALSE(RuntimeConnected()) << "no run-time was started";
+}
+
+// A name dragged from the variable list onto a transition of the grafcet: the grafcet's window becomes
+// the active one, so the keys typed next are the grafcet's. Down moves to the step below, MARCHE typed
+// there opens the cell's text editor with every letter, beside the step it edits, and Ctrl+S saves the
+// name dropped and the text typed.
+TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryLetter) {
+  ASSERT_TRUE(WriteChart(project + "/Cycle.Gr7"));
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  Point page;
+  ASSERT_TRUE(WaitFor([&] {
+    const Picture picture = x.Grab();
+    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
+  }, 60s)) << "the grafcet's window is active";
+  const Point transition{page.x + 21, page.y + 51}, step{page.x + 21, page.y + 81};
+  ASSERT_TRUE(x.Click(transition.x, transition.y));
+
+  const Glyph variables = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBVARS.xpm");
+  const Point button = OnScreen([&](const Picture& p) { return FindGlyph(p, variables); });
+  ASSERT_TRUE(button.Found()) << "the variable list's button";
+  ASSERT_TRUE(x.Click(button.x, button.y));
+  std::optional<Client> list = x.Shown("kalbench", "Variable List");
+  ASSERT_TRUE(list) << "the variable list shows";
+  // Set aside by its caption, off the grafcet.
+  const int shift = 900 - list->x;
+  ASSERT_TRUE(x.Drag(list->x + 100, list->y - 10, list->x + 100 + shift, list->y - 10));
+  ASSERT_TRUE(WaitFor([&] { return (list = x.Shown("kalbench", "Variable List")) && list->x >= 850; }, 60s))
+      << "the variable list moved aside";
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == list->id; }, 60s)) << "and has the keys";
+  ASSERT_TRUE(x.Drag(list->x + 30, list->y + 42, transition.x, transition.y));  // RUN, the first boolean
+  EXPECT_TRUE(WaitFor([&] { return x.Active() == main->id; }, 60s)) << "the drop gave the grafcet's window the keys";
+
+  ASSERT_TRUE(x.Key("Down"));
+  ASSERT_TRUE(x.Type("MARCHE"));
+  const std::optional<Client> editor = x.Shown("kalbench", "Program Editor");
+  ASSERT_TRUE(editor) << "typing opened the cell's text editor";
+  EXPECT_FALSE(step.x >= editor->x && step.x < editor->x + editor->width && step.y >= editor->y - 30 &&
+               step.y < editor->y + editor->height)
+      << "the editor hides the step it edits";
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == editor->id; }, 60s)) << "the editor has the keys";
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == main->id; }, 60s)) << "Escape closed the editor";
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  std::vector<std::string> texts;
+  EXPECT_TRUE(WaitFor([&] { return (texts = ChartTexts(project + "/Cycle.Gr7")).size() == 3 && texts[1] == "RUN"; }, 60s))
+      << "the name dropped is saved";
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2], "MARCHE") << "the text typed on the step";
+}
+
+// The watch page's minimise button minimises it alone: the main window stays, and keeps the keys.
+// The main window minimised takes the watch page along, and brings it back.
+TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
+  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
+  ASSERT_TRUE(x.Key("Return"));
+  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  ASSERT_TRUE(watch) << "the watch page shows";
+  auto state = [&](unsigned long id) {
+    for (const Client& c : x.Clients())
+      if (c.id == id) return c.iconic ? "minimised" : c.viewable ? "shown" : "hidden";
+    return "gone";
+  };
+
+  ASSERT_TRUE(x.Minimise(watch->id));
+  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "minimised"; }, 60s)) << state(watch->id);
+  EXPECT_STREQ(state(main->id), "shown") << "the main window went with the watch page";
+
+  ASSERT_TRUE(x.Activate(watch->id));
+  ASSERT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "shown"; }, 60s)) << "the watch page back";
+  ASSERT_TRUE(x.Minimise(main->id));
+  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "minimised"; }, 60s))
+      << "the watch page goes with the main window: " << state(watch->id);
+  ASSERT_TRUE(x.Activate(main->id));
+  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "shown"; }, 60s))
+      << "and comes back with it: " << state(watch->id);
+}
+
+// Ctrl+Tab goes from the active window to the one after it in the list of windows, from the last to the
+// first: with a ladder, a grafcet and a program open, three Ctrl+Tab visit every window in turn and come
+// back, never back and forth between two.
+TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  // The windows by the height of their captions (each opens at a place of its own): the active one's,
+  // as one of those opened (a pixel either way), or -1.
+  std::vector<int> opened;
+  auto active = [&] {
+    const int caption = ActiveChildCloseBox(x.Grab(), left, top).y;
+    for (int y : opened)
+      if (std::abs(y - caption) <= 3) return y;
+    return caption < 0 ? -1 : caption;
+  };
+  for (int choice : {0, 1, 2}) {  // a ladder, a grafcet, a program
+    SCOPED_TRACE(choice);
+    ASSERT_TRUE(x.Key("ctrl+n"));
+    const std::optional<Client> kind = x.Shown("kalbench", "New Program");
+    ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
+    if (choice > 0) {
+      ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
+    }
+    ASSERT_TRUE(x.Key("Return"));
+    int caption = -1;
+    ASSERT_TRUE(WaitFor([&] {
+      return (caption = active()) >= 0 && std::find(opened.begin(), opened.end(), caption) == opened.end();
+    }, 60s)) << "the new window is the active one";
+    opened.push_back(caption);
+  }
+
+  std::vector<int> visited = {active()};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(x.Key("ctrl+Tab"));
+    int caption = -1;
+    EXPECT_TRUE(WaitFor([&] { return (caption = active()) >= 0 && caption != visited.back(); }, 60s))
+        << "Ctrl+Tab " << i + 1 << " changed the active window";
+    visited.push_back(caption);
+  }
+  EXPECT_EQ(visited.front(), visited.back()) << "round to the first";
+  EXPECT_EQ(std::set<int>(visited.begin(), visited.end()), std::set<int>(opened.begin(), opened.end()))
+      << "every window in turn";
 }
 
 }  // namespace

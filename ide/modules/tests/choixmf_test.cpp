@@ -100,6 +100,8 @@ TEST_F(ModuleChoiceTest, ListsBuiltModulesOnceAndDrawsTheirBlocks) {
       if ((shot.pixel(222, y) & 0xFFFFFF) != 0xC0C0C0u) edge = y;
     EXPECT_GE(edge, c.bottom - 2) << c.row;
     EXPECT_LE(edge, c.bottom) << c.row;
+    // The Entry pin: a black line left of the frame, from x 166 to 179 at the height of the name.
+    for (int x : {167, 172, 177}) EXPECT_EQ(shot.pixel(x, 23) & 0xFFFFFF, 0u) << x;
   }
   Select(0);
   EXPECT_EQ(Label("Text1"), "Speedlimitsetp");

@@ -252,6 +252,8 @@ TEST_F(ModuleEditorTest, AspectModuleShowsTheBlock) {
   EXPECT_EQ(preview->height(), 26 * 2 + 30 + 36);
   const QImage shot = preview->grab().toImage();
   shot.save(QString(SHOTS) + "/VMODULE.png");
+  // The Entry pin: a black line left of the frame, from x 1 to 14 at the height of the name.
+  for (int x : {2, 7, 12}) EXPECT_EQ(shot.pixel(x, 19) & 0xFFFFFF, 0u) << x;
   Click(form, "Button1");
   EXPECT_FALSE(preview->isVisible()) << "the panel back, the preview closed";
 }

@@ -295,23 +295,20 @@ TEST_F(ModbusTcpProject, GenerationMendsTheGlobalsAndCompilesTheUnit) {
   ModbusTcpConfig empty;
   empty.address = "127.0.0.1";
   ProjectTreeChanged = false;
-  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message), ModbusTcpOutcome::NoUnit) << caption << ": " << message;
-  EXPECT_EQ(caption, "Aucun driver");
-  EXPECT_EQ(message, "Aucune ligne de la table n'a de type : PCOPENMODBUS.KPU n'est pas compilé");
+  // No row of a known type: the unit is compiled without a request, and the save says so.
+  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message), ModbusTcpOutcome::Empty) << caption << ": " << message;
+  EXPECT_EQ(caption, "Driver sans requête");
+  EXPECT_EQ(message, "Aucune ligne de la table n'a de type : PCOPENMODBUS.KPU est compilé sans requête et n'échange rien");
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.Pas"));
-  EXPECT_FALSE(fs::exists(folder / "PCOPENMODBUS.KPU")) << "no row of a known type: written, not compiled";
+  EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU"));
   EXPECT_TRUE(ProjectTreeChanged) << "the tree is asked to list the source";
 
-  // A row of a known type, incomplete: no request, yet the unit is compiled.
+  // A row of a known type, incomplete: no request either, compiled as a table that has one.
   ModbusTcpConfig typed = empty;
   typed.rows[0] = {"Lecture Mots", "100", "", "MOTS", "", "1", ""};
+  fs::remove(folder / "PCOPENMODBUS.KPU");
   EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", typed, Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
   EXPECT_TRUE(fs::exists(folder / "PCOPENMODBUS.KPU"));
-  // Its type taken away, the table makes no unit: the one compiled before goes.
-  EXPECT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", empty, Types, caption, message), ModbusTcpOutcome::NoUnit);
-  EXPECT_EQ(message, "Aucune ligne de la table n'a de type : PCOPENMODBUS.KPU n'est pas compilé\n"
-                     "L'ancien PCOPENMODBUS.KPU est supprimé");
-  EXPECT_FALSE(fs::exists(folder / "PCOPENMODBUS.KPU"));
 
   ASSERT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", Example(), Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
   EXPECT_EQ(ReadBytes(folder / "PCOPENMODBUS.Pas"), WithCrLf(ExampleUnit));

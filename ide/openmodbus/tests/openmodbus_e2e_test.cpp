@@ -61,6 +61,10 @@ class OpenModbusEndToEnd : public testing::Test {
     std::string caption, message;
     ASSERT_EQ(GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message), ModbusTcpOutcome::Generated) << caption << ": " << message;
     std::ofstream(folder / "Prog.plc", std::ios::binary) << "Counter\r\nPCOPENMODBUS\r\n";
+    ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  }
+  // The run-time started on the task list.
+  void StartRuntime() {
     cyclor = platform::spawnProcess({KPLC_CYCLOR});
     ASSERT_GT(cyclor, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
@@ -164,6 +168,42 @@ TEST_F(OpenModbusEndToEnd, EachCopyLoadedAgainLeavesNoConnectionBehind) {
         << "copy " << copy << " connects and reads";
   }
   EXPECT_TRUE(WaitFor([&] { return server.Open() == 1; })) << server.Open() << " open";
+}
+
+// The table emptied and saved: the driver compiled from it loads in place of the one that read, and
+// with the task list at the run-time's next start, and exchanges nothing.
+TEST_F(OpenModbusEndToEnd, AnEmptiedTableLoadsADriverThatExchangesNothing) {
+  TestModbusServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetHolding(10, 1);
+  ModbusTcpConfig config;
+  config.address = "127.0.0.1";
+  config.port = std::to_string(server.Port());
+  config.rows[0] = {"Lecture Mots", "10", "1", "MOTS", "", "1", ""};
+  ASSERT_NO_FATAL_FAILURE(RunDriver(config));
+  ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 1 && GetVarBool("STATUSOPENMODBUS[1]"); }, 60s));
+
+  config.rows[0] = {};
+  std::string caption, message;
+  GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message);
+  for (const bool restarted : {false, true}) {
+    if (restarted) {
+      platform::stopProcess(cyclor);
+      ASSERT_NO_FATAL_FAILURE(StartRuntime());
+      EXPECT_TRUE(WaitFor([] { return IsProgramLoaded("COUNTER"); }));
+    } else {
+      ReloadAfterCompile("PCOPENMODBUS");
+    }
+    EXPECT_EQ(GetLoadError(), "") << restarted;
+    EXPECT_TRUE(IsProgramLoaded("PCOPENMODBUS")) << restarted;
+    EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK") && !GetVarBool("STATUSOPENMODBUS[1]"); }))
+        << "the new copy runs";
+    const uint16_t before = GetVarWord("MOTS[0]");
+    const int requests = server.Requests();
+    server.SetHolding(10, uint16_t(before + 1));
+    EXPECT_FALSE(Sometime([&] { return GetVarWord("MOTS[0]") != before || server.Requests() != requests; }, 1500ms))
+        << "no request";
+  }
 }
 
 // A server that refuses one table: the requests before it stay done, the link is not made again, and a

@@ -253,9 +253,9 @@ TEST_F(OpenModbusWindow, PopupCommandsCopyPasteUndoAndErase) {
   EXPECT_EQ(PromptLog().back().text, QStringLiteral(u"Confirmez l'effacement ?"));
 }
 
-// A table without a row of a known type: its unit's source is written, without a compilation, which the
+// A table without a row of a known type: its unit is written and compiled without a request, which the
 // save says.
-TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
+TEST_F(OpenModbusWindow, SavesReloadsAndCompilesAnUntypedTable) {
   Open();
   SetField("Edit1", u"10.1.2.3");
   SetField("Edit2", u"1502");
@@ -268,11 +268,11 @@ TEST_F(OpenModbusWindow, SavesReloadsAndWritesTheSourceOfAnUntypedTable) {
   EXPECT_EQ(tcp.substr(0, 33), "10.1.2.3\r\n1502\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
   EXPECT_EQ(File("PCOPENMODBUS.TCK"), "40\r\n");
   ASSERT_EQ(PromptLog().size(), 1u);
-  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Aucun driver");
-  EXPECT_EQ(PromptLog()[0].text.toStdString(),
-            "PCOPENMODBUS.TCP sauvegardé\nAucune ligne de la table n'a de type : PCOPENMODBUS.KPU n'est pas compilé");
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Driver sans requête");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "PCOPENMODBUS.TCP sauvegardé\nAucune ligne de la table n'a de type : "
+                                               "PCOPENMODBUS.KPU est compilé sans requête et n'échange rien");
   EXPECT_NE(File("PCOPENMODBUS.Pas").find("OuvreConnexion('10.1.2.3',1502,DSocket);"), std::string::npos);
-  EXPECT_FALSE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
+  EXPECT_TRUE(QFile::exists(project.filePath("PCOPENMODBUS.KPU")));
 
   // A change dropped with No at the close box: reopened, the saved configuration comes back; a change
   // then asks to be saved on quitting.

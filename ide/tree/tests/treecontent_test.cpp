@@ -80,7 +80,7 @@ TEST_F(TreeContent, MenuAndEditStateFollowTheSelection) {
   EXPECT_FALSE(CanPaste);
 }
 
-TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedPosition) {
+TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedNode) {
   Open();
   Select("POMPE");
   Write(project / "Aaa.Lad", "");
@@ -89,7 +89,15 @@ TEST_F(TreeContent, RebuildsOnRequestAndKeepsTheSelectedPosition) {
   Key(Qt::Key_F5);
   Refresh();
   EXPECT_NE(Shape().find("Ladders(AAA,MAIN,POMPE)"), std::string::npos);
-  EXPECT_EQ(SelectedNodeName, "MAIN") << "the same position is selected again";
+  EXPECT_EQ(SelectedNodeName, "POMPE") << "the same node is selected again, one place lower";
+  // A node whose files are gone leaves the selection at its position.
+  Select("MAIN");
+  fs::remove(project / "Main.Lad");
+  fs::remove(project / "Main.Bak");
+  Key(Qt::Key_F5);
+  Refresh();
+  EXPECT_NE(Shape().find("Ladders(AAA,POMPE)"), std::string::npos);
+  EXPECT_EQ(SelectedNodeName, "POMPE");
 
   Write(project / "Projet.dsc", "Station\nPompage\n");
   Write(project / "Zzz.Pas", "");

@@ -1,7 +1,8 @@
 #pragma once
 // A project folder of the test's own for the generated driver units run by the real run-time: an
-// MVarglob with both drivers' globals and a few Word and Boolean variables, the library units, COM1 on a
-// Host Link PLC peer, the unit sources written as the tools write them and compiled by kpc.
+// MVarglob with both drivers' globals, a few Word and Boolean variables and a scan count, the library
+// units, COM1 on a Host Link PLC peer, the unit sources written as the tools write them and compiled by
+// kpc.
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,7 @@ class DriverProject : public UnitTest {
                                                "LONGW : ARRAY[0..254] OF Word;\n"
                                                "LONGO : ARRAY[0..254] OF Word;\n"
                                                "LONGF : ARRAY[0..254] OF Boolean;\n"
+                                               "SCANS : Integer;\n"
                                                "BEGIN\nEND.\n";
     Compiler c;
     ASSERT_TRUE(c.CompileFile((folder_ / "MVarglob.pas").string()) && c.WriteKpuFile()) << c.errorText;

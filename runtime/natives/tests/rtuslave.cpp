@@ -24,6 +24,8 @@ void RtuSlave::Serve() {
   while (!stop_) {
     int n = modbus_receive(ctx_, query);
     std::lock_guard<std::mutex> hold(lock_);
-    if (n > 0) modbus_reply(ctx_, query, n, map_);
+    if (n <= 0) continue;
+    ++requests_;
+    modbus_reply(ctx_, query, n, map_);
   }
 }

@@ -15,6 +15,9 @@ class RtuSlave {
   RtuSlave(const RtuSlave&) = delete;
   RtuSlave& operator=(const RtuSlave&) = delete;
 
+  // The requests received so far.
+  int Requests() const { return requests_; }
+
   // Runs f on the map while no request is served.
   template <class F>
   void With(F f) {
@@ -29,5 +32,6 @@ class RtuSlave {
   modbus_mapping_t* map_;
   std::mutex lock_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
   std::thread thread_;
 };

@@ -3,7 +3,8 @@
 // driver loaded on that port once its tool declared its globals (the run-time then loads every unit
 // again, the newcomer first), unloaded and loaded again; the holder loaded again over itself, stopped
 // and started again. The refused driver's error text, which the status window shows, names the port and
-// the holder in the run-time's language. Unloaded at last, the holder frees the port.
+// the holder in the run-time's language. Unloaded at last, the holder frees the port; loaded again on
+// another port, it leaves its former one to the next driver.
 #include <cstdlib>
 #include <optional>
 
@@ -54,7 +55,22 @@ struct Holding {
 
 void PrintTo(const Holding& h, std::ostream* out) { *out << h.holder << " holds COM" << h.port << ", " << h.locale; }
 
-class SharedPort : public RtuDriverProject, public testing::WithParamInterface<Holding> {
+class PortProject : public RtuDriverProject {
+ protected:
+  // What the newcomer's tool does when it declares its link's globals: MVarglob gets a new compile time,
+  // and the next unit the run-time loads makes it load every unit again.
+  void DeclareGlobal(const std::string& declaration) {
+    const std::filesystem::path source = folder_ / "MVarglob.pas";
+    std::ifstream in(source);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.insert(text.find("BEGIN\n"), declaration + "\n");
+    std::ofstream(source) << text;
+    Compiler c;
+    ASSERT_TRUE(c.CompileFile(source.string()) && c.WriteKpuFile()) << c.errorText;
+  }
+};
+
+class SharedPort : public PortProject, public testing::WithParamInterface<Holding> {
  protected:
   bool Modbus() const { return std::string(GetParam().holder) == "PCMODBUS"; }
   std::string HolderText() const { return Modbus() ? ModbusText(GetParam().port) : OmronText(GetParam().port); }
@@ -79,18 +95,6 @@ class SharedPort : public RtuDriverProject, public testing::WithParamInterface<H
   }
 
   bool NewcomerLinkUp() { return GetVarBool(Modbus() ? "COMOMRONOK" : "COMMODBUSOK"); }
-
-  // What the newcomer's tool does when it declares its link's globals: MVarglob gets a new compile time,
-  // and the next unit the run-time loads makes it load every unit again.
-  void DeclareGlobal(const std::string& declaration) {
-    const std::filesystem::path source = folder_ / "MVarglob.pas";
-    std::ifstream in(source);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    text.insert(text.find("BEGIN\n"), declaration + "\n");
-    std::ofstream(source) << text;
-    Compiler c;
-    ASSERT_TRUE(c.CompileFile(source.string()) && c.WriteKpuFile()) << c.errorText;
-  }
 
   RuntimeLanguage language_{GetParam().locale};
   bool linkDropped_ = false;
@@ -149,6 +153,38 @@ INSTANTIATE_TEST_SUITE_P(
                     Holding{"PCOMRON", "PCMODBUS", 1, "fr_FR.UTF-8",
                             "PCMODBUS: COM1 est déjà ouvert (tenu par PCOMRON)"}),
     [](const testing::TestParamInfo<Holding>& info) { return std::string(info.param.holder) + "Holds"; });
+
+// A driver loaded again on another port leaves its former port: PCOmron moved from COM2 to COM1 (its
+// link then comes up on the Host Link peer), PCMODBUS loaded on COM2 opens it and its link runs, also
+// when Serlink declared its globals first (the run-time then loads every unit again, PCMODBUS first).
+class MovedDriver : public PortProject, public testing::WithParamInterface<bool> {};
+
+TEST_P(MovedDriver, ItsFormerPortOpensForTheNextDriver) {
+  const RuntimeLanguage english("C.UTF-8");
+  ASSERT_TRUE(Compile("PCOmron", OmronText(2)));
+  ASSERT_NO_FATAL_FAILURE(StartRuntime("PCOMRON\n"));
+  ASSERT_TRUE(WaitFor([] { return GetVarBool("COMOMRONOK"); })) << "COM2 opened";
+
+  ASSERT_TRUE(Compile("PCOmron", OmronText(1)));
+  ReloadAfterCompile("PCOmron");
+  peer_.SetWord('D', 100, 7);
+  ASSERT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 7; })) << "the link on COM1";
+
+  ASSERT_TRUE(Compile("PCMODBUS", ModbusText(2)));
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(DeclareGlobal("NEWCOMERFLAG : Boolean;"));
+  }
+  ReloadAfterCompile("PCMODBUS");
+  SetRegister(10, 33);
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MBW[0]") == 33 && GetVarBool("COMMODBUSOK"); })) << GetLoadError();
+  EXPECT_EQ(GetLoadError(), "");
+  peer_.SetWord('D', 100, 8);
+  EXPECT_TRUE(WaitFor([] { return GetVarWord("MOTS[0]") == 8; })) << "PCOmron's link goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, MovedDriver, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "EveryUnitLoadedAgain" : "TheNewcomerLoaded";
+});
 
 // Both drivers in the start list on one port: the one scanned first opens it, the other's link stays
 // down and its error text names the port and the driver that holds it.

@@ -135,7 +135,7 @@ TEST_F(SerlinkProject, RowsBecomeRequestsOnlyWhenEveryCellIsSound) {
   EXPECT_EQ(grid[2][7], "no count: kept, named") << "rows are not emptied";
 }
 
-TEST_F(SerlinkProject, ASaveCompilesTheDriverAndWithoutRequestsRemovesIt) {
+TEST_F(SerlinkProject, ASaveCompilesTheDriverAndWithoutRequestsASilentOne) {
   RequestGrid grid = Grid({{3, Row("Lecture Mot", "0", "2", "MOTS[4]", "", "1")},
                            {9, Row("Ecriture Bit", "0", "1", "FLAGS[1]", "GO", "2")}});
   ModbusGeneration g = GenerateModbusUnit({"9600", "Com1", "Sans", "1"}, grid);
@@ -155,12 +155,15 @@ TEST_F(SerlinkProject, ASaveCompilesTheDriverAndWithoutRequestsRemovesIt) {
   EXPECT_EQ(g.compileError, "Error OpenFile " + (folder / "PCMODBUS.Pas").string());
   EXPECT_EQ(FileText(folder / "PCMODBUS.Pas"), former);
 
-  // No valid request: the old driver must not go on running.
+  // No valid request: the driver compiled in the place of the old one opens no port and exchanges
+  // nothing; its first scan says the link is down.
   fs::remove(folder / "Serveur.cfg");
   g = GenerateModbusUnit({"9600", "Com1", "Sans", "1"}, Grid({{3, Row("Lecture Mot", "0", "", "MOTS", "", "1")}}));
-  EXPECT_TRUE(g.removed);
-  EXPECT_FALSE(fs::exists(folder / "PCMODBUS.Pas"));
-  EXPECT_FALSE(fs::exists(folder / "PCMODBUS.KPU"));
+  ASSERT_TRUE(g.compiled) << g.compileError;
+  EXPECT_TRUE(g.collected.requests.empty());
   EXPECT_EQ(g.collected.incomplete, std::vector<int>{3});
+  EXPECT_EQ(FileText(folder / "PCMODBUS.Pas"), Lines({"Uses MVarglob,Sysplc;", "Interface", "Implementation", "Begin",
+                                                      "  If Start_Prog Then ComModbusOk:=False;", "End."}));
+  EXPECT_TRUE(fs::exists(folder / "PCMODBUS.KPU"));
   EXPECT_TRUE(fs::exists(folder / "Serveur.cfg"));
 }

@@ -19,6 +19,7 @@
 #include "pascal/compiler/compiler.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
+#include "tools/serlink/modbusunit.h"
 #include "tools/serlink/serlinkform.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/serlink/serlinkstart.h"
@@ -250,15 +251,19 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
   Click("Button6");
   EXPECT_EQ(File("Serlink.Cfg"), cfg);
 
-  // Without a valid request the former driver does not stay.
+  // Without a valid request the driver is compiled without one, in the place of the former driver.
+  const std::string former = File("PCMODBUS.KPU");
   ClearPromptLog();
   Focus(1, 1);
   Command("Effacer La Ligne");
   Click("Button6");
-  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
-  EXPECT_FALSE(fs::exists(Path("PCMODBUS.Pas")));
-  ASSERT_FALSE(PromptLog().empty());
-  EXPECT_TRUE(PromptLog().back().text.contains(QStringLiteral(u"Aucune requête valide")));
+  EXPECT_NE(File("PCMODBUS.KPU"), former);
+  EXPECT_EQ(File("PCMODBUS.Pas").find("OpenCom"), std::string::npos);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Lignes refusées") << "row 2 stays incomplete";
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "Serlink.Cfg sauvegardé\nAucune requête valide : PCMODBUS.KPU est compilé sans requête, n'ouvre pas Com1 "
+            "et n'échange rien\nLigne 2 incomplète : gardée, sans requête");
 
   // A new configuration empties the grid once confirmed.
   QueuePromptAnswer({AnswerYes});
@@ -329,7 +334,8 @@ TEST_F(SerlinkWindow, ASaveWithRefusedRowsSaysSoInItsCaption) {
     EXPECT_EQ(PromptLog()[0].text.toStdString(), c.text);
   }
 
-  // The only request refused: the former driver goes, and the box says so beside the refusal.
+  // The only request refused: the driver is compiled without a request, and the box says so beside the
+  // refusal; no row refused, under a caption that says so.
   Focus(2, 1);
   Command("Effacer La Ligne");
   Type(6, 4, u"0");
@@ -337,9 +343,19 @@ TEST_F(SerlinkWindow, ASaveWithRefusedRowsSaysSoInItsCaption) {
   Click("Button6");
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Lignes refusées");
-  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Serlink.Cfg sauvegardé\nAucune requête valide : PCMODBUS.Pas et "
-                                               "PCMODBUS.KPU supprimés\nLigne 4 : esclave « 0 » hors de 1 à 247");
-  EXPECT_FALSE(fs::exists(Path("PCMODBUS.KPU")));
+  const std::string silent =
+      "Aucune requête valide : PCMODBUS.KPU est compilé sans requête, n'ouvre pas Com1 et n'échange rien";
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "Serlink.Cfg sauvegardé\n" + silent + "\nLigne 4 : esclave « 0 » hors de 1 à 247");
+  EXPECT_TRUE(fs::exists(Path("PCMODBUS.KPU")));
+  Focus(2, 4);
+  Command("Effacer La Ligne");
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Driver sans requête");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Serlink.Cfg sauvegardé\n" + silent);
+  EXPECT_EQ(PromptLog()[0].flags, MessageBoxOk | MessageBoxExclamation);
 }
 
 // Backspace on a selected cell edits its text as in a text field: the last character goes and the
@@ -394,7 +410,7 @@ TEST_F(SerlinkWindow, ASaveOverAFileAnotherWriterChangedAsksFirst) {
 
 // A save on the port of the project's Omron driver says so: the run-time opens one port for one driver.
 // Another port, or no compiled Omron driver, says nothing of it; a port of that device under another
-// number is the same port.
+// number is the same port. A driver compiled without a request, which opens no port, takes none.
 TEST_F(SerlinkWindow, ASaveOnTheOmronDriversPortSaysSo) {
   std::ofstream(Path("Tesker.Cfg"), std::ios::binary) << "9600\r\nCom1\r\nSans\r\n1\r\n7\r\n";
   Open();
@@ -414,6 +430,16 @@ TEST_F(SerlinkWindow, ASaveOnTheOmronDriversPortSaysSo) {
   ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM1", "/dev/ttyUSB7"));
   ASSERT_TRUE(platform::regWriteString("SOFTWARE\\BREVANE\\SERIAL", "COM2", "/dev/ttyUSB7"));
   EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK\n") + QString(taken).replace("Com1", "Com2"));
+
+  Focus(2, 1);
+  Command("Effacer La Ligne");
+  EXPECT_EQ(told(), QStringLiteral(u"Serlink.Cfg sauvegardé\nAucune requête valide : PCMODBUS.KPU est compilé sans "
+                                   u"requête, n'ouvre pas Com2 et n'échange rien"));
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u""});
+  std::ofstream(Path("PCOmron.Pas"), std::ios::binary) << SilentDriverText("GO");
+  Compiler c;
+  ASSERT_TRUE(c.CompileFile(Path("PCOmron.Pas")) && c.WriteKpuFile()) << c.errorText;
+  EXPECT_EQ(told(), QStringLiteral("Sauvegarde et Compilation OK")) << "an Omron driver without a request";
 }
 
 // The drop-down lists of the Type and Esclave cells: one open at a time, a pick closes its list and the

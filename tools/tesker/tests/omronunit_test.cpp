@@ -160,16 +160,18 @@ TEST_F(OmronGenerationTest, ProgOcoGetsTheNameOnceWhateverItsCase) {
   EXPECT_EQ(FileText("Prog.oco"), "PComron\r\n");
 }
 
-TEST_F(OmronGenerationTest, WithoutACompleteRowNothingIsCompiledButTheListsAreWritten) {
+// No complete row: the driver compiled in the place of the old one opens no port and exchanges nothing;
+// its first scan says the link is down.
+TEST_F(OmronGenerationTest, WithoutACompleteRowASilentDriverIsCompiledAndTheListsAreWritten) {
   std::ofstream(folder / "PCOmron.KPU", std::ios::binary) << "former";
   bool saved = false;
   const OmronGeneration g =
       SaveAndGenerateOmron(TeskerSettings(), Grid({{1, {"Lecture Mot (DM)", "100", "", "MOTS", "1", ""}}}), true, saved);
-  EXPECT_FALSE(g.compiled);
-  EXPECT_TRUE(g.compileError.empty());
-  EXPECT_TRUE(fs::exists(folder / "PCOmron.Pas"));
-  EXPECT_EQ(fs::file_size(folder / "PCOmron.Pas"), 0u);
-  EXPECT_EQ(FileText("PCOmron.KPU"), "former");
+  ASSERT_TRUE(g.compiled) << g.compileError;
+  EXPECT_TRUE(g.collected.requests.empty());
+  EXPECT_EQ(FileText("PCOmron.Pas"), Lines({"Uses MVarglob,Sysplc;", "Interface", "Implementation", "Begin",
+                                           "  If Start_Prog Then ComOmronOk:=False;", "End."}));
+  EXPECT_EQ(ReadKpuPeriod((folder / "PCOmron.KPU").string()), 0);
   EXPECT_EQ(FileText("Serveur.cfg"), "PCOMRON\r\n");
   EXPECT_EQ(FileText("Prog.oco"), "PComron\r\n") << "a new Prog.oco from the OK button";
 }

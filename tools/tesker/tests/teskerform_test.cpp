@@ -10,9 +10,11 @@
 
 #include "ide/projects/projectforms.h"
 #include "ide/projects/projectlist.h"
+#include "pascal/compiler/compiler.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "tools/serlink/modbusunit.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
 #include "tools/tesker/teskerprint.h"
@@ -244,6 +246,7 @@ TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
 }
 
 // A save on the port of the project's Modbus driver says so: the run-time opens one port for one driver.
+// A Modbus driver compiled without a request takes no port.
 TEST_F(TeskerWindow, ASaveOnTheModbusDriversPortSaysSo) {
   std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "115200\r\nCom3\r\nSans\r\n1\r\n";
   std::ofstream(Path("PCMODBUS.KPU")) << "unit";
@@ -259,6 +262,42 @@ TEST_F(TeskerWindow, ASaveOnTheModbusDriversPortSaysSo) {
                                                 u"pourra l'ouvrir dans le moteur temps réel"));
   EXPECT_EQ(PromptLog()[0].flags, MessageBoxOk | MessageBoxExclamation);
   EXPECT_TRUE(fs::exists(Path("PCOmron.KPU"))) << "saved and compiled all the same";
+
+  // A Modbus driver compiled without a request opens no port.
+  std::ofstream(Path("PCMODBUS.Pas"), std::ios::binary) << SilentDriverText("GO");
+  Compiler c;
+  ASSERT_TRUE(c.CompileFile(Path("PCMODBUS.Pas")) && c.WriteKpuFile()) << c.errorText;
+  ClearPromptLog();
+  Click("Button6");
+  EXPECT_TRUE(PromptLog().empty()) << PromptLog()[0].text.toStdString();
+}
+
+// A save without a complete row compiles the driver without a request, in the place of the one that
+// exchanged: one box says so, with the rows refused, and says nothing of a port it does not open.
+TEST_F(TeskerWindow, ASaveWithoutACompleteRowCompilesADriverThatExchangesNothing) {
+  Open();
+  FillRow(1, {u"Lecture Mot (DM)", u"100", u"4", u"MOTS", u"1", u""});
+  Click("Button6");
+  const std::string former = File("PCOmron.KPU");
+  ASSERT_NE(File("PCOmron.Pas").find("OpenCom"), std::string::npos);
+  std::ofstream(Path("Serlink.Cfg"), std::ios::binary) << "115200\r\nCom1\r\nSans\r\n1\r\n";
+  std::ofstream(Path("PCMODBUS.KPU")) << "unit";
+
+  Focus(2, 1);
+  Key(Qt::Key_Delete);
+  FillRow(2, {u"Lecture Mot (DM)", u"1x", u"1", u"MOTS"});
+  ClearPromptLog();
+  Click("Button6");
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Driver sans requête");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            "Aucune requête valide : PCOmron.KPU est compilé sans requête, n'ouvre pas Com1 et n'échange rien\n"
+            "Ligne 2 : adresse « 1x » : des chiffres seulement");
+  EXPECT_EQ(PromptLog()[0].flags, MessageBoxOk | MessageBoxExclamation);
+  EXPECT_NE(File("PCOmron.KPU"), former) << "compiled again";
+  EXPECT_EQ(File("PCOmron.Pas").find("OpenCom"), std::string::npos);
+  EXPECT_EQ(File("Serveur.cfg"), "PCOMRON\r\n");
+  EXPECT_EQ(File("Prog.oco"), "PCOmron\r\n");
 }
 
 // The parity and the request types are saved as shown: a file saved under French opens in English, and

@@ -68,7 +68,7 @@ class TeskerOnAnXServer : public XDesktopTest {
 
 // The address typed below zero is corrected to 0 and said in a notice; the click on the Parité box that
 // follows gives the box the keys, whatever the grid did with its cell: Down chooses the next parity, and
-// "OK" saves it.
+// "OK" saves it, saying that the driver, without a request, is compiled without one.
 TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   tesker = platform::spawnProcess({std::string(KPLC_BIN) + "/tesker"});
   ASSERT_GT(tesker, 0);
@@ -87,6 +87,9 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(x.Key("Down"));
   ASSERT_TRUE(x.Key("Return"));
   ASSERT_TRUE(x.Click(window->x + OkX, window->y + OkY));
+  // The table holds no request: the save says that its driver is compiled without one.
+  ASSERT_TRUE(x.Shown("tesker", "Driver sans requête")) << "the save says what it compiled";
+  ASSERT_TRUE(x.Key("Return"));
   int status = -1;
   ASSERT_TRUE(WaitFor([&] { return waitpid(tesker, &status, WNOHANG) == tesker; }, 60s))
       << "OK saves and closes the window, which ends the program";

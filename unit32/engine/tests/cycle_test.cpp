@@ -168,6 +168,23 @@ TEST_F(KeyWindows, AKeyActsInTheWindowItWasTypedIn) {
   EXPECT_EQ(typedIn(other, "Obj"), (Windows{other.form, bubble.form})) << "in another window";
 }
 
+// At the program's end, or at a language restart, each window's unit frees its window and then its object
+// list, one unit after the other: the engine walks that list no more when an object of a window freed
+// later goes (it would walk freed memory). Here the gone window's list stands on, holding an object of
+// the later window, so that a walk would show.
+TEST_F(Cycle, AGoneWindowsObjectListIsNoLongerWalked) {
+  FormUnit& gone = Unit("MDICHILD");
+  FormUnit& later = Unit("HIDDEN");
+  HmiObject* object = FindFormComponent(later.form, "Obj");
+  ASSERT_TRUE(object);
+  delete gone.form;
+  gone.form = nullptr;
+  gone.objects = {object};
+  delete later.form;
+  later.form = nullptr;
+  EXPECT_EQ(gone.objects.size(), 1u) << "the gone window's object list was walked";
+}
+
 TEST_F(Cycle, ClosingPassRunsEveryFormThatRanThenTheProgramEnds) {
   BindModes();
   FormUnit& hidden = Unit("HIDDEN");

@@ -181,6 +181,42 @@ TEST_P(EditorTest, AMinusSignOpensTheEditorAndKeepsTheDigitsThatFollow) {
   }
 }
 
+// Tab and Shift+Tab take the typing into the cell as Enter does, in a grid that takes Tab (which then
+// goes to the next or previous cell) and in one that does not (the next or previous control then).
+TEST_P(EditorTest, TabTakesTheTypingAsEnterDoes) {
+  grid->UseWideEditor = GetParam();
+  auto* next = new QLineEdit(host);
+  next->setGeometry(0, 210, 100, 24);
+  next->show();
+  struct Case {
+    bool gridTakesTab;
+    Qt::Key key;
+    QPoint cellAfter;
+    bool gridFocused;
+  };
+  const Case cases[] = {
+      {false, Qt::Key_Tab, {2, 2}, false},
+      {false, Qt::Key_Backtab, {2, 2}, false},
+      {true, Qt::Key_Tab, {3, 2}, true},
+      {true, Qt::Key_Backtab, {1, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gridTakesTab << " " << c.key);
+    grid->SetOptions(c.gridTakesTab ? grid->Options() | goTabs : grid->Options() & ~goTabs);
+    grid->setFocus();
+    grid->MoveCurrent(2, 2, true);
+    grid->SetCell(2, 2, u"");
+    Type(grid, "H");
+    ASSERT_TRUE(grid->EditorShown());
+    Type(grid->Editor(), "ello");
+    QTest::keyClick(grid->Editor(), c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_FALSE(grid->EditorShown());
+    EXPECT_EQ(grid->CellText(2, 2), u"Hello");
+    EXPECT_EQ(grid->CurrentCell(), c.cellAfter);
+    EXPECT_EQ(grid->hasFocus(), c.gridFocused);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AnsiAndWide, EditorTest, testing::Values(false, true));
 
 // Pasting lines longer than the wide editor's line width cuts them and shows the warning once.

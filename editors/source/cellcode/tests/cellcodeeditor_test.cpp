@@ -54,13 +54,17 @@ TEST_F(CellCodeEditors, LadderEditLandsInTheFirstGridAfterSwitchingWindows) {
   Cellule* first = ProgramCell(1, "A := 1;");
   Cellule* second = ProgramCell(2, "B := 2;");
   Show("LAD1");
+  const QRect cell = LadderGrids[0]->ClientRect(first);
+  const QRect onScreen(LadderGrids[0]->mapToGlobal(cell.topLeft()), cell.size());
+  HmiForm* form = CellCodeForm(true);
+  form->move(onScreen.topLeft() - QPoint(20, 20));  // left over the cell by an earlier editing
   LadderGrids[0]->BeginEdit(first);
   Steps(2);
-  HmiForm* form = CellCodeForm(true);
   TColMemo* editor = CellCodeEditor(true);
   ASSERT_TRUE(form && form->isVisible() && editor);
   EXPECT_EQ(editor->Line(0), "A := 1;");
   EXPECT_EQ(form->windowTitle(), "Prog" + QString::number(first->ProgramNumber));
+  EXPECT_FALSE(form->frameGeometry().intersects(onScreen)) << "the editor's window hides the cell it edits";
 
   editor->SetLine(0, "A := 10;");
   editor->AddLine("C := 3;");

@@ -1,0 +1,94 @@
+// The project tree's popup in the environment: opened by a right click on a node the tree has never had
+// the focus on, it shows the states of that node and acts on it; a renamed program stays the selected
+// node, so the next key acts on it and not on the program that took its place in the list.
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "ide/main/tests/kalbenchdriver.h"
+#include "ide/tree/projecttree.h"
+#include "ide/tree/treeselection.h"
+#include "tools/shared/mpopup.h"
+
+namespace {
+
+class ProjectTreeJourney : public KalbenchDriver {
+ protected:
+  static QString Tr(const char16_t* french) { return QString::fromStdU16String(TranslateAlways(french)); }
+  QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(MainObject("Window2")); }
+  QTreeWidgetItem* Node(const QString& text) {
+    const auto found = Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found[0] : nullptr;
+  }
+  QMenu* Popup() { return FormPopupMenu(MainForm()); }
+  QAction* Item(int id) {
+    for (QAction* a : Popup()->actions())
+      if (MenuItemId(a) == id) return a;
+    ADD_FAILURE() << "no item " << id;
+    return nullptr;
+  }
+  // A right click on the node; the popup is open afterwards.
+  void RightClickNode(const QString& text) {
+    QTreeWidgetItem* node = Node(text);
+    ASSERT_TRUE(node) << text.toStdString();
+    Tree()->scrollToItem(node);
+    RightClick(Tree()->viewport(), Tree()->visualItemRect(node).center());
+    ASSERT_TRUE(StepUntil([this] { return Popup() && Popup()->isVisible(); })) << "the popup opens";
+  }
+  // Open, Copy, Rename, Delete as the popup shows them: "1" enabled, "0" greyed.
+  std::string States() {
+    std::string s;
+    for (int id : {400, 402, 405, 406}) s += Item(id)->isEnabled() ? "1" : "0";
+    return s;
+  }
+  void ChooseInPopup(int id) {
+    QAction* item = Item(id);
+    ASSERT_TRUE(item && item->isEnabled()) << id;
+    Click(Popup(), Popup()->actionGeometry(item).center());
+    Steps(5);
+  }
+  void ClosePopup() {
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(StepUntil([this] { return !Popup()->isVisible(); }));
+  }
+};
+
+TEST_F(ProjectTreeJourney, ThePopupShowsAndActsOnTheNodeRightClickedAndARenamedNodeStaysSelected) {
+  for (const std::string name : {"Calcul", "Externe", "Pompe"})
+    Write(name + ".Pas", "Program " + name + ";\r\nBegin\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(StepUntil([this] { return Node("EXTERNE") != nullptr; }));
+  Tree()->expandAll();
+  Steps(2);
+
+  // The first right click of the session, on a program: its file commands are offered.
+  ASSERT_NO_FATAL_FAILURE(RightClickNode("EXTERNE"));
+  EXPECT_EQ(States(), "1111") << "a program";
+  ASSERT_NO_FATAL_FAILURE(ClosePopup());
+  // A group right-clicked next shows a group's states, not those of the program before it.
+  ASSERT_NO_FATAL_FAILURE(RightClickNode(QString::fromStdU16String(GroupTitle(NodeLibrary))));
+  EXPECT_EQ(States(), "0000") << "a group";
+  ASSERT_NO_FATAL_FAILURE(ClosePopup());
+
+  // Renamed from the popup: EXTERNE becomes AUTRE, which sorts before CALCUL.
+  ASSERT_NO_FATAL_FAILURE(RightClickNode("EXTERNE"));
+  QueuePromptAnswer({AnswerOk, "AUTRE", 0});
+  ASSERT_NO_FATAL_FAILURE(ChooseInPopup(405));
+  ASSERT_TRUE(StepUntil([this] { return Node("AUTRE") && Node("AUTRE")->parent()->indexOfChild(Node("AUTRE")) == 0; }))
+      << "the tree shows the new name first among the programs";
+  ASSERT_TRUE(Exists("AUTRE.Pas"));
+  ASSERT_TRUE(Tree()->currentItem());
+  EXPECT_EQ(Tree()->currentItem()->text(0).toStdString(), "AUTRE") << "the renamed node stays selected";
+
+  // Delete acts on the renamed program.
+  ClearPromptLog();
+  Answer(Tr(u"Effacement Fichier"), AnswerYes);
+  Key(Qt::Key_Delete);
+  Steps(3);
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), (Tr(u"Confirmez l'effacement de ") + "AUTRE" + Tr(u" ?")).toStdString());
+  EXPECT_FALSE(Exists("AUTRE.Pas"));
+  EXPECT_TRUE(Exists("Calcul.Pas")) << "the program beside it is kept";
+  Picture(MainForm(), "journey_projecttree.png");
+}
+
+}  // namespace
