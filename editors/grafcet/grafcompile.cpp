@@ -8,8 +8,6 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
-#include "unit32/project/kpuwalk.h"
-#include "unit32/project/projectfolder.h"
 
 namespace {
 
@@ -42,8 +40,6 @@ bool CompileGrafcet(TCadreGraf& grid, bool load) {
     return false;
   }
   std::string name = grid.GrafName;
-  std::string unitFile = ProjectFolder + "/" + name + ".Kpu";
-  int32_t period = ReadKpuPeriod(unitFile);
   StatusText.clear();
   Compiler compiler;
   bool ok = compiler.CompileFile(source);
@@ -57,7 +53,6 @@ bool CompileGrafcet(TCadreGraf& grid, bool load) {
     ShowCompileError(host, "Erreur Compilation", compiler.errorText);
   }
   if (ok) {
-    if (period != -1) WriteKpuPeriod(unitFile, period, 0);
     if (load) {
       host.ReloadAfterCompile(name);
       host.NotifyFileSaved(name + ".GR7");

@@ -1,6 +1,6 @@
 // Compiling a ladder: save, check its blocks against their modules, generate the unit source, compile
-// it, keep the unit's period, and report a compile error by the segment it comes from. The generated
-// source is deleted afterwards.
+// it (the unit keeps its period), and report a compile error by the segment it comes from. The
+// generated source is deleted afterwards.
 #include <unistd.h>
 
 #include "editors/ladder/blockinterface.h"
@@ -12,8 +12,6 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/loadedvars/loadedvars.h"
-#include "unit32/project/kpuwalk.h"
-#include "unit32/project/projectfolder.h"
 
 namespace {
 
@@ -46,8 +44,6 @@ bool TCadreLad::CompileLadder(bool load) {
     return false;
   }
   std::string name = FileNameNoExt(FileName);
-  std::string unitFile = ProjectFolder + "/" + name + ".Kpu";
-  int32_t period = ReadKpuPeriod(unitFile);
   StatusText.clear();
   Compiler compiler;
   ok = compiler.CompileFile(source);
@@ -59,7 +55,6 @@ bool TCadreLad::CompileLadder(bool load) {
     ShowUntranslated(*host_, "Erreur Compilation", unit.ErrorLocation(compiler.errorLine), compiler.errorText);
   }
   if (ok) {
-    if (period != -1) WriteKpuPeriod(unitFile, period, 0);
     if (load) {
       host_->ReloadAfterCompile(name);
       host_->NotifyFileSaved(name + ".LAD");

@@ -198,7 +198,10 @@ void Generator::OneRowRung(Cellule* first) {
   bool programMet = false;
   for (Cellule* cell = first; cell && !cell->CoilColumn; cell = cell->Right) {
     uint8_t k = cell->Kind;
-    if (k == lk::Empty || (cell->Operand.empty() && k != lk::BlockEntry && k != lk::Wire && k != lk::ProgramBox)) {
+    // A comment is text, drawn without a wire: it breaks the rung as an empty cell does, as it does in a
+    // rung of several rows.
+    if (k == lk::Empty || k == lk::Comment ||
+        (cell->Operand.empty() && k != lk::BlockEntry && k != lk::Wire && k != lk::ProgramBox)) {
       C = "False";
       break;
     }
@@ -288,11 +291,13 @@ void Generator::MultiRowRung(Cellule* first, int rows) {
       Cellule* cell = grid_.CellAt(row0 + i, col);
       anyLink |= cell->VerticalLink;
       std::string bit = "Potentiel." + std::to_string(i);
-      std::string V = cell->Operand.empty() ? "False" : Op(cell);
+      // The operand of a contact, an edge or a cell of any other kind as a term; a program box's
+      // operand is its code and a comment's is text, neither of them a term.
+      auto V = [&] { return cell->Operand.empty() ? std::string("False") : Op(cell); };
       std::string text;
       switch (cell->Kind) {
         case lk::ClosedContact:
-          text = "Not(" + V + ")";
+          text = "Not(" + V() + ")";
           break;
         case lk::BlockEntry:
         case lk::BlockInput:
@@ -305,7 +310,7 @@ void Generator::MultiRowRung(Cellule* first, int rows) {
           break;
         case lk::RisingEdge:
         case lk::FallingEdge:
-          text = Object(cell, cell->Kind == lk::RisingEdge ? "PEdge" : "NEdge") + "(" + V + ")";
+          text = Object(cell, cell->Kind == lk::RisingEdge ? "PEdge" : "NEdge") + "(" + V() + ")";
           break;
         case lk::ProgramBox:
           text = "Prog_" + std::to_string(cell->ProgramNumber) + "(" + bit + ")";
@@ -344,7 +349,7 @@ void Generator::MultiRowRung(Cellule* first, int rows) {
           break;
         }
         default:
-          text = V;
+          text = V();
           break;
       }
       T += (i ? "," : "") + text;

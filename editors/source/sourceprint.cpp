@@ -94,7 +94,7 @@ bool PreviewSource(const TColMemo& editor, int scale, const QString& folder, con
 }
 
 bool PrintSource(const TColMemo& editor, QPagedPaintDevice* device) {
-  PrintJob job(QString::fromStdString(FileNameNoExt(editor.SourceName)), device);
+  PrintJob job(QString::fromStdString(FileNamePart(editor.SourceName)), device);
   const PrintArea area = PreviewArea(MeasurePage(job.Device()), 1);
   PrinterPages pages(job);
   if (!pages.Open()) return false;

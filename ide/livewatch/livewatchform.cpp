@@ -48,6 +48,8 @@ constexpr const char* Grid = "Window3";
 constexpr int RowHeight = 16;
 constexpr uint32_t Navy = 0x800000, Purple = 0x800080, Black = 0;
 constexpr uint32_t LedOn = 33023, LedOff = 15132390;
+// What a display bound to no variable shows, as the form first shows it.
+constexpr char DisplayAtRest[] = "00";
 constexpr int16_t KeyDelete = 46;
 constexpr int32_t GridOptions = 143;
 constexpr const char16_t* VisFilter = FrenchText(u"Fichiers Visu");
@@ -386,9 +388,12 @@ bool From(const std::string& source, std::initializer_list<const char*> accepted
 }
 
 void PushButtons() {
+  // A button bound to nothing shows its own caption ("B3"), whatever a page loaded before bound to it.
   if (loadedFlag)
-    for (int k = 1; k <= 32; ++k)
-      if (!tables.ButtonNames[size_t(k - 1)].empty()) SetTextOf(ButtonName(k), tables.ButtonNames[size_t(k - 1)]);
+    for (int k = 1; k <= 32; ++k) {
+      const std::string& name = tables.ButtonNames[size_t(k - 1)];
+      SetTextOf(ButtonName(k), name.empty() ? "B" + std::to_string(k) : name);
+    }
   if (activePage != 1) return;
   if (int k = DroppedOn(32, ButtonName)) ButtonDropped(k, DragText(), DropSourceName());
   for (int k = 1; k <= 32; ++k) {
@@ -414,10 +419,11 @@ void Leds() {
     tables.LedNames[size_t(k - 1)] = DragText();
     SetTextOf(Label(k + 1), DragText());
   }
+  // A LED bound to nothing is off, also when a page loaded before lit it.
   for (int k = 1; k <= 32; ++k) {
     const std::string& name = tables.LedNames[size_t(k - 1)];
-    if (name.empty() || !SelectFormObject(LedName(k))) continue;
-    const uint32_t colour = GetLoadedBool(name) ? LedOn : LedOff;
+    if (!SelectFormObject(LedName(k))) continue;
+    const uint32_t colour = !name.empty() && GetLoadedBool(name) ? LedOn : LedOff;
     if (GetObjectBackColor() != colour) SetObjectBackColor(colour);
   }
 }
@@ -449,6 +455,7 @@ void DisplayFields() {
     const std::string& name = tables.DisplayNames[size_t(k - 1)];
     std::string value;
     if (!name.empty() && GetLoadedVarText(name, value)) SetTextOf(DisplayField(k), value);
+    else if (name.empty()) SetTextOf(DisplayField(k), DisplayAtRest);  // also after a page that showed a value there
   }
 }
 
@@ -489,6 +496,10 @@ void LoadButton() {
     ShowWarning("Erreur", TranslateUtf8("Fichier Visu invalide : ") + path);
     return;
   }
+  // The latching buttons start released, as on a page just opened: none still holds the bit that the
+  // page before bound to it, nor sets the one this page binds.
+  for (int k = 17; k <= 32; ++k)
+    if (SelectFormObject(ButtonName(k))) SetObjectPressed(false);
   if (!SelectFormObject(Grid)) return;
   tables = page;
   ClearGrid();

@@ -41,6 +41,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/projectui/printtextfile.h"
+#include "unit32/projectui/titleblock.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
@@ -194,13 +195,13 @@ void Preview() {
     Printing = true;
     ShowWindowOrProgram("Apercu");
   } else if (GlobalsEditorActive && !ProgramWindowActive) {
-    PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), false, PrintedText::PascalSource);
+    PrintTextFile(ProjectFolder + "/MVarglob.pas", TranslateUtf8("Variables Globales"), true, PrintedText::PascalSource);
   } else if (ModuleEditorActive) {
     PrintTextFile(ModulesFolder + "/" + CurrentModuleName + ".MF",
-                  TranslateUtf8("Module Fonctionnel") + " " + CurrentModuleName, false, PrintedText::PascalSource);
+                  TranslateUtf8("Module Fonctionnel") + " " + CurrentModuleName, true, PrintedText::PascalSource);
   } else if (ProgramWindowActive && !CurrentProgramName.empty()) {
     const bool bare = CurrentProgramName.find_first_of("/\\") == std::string::npos;
-    PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", ProjectTitleText, false,
+    PrintTextFile((bare ? ProjectFolder + "/" : std::string()) + CurrentProgramName + ".pas", PrintedProjectTitle(), true,
                   PrintedText::PascalSource);
   }
 }

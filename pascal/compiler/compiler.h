@@ -33,7 +33,8 @@ class Compiler {
   // to write it is an error of the compilation).
   bool CompileFile(const std::string& path);
   // Writes <source folder>/<source name>.KPU from the last compilation, only when it succeeded; the file
-  // is replaced whole or not at all. On failure returns false with the reason in writeError.
+  // is replaced whole or not at all, and keeps the cycle period of the unit file it replaces (10 ms for a
+  // new unit). On failure returns false with the reason in writeError.
   bool WriteKpuFile();
 
   // ---- Results ------------------------------------------------------------------------------------------

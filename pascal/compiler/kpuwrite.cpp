@@ -76,6 +76,10 @@ bool Compiler::WriteKpuFile() {
   fs::path source(sourcePath);
   std::string target = (source.parent_path() / source.stem()).string() + ".KPU";
   std::string previous = platform::resolvePath(target);  // an older file of another letter case
+  // A unit written again keeps the cycle period it was given: whichever window compiles it, the run-time
+  // loads it next at the period that the user set.
+  KpuUnit former;
+  if (ReadKpuFile(previous, former) == KpuError::None) u.period = former.period;
   bool ok = SaveKpuFile(target, u, writeError);
   std::error_code ec;
   if (ok && previous != target) fs::remove(previous, ec);

@@ -10,7 +10,6 @@
 #include "platform/replacefile.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/project/globalsfile.h"
-#include "unit32/project/kpuwalk.h"
 
 namespace {
 
@@ -170,8 +169,7 @@ std::string CheckDriverTable(const SlaveTable& table, const std::string& globals
 bool GenerateDriverUnit(const std::string& folder, const SlaveTable& table, std::string& error) {
   error = CheckDriverTable(table, folder + "/MVARGLOB.KPU");
   if (!error.empty()) return false;
-  const std::string source = folder + "/PCBRVDP.Pas", unitFile = folder + "/PCBRVDP.KPU";
-  const int32_t oldPeriod = ReadKpuPeriod(unitFile);
+  const std::string source = folder + "/PCBRVDP.Pas";
   if (platform::replaceFile(source, DriverUnitText(table)) != 0) {
     error = TranslateFilled("Ecriture impossible : %1", {source});
     return false;
@@ -187,7 +185,6 @@ bool GenerateDriverUnit(const std::string& folder, const SlaveTable& table, std:
     error = compiled ? compiler.writeError : compiler.errorText;
     return false;
   }
-  if (oldPeriod != -1) WriteKpuPeriod(unitFile, oldPeriod, 0);
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "unit32/project/namelist.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/serverunit.h"
+#include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 

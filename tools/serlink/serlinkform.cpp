@@ -33,6 +33,7 @@
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
+#include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"

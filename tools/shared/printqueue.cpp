@@ -12,7 +12,6 @@
 #include "unit32/projectui/textbreak.h"
 
 const char* PrintJobTitle = "Kalvero I/O Project";
-const char* PrintingProgram = "Kalvero";
 
 namespace {
 
@@ -143,7 +142,7 @@ void PaintPrintCommands(const std::vector<PrintCommand>& commands, QPainter& pai
 bool PrintQueue(const QString& document, QPagedPaintDevice* device) {
   if (queue.empty()) return true;
   const std::vector<PrintCommand> commands = std::exchange(queue, {});
-  PrintJob job(QString::fromUtf8(PrintingProgram) + " - " + document, device, PrintJobTitle);
+  PrintJob job(document, device, PrintJobTitle);
   if (auto* printer = dynamic_cast<QPrinter*>(&job.Device())) printer->setResolution(PageDpi);
   QPainter painter;
   if (!job.Begin(painter)) return false;

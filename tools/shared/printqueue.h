@@ -24,10 +24,6 @@ struct PrintCommand {
 
 // The title of every print job: "Kalvero I/O Project", which a program may change at its start.
 extern const char* PrintJobTitle;
-// The program that prints ("Serlink", "Tesker" ...), named at its start: where no printer exists, a
-// print-out is the PDF file "<program> - <document>" in the Prints folder, so that no program's
-// print-out replaces another's.
-extern const char* PrintingProgram;
 
 // Queuing.
 void PrintLine(const QString& text);  // the text, then the next line from x 0
@@ -44,9 +40,9 @@ void NewPage();
 void ClearPrintQueue();
 const std::vector<PrintCommand>& QueuedPrintCommands();
 
-// Prints and empties the queue as the document named (the configuration or file printed, "Tesker.Cfg")
-// on device, else on the print target; nothing, and no job, when it is empty. False when the job could
-// not be written (told to the user).
+// Prints and empties the queue as the document named (the configuration or file printed, "Tesker.Cfg";
+// PrintJob names the job after the printing program too) on device, else on the print target; nothing,
+// and no job, when it is empty. False when the job could not be written (told to the user).
 bool PrintQueue(const QString& document, QPagedPaintDevice* device = nullptr);
 // Runs the commands on a painter that starts on a blank page; newPage must give it the next one.
 // The painter's font and pen are set again after each page change.

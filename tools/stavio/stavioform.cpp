@@ -24,6 +24,7 @@
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/kpuwalk.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/runvisu/runvisu.h"
 

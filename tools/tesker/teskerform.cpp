@@ -32,6 +32,7 @@
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"

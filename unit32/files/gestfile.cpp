@@ -74,6 +74,8 @@ std::string FileFolder(const std::string& path) {
   return path.substr(0, i);
 }
 
+std::string FileNamePart(const std::string& path) { return path.substr(nameStart(path)); }
+
 std::string FileNameNoExt(const std::string& path) {
   std::string name = path.substr(nameStart(path));
   return name.substr(0, name.find('.'));

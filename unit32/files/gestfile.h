@@ -14,6 +14,8 @@
 
 // Folder part up to the last separator, without it; a root keeps it ("C:\", "/").
 std::string FileFolder(const std::string& path);
+// File-name part, extension included.
+std::string FileNamePart(const std::string& path);
 // File-name part cut before its first dot.
 std::string FileNameNoExt(const std::string& path);
 // Extension from the last dot of the file-name part, dot included; empty without a dot.

@@ -56,9 +56,12 @@ void ReportPrintWriteFailure(const QString& fileName) {
                 MessageBoxOk | MessageBoxStop);
 }
 
-PrintJob::PrintJob(const QString& documentName, QPagedPaintDevice* device, const QString& title) : device_(device) {
+const char* PrintingProgram = "Kalvero";
+
+PrintJob::PrintJob(const QString& document, QPagedPaintDevice* device, const QString& title) : device_(device) {
   if (device_) return;
-  const QString name = documentName.isEmpty() ? QStringLiteral("Print") : documentName;
+  const QString name =
+      QString::fromUtf8(PrintingProgram) + " - " + (document.isEmpty() ? QStringLiteral("Print") : document);
   const QString shown = title.isEmpty() ? name : title;
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
   if (!printer.isNull()) {

@@ -28,13 +28,18 @@ QString PrintsFolder();
 // Tells the user that a file of a print or preview could not be written.
 void ReportPrintWriteFailure(const QString& fileName);
 
+// The program that prints ("Kalvero" for the environment, "Serlink", "Tesker" ...), named at its start:
+// a print-out is named "<program> - <document>", so that no print-out replaces another's.
+extern const char* PrintingProgram;
+
 // One document: begun on a painter, paged, and ended.
 class PrintJob {
  public:
-  // A document named name on device; without a device, on the default printer, else in the PDF file
-  // <Prints folder>/<name>.pdf (a "/" of the name written "-"). The printer's queue and the PDF show
-  // title, else the name.
-  explicit PrintJob(const QString& name, QPagedPaintDevice* device = nullptr, const QString& title = QString());
+  // The document printed (the file or table it shows: "Pump.Lad", "Tesker.Cfg", "Mnémoniques"), named
+  // "<PrintingProgram> - <document>", on device; without a device, on the default printer, else in the
+  // PDF file <Prints folder>/<name>.pdf (a "/" of the name written "-"). The printer's queue and the
+  // PDF show title, else the name.
+  explicit PrintJob(const QString& document, QPagedPaintDevice* device = nullptr, const QString& title = QString());
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;

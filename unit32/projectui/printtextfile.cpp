@@ -11,8 +11,8 @@
 
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
-#include "unit32/engine/programglobals.h"
 #include "unit32/projectui/printtarget.h"
+#include "unit32/projectui/titleblock.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ void PrintTextFile(const std::string& fileName, const std::string& title, bool t
   const QString titleText = QString::fromStdString(title);
   document.HeaderLeft = titleIsFileName ? QString::fromStdString(fileName) : titleText;
   document.FooterLeft = titleText;
-  document.ProjectTitle = QString::fromStdString(ProjectTitleText);
+  document.ProjectTitle = QString::fromStdString(PrintedProjectTitle());
   document.Printed = QDateTime::currentDateTime();
   document.PascalSource = kind == PrintedText::PascalSource;
-  const QString name = titleIsFileName ? QFileInfo(path).completeBaseName() : titleText;
+  const QString name = titleIsFileName ? QFileInfo(path).fileName() : titleText;
   TextPrintPreview preview(document, SafeName(name));
   preview.exec();
 }

@@ -15,6 +15,8 @@ QString Wide(const std::string& ansi) { return QString::fromStdU16String(platfor
 
 }  // namespace
 
+std::string PrintedProjectTitle() { return ProjectTitleText.empty() ? ProjectName : ProjectTitleText; }
+
 void DrawTitleBlock(QPainter& canvas, int y, int page, int x, int width, const std::string& fileName) {
   canvas.save();
   QFont regular = canvas.font();
@@ -36,12 +38,11 @@ void DrawTitleBlock(QPainter& canvas, int y, int page, int x, int width, const s
   text(width - metrics.horizontalAdvance(pageWord), 0, pageWord);
   text(width - metrics.horizontalAdvance(pageWord) + metrics.horizontalAdvance(QStringLiteral("Pa")), 1,
        QString::number(page));
-  if (ProjectTitleText.empty()) ProjectTitleText = ProjectName;
   const int centre = (x + width) / 2;
   auto centred = [&](int row, const QString& s) {
     text(centre - canvas.fontMetrics().horizontalAdvance(s) / 2, row, s);
   };
-  centred(0, Wide(ProjectTitleText));
+  centred(0, Wide(PrintedProjectTitle()));
   centred(1, Wide(NewProjectText));
   QFont bold = regular;
   bold.setBold(true);

@@ -176,7 +176,7 @@ bool PreviewGrafcet(TCadreGraf& grid, int scale, const PageMetrics& page) {
 bool PrintGrafcet(TCadreGraf& grid, int firstPage, int pageCount, QPagedPaintDevice* device) {
   GridSnapshot snapshot(grid);
   LabelTransitions(grid);
-  PrintJob job(Wide(FileNameNoExt(grid.FileName)), device);
+  PrintJob job(Wide(FileNamePart(grid.FileName)), device);
   const PageMetrics page = MeasurePage(job.Device());
   const PrintArea area = PrinterArea(page);
   PrinterPages pages(job);

@@ -75,6 +75,7 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   GrafRect confinement_;         // the rubber band's end stays inside
   bool suppressMenu_ = false;    // a right press ended a tool: no popup menu for it
   std::string shownHint_;
+  QString untitledCaption_;  // the window's caption before any file
 };
 
 // Replaces the current object of the current form by a grafcet view with its parent, bounds, colours

@@ -169,7 +169,7 @@ bool PreviewLadder(TCadreLad& grid, int scale, LadderCellPainter paint, const Pa
 
 bool PrintLadder(TCadreLad& grid, int firstPage, int pageCount, LadderCellPainter paint, QPagedPaintDevice* device) {
   GridSnapshot snapshot(grid);
-  PrintJob job(QString::fromStdU16String(platform::ansiToWide(FileNameNoExt(grid.FileName))), device);
+  PrintJob job(QString::fromStdU16String(platform::ansiToWide(FileNamePart(grid.FileName))), device);
   const PageMetrics page = MeasurePage(job.Device());
   const PrintArea area = PrinterArea(page);
   PrinterPages pages(job);

@@ -2,6 +2,7 @@
 // scanned by the i386 run-time in a second process, and driven through KALVEROPLC32 with the live
 // accessors, as the editor's live view reads and writes them. Every ladder ends with a segment that
 // counts its scans, so that a check can wait for a whole scan after the inputs were written.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ class LadderEndToEnd : public LadderTest {
                "Unit MVARGLOB;\r\nInterface\r\nVar\r\n"
                "  A, B, Y, Start, Halt, Run, Pulse, C, D, E, Z, W, Count, Reached : Boolean;\r\n"
                "  Inputs, Outputs, Rises, Falls, Total, Scans : Integer;\r\n"
+               "  OneRow, ManyRows : Array[0..15] of Boolean;\r\n"
+               "  OneCount, ManyCount : Array[0..15] of Integer;\r\n"
                "Implementation\r\n");
     for (const char* unit : {"SysPLC.pas", "PEdge.pas", "NEdge.pas"})
       fs::copy_file(fs::path(LIBRARY_UNITS) / unit, folder / unit);
@@ -40,10 +43,11 @@ class LadderEndToEnd : public LadderTest {
     LadderTest::TearDown();
   }
 
-  // Ends the grid with the scan-counting segment, compiles it as <name>.Lad, places MVARGLOB in the
-  // shared image as the environment does, and starts the run-time on the unit.
-  void Run(TCadreLad& g, const std::string& name) {
-    g.SetCurrent(g.Cells.back().get());
+  // Ends the grid with the scan-counting segment (below the rung of the row `from`, the grid's last by
+  // default), compiles it as <name>.Lad, places MVARGLOB in the shared image as the environment does,
+  // and starts the run-time on the unit.
+  void Run(TCadreLad& g, const std::string& name, Cellule* from = nullptr) {
+    g.SetCurrent(from ? from : g.Cells.back().get());
     g.NewSegment();
     Cellule* box = Put(g, g.RowOf(g.Current), 0, lk::ProgramBox);
     ASSERT_TRUE(g.SetProgramText(box, "Scans:=Scans+1;"));
@@ -172,6 +176,122 @@ TEST_F(LadderEndToEnd, TwoRowRungJoinsItsRows) {
     ASSERT_NO_FATAL_FAILURE(Settle());
     EXPECT_EQ(GetLoadedBool("Z"), (c || d) && e) << "C " << c << " D " << d << " E " << e;
     EXPECT_EQ(GetLoadedBool("W"), c || d) << "C " << c << " D " << d << " E " << e;
+  }
+}
+
+// Every kind of cell gives the same logic in a rung of several rows as in a rung of one row. Each case
+// is drawn twice: its rows as one-row rungs on OneRow[k] and OneCount[k], and the same rows stacked in
+// one rung (a single row gets an empty row below it, as a click below a rung adds) on ManyRows[k] and
+// ManyCount[k]. The outputs of the two follow the inputs alike, scan after scan.
+TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
+  using Cells = std::vector<std::pair<uint8_t, std::string>>;  // from column 0; Empty leaves a cell empty
+  struct Row {
+    Cells cells;
+    uint8_t coil;  // Empty: no coil, the rest of the row stays empty
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    // The coil's value after inputs a and b, from the value before; null where a counter is watched.
+    std::function<bool(bool a, bool b, bool before)> coil;
+  };
+  const std::string count = "If Entry Then {N}:={N}+1;";
+  const std::vector<Case> cases = {
+      {"open contact", {{{{lk::OpenContact, "A"}}, lk::Coil}}, [](bool a, bool, bool) { return a; }},
+      {"closed contact", {{{{lk::ClosedContact, "A"}}, lk::Coil}}, [](bool a, bool, bool) { return !a; }},
+      {"contacts and a wire",
+       {{{{lk::OpenContact, "A"}, {lk::Wire, ""}, {lk::ClosedContact, "B"}}, lk::Coil}},
+       [](bool a, bool b, bool) { return a && !b; }},
+      {"empty cell", {{{{lk::OpenContact, "A"}, {lk::Empty, ""}}, lk::Coil}}, [](bool, bool, bool) { return false; }},
+      {"comment", {{{{lk::OpenContact, "A"}, {lk::Comment, "Note"}}, lk::Coil}}, [](bool, bool, bool) { return false; }},
+      {"set and reset coils",
+       {{{{lk::OpenContact, "A"}}, lk::SetCoil}, {{{lk::OpenContact, "B"}}, lk::ResetCoil}},
+       [](bool a, bool b, bool before) { return !b && (a || before); }},
+      {"program cell alone", {{{{lk::ProgramBox, "Result:=A;"}}, lk::Coil}}, [](bool a, bool, bool) { return a; }},
+      {"program cell after a contact",
+       {{{{lk::OpenContact, "A"}, {lk::ProgramBox, "Result:=Entry And Not(B);"}}, lk::Coil}},
+       [](bool a, bool b, bool) { return a && !b; }},
+      {"program cell without coil", {{{{lk::OpenContact, "A"}, {lk::ProgramBox, count}}, lk::Empty}}, nullptr},
+      {"two program cells stacked",
+       {{{{lk::OpenContact, "A"}, {lk::ProgramBox, count}}, lk::Empty},
+        {{{lk::OpenContact, "B"}, {lk::ProgramBox, "If Entry Then {N}:={N}+10;"}}, lk::Empty}},
+       nullptr},
+      {"rising edge", {{{{lk::RisingEdge, "A"}, {lk::ProgramBox, count}}, lk::Empty}}, nullptr},
+      {"falling edge", {{{{lk::FallingEdge, "B"}, {lk::ProgramBox, count}}, lk::Empty}}, nullptr},
+  };
+
+  TCadreLad g(&host);
+  g.NewLadder();
+  Cellule* drawn = nullptr;  // the first cell of the row drawn last
+  // Draws row r of a rung at the grid's last row, {Y} and {N} standing for the case's variables.
+  auto draw = [&](const Row& r, const std::string& y, const std::string& n) {
+    const int row = g.RowOf(g.Cells.back().get());
+    drawn = g.CellAt(row, 0);
+    int column = 0;
+    for (const auto& [kind, operand] : r.cells) {
+      std::string text = operand;
+      for (auto [mark, name] : {std::pair{"{Y}", y}, std::pair{"{N}", n}})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 3, name);
+      if (kind == lk::ProgramBox) {
+        ASSERT_TRUE(g.SetProgramText(Put(g, row, column, kind), text));
+      } else if (kind != lk::Empty) {
+        Put(g, row, column, kind, text);
+      }
+      ++column;
+    }
+    if (r.coil != lk::Empty) {
+      ASSERT_NO_FATAL_FAILURE(Coil(g, row, column, r.coil, y));
+    }
+  };
+  // A new rung below the others (from a drawn row: a blank row would become its header).
+  auto rung = [&] {
+    if (!drawn) return;
+    g.SetCurrent(drawn);
+    g.NewSegment();
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const std::string index = "[" + std::to_string(k) + "]";
+    for (const Row& r : cases[k].rows) {
+      rung();
+      ASSERT_NO_FATAL_FAILURE(draw(r, "OneRow" + index, "OneCount" + index));
+    }
+    rung();
+    for (size_t i = 0; i < cases[k].rows.size(); ++i) {
+      if (i) {
+        ASSERT_TRUE(g.AddRow(false, true));
+      }
+      ASSERT_NO_FATAL_FAILURE(draw(cases[k].rows[i], "ManyRows" + index, "ManyCount" + index));
+    }
+    if (cases[k].rows.size() == 1) {
+      ASSERT_TRUE(g.AddRow(false, true));
+    }
+    ASSERT_EQ(g.SegmentRowCount(g.Cells.back().get()), std::max<int>(2, int(cases[k].rows.size()))) << cases[k].name;
+  }
+  ASSERT_NO_FATAL_FAILURE(Run(g, "Rows", drawn));
+
+  std::vector<bool> coils(cases.size(), false);
+  for (auto [a, b] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}, {true, true},
+                                                          {false, false}, {false, true}, {true, false}, {true, true},
+                                                          {false, true}, {false, false}}) {
+    SetLoadedBool("A", a);
+    SetLoadedBool("B", b);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    for (size_t k = 0; k < cases.size(); ++k) {
+      SCOPED_TRACE(std::string(cases[k].name) + ", A " + std::to_string(a) + " B " + std::to_string(b));
+      const std::string index = "[" + std::to_string(k) + "]";
+      if (cases[k].coil) {
+        coils[k] = cases[k].coil(a, b, coils[k]);
+        EXPECT_EQ(GetLoadedBool("OneRow" + index), coils[k]);
+        EXPECT_EQ(GetLoadedBool("ManyRows" + index), coils[k]);
+      } else if (!a && !b) {  // the counters stand still
+        EXPECT_EQ(Int("ManyCount" + index), Int("OneCount" + index));
+      }
+    }
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    if (!cases[k].coil) {
+      EXPECT_GT(Int("ManyCount[" + std::to_string(k) + "]"), 0) << cases[k].name;
+    }
   }
 }
 

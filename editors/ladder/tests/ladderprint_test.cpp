@@ -217,9 +217,9 @@ TEST_F(LadderPrintTest, WithoutAPrinterThePrintIsAPdfInPrints) {
   ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
   Build(grid, {2});
   ASSERT_TRUE(PrintLadder(grid, -1, 255, FillCell));
-  EXPECT_TRUE(QFile::exists(Prints("Conveyor.pdf")));
+  EXPECT_TRUE(QFile::exists(Prints("Kalvero - Conveyor.Lad.pdf")));
   ASSERT_FALSE(PromptLog().empty());
-  EXPECT_TRUE(PromptLog().back().text.contains(Prints("Conveyor.pdf")));
+  EXPECT_TRUE(PromptLog().back().text.contains(Prints("Kalvero - Conveyor.Lad.pdf")));
 }
 
 // The grid comes back at zoom level 2 with the user's full undo history, also when a page cannot be

@@ -131,6 +131,7 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   QRect outline_;
   std::optional<QRect> confinement_;
   QString hint_;
+  QString untitledCaption_;  // the window's caption before any file
   QPointer<LadderFindDialog> findDialog_, replaceDialog_;
 };
 

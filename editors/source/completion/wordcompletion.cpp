@@ -75,6 +75,8 @@ void WordCompletion::Place(TColMemo& editor, TVListBox& list) {
 void WordCompletion::ListPass(TColMemo& editor, TVListBox& list, bool shown) {
   if (shown) {
     list.hide();
+    // The word last looked at was the text before: the first word typed now is offered.
+    ticks_ = lastLength_ = 0;
     if (list.count() != CompletionWords.Count()) {
       list.clear();
       for (const std::string& word : CompletionWords.Names()) list.AddItem(platform::ansiToWide(word));

@@ -27,8 +27,8 @@ class WordCompletion {
   void Attach(TVListBox& list);
   // Looks the word at the caret up and shows or hides the list.
   void Offer(TColMemo& editor, TVListBox& list);
-  // The list's keys. Shown: the window is being shown; the list is hidden and refilled when the
-  // completion words changed.
+  // The list's keys. Shown: the window is being shown; the list is hidden, refilled when the
+  // completion words changed, and the word last looked at forgotten.
   void ListPass(TColMemo& editor, TVListBox& list, bool shown);
 
  private:

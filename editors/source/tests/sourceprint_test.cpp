@@ -90,7 +90,7 @@ TEST_F(SourcePrintTest, WithoutAPrinterThePrintIsAPdfInPrints) {
   SetLines({"unit Prog1;", "end."});
   editor->SourceName = "Prog1.pas";
   ASSERT_TRUE(PrintSource(*editor));
-  QFile pdf(project.filePath("Prints/Prog1.pdf"));
+  QFile pdf(project.filePath("Prints/Kalvero - Prog1.pas.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
   ASSERT_EQ(PromptLog().size(), 1u);

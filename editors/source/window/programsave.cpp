@@ -7,12 +7,10 @@
 
 #include "editors/source/colmemo.h"
 #include "pascal/compiler/compiler.h"
-#include "pascal/kpu/kpufile.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
-#include "unit32/project/kpuwalk.h"
 #include "unit32/prompt/messagebox.h"
 
 namespace {
@@ -76,27 +74,23 @@ bool WriteProgramSource(TColMemo& editor, const std::string& base) {
 }
 
 bool CompileProgram(TColMemo& editor, const std::string& base, Compiler& compiler) {
-  const std::string unitFile = ProgramFile(base, ".Kpu");
-  int32_t period = -1;
-  KpuUnit former;
-  if (Exists(unitFile) && ReadKpuFile(unitFile, former) == KpuError::None) period = former.period;
-  if (Exists(unitFile)) DeleteFiles(unitFile);
-
   compiler.collectDebugInfo = true;
-  bool ok = compiler.CompileFile(ProgramFile(base, ".Pas"));
-  if (ok && !compiler.WriteKpuFile()) {
+  const bool compiled = compiler.CompileFile(ProgramFile(base, ".Pas"));
+  if (compiled && compiler.WriteKpuFile()) {
+    StatusText = "Compilation Ok";
+    return true;
+  }
+  // No unit file stays behind a source that did not become one.
+  const std::string unitFile = ProgramFile(base, ".Kpu");
+  if (Exists(unitFile)) DeleteFiles(unitFile);
+  if (compiled) {
     ShowStatusText(compiler.writeError);
     ShowUntranslated("Erreur", compiler.writeError);
-    return false;
-  }
-  if (!ok) {
+  } else {
     ShowStatusText(compiler.errorText);
     ShowCompileError(editor, compiler);
-    return false;
   }
-  if (period != -1) WriteKpuPeriod(ProgramFile(base, ".Kpu"), period, 0);
-  StatusText = "Compilation Ok";
-  return true;
+  return false;
 }
 
 std::string NextNonameBase(const std::string& folder) {

@@ -151,7 +151,8 @@ bool SaveAndCompile(ProgramWindow& w, bool load) {
 // No; false after a failed save or no answer.
 bool SaveBeforeDropping(ProgramWindow& w, const std::string& caption) {
   if (!w.modified) return true;
-  const int answer = Untranslated([&] { return AskYesNo(caption, Tr("Voulez vous sauvegarder ?")); });
+  const std::string question = Tr("Voulez vous sauvegarder ?");  // translated here: the box shows it as it is
+  const int answer = Untranslated([&] { return AskYesNo(caption, question); });
   if (answer == AnswerYes) return SaveAndCompile(w, false) && !w.modified;
   return answer == AnswerNo;
 }

@@ -348,6 +348,47 @@ TEST_F(LiveWatchTest, AWatchPageIsSavedUnderTheChosenNameAndLoadsBack) {
   EXPECT_EQ(Text("Text36"), "Setp");
 }
 
+// A page loaded over another: the controls it binds to nothing show their rest state, the LED the
+// other page lit off, the display it filled back to "00", the latching button it named and held
+// released under its own caption.
+TEST_F(LiveWatchTest, APageLoadedOverAnotherLeavesTheControlsItDoesNotBindAtRest) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Empty.Vis"), 0});
+  QTest::mouseClick(Object("Button34")->Widget(), Qt::LeftButton);  // a page that binds nothing
+  Steps(1);
+  ASSERT_TRUE(fs::exists(project + "/Empty.Vis"));
+  Page(1);
+  Drop("Edit9", "Flags.0", "Circle1");
+  Drop("Combo1", "Count", "Text69");
+  Drop("Edit9", "Flags.1", "Button17");
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Lit.Vis"), 0});
+  QTest::mouseClick(Object("Button34")->Widget(), Qt::LeftButton);
+  Steps(1);
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Lit.Vis"), 0});
+  QTest::mouseClick(Object("Button33")->Widget(), Qt::LeftButton);
+  Steps(2);
+  SetLoadedBool("Flags.0", true);
+  SetLoadedVarText("COUNT", "41");
+  Steps(2);
+  ASSERT_EQ(Object("Circle1")->BackColor, 33023u) << "lit";
+  ASSERT_EQ(Text("Text69"), "41");
+  ASSERT_EQ(Text("Button17"), "Flags.1");
+  QTest::mouseClick(Object("Button17")->Widget(), Qt::LeftButton);
+  Steps(2);
+  ASSERT_TRUE(GetLoadedBool("Flags.1")) << "the latching button holds its bit";
+
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Empty.Vis"), 0});
+  QTest::mouseClick(Object("Button33")->Widget(), Qt::LeftButton);
+  Steps(2);
+  SetLoadedVarText("COUNT", "42");
+  Steps(2);
+  EXPECT_EQ(Text("Text2"), "");
+  EXPECT_EQ(Object("Circle1")->BackColor, 15132390u) << "off";
+  EXPECT_EQ(Text("Text69"), "00");
+  EXPECT_EQ(Text("Button17"), "B17");
+  EXPECT_FALSE(Object("Button17")->PressedLook) << "released";
+}
+
 TEST_F(LiveWatchTest, WhileItRunsTheOpenLadderAndGrafcetEditorsShowLiveValues) {
   LadderView ladder;
   GrafcetView grafcet;

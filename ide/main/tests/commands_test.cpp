@@ -220,7 +220,7 @@ TEST_F(Commands, PrintingAProgramWindowPrintsItsSource) {
   SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(PromptAnswer{}); });
   Click("Button6");
   SetPromptResponder(nullptr);
-  EXPECT_TRUE(std::filesystem::exists(project + "/Prints/Prog1.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(project + "/Prints/Kalvero - Prog1.pas.pdf"));
   ActiveCodeEditor = nullptr;
   ProgramSlotInUse[0] = 0;
 }

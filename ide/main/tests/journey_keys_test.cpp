@@ -1,13 +1,16 @@
 // A key acts in the window it was typed in: the title block's and the dictionary's keys typed in a
 // grafcet or in the project tree do nothing there, and act once typed in their own window; the main
 // window's keys act from every window of the program (the title block keeps its own Ctrl+S), but not
-// from a find dialog beside it; a drop hands the keys to the diagram dropped on.
+// from a find dialog beside it, and Alt+Q typed in a ladder's operand box types nothing there; a drop
+// hands the keys to the diagram dropped on.
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <chrono>
+#include <string>
 
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderfind.h"
@@ -175,6 +178,52 @@ TEST_F(KeysJourney, AnAltKeyInTheWatchPageKeepsTheVariableWatched) {
   Steps(3);
   EXPECT_EQ(watch->CellText(0, 1), u"COUNT");
   EXPECT_EQ(watch->CellText(1, 1), u"42");
+}
+
+// A ladder contact without an operand: Return, and a double click, open its operand box, which shows
+// while still empty; Alt+Q typed in the box, the main window's key, types nothing there.
+TEST_F(KeysJourney, AContactsOperandBoxShowsWhenEmptyAndTakesNoAltKey) {
+  StartKalbench();
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* view = CurrentLadder;
+  const QPoint contact = view->ClientRect(view->Grid().CellAt(1, 0)).center();
+  Click(MainObject("Button14"));  // "Contact à Fermeture"
+  Click(view, contact);
+  ASSERT_EQ(view->Grid().CellAt(1, 0)->Kind, lk::OpenContact);
+  ASSERT_TRUE(view->Grid().CellAt(1, 0)->Operand.empty());
+  auto* box = view->findChild<QLineEdit*>("InternalEdit");
+  ASSERT_TRUE(box);
+  // The box's outline: its top row darker than the grid's white along most of its width.
+  auto outlined = [view, box] {
+    const QImage shot = view->grab().toImage();
+    const QRect at = box->geometry();
+    int dark = 0;
+    for (int x = at.left(); x <= at.right(); ++x) dark += qGray(shot.pixel(x, at.top())) < 200;
+    return dark > at.width() / 2;
+  };
+  for (const char* gesture : {"Return", "double click"}) {
+    SCOPED_TRACE(gesture);
+    if (gesture == std::string("Return")) Key(Qt::Key_Return);
+    else DoubleClick(view, contact);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(outlined()) << "the empty box shows";
+    Key(Qt::Key_Return);  // nothing typed: the box goes, the contact stays without operand
+    ASSERT_FALSE(box->isVisible());
+  }
+
+  Key(Qt::Key_Return);
+  Type("LAM");
+  // Alt+Q asks to quit; the save of the ladder cancelled keeps the program and the box open.
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Message ? AnswerYes : AnswerCancel};
+  });
+  ClearPromptLog();
+  Key(Qt::Key_Q, Qt::AltModifier);
+  Steps(3);
+  EXPECT_FALSE(PromptLog().empty()) << "the quit question";
+  EXPECT_EQ(box->text().toStdString(), "LAM");
 }
 
 // The main window's keys act from every window of the program: typed in the variable list beside a

@@ -1,10 +1,12 @@
 // A grafcet printed as a person prints it, a program window open behind it: the preview is the
 // grafcet's, the title block saved in "Cartouche" is the one the preview and the print use at once, and
-// the preview's print takes the pages it shows.
+// the preview's print takes the pages it shows. Each print-out is a file of its own.
 #include <QAbstractButton>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 
 #include "editors/grafcet/view/grafcetview.h"
@@ -13,6 +15,7 @@
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/projectui/printtextfile.h"
 #include "unit32/runvisu/objecttext.h"
 
 namespace {
@@ -29,7 +32,8 @@ class PrintJourney : public KalbenchDriver {
     }
     return rows;
   }
-  // The pages of the PDF file that the print wrote (named after the grafcet, in any letter case).
+  // The pages of the PDF file that the print wrote (named after the program and the diagram, in any
+  // letter case).
   int PrintedPages(const std::string& file) {
     std::string bytes;
     ReadWholeFile(platform::resolvePath(project + "/Prints/" + file), bytes);
@@ -79,10 +83,10 @@ TEST_F(PrintJourney, TheSavedTitleBlockAppliesAtOnceAndThePrintTakesThePagesShow
 
   // "Imprimer les Pages Visibles": pages 1 and 2; then "next", page 3 alone.
   Click(Widget(preview, "Button1"));
-  EXPECT_EQ(PrintedPages("Cycle.pdf"), 2);
+  EXPECT_EQ(PrintedPages("Kalvero - Cycle.Gr7.pdf"), 2);
   Click(Widget(preview, "Button8"));
   Click(Widget(preview, "Button1"));
-  EXPECT_EQ(PrintedPages("Cycle.pdf"), 1);
+  EXPECT_EQ(PrintedPages("Kalvero - Cycle.Gr7.pdf"), 1);
 }
 
 // The preview's print prints the diagram it shows, though another one came in front meanwhile.
@@ -106,8 +110,8 @@ TEST_F(PrintJourney, ThePreviewPrintsTheDiagramItShows) {
   Click(pump, QPoint(40, 20));  // Pump's window in front, the preview still open beside it
   ASSERT_TRUE(StepUntil([pump] { return CurrentLadder == pump; }));
   Click(Widget(preview, "Button1"));  // "Imprimer les Pages Visibles"
-  EXPECT_EQ(PrintedPages("Motor.pdf"), 1) << "the diagram previewed is printed";
-  EXPECT_FALSE(std::filesystem::exists(project + "/Prints/Pump.pdf")) << "not the one in front";
+  EXPECT_EQ(PrintedPages("Kalvero - Motor.Lad.pdf"), 1) << "the diagram previewed is printed";
+  EXPECT_FALSE(std::filesystem::exists(project + "/Prints/Kalvero - Pump.Lad.pdf")) << "not the one in front";
 }
 
 // The title block's "Print data changed" question, answered No when its window closes, is not asked
@@ -192,12 +196,58 @@ TEST_F(PrintJourney, ThePreviewActsOnlyOnItsOwnKeysAndMenu) {
   EXPECT_TRUE(StepUntil([status] { return status->isVisible(); })) << "a window of the main menu opens";
   Choose(11, preview);
   EXPECT_TRUE(StepUntil([preview] { return !preview->isVisible(); })) << "the preview's Quitter closes it";
-  const std::string pdf = platform::resolvePath(project + "/Prints/Cycle.pdf");
+  const std::string pdf = platform::resolvePath(project + "/Prints/Kalvero - Cycle.Gr7.pdf");
   const auto printed = std::filesystem::last_write_time(pdf);
   Answer("", AnswerNo);
   Choose(15);  // "Quitter"
   ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "the environment ends";
   EXPECT_EQ(std::filesystem::last_write_time(pdf), printed) << "nothing printed on the way out";
+}
+
+// A program printed from its preview, then a grafcet printed from the tool bar, in a project without a
+// title: each print-out is its own file, named after what it prints, and the program's carries the
+// project's name as its title.
+TEST_F(PrintJourney, EachPrintOutIsNamedAfterWhatItPrintsAndAProgramsCarriesTheProjectTitle) {
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no print server, so the prints are PDF files
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"COUNT := 1;", "COUNT > 0", "COUNT := 2;"}));
+  Write("Ticker.Pas", "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\nEnd.\r\n");
+  StartKalbench();
+  SetPromptResponder([](const PromptRequest& r) { return std::optional<PromptAnswer>(PromptAnswer{DefaultMessageBoxButton(r.flags)}); });
+  ASSERT_TRUE(OpenFromTree("TICKER"));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowActive; }));
+
+  // The preview of the program, and its "Imprimer".
+  QString previewTitle;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<TextPrintPreview*>(QApplication::activeModalWidget());
+    if (!preview || !preview->isVisible()) return;
+    poll.stop();
+    previewTitle = preview->windowTitle();
+    auto* toolBar = preview->findChild<QToolBar*>();
+    QAction* print = preview->findChild<QAction*>("Print");
+    if (toolBar && print) QTest::mouseClick(toolBar->widgetForAction(print), Qt::LeftButton);
+    else preview->reject();
+  });
+  poll.start(10);
+  Click(MainObject("Button35"));  // "Apercu avant Impression"
+  poll.stop();
+  EXPECT_EQ(previewTitle, "Journey") << "the project's name stands for its title";
+  const std::string program = project + "/Prints/Kalvero - Ticker.Pas.pdf";
+  ASSERT_TRUE(std::filesystem::exists(program)) << "the program's print-out is named after it";
+  const std::string programBytes = Read("Prints/Kalvero - Ticker.Pas.pdf");
+
+  // The grafcet printed from the tool bar leaves the program's print-out as it was.
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
+  Click(MainObject("Button6"));  // "Impression Fenêtre courante"
+  EXPECT_GE(PrintedPages("Kalvero - Cycle.Gr7.pdf"), 1);
+  EXPECT_EQ(Read("Prints/Kalvero - Ticker.Pas.pdf"), programBytes);
+  std::vector<std::string> printOuts;
+  for (const auto& entry : std::filesystem::directory_iterator(project + "/Prints"))
+    if (entry.path().extension() == ".pdf") printOuts.push_back(entry.path().filename().string());
+  std::sort(printOuts.begin(), printOuts.end());
+  EXPECT_EQ(printOuts, (std::vector<std::string>{"Kalvero - Cycle.Gr7.pdf", "Kalvero - Ticker.Pas.pdf"}));
 }
 
 }  // namespace

@@ -396,4 +396,45 @@ TEST_F(ProgramJourney, AReservedWordTypedInFullClosesTheList) {
   }
 }
 
+// A program changed, then its window closed with the close box: the question is in the program's
+// language, and No closes the window without saving.
+TEST_F(ProgramJourney, TheCloseQuestionIsInTheProgramsLanguage) {
+  Write("First.Pas", "Program First;\r\nBegin\r\nEnd.\r\n");
+  StartKalbench();
+  ASSERT_EQ(OpenFromTree("First"), 1);
+  TColMemo* editor = ProgramWindowEditor(1);
+  ClickLine(editor, 2);
+  Type("x");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  Answer("", AnswerNo);
+  ClearPromptLog();
+  CloseChild(ProgramWindowForm(1));
+  ASSERT_TRUE(StepUntil([] { return !ProgramWindowForm(1)->isVisible(); })) << "the window closes";
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), "Program First Modified");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Do you want to save?");
+  EXPECT_EQ(Read("First.Pas"), "Program First;\r\nBegin\r\nEnd.\r\n");
+}
+
+// A program window closed and opened again offers its word completion at once, as the first time.
+TEST_F(ProgramJourney, AProgramOpenedAgainOffersItsCompletionAtOnce) {
+  Write("First.Pas", "Program First;\r\nBegin\r\nEnd.\r\n");
+  StartKalbench();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_EQ(OpenFromTree("First"), 1);
+    TColMemo* editor = ProgramWindowEditor(1);
+    auto* list = dynamic_cast<TVListBox*>(FindFormComponent(ProgramWindowForm(1), "ListBox1"));
+    ASSERT_TRUE(list);
+    ClickLine(editor, 2);
+    Key(Qt::Key_Return);
+    Type("repe");
+    EXPECT_TRUE(StepUntil([list] { return list->isVisible(); }, 3000)) << "the list drops down";
+    Key(Qt::Key_Escape);
+    Answer("", AnswerNo);
+    CloseChild(ProgramWindowForm(1));
+    ASSERT_TRUE(StepUntil([] { return !ProgramWindowForm(1)->isVisible(); })) << "the window closes";
+  }
+}
+
 }  // namespace

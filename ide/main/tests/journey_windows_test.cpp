@@ -1,6 +1,6 @@
 // The editor windows among themselves, as the window manager shows them: a new program opened over a
 // ladder comes in front with its skeleton, Cascade keeps the windows' sizes, a ladder tool ends with
-// the element it placed.
+// the element it placed, a new ladder after one closed shows no file in its caption.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
@@ -178,6 +178,36 @@ TEST_F(WindowsJourney, FreedProgramWindowsLeaveNoEmptyFrame) {
   EXPECT_EQ(left.size(), before - ProgramSlotCount) << "the program windows' frames went with them";
   for (QMdiSubWindow* sub : left) EXPECT_TRUE(sub->widget()) << "no empty frame";
   EXPECT_TRUE(ActiveChild() && ActiveChild()->isVisible()) << "the ladder is still the active window";
+}
+
+// A ladder changed, then closed with its close box and "No" to saving: a new ladder opened after it is
+// an empty ladder under the window's own caption, not under the closed ladder's file.
+TEST_F(WindowsJourney, ANewLadderAfterOneClosedWithNoShowsNoFileInItsCaption) {
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Marche.Lad", "COUNT"));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("MARCHE"));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* view = CurrentLadder;
+  HmiForm* window = ActiveChild();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(window->windowTitle().endsWith("Marche.Lad")) << window->windowTitle().toStdString();
+  Click(view, view->ClientRect(view->Grid().CellAt(1, 0)).center());
+  Key(Qt::Key_Delete);  // the rung's row goes
+  ASSERT_TRUE(view->Grid().Modified);
+
+  Answer("Marche", AnswerNo);
+  ClearPromptLog();
+  CloseChild(window);
+  ASSERT_TRUE(StepUntil([window] { return !window->isVisible(); })) << "the ladder closes";
+  EXPECT_EQ(PromptLog().size(), 1u) << "the save question";
+
+  New("Switch1");
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  HmiForm* fresh = ActiveChild();
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(CurrentLadder->Grid().FileName.empty());
+  EXPECT_EQ(fresh->windowTitle().toStdString(), "Ladder");
+  EXPECT_EQ(Area()->activeSubWindow()->windowTitle().toStdString(), "Ladder") << "the frame shows it";
 }
 
 // Windows › Next window and Ctrl+Tab each go from the active window to the one after it in the list of

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -35,6 +36,7 @@
 #include "unit32/files/textlines.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/link/xkalvln32.h"
+#include "unit32/project/ediglob.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -54,7 +56,8 @@ class KalbenchDriver : public DriverTest {
     ModulesFolder = ProgramFolder + "/Modules";
     ASSERT_TRUE(WriteProjectEntry("Journey", project));
     ASSERT_TRUE(SetCurrentProject("Journey"));
-    ProjectFolder = project;
+    CreateFirstProject(nullptr);  // the current project's folder and name, as the program's start reads them
+    ASSERT_EQ(ProjectFolder, project);
     ResetEditorState();
     InitDictionaries(ProgramFolder);
     ASSERT_TRUE(OpenLinkTable());
@@ -127,6 +130,17 @@ class KalbenchDriver : public DriverTest {
       }
     }
     FAIL() << "no menu item " << id;
+  }
+
+  // The close box of the editor window's frame in the main window's area, as the frame reports it: a
+  // close event to the frame, then a pass.
+  void CloseChild(HmiForm* form) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(form ? form->parentWidget() : nullptr);
+    ASSERT_TRUE(frame) << "an editor window of the main window's area";
+    Play([frame] {
+      QCloseEvent close;
+      QApplication::sendEvent(frame, &close);
+    });
   }
 
   // The window a menu command opens, once it is shown and has run its first pass.

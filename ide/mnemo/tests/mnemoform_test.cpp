@@ -225,7 +225,7 @@ TEST_F(MnemoTest, PrintingWritesAPdfAndNoTemporaryFileStays) {
     preview->Print();
   });
   Play(ReleaseStep(button, Centre(button)));
-  QFile pdf(project.filePath(QStringLiteral(u"Prints/Mnémoniques.pdf")));
+  QFile pdf(project.filePath(QStringLiteral(u"Prints/Kalvero - Mnémoniques.pdf")));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
   EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());

@@ -425,7 +425,7 @@ TEST_F(OpenModbusWindow, PrintingListsTheTypedRows) {
   EXPECT_EQ(printed,
             "Type:Lecture Mots\r\nAdresse:100 Nombre:10 Variables:MOTS Commande: Esclave:1\r\nCommentaires:mesures\r\n\r\n");
   EXPECT_EQ(coloured, 0) << "see openmodbus_print.png";
-  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage OpenModbus.pdf"))));
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Kalvero - Paramétrage OpenModbus.pdf"))));
   EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
   if (saved.empty()) unsetenv("TMPDIR");
   else setenv("TMPDIR", saved.c_str(), 1);

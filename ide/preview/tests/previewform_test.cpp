@@ -197,7 +197,7 @@ TEST_F(PreviewTest, PrintingPutsTheTwoPagesShownInAPdf) {
   Open();
   Click("Button8");
   Click("Button1");
-  QFile pdf(QString::fromStdString(ProjectFolder) + "/Prints/Conveyor.pdf");
+  QFile pdf(QString::fromStdString(ProjectFolder) + "/Prints/Kalvero - Conveyor.Lad.pdf");
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "no printer here: the print is a PDF";
   const QString bytes = QString::fromLatin1(pdf.readAll());
   EXPECT_EQ(bytes.count(QRegularExpression("/Type\\s*/Page[^s]")), 2);

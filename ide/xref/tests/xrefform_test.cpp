@@ -137,7 +137,7 @@ TEST_F(XrefFormTest, PrintingSavesTheTableAndWritesAPdf) {
   });
   Click("Button3");
   EXPECT_TRUE(QFile::exists(QString::fromStdString(project.Path("Prints/CrossRef.txt"))));
-  QFile pdf(QString::fromStdString(project.Path("Prints/Références Croisées.pdf")));
+  QFile pdf(QString::fromStdString(project.Path("Prints/Kalvero - Références Croisées.pdf")));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
   EXPECT_TRUE(PromptLog().size() == 1u && PromptLog()[0].text.contains(pdf.fileName()));

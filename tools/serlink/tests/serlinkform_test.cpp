@@ -693,7 +693,7 @@ TEST_F(SerlinkWindow, TheEnvironmentsCopyHasItsOwnMenuIdsEditorAndPrintout) {
   const std::string block = "Type:Lecture Mot\r\nAdresse:10 Nombre:2 Variables:MOTS[1] Commande:GO Esclave:3\r\n"
                             "Commentaires:mesures\r\n\r\n";
   EXPECT_EQ(printed, block + block);
-  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Paramétrage Modbus.pdf"))));
+  EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral(u"Prints/Kalvero - Paramétrage Modbus.pdf"))));
   EXPECT_TRUE(QDir(project.filePath("tmp")).isEmpty());
   if (saved.empty()) unsetenv("TMPDIR");
   else setenv("TMPDIR", saved.c_str(), 1);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/shared/printqueue.h"
+#include "unit32/projectui/printtarget.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/engine/tests/harness.h"
 #include "unit32/prompt/prompt.h"

@@ -37,7 +37,7 @@ TEST_F(PrintTargetTest, WithoutAPrinterAPdfIsWrittenInPrintsAndItsNameTold) {
   painter.drawText(100, 100, "second");
   job.End(painter);
 
-  const QString pdf = project.filePath("Prints/Ladder1.pdf");
+  const QString pdf = project.filePath("Prints/Kalvero - Ladder1.pdf");
   EXPECT_EQ(job.PdfPath(), pdf);
   QFile file(pdf);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -57,7 +57,7 @@ TEST_F(PrintTargetTest, APdfThatCannotBeWrittenIsReported) {
   QPainter painter;
   EXPECT_FALSE(job.Begin(painter));
   ASSERT_EQ(PromptLog().size(), 1u);
-  EXPECT_TRUE(PromptLog().back().text.contains(project.filePath("Prints/Out.pdf")));
+  EXPECT_TRUE(PromptLog().back().text.contains(project.filePath("Prints/Kalvero - Out.pdf")));
   EXPECT_TRUE(PrintsFolder().isEmpty());
 }
 

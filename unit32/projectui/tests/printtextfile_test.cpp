@@ -70,7 +70,7 @@ TEST_F(PrintTextFileTest, PrintFromThePreviewWritesEveryPageToAPdf) {
   PrintTextFile(file.toStdString(), "Liste", false, PrintedText::Plain);
   ASSERT_TRUE(preview) << "no preview was shown";
   EXPECT_GT(pages, 1);  // 150 lines do not fit on one page
-  QFile pdf(project.filePath("Prints/Liste.pdf"));
+  QFile pdf(project.filePath("Prints/Kalvero - Liste.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray bytes = pdf.readAll();
   EXPECT_TRUE(bytes.startsWith("%PDF"));
@@ -87,7 +87,7 @@ TEST_F(PrintTextFileTest, ClosingThePreviewPrintsNothing) {
   });
   PrintTextFile(file.toStdString(), "Court", true, PrintedText::Plain);
   ASSERT_TRUE(preview);
-  EXPECT_FALSE(QFile::exists(project.filePath("Prints/Court.pdf")));
+  EXPECT_FALSE(QFile::exists(project.filePath("Prints/Kalvero - Court.txt.pdf")));
   EXPECT_TRUE(PromptLog().empty());
 }
 
