@@ -75,19 +75,20 @@ class GrafcetOnline : public ::testing::Test {
 };
 
 TEST_F(GrafcetOnline, OrangeStepsFollowTheRunningProgramAndStepCommandsChangeIt) {
+  // The environment's side, as from its start: the loader with the shared image, and the link.
+  InitLoader(BuiltinProgram::Kalbench);
+  ClearSharedVars();
+  InitValuesFlag = true;
+  ASSERT_TRUE(InitRuntimeLink());
+
   GrafcetView view;
   view.resize(500, 300);
   TCadreGraf& g = view.Grid();
   ASSERT_NO_FATAL_FAILURE(BuildChart(g));
+  // The compile declares the step arrays in MVARGLOB and places the new globals in the shared image.
   ASSERT_TRUE(CompileGrafcet(g, false));
+  ASSERT_TRUE(FindProgram(GlobalVarUnit)) << LastLoadError;
   WriteText(folder / "Prog.plc", "Cycle\n");
-
-  // The environment's side: the global variables placed in the shared image, then the run-time.
-  InitLoader(BuiltinProgram::Kalbench);
-  ClearSharedVars();
-  InitValuesFlag = true;
-  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
-  ASSERT_TRUE(InitRuntimeLink());
   cyclor = platform::spawnProcess({KPLC_CYCLOR});
   ASSERT_GT(cyclor, 0);
   ASSERT_TRUE(WaitFor(RuntimeConnected));
@@ -108,12 +109,13 @@ TEST_F(GrafcetOnline, OrangeStepsFollowTheRunningProgramAndStepCommandsChangeIt)
     QApplication::processEvents();  // the view's timer reads the steps
     return c->LiveActive == active && fill(c) == (active ? QColor(255, 128, 0) : QColor(0xC0, 0xC0, 0xC0));
   };
-  ASSERT_TRUE(WaitFor([&] { return shown(initial, true) && shown(motor, false); })) << "the initial step on the first scans";
-  EXPECT_TRUE(GetLoadedBool("LAMP"));
+  // The first scan marks the initial step active and the next one runs its action, and any step is
+  // marked before its action runs within a scan: the view may show a step before its outputs are set.
+  ASSERT_TRUE(WaitFor([&] { return shown(initial, true) && shown(motor, false) && GetLoadedBool("LAMP"); }))
+      << "the initial step on the first scans";
 
   SetLoadedBool("GOBUTTON", true);
-  ASSERT_TRUE(WaitFor([&] { return shown(motor, true) && shown(initial, false); }));
-  EXPECT_TRUE(GetLoadedBool("MOTOR"));
+  ASSERT_TRUE(WaitFor([&] { return shown(motor, true) && shown(initial, false) && GetLoadedBool("MOTOR"); }));
   SetLoadedBool("GOBUTTON", false);
 
   // Forcing the third step: the program runs it and resets the step above.
