@@ -148,17 +148,19 @@ TEST_F(GrafcetWindowTest, ResetLeavesOnlyTheInitialStepsActiveInTheRunningProgra
     ASSERT_TRUE(compiler.CompileFile(project + "/" + unit)) << unit << ": " << compiler.errorText;
     ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
   }
+  // The environment's side, as from its start: the loader with the shared image, and the link.
+  InitLoader(BuiltinProgram::Kalbench);
+  ClearSharedVars();
+  InitValuesFlag = true;
+  ASSERT_TRUE(InitRuntimeLink());
   Show("GRAF1");
   TCadreGraf& g = Grid(1);
   ASSERT_NO_FATAL_FAILURE(Chart(g));
   g.FileName = project + "/Cycle.Gr7";
+  // The compile declares the step arrays in MVARGLOB and places the new globals in the shared image.
   ASSERT_TRUE(CompileGrafcet(g, false));
+  ASSERT_TRUE(FindProgram(GlobalVarUnit)) << LastLoadError;
   std::ofstream(project + "/Prog.plc") << "Cycle\n";
-  InitLoader(BuiltinProgram::Kalbench);
-  ClearSharedVars();
-  InitValuesFlag = true;
-  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
-  ASSERT_TRUE(InitRuntimeLink());
   cyclor = platform::spawnProcess({KPLC_CYCLOR});
   ASSERT_GT(cyclor, 0);
   ASSERT_TRUE(WaitFor(RuntimeConnected));
