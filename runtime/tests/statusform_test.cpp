@@ -1,6 +1,7 @@
 // The run-time's status window on the form engine, offscreen: its start-up (the task list loaded by
 // the command thread), the units it lists, the engine LED, the quit password and the closing pass.
 #include <linux/capability.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -50,6 +51,17 @@ private:
   rlimit limit_{};
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct caps_[2]{};
+};
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
 };
 
 class StatusFormTest : public RuntimeTest {
@@ -183,6 +195,33 @@ TEST_F(StatusFormTest, ATickWithoutRealTimePrioritySaysSoInTheWindow) {
   EXPECT_TRUE(StepUntil([this] {
     return Text("Text8") == u"Sans priorité temps réel : des cycles de 1 ms peuvent être manqués";
   })) << platform::wideToUtf8(Text("Text8"));
+}
+
+// A program that has used up the descriptors does not take the run-time down with it: the toolkit's
+// drawing helper thread started with the window (a thread started later needs a descriptor, and the
+// toolkit ends the program without one). The window, painted for the first time only then, draws its
+// grid, and a load says why it failed.
+TEST_F(StatusFormTest, WithEveryDescriptorInUseTheWindowStillPaintsAndALoadSaysWhyItFailed) {
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  PaintCount painted(CurrentGrid()->viewport());
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit none = saved;
+  none.rlim_cur = rlim_t(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const bool drawn = StepUntil([&] { return painted.count > 0; });
+  SetLinkText(LCHARGEKPU, "EXTRA");
+  const bool answered = StepUntil([] { return LinkText(LCHARGEKPU).empty(); });
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_TRUE(drawn) << "the window paints";
+  ASSERT_TRUE(answered);
+  Restore();
+  EXPECT_TRUE(StepUntil([this] { return Text("Text3") == u"Too Many Open Files EXTRA.Kpu"; }))
+      << platform::wideToUtf8(Text("Text3"));
 }
 
 TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {
