@@ -1,7 +1,6 @@
 // The run-time's status window on the form engine, offscreen: its start-up (the task list loaded by
 // the command thread), the units it lists, the engine LED, the quit password and the closing pass.
 #include <linux/capability.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/tests/nofreedescriptor.h"
 #include "runtime/commandthread.h"
 #include "runtime/statusform.h"
 #include "runtime/tests/runtimekit.h"
@@ -205,20 +205,13 @@ TEST_F(StatusFormTest, WithEveryDescriptorInUseTheWindowStillPaintsAndALoadSaysW
   CurrentForm = form;
   ASSERT_TRUE(SelectFormObject("Window1"));
   PaintCount painted(CurrentGrid()->viewport());
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit none = saved;
-  none.rlim_cur = rlim_t(lowestFree);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-  const bool drawn = StepUntil([&] { return painted.count > 0; });
-  SetLinkText(LCHARGEKPU, "EXTRA");
-  const bool answered = StepUntil([] { return LinkText(LCHARGEKPU).empty(); });
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-  EXPECT_TRUE(drawn) << "the window paints";
-  ASSERT_TRUE(answered);
+  {
+    NoFreeDescriptor none;
+    ASSERT_TRUE(none.Active());
+    EXPECT_TRUE(StepUntil([&] { return painted.count > 0; })) << "the window paints";
+    SetLinkText(LCHARGEKPU, "EXTRA");
+    ASSERT_TRUE(StepUntil([] { return LinkText(LCHARGEKPU).empty(); }));
+  }
   Restore();
   EXPECT_TRUE(StepUntil([this] { return Text("Text3") == u"Too Many Open Files EXTRA.Kpu"; }))
       << platform::wideToUtf8(Text("Text3"));
