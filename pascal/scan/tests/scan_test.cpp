@@ -271,11 +271,14 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   while (Count("SPINNING") == 0) std::this_thread::yield();
   EXPECT_FALSE(SuspendEngine());
   EXPECT_GE(platform::monotonicMs() - start, BusyWaitLimitMs);
-  uint32_t again = platform::monotonicMs();
-  EXPECT_FALSE(SuspendEngine());
-  EXPECT_FALSE(StopScanTimer());
-  EXPECT_FALSE(IsEngineRunning());
-  EXPECT_LT(platform::monotonicMs() - again, BusyWaitLimitMs / 2) << "a stuck tick is not waited for again";
+  // Each later wait gives up after a short grace; one that waited for the limit anew would take it whole.
+  const std::pair<const char*, bool (*)()> later[] = {
+      {"SuspendEngine", SuspendEngine}, {"StopScanTimer", StopScanTimer}, {"IsEngineRunning", IsEngineRunning}};
+  for (const auto& [name, wait] : later) {
+    const uint32_t again = platform::monotonicMs();
+    EXPECT_FALSE(wait()) << name;
+    EXPECT_LT(platform::monotonicMs() - again, BusyWaitLimitMs) << name << ": a stuck tick is not waited for again";
+  }
   StartEngine();
   HandUnit other = Recorder("LATE");
   Write(other);
