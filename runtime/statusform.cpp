@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
 
@@ -198,6 +200,20 @@ void LifeCycle() {
   }
 }
 
+// The toolkit hands parts of some drawing (the grid's dotted focus frame among them) to the threads of
+// its pool, which end after 30 s idle and start again when needed. A thread's start takes a descriptor
+// for its event loop, and without one the toolkit ends the program: a program that used up the
+// descriptors would take the run-time down with the next repaint. One thread, started here and never
+// ended, does that drawing.
+void KeepPaintingThread() {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(1);
+  pool->setExpiryTimeout(-1);
+  QSemaphore started;
+  pool->start([&started] { started.release(); });
+  started.acquire();
+}
+
 void Bind(const char* name, int mode, void (*handler)()) {
   BindObjectEvent(objects, handlers, form, name, handler, mode);
 }
@@ -206,6 +222,7 @@ void Bind(const char* name, int mode, void (*handler)()) {
 
 bool InitStatusForm(const CyclorCommandLine& commandLine) {
   startup = commandLine;
+  KeepPaintingThread();
   RegisterOkButton();
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);

@@ -16,9 +16,11 @@
 class HmiForm;
 
 // Call on the UI thread once the application, the link table (its variables bound), the loader and the
-// scan engine are set up, and no other run-time is present. Builds the status form, binds its handlers,
-// resets the link's request variables, clears the shared image and runs the form's first pass. The
-// command line gives the start-up programs. False when the form cannot be built.
+// scan engine are set up, and no other run-time is present. Starts the one thread that helps the toolkit
+// draw, kept for the program's life (a thread started later, once a program has used up the
+// descriptors, would end the run-time). Builds the status form, binds its handlers, resets the link's
+// request variables, clears the shared image and runs the form's first pass. The command line gives the
+// start-up programs. False when the form cannot be built.
 bool InitStatusForm(const CyclorCommandLine& commandLine);
 // The status form; nullptr before InitStatusForm and after FreeStatusForm.
 HmiForm* StatusForm();

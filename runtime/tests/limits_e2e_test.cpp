@@ -30,6 +30,7 @@
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/sharedmemoryof.h"
+#include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -52,18 +53,6 @@ std::string ReadText(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// The state letter (R running or runnable, S sleeping ...) of pid's thread of that name; 0 when none.
-char ThreadState(pid_t pid, const std::string& name) {
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::string comm = ReadText(task.path() / "comm");
-    if (comm != name + "\n") continue;
-    std::string stat = ReadText(task.path() / "stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
-  }
-  return 0;
 }
 
 // The lowest descriptor number pid has free.

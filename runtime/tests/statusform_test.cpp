@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
+#include "platform/tests/nofreedescriptor.h"
 #include "runtime/commandthread.h"
 #include "runtime/statusform.h"
 #include "runtime/tests/runtimekit.h"
@@ -50,6 +51,17 @@ private:
   rlimit limit_{};
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct caps_[2]{};
+};
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
 };
 
 class StatusFormTest : public RuntimeTest {
@@ -183,6 +195,26 @@ TEST_F(StatusFormTest, ATickWithoutRealTimePrioritySaysSoInTheWindow) {
   EXPECT_TRUE(StepUntil([this] {
     return Text("Text8") == u"Sans priorité temps réel : des cycles de 1 ms peuvent être manqués";
   })) << platform::wideToUtf8(Text("Text8"));
+}
+
+// A program that has used up the descriptors does not take the run-time down with it: the toolkit's
+// drawing helper thread started with the window (a thread started later needs a descriptor, and the
+// toolkit ends the program without one). The window, painted for the first time only then, draws its
+// grid, and a load says why it failed.
+TEST_F(StatusFormTest, WithEveryDescriptorInUseTheWindowStillPaintsAndALoadSaysWhyItFailed) {
+  CurrentForm = form;
+  ASSERT_TRUE(SelectFormObject("Window1"));
+  PaintCount painted(CurrentGrid()->viewport());
+  {
+    NoFreeDescriptor none;
+    ASSERT_TRUE(none.Active());
+    EXPECT_TRUE(StepUntil([&] { return painted.count > 0; })) << "the window paints";
+    SetLinkText(LCHARGEKPU, "EXTRA");
+    ASSERT_TRUE(StepUntil([] { return LinkText(LCHARGEKPU).empty(); }));
+  }
+  Restore();
+  EXPECT_TRUE(StepUntil([this] { return Text("Text3") == u"Too Many Open Files EXTRA.Kpu"; }))
+      << platform::wideToUtf8(Text("Text3"));
 }
 
 TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {

@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -37,6 +39,51 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+
+// A run-time that, its link variables set as at its start, never answers but notes each request made
+// of it: a command, taken away so that the same one sent again counts again, and a unit list index,
+// likewise.
+class SilentRuntime {
+ public:
+  SilentRuntime() {
+    SetLinkInt(LKPUCOMMANDE, CmdNone);
+    SetLinkInt(LKPUNUMBER, -1);
+    watcher_ = std::thread([this] { Watch(); });
+  }
+  ~SilentRuntime() {
+    stop_ = true;
+    watcher_.join();
+  }
+  Names Requests() {
+    std::lock_guard g(lock_);
+    return requests_;
+  }
+
+ private:
+  static constexpr int32_t Taken = -2;  // neither CmdNone nor -1 (no index asked): still waiting
+  void Watch() {
+    while (!stop_) {
+      if (const int32_t code = LinkInt(LKPUCOMMANDE); code != CmdNone && code != Taken) {
+        Note("command " + std::to_string(code));
+        SetLinkInt(LKPUCOMMANDE, Taken);
+      }
+      if (const int32_t index = LinkInt(LKPUNUMBER); index >= 0) {
+        Note("unit " + std::to_string(index));
+        SetLinkInt(LKPUNUMBER, Taken);
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  void Note(const std::string& request) {
+    std::lock_guard g(lock_);
+    requests_.push_back(request);
+  }
+
+  std::mutex lock_;
+  Names requests_;
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;
+};
 
 class StatusTest : public DriverTest {
  protected:
@@ -352,10 +399,10 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
 TEST_F(StatusTest, WithoutARuntimeTheAbsenceIsReportedWithinOneTimeout) {
   QTemporaryDir programFolder;  // holds no i386 run-time
   ProgramFolder = programFolder.path().toStdString();
-  const auto start = std::chrono::steady_clock::now();
+  SilentRuntime silent;
   ASSERT_NO_FATAL_FAILURE(Open());
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2 * CommandTimeoutMs - 100)) << "one timeout, not two";
+  EXPECT_EQ(silent.Requests(), Names{"command " + std::to_string(CmdIsEngineRunning)})
+      << "the engine state asked once, and nothing after it timed out: one timeout, not two";
   ASSERT_EQ(PromptLog().size(), 1u);
   EXPECT_EQ(PromptLog()[0].caption, "Erreur");
   EXPECT_EQ(PromptLog()[0].text, "Moteur CYCLOR Absent");

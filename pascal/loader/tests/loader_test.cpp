@@ -2,9 +2,6 @@
 // against the system unit, MVARGLOB and other units, the reload rules, errors and their roll-back.
 // Unit code runs in the i386 build; the x86-64 build checks everything short of running it.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include "pascal/machine/sharedimage.h"
 #include "pascal/machine/unitcall.h"
 #include "pascal/sysunit/sysvars.h"
+#include "platform/tests/nofreedescriptor.h"
 
 namespace {
 
@@ -604,17 +602,14 @@ TEST_F(Loader, ALoadWithoutAFreeDescriptorSaysSo) {
   m.library = true;
   m.code.ret();
   Write(m);
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit none = saved;
-  none.rlim_cur = rlim_t(lowestFree);  // a new descriptor would have to be at or above the limit
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-  const bool loaded = LoadUnit("OpenLess.kpu");
-  const std::string error = LastLoadError;
-  setrlimit(RLIMIT_NOFILE, &saved);
+  bool loaded;
+  std::string error;
+  {
+    NoFreeDescriptor none;
+    ASSERT_TRUE(none.Active());
+    loaded = LoadUnit("OpenLess.kpu");
+    error = LastLoadError;
+  }
   EXPECT_FALSE(loaded);
   EXPECT_EQ(error, "Too Many Open Files OpenLess.kpu");
   EXPECT_TRUE(LoadUnit("OpenLess.kpu")) << LastLoadError;

@@ -1,6 +1,9 @@
 // The scan engine driven tick by tick (ScanTickAt) and by its real 1 ms timer. The programs are
 // hand-made units whose cycle entry records what it saw: its calls, START_PROG, BT_100, END_PROG.
 // Time bases are checked on both builds; program calls in the i386 build.
+#include <unistd.h>
+
+#include <atomic>
 #include <thread>
 
 #include "pascal/loader/tests/unitkit.h"
@@ -8,6 +11,7 @@
 #include "pascal/sysunit/syshooks.h"
 #include "pascal/sysunit/sysvars.h"
 #include "platform/clock.h"
+#include "platform/tests/threadstate.h"
 
 namespace {
 
@@ -202,32 +206,59 @@ TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
   EXPECT_FALSE(ScanTimerRunning());
 }
 
-// A program that spins until GO is set, with SPINNING set while it does.
+void SetGo(int32_t go) { std::memcpy(FindRunVar("GO")->Address, &go, 4); }
+
+// A program that, while GO is 0, spins until it is set, with SPINNING set while it does. Once GO is
+// set its later calls return at once and leave SPINNING alone.
 HandUnit Spinner() {
   HandUnit stuck;
   stuck.name = "STUCK";
   stuck.period = 1;
   stuck.vars = {Var("GO", pt::Integer, 4), Var("SPINNING", pt::Integer, 4)};
   stuck.cycle = 0;
+  stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x75, 0});  // CMP dword [GO],0; JNE done
+  const int32_t skip = stuck.code.pos();
   stuck.code.movImm("SPINNING", 1);
-  int32_t loop = stuck.code.pos();
-  stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x74, uint8_t(loop - (stuck.code.pos() + 3))});
-  stuck.code.movImm("SPINNING", 0).ret();  // CMP dword [GO],0; JE loop
+  const int32_t loop = stuck.code.pos();
+  stuck.code.b({0x83, 0x3D}).ref("GO").b({0x00, 0x74, uint8_t(loop - (stuck.code.pos() + 3))});  // JE loop
+  stuck.code.movImm("SPINNING", 0);
+  stuck.code.code[skip - 1] = uint8_t(stuck.code.pos() - skip);
+  stuck.code.ret();
   return stuck;
 }
 
+// The question is asked while a tick spins; the tick is let go only once the asking thread sleeps in
+// its wait. The wait gives up on a tick older than BusyWaitLimitMs, and the spinning tick begins once
+// GO is cleared: an answer within half that time came once the tick had finished. A later one (the
+// asker was kept from running that long) proves nothing, and the question is asked again during a
+// fresh tick.
 TEST_F(Scan, IsEngineRunningAnswersOnceTheRunningTickHasFinished) {
   UseManualTicks(false);
   Load(Spinner());
   StartEngine();
-  while (Count("SPINNING") == 0) std::this_thread::yield();
-  std::thread release([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::memcpy(FindRunVar("GO")->Address, "\1\0\0\0", 4);
-  });
-  EXPECT_TRUE(IsEngineRunning());
-  EXPECT_EQ(Count("SPINNING"), 0) << "answered while the tick was still running";
-  release.join();
+  SetGo(1);
+  while (Count("SPINNING") != 0) std::this_thread::yield();
+  const pid_t asker = gettid();
+  bool answeredInTime = false;
+  for (int attempt = 0; attempt < 10 && !answeredInTime; ++attempt) {
+    std::atomic<bool> asking{false};
+    std::thread release([&] {
+      while (!asking || ThreadState(getpid(), asker) != 'S') std::this_thread::yield();
+      SetGo(1);
+    });
+    const uint32_t spun = platform::monotonicMs();
+    SetGo(0);
+    while (Count("SPINNING") == 0) std::this_thread::yield();
+    asking = true;
+    EXPECT_TRUE(IsEngineRunning());
+    answeredInTime = platform::monotonicMs() - spun < BusyWaitLimitMs / 2;
+    if (answeredInTime) {
+      EXPECT_EQ(Count("SPINNING"), 0) << "answered while the tick was still running";
+    }
+    release.join();
+    while (Count("SPINNING") != 0) std::this_thread::yield();
+  }
+  EXPECT_TRUE(answeredInTime) << "the asker was never let run in time";
   ASSERT_TRUE(StopScanTimer());
 }
 
@@ -240,11 +271,14 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   while (Count("SPINNING") == 0) std::this_thread::yield();
   EXPECT_FALSE(SuspendEngine());
   EXPECT_GE(platform::monotonicMs() - start, BusyWaitLimitMs);
-  uint32_t again = platform::monotonicMs();
-  EXPECT_FALSE(SuspendEngine());
-  EXPECT_FALSE(StopScanTimer());
-  EXPECT_FALSE(IsEngineRunning());
-  EXPECT_LT(platform::monotonicMs() - again, BusyWaitLimitMs / 2) << "a stuck tick is not waited for again";
+  // Each later wait gives up after a short grace; one that waited for the limit anew would take it whole.
+  const std::pair<const char*, bool (*)()> later[] = {
+      {"SuspendEngine", SuspendEngine}, {"StopScanTimer", StopScanTimer}, {"IsEngineRunning", IsEngineRunning}};
+  for (const auto& [name, wait] : later) {
+    const uint32_t again = platform::monotonicMs();
+    EXPECT_FALSE(wait()) << name;
+    EXPECT_LT(platform::monotonicMs() - again, BusyWaitLimitMs) << name << ": a stuck tick is not waited for again";
+  }
   StartEngine();
   HandUnit other = Recorder("LATE");
   Write(other);
@@ -255,7 +289,7 @@ TEST_F(Scan, WaitsForAStuckTickAreBounded) {
   ChangeProgramPeriod("STUCK", 5);
   EXPECT_EQ(FindProgram("STUCK")->Period, 1);
   EXPECT_FALSE(EnginePaused()) << "nor does a period change that could not wait for the tick";
-  std::memcpy(FindRunVar("GO")->Address, "\1\0\0\0", 4);
+  SetGo(1);
   while (Count("SPINNING") != 0) std::this_thread::yield();
   EXPECT_TRUE(SuspendEngine());
   StartEngine();
