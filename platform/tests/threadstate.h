@@ -1,10 +1,12 @@
 #pragma once
 // The scheduler's view of another thread, for tests that wait until it blocks or check that it does
-// not spin: the state letter of its /proc stat file (R running or runnable, S sleeping ...).
+// not spin: the state letter of its /proc stat file (R running or runnable, S sleeping ...) and the
+// processor time it has used.
 #include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 // The first line of a /proc file; empty when it is gone.
@@ -34,4 +36,19 @@ inline char ThreadState(pid_t pid, const std::string& name) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
     if (ProcLine(task.path() / "comm") == name) return ThreadStateAt(task.path());
   return 0;
+}
+
+// The processor time pid's thread of that name has used, in clock ticks; -1 when there is none.
+inline long ThreadCpuTicks(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    if (ProcLine(task.path() / "comm") != name) continue;
+    const std::string stat = ProcLine(task.path() / "stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));  // from the state, field 3, on
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long user = 0, system = 0;
+    return fields >> user >> system ? user + system : -1;
+  }
+  return -1;
 }

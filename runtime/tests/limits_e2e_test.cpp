@@ -251,13 +251,13 @@ TEST_F(RuntimeAtItsLimits, UsedUpDescriptorsLeaveTheDebugChannelIdleUntilOneIsFr
   const int debugger = platform::connectDebugChannel(error);
   ASSERT_GE(debugger, 0) << error;
 
-  int running = 0;
-  constexpr int Samples = 100;
-  for (int i = 0; i < Samples; ++i) {
-    running += ThreadState(pid, "debug channel") == 'R';
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_LT(running, Samples / 4) << "the channel's thread waits instead of spinning";
+  // A thread that spins uses the processor, one that waits does not. (How often it is seen runnable
+  // tells less: a busy machine keeps a woken thread waiting for a processor.)
+  const long before = ThreadCpuTicks(pid, "debug channel");
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(ThreadCpuTicks(pid, "debug channel") - before, sysconf(_SC_CLK_TCK) / 20)
+      << "the channel's thread waits instead of spinning";
 
   SetLinkText(LCHARGEKPU, "Keeper");
   ASSERT_TRUE(WaitFor([] { return LinkText(LCHARGEKPU).empty(); }));
