@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ public:
   XSession& operator=(const XSession&) = delete;
   ~XSession() { Stop(); }
 
-  // Starts the server and the window manager and waits until the window manager has taken the screen.
-  // False when either does not come up.
+  // Starts the server and the window manager and waits until the window manager shows the windows
+  // asked for. False when either does not come up.
   bool Start();
   void Stop();
 
@@ -85,6 +86,7 @@ private:
 class XDesktopTest : public testing::Test {
 protected:
   void SetUp() override {
+    shots_ = std::filesystem::current_path();
     if (const std::string missing = XSession::Missing(); !missing.empty())
       FAIL() << "No X server with a window manager on this machine: " << missing
              << " not installed (./bootstrap.sh installs them).";
@@ -92,6 +94,13 @@ protected:
     unsetenv("QT_QPA_PLATFORM");
   }
   void TearDown() override { x.Stop(); }
+  // Once the test has failed, the screen as it is and the windows the window manager holds: the picture
+  // saved as <suite>.<test>.ppm in the folder the test started in, the windows printed. Called before
+  // the test's programs are stopped.
+  void ShowFailure();
 
   XSession x;
+
+private:
+  std::filesystem::path shots_;
 };

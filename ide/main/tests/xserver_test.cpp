@@ -219,8 +219,7 @@ protected:
     }, 60s)) << "the run-time's status window is out of the way";
   }
   void TearDown() override {
-    if (HasFailure())
-      if (const Picture picture = x.Grab(); picture.width) picture.Save(std::string(KALBENCH_SHOTS) + "/xserver_failure.ppm");
+    ShowFailure();
     if (kalbench > 0) {
       kill(kalbench, SIGTERM);  // the session's end: the run-time it started stops with it
       platform::waitProcess(kalbench);

@@ -45,8 +45,7 @@ class TeskerOnAnXServer : public XDesktopTest {
     setenv("LANG", "fr_FR.UTF-8", 1);
   }
   void TearDown() override {
-    if (HasFailure())
-      if (const XSession::Picture picture = x.Grab(); picture.width) picture.Save(std::string(TESKER_SHOTS) + "/xserver_failure.ppm");
+    ShowFailure();
     if (tesker > 0) {
       kill(tesker, SIGTERM);
       platform::waitProcess(tesker);
