@@ -104,6 +104,9 @@ bool XSession::Start() {
   display_ = XOpenDisplay(name.c_str());
   if (!display_) return false;
   XSetErrorHandler(IgnoreErrors);
+  // A key is a quick tap however late xdotool's release comes on a loaded machine: the server repeats
+  // no key held.
+  XAutoRepeatOff(Dpy(display_));
   manager_ = platform::spawnProcess({"openbox", "--sm-disable"});
   Display* d = Dpy(display_);
   const Window root = DefaultRootWindow(d);

@@ -59,7 +59,8 @@ public:
   };
   Picture Grab();
 
-  // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap.
+  // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap: the
+  // server repeats no key, however late the release comes.
   bool Key(const std::string& keys);
   // Text typed key by key, as a person types it.
   bool Type(const std::string& text);
