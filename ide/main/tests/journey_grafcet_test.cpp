@@ -10,6 +10,8 @@
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
+#include "editors/source/cellcode/cellcodeeditor.h"
+#include "editors/source/colmemo.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/paths.h"
 #include "unit32/engine/programglobals.h"
@@ -175,6 +177,38 @@ TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
     Key(Qt::Key_Escape);
     ASSERT_TRUE(StepUntil([editor] { return !editor->isVisible(); })) << "Escape closes the editor";
     EXPECT_EQ(grid.CellAt(row, 0)->Text, text);
+  }
+  grid.Modified = false;
+}
+
+// On a busy machine the editor's window may take the keys between two letters while the grid still
+// holds the letters it took for the editor: the letters keep the order they were typed in. M reaches the
+// grid and opens the editor; A reaches the grid too, before (or after) the editor took the M; RCHE, typed
+// in the editor, follow A.
+TEST_F(GrafcetJourney, LettersTypedAsTheEditorTakesTheKeysKeepTheirOrder) {
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  GrafcetView* view = OpenFromTree("CYCLE");
+  ASSERT_TRUE(view);
+  TCadreGraf& grid = view->Grid();
+  HmiForm* editor = Form("EDITGRAF7");
+  ASSERT_TRUE(editor);
+
+  // The editor's text field is made at its first opening.
+  for (const auto& [row, takenFirst] : {std::pair{1, true}, std::pair{2, false}}) {
+    SCOPED_TRACE(takenFirst ? "the editor took the M" : "the editor had still to take the M");
+    Click(view, CellCentre(view, row, 0));
+    QTest::keyClicks(view, "M");
+    if (takenFirst) ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    QTest::keyClicks(view, "A");
+    TColMemo* text = CellCodeEditor(false);
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "RCHE");
+    ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    Steps(3);
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(StepUntil([editor] { return !editor->isVisible(); })) << "Escape closes the editor";
+    EXPECT_EQ(grid.CellAt(row, 0)->Text, "MARCHE");
   }
   grid.Modified = false;
 }
