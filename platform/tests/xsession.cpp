@@ -191,6 +191,10 @@ unsigned long XSession::Active() {
   return active.empty() ? 0 : active[0];
 }
 
+bool XSession::HasKeys(unsigned long window) {
+  return WaitFor([&] { return Active() == window; }, 60s);
+}
+
 int XSession::Showings(unsigned long window) {
   if (!display_) return 0;
   if (!showings_.count(window)) {

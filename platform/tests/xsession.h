@@ -46,6 +46,10 @@ public:
   std::optional<Client> Shown(const std::string& program, const std::string& title = "");
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
+  // Whether the window takes the keys typed next: true once the window manager has made it the active
+  // window, false when it does not within a minute. A window shown is not active yet: keys typed before
+  // go to the window that had them.
+  bool HasKeys(unsigned long window);
   // How often the window was shown (mapped) since the first call for it.
   int Showings(unsigned long window);
 
