@@ -347,6 +347,7 @@ void GridHandler() {
       SetGridOptions(GridOptions);
       InitOmronGrid();
       SetEditOnClick(true);
+      SetEditableCells([](int col, int) { return col != 0 && col != 4; });  // Type and Esclave are chosen
       if (auto* grid = dynamic_cast<TQlGrid*>(CurrentObject)) grid->setFrameShape(QFrame::NoFrame);
     }
     return;
@@ -370,8 +371,6 @@ void GridHandler() {
     TakeGridModified();
     configModified = true;
   }
-  if (col != 0 && col != 4) AllowGridEditing();
-  else ForbidGridEditing();
   if (ObjectDropped()) {
     Dropped();
     return;

@@ -199,7 +199,9 @@ TEST_F(GrafcetJourney, LettersTypedAsTheEditorTakesTheKeysKeepTheirOrder) {
     SCOPED_TRACE(takenFirst ? "the editor took the M" : "the editor had still to take the M");
     Click(view, CellCentre(view, row, 0));
     QTest::keyClicks(view, "M");
-    if (takenFirst) ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    if (takenFirst) {
+      ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    }
     QTest::keyClicks(view, "A");
     TColMemo* text = CellCodeEditor(false);
     ASSERT_TRUE(text);
