@@ -241,10 +241,11 @@ protected:
     }, 60s);
     return found;
   }
-  // The program Beat, found in the project tree by the keyboard and opened with a double click.
+  // The program Beat, found in the project tree by the keyboard and opened with Ctrl+O.
   void OpenBeat(const Client& main) { OpenFirstOfGroup(main, "p"); }
   // The first entry of the tree's group whose name begins with the letter (its first), found by the
-  // keyboard and opened with a double click.
+  // keyboard and opened with Ctrl+O (the keys, not a double click: on a loaded machine the second click
+  // of xdotool's double click may never reach the program).
   void OpenFirstOfGroup(const Client& main, const char* letter) {
     const int treeX = main.x + 150;
     ASSERT_TRUE(x.Click(main.x + 100, main.y + main.height * 2 / 3));
@@ -255,23 +256,22 @@ protected:
         << "the group of programs is selected";
     ASSERT_TRUE(x.Key("Right"));
     ASSERT_TRUE(x.Key("Down"));
-    int beat = -1;
-    ASSERT_TRUE(WaitFor([&] {
-      return (beat = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > programs;
-    }, 60s)) << "the program under it is selected";
-    ASSERT_TRUE(x.Click(main.x + 80, beat, 2));
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(x.Grab(), treeX, main.y, main.y + main.height) > programs; }, 60s))
+        << "the program under it is selected";
+    ASSERT_TRUE(x.Key("ctrl+o"));
   }
   // Ctrl+N typed in the main window, and the choice made in the box that asks what to create (0 a
-  // ladder, 1 a grafcet, 2 a program) with Enter; the keys are the main window's again once the box
-  // has gone.
+  // ladder, 1 a grafcet, 2 a program, none above the last one made) with the keys: the box shows the
+  // last choice checked, Down moves to the next one, Space checks it, Enter takes it. The keys are the
+  // main window's again once the box has gone.
   void New(unsigned long main, int choice) {
+    ASSERT_GE(choice, lastChoice);
     ASSERT_TRUE(x.Key("ctrl+n"));
     const std::optional<Client> kind = x.Shown("kalbench", "New Program");
     ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
     ASSERT_TRUE(x.HasKeys(kind->id)) << "the box has the keys";
-    if (choice > 0) {
-      ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
-    }
+    for (; lastChoice < choice; ++lastChoice) ASSERT_TRUE(x.Key("Down"));
+    ASSERT_TRUE(x.Key("space"));
     ASSERT_TRUE(x.Key("Return"));
     ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
   }
@@ -287,6 +287,7 @@ protected:
   std::filesystem::path saved;
   pid_t kalbench = -1;
   std::vector<pid_t> runtimes;
+  int lastChoice = 0;  // what the box of Ctrl+N shows checked
 };
 
 // The top left corner of the white page below the active child window's caption (whose close box is
