@@ -39,6 +39,16 @@ class GrafcetJourney : public KalbenchDriver {
   // A file of the project, whatever the letter case of its name on disk (the compiler writes the unit's
   // file under its upper-case name).
   bool ExistsAnyCase(const std::string& file) { return std::filesystem::exists(platform::resolvePath(project + "/" + file)); }
+  // The chart Cycle written with those texts down its first column, Kalbench started and the chart opened
+  // from the tree: its view, and the form of the cells' text editor.
+  void OpenCycle(const std::array<const char*, 3>& texts = {"", "", ""}) {
+    ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", texts));
+    ASSERT_NO_FATAL_FAILURE(StartKalbench());
+    ASSERT_TRUE(chart = OpenFromTree("CYCLE"));
+    ASSERT_TRUE(cellEditor = Form("EDITGRAF7"));
+  }
+  GrafcetView* chart = nullptr;
+  HmiForm* cellEditor = nullptr;
   static QPoint CellCentre(GrafcetView* view, int row, int column) {
     const grafcet::Cellule* c = view->Grid().CellAt(row, column);
     return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
@@ -158,13 +168,10 @@ TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
 // A text typed on a cell opens the cell's text editor with every letter typed, beside the cell: the
 // transition gets MARCHE and the step LAMPE (after their texts), and the editor's window hides neither.
 TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
-  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"", "", "X"}));
-  ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  GrafcetView* view = OpenFromTree("CYCLE");
-  ASSERT_TRUE(view);
+  ASSERT_NO_FATAL_FAILURE(OpenCycle({"", "", "X"}));
+  GrafcetView* view = chart;
   TCadreGraf& grid = view->Grid();
-  HmiForm* editor = Form("EDITGRAF7");
-  ASSERT_TRUE(editor);
+  HmiForm* editor = cellEditor;
 
   for (const auto& [row, typed, text] : {std::tuple{1, "MARCHE", "MARCHE"}, std::tuple{2, "LAMPE", "LAMPEX"}}) {
     SCOPED_TRACE(typed);
@@ -186,13 +193,10 @@ TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
 // grid and opens the editor; A reaches the grid too, before (or after) the editor took the M; RCHE, typed
 // in the editor, follow A.
 TEST_F(GrafcetJourney, LettersTypedAsTheEditorTakesTheKeysKeepTheirOrder) {
-  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7"));
-  ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  GrafcetView* view = OpenFromTree("CYCLE");
-  ASSERT_TRUE(view);
+  ASSERT_NO_FATAL_FAILURE(OpenCycle());
+  GrafcetView* view = chart;
   TCadreGraf& grid = view->Grid();
-  HmiForm* editor = Form("EDITGRAF7");
-  ASSERT_TRUE(editor);
+  HmiForm* editor = cellEditor;
 
   // The editor's text field is made at its first opening.
   for (const auto& [row, takenFirst] : {std::pair{1, true}, std::pair{2, false}}) {
