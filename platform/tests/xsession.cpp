@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "platform/process.h"
@@ -102,11 +104,33 @@ bool XSession::Start() {
   display_ = XOpenDisplay(name.c_str());
   if (!display_) return false;
   XSetErrorHandler(IgnoreErrors);
+  // A key is a quick tap however late xdotool's release comes on a loaded machine: the server repeats
+  // no key held.
+  XAutoRepeatOff(Dpy(display_));
   manager_ = platform::spawnProcess({"openbox", "--sm-disable"});
   Display* d = Dpy(display_);
-  return manager_ > 0 && WaitFor([d] {
-           return !Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+  const Window root = DefaultRootWindow(d);
+  if (manager_ <= 0 ||
+      !WaitFor([&] { return !Property(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }, 60s))
+    return false;
+  // Openbox announces itself before it manages windows, and leaves a window asked for meanwhile unmapped
+  // for good: a window of the session's own is asked for until it shows, then closed, so that the
+  // programs' windows show.
+#ifndef BEFORE
+  const Window probe = XCreateSimpleWindow(d, root, 0, 0, 16, 16, 0, 0, 0);
+  const bool managing = WaitFor([&] {
+    XMapWindow(d, probe);
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, probe, &a) && a.map_state == IsViewable;
+  }, 60s);
+  XDestroyWindow(d, probe);
+  return managing && WaitFor([&] {
+           const std::vector<unsigned long> clients = Property(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
+           return std::find(clients.begin(), clients.end(), probe) == clients.end();
          }, 60s);
+#else
+  return true;
+#endif
 }
 
 void XSession::Stop() {
@@ -165,6 +189,10 @@ unsigned long XSession::Active() {
   Drain();
   const std::vector<unsigned long> active = Property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   return active.empty() ? 0 : active[0];
+}
+
+bool XSession::HasKeys(unsigned long window) {
+  return WaitFor([&] { return Active() == window; }, 60s);
 }
 
 int XSession::Showings(unsigned long window) {
@@ -242,3 +270,19 @@ std::optional<XSession::Client> XSession::Shown(const std::string& program, cons
 }
 
 bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }
+
+void XDesktopTest::ShowFailure() {
+  if (!HasFailure()) return;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path path = shots_ / (std::string(test->test_suite_name()) + "." + test->name() + ".ppm");
+  if (const XSession::Picture picture = x.Grab(); picture.width) {
+    picture.Save(path.string());
+    std::cout << "The screen: " << path.string() << "\n";
+  }
+  const unsigned long active = x.Active();
+  for (const XSession::Client& c : x.Clients())
+    std::cout << "Window " << c.id << " of " << c.program << " \"" << c.title << "\" at " << c.x << "," << c.y << " "
+              << c.width << "x" << c.height << (c.iconic ? ", minimised" : c.viewable ? ", shown" : ", hidden")
+              << (c.id == active ? ", active" : "") << "\n";
+}
+

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ public:
   XSession& operator=(const XSession&) = delete;
   ~XSession() { Stop(); }
 
-  // Starts the server and the window manager and waits until the window manager has taken the screen.
-  // False when either does not come up.
+  // Starts the server and the window manager and waits until the window manager shows the windows
+  // asked for. False when either does not come up.
   bool Start();
   void Stop();
 
@@ -45,6 +46,10 @@ public:
   std::optional<Client> Shown(const std::string& program, const std::string& title = "");
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
+  // Whether the window takes the keys typed next: true once the window manager has made it the active
+  // window, false when it does not within a minute. A window shown is not active yet: keys typed before
+  // go to the window that had them.
+  bool HasKeys(unsigned long window);
   // How often the window was shown (mapped) since the first call for it.
   int Showings(unsigned long window);
 
@@ -58,7 +63,8 @@ public:
   };
   Picture Grab();
 
-  // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap.
+  // Keys as xdotool names them ("F9", "Right", "p"), pressed and released at once, as a quick tap: the
+  // server repeats no key, however late the release comes.
   bool Key(const std::string& keys);
   // Text typed key by key, as a person types it.
   bool Type(const std::string& text);
@@ -85,6 +91,7 @@ private:
 class XDesktopTest : public testing::Test {
 protected:
   void SetUp() override {
+    shots_ = std::filesystem::current_path();
     if (const std::string missing = XSession::Missing(); !missing.empty())
       FAIL() << "No X server with a window manager on this machine: " << missing
              << " not installed (./bootstrap.sh installs them).";
@@ -92,6 +99,13 @@ protected:
     unsetenv("QT_QPA_PLATFORM");
   }
   void TearDown() override { x.Stop(); }
+  // Once the test has failed, the screen as it is and the windows the window manager holds: the picture
+  // saved as <suite>.<test>.ppm in the folder the test started in, the windows printed. Called before
+  // the test's programs are stopped.
+  void ShowFailure();
 
   XSession x;
+
+private:
+  std::filesystem::path shots_;
 };

@@ -348,6 +348,7 @@ void GridHandler() {
       SetGridOptions(GridOptions);
       InitOmronGrid();
       SetEditOnClick(true);
+      SetEditableCells([](int col, int) { return col != 0 && col != 4; });  // Type and Esclave are chosen
       if (auto* grid = dynamic_cast<TQlGrid*>(CurrentObject)) grid->setFrameShape(QFrame::NoFrame);
     }
     return;
@@ -371,8 +372,6 @@ void GridHandler() {
     TakeGridModified();
     configModified = true;
   }
-  if (col != 0 && col != 4) AllowGridEditing();
-  else ForbidGridEditing();
   if (ObjectDropped()) {
     Dropped();
     return;

@@ -71,7 +71,7 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
     if (cell != current) MoveCurrent(cell.x(), cell.y(), !(shift && (options & goRangeSelect)));
     return;
   }
-  if (options & goReadOnly) return;
+  if (!TakesTyping()) return;
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

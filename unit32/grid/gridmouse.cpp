@@ -262,7 +262,7 @@ void TQlGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   if (pressedCell != current) return;
   DoubleClicked = true;
   const CellKind kind = KindOf(current.x(), current.y());
-  const bool editable = !(options & goReadOnly) && EditOnClick && !editorShown;
+  const bool editable = TakesTyping() && EditOnClick && !editorShown;
   if (kind != CellKind::None && InButtonZone(at)) {
     if (kind == CellKind::Color && CellDataText(current.x(), current.y()) == u"PALETTE") PickColour();
     else if (kind == CellKind::Control) ShowDropDown();

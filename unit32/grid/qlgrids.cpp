@@ -109,6 +109,10 @@ void ForbidGridEditing() {
   if (TQlGrid* g = CurrentGrid()) g->SetOptions(g->Options() | goReadOnly);
 }
 
+void SetEditableCells(std::function<bool(int col, int row)> editable) {
+  if (TQlGrid* g = CurrentGrid()) g->Editable = std::move(editable);
+}
+
 void SetEditOnClick(bool on) {
   if (TQlGrid* g = CurrentGrid()) g->EditOnClick = on;
 }

@@ -4,6 +4,7 @@
 // that placeholder's name from then on. Without a current grid every procedure does nothing and every
 // getter gives 0, empty or false. Columns and rows count from 0, fixed ones included.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TQlGrid;
@@ -28,6 +29,9 @@ void SetRowHeight(int row, int height);
 void SetGridOptions(int32_t options);
 void AllowGridEditing();
 void ForbidGridEditing();
+// The cells that take typing, by their column and row, from the moment each becomes current (a rule set
+// in a pass with Allow/ForbidGridEditing holds only from the pass after a click or key moved there).
+void SetEditableCells(std::function<bool(int col, int row)> editable);
 void SetEditOnClick(bool on);
 void SetFixedTextColor(uint32_t colour);
 int GridColCount();

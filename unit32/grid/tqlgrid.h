@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,6 +142,9 @@ public:
   bool DoubleClicked = false;
   bool Modified = false;
   bool EditOnClick = false;
+  // Where set, the cells that take typing, asked at the key or click that would edit the current cell:
+  // a rule by cell holds from the moment the cell becomes current, not from the form's next pass.
+  std::function<bool(int col, int row)> Editable;
   int LastChangedCol = 0;
   int LastChangedRow = 0;
   int LastMouseX = 0;
@@ -162,6 +166,8 @@ protected:
   void scrollContentsBy(int, int) override {}
 
 private:
+  // The current cell takes typing: the grid is not read-only, and the cell is an editable one.
+  bool TakesTyping() const { return !(options & goReadOnly) && (!Editable || Editable(current.x(), current.y())); }
   struct OwnColour {
     uint32_t colour = 0;
     bool own = false;

@@ -1,5 +1,6 @@
 #include "editors/source/cellcode/cellcodeeditor.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
@@ -163,9 +164,44 @@ void TypeAtCaret(TColMemo& editor, const std::string& ansi) {
   editor.setCursorPosition(line, index + int(text.size()));
 }
 
+// The grid's request, when it made one while its window is active: the cell it edits (by a key that
+// reached the grid before this window took the keys) goes on as typed; another cell is committed and the
+// current one loaded. Then what was typed on the grid for it, at the caret. True when it took one.
+bool TakeRequest(CellCodeWindow& w) {
+  const bool requested = std::exchange(Request(w), false);
+  const std::string typed = requested && !w.ladder ? std::exchange(GrafcetCellTyped, {}) : std::string();
+  if (!requested || !GridWindowActive(w)) return false;
+  if (!EditsCurrentCell(w)) {
+    Commit(w);
+    Load(w);
+  }
+  TypeAtCaret(*w.editor, typed);
+  return true;
+}
+
+// A key typed in the editor while the grid still holds a request (the window took the keys between two
+// letters) comes after what was typed on the grid: the request is taken first, not on the next pass.
+// Escape is the pass's.
+class TypedAfterTheGrid : public QObject {
+ public:
+  explicit TypedAfterTheGrid(CellCodeWindow& w) : QObject(w.editor), w_(w) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape &&
+        !w_.form->ClosingInProgress)
+      TakeRequest(w_);
+    return false;
+  }
+
+ private:
+  CellCodeWindow& w_;
+};
+
 // Edit1, the source editor, every cycle.
 void EditorPass(CellCodeWindow& w) {
-  if (FirstPassFlag && !w.editor) w.editor = CreateCodeEditor();
+  if (FirstPassFlag && !w.editor) {
+    w.editor = CreateCodeEditor();
+    if (w.editor) w.editor->installEventFilter(new TypedAfterTheGrid(w));
+  }
   if (!w.editor) return;
   if (!w.ladder && ObjectDropped()) w.editor->AddLine(QStringLiteral("And ") + QString::fromStdU16String(GetDragData()));
 
@@ -174,16 +210,7 @@ void EditorPass(CellCodeWindow& w) {
   // Escape belongs to an open completion list.
   const bool escape = LatchedInput.keyCode == KeyEscape && !w.editor->ListOpen;
   if (!escape && (!closing || w.closingSeen)) {
-    const bool requested = std::exchange(Request(w), false);
-    const std::string typed = requested && !w.ladder ? std::exchange(GrafcetCellTyped, {}) : std::string();
-    if (requested && GridWindowActive(w)) {
-      // The cell it edits asked for again (by a key that reached the grid before this window took the
-      // keys) goes on as typed; another cell is committed and the current one loaded.
-      if (!EditsCurrentCell(w)) {
-        Commit(w);
-        Load(w);
-      }
-      TypeAtCaret(*w.editor, typed);
+    if (TakeRequest(w)) {
       w.form->activateWindow();
       w.editor->setFocus();
     }

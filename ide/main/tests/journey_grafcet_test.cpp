@@ -10,6 +10,8 @@
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
+#include "editors/source/cellcode/cellcodeeditor.h"
+#include "editors/source/colmemo.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/paths.h"
 #include "unit32/engine/programglobals.h"
@@ -37,6 +39,16 @@ class GrafcetJourney : public KalbenchDriver {
   // A file of the project, whatever the letter case of its name on disk (the compiler writes the unit's
   // file under its upper-case name).
   bool ExistsAnyCase(const std::string& file) { return std::filesystem::exists(platform::resolvePath(project + "/" + file)); }
+  // The chart Cycle written with those texts down its first column, Kalbench started and the chart opened
+  // from the tree: its view, and the form of the cells' text editor.
+  void OpenCycle(const std::array<const char*, 3>& texts = {"", "", ""}) {
+    ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", texts));
+    ASSERT_NO_FATAL_FAILURE(StartKalbench());
+    ASSERT_TRUE(chart = OpenFromTree("CYCLE"));
+    ASSERT_TRUE(cellEditor = Form("EDITGRAF7"));
+  }
+  GrafcetView* chart = nullptr;
+  HmiForm* cellEditor = nullptr;
   static QPoint CellCentre(GrafcetView* view, int row, int column) {
     const grafcet::Cellule* c = view->Grid().CellAt(row, column);
     return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
@@ -156,13 +168,10 @@ TEST_F(GrafcetJourney, TheDemosGrafcetCompilesInItsWindow) {
 // A text typed on a cell opens the cell's text editor with every letter typed, beside the cell: the
 // transition gets MARCHE and the step LAMPE (after their texts), and the editor's window hides neither.
 TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
-  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7", {"", "", "X"}));
-  ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  GrafcetView* view = OpenFromTree("CYCLE");
-  ASSERT_TRUE(view);
+  ASSERT_NO_FATAL_FAILURE(OpenCycle({"", "", "X"}));
+  GrafcetView* view = chart;
   TCadreGraf& grid = view->Grid();
-  HmiForm* editor = Form("EDITGRAF7");
-  ASSERT_TRUE(editor);
+  HmiForm* editor = cellEditor;
 
   for (const auto& [row, typed, text] : {std::tuple{1, "MARCHE", "MARCHE"}, std::tuple{2, "LAMPE", "LAMPEX"}}) {
     SCOPED_TRACE(typed);
@@ -175,6 +184,37 @@ TEST_F(GrafcetJourney, TextTypedOnACellKeepsEveryLetterBesideTheCell) {
     Key(Qt::Key_Escape);
     ASSERT_TRUE(StepUntil([editor] { return !editor->isVisible(); })) << "Escape closes the editor";
     EXPECT_EQ(grid.CellAt(row, 0)->Text, text);
+  }
+  grid.Modified = false;
+}
+
+// On a busy machine the editor's window may take the keys between two letters while the grid still
+// holds the letters it took for the editor: the letters keep the order they were typed in. M reaches the
+// grid and opens the editor; A reaches the grid too, before (or after) the editor took the M; RCHE, typed
+// in the editor, follow A.
+TEST_F(GrafcetJourney, LettersTypedAsTheEditorTakesTheKeysKeepTheirOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenCycle());
+  GrafcetView* view = chart;
+  TCadreGraf& grid = view->Grid();
+  HmiForm* editor = cellEditor;
+
+  // The editor's text field is made at its first opening.
+  for (const auto& [row, takenFirst] : {std::pair{1, true}, std::pair{2, false}}) {
+    SCOPED_TRACE(takenFirst ? "the editor took the M" : "the editor had still to take the M");
+    Click(view, CellCentre(view, row, 0));
+    QTest::keyClicks(view, "M");
+    if (takenFirst) {
+      ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    }
+    QTest::keyClicks(view, "A");
+    TColMemo* text = CellCodeEditor(false);
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "RCHE");
+    ASSERT_TRUE(StepUntil([editor] { return Opened(editor); })) << "the cell's text editor opens";
+    Steps(3);
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(StepUntil([editor] { return !editor->isVisible(); })) << "Escape closes the editor";
+    EXPECT_EQ(grid.CellAt(row, 0)->Text, "MARCHE");
   }
   grid.Modified = false;
 }

@@ -219,8 +219,7 @@ protected:
     }, 60s)) << "the run-time's status window is out of the way";
   }
   void TearDown() override {
-    if (HasFailure())
-      if (const Picture picture = x.Grab(); picture.width) picture.Save(std::string(KALBENCH_SHOTS) + "/xserver_failure.ppm");
+    ShowFailure();
     if (kalbench > 0) {
       kill(kalbench, SIGTERM);  // the session's end: the run-time it started stops with it
       platform::waitProcess(kalbench);
@@ -230,34 +229,51 @@ protected:
     if (!saved.empty()) std::filesystem::current_path(saved);
   }
 
-  // The debugger's key bubble: a window of Kalbench's beside its main window.
-  std::optional<Client> Bubble(unsigned long main) {
+  // The debugger's key bubble: the window of Kalbench's in the shape of its picture Bulle (not another
+  // of its windows, such as the about box shown at start-up, which a loaded machine may leave up).
+  std::optional<Client> Bubble() {
+    const Glyph bulle = ReadGlyph(std::string(KPLC_BITMAPS) + "/Bulle.xpm");
     std::optional<Client> found;
     WaitFor([&] {
       for (const Client& c : x.Clients())
-        if (c.program == "kalbench" && c.viewable && c.id != main) found = c;
+        if (c.program == "kalbench" && c.viewable && c.width == bulle.width && c.height == bulle.height) found = c;
       return found.has_value();
     }, 60s);
     return found;
   }
-  // The program Beat, found in the project tree by the keyboard and opened with a double click.
+  // The program Beat, found in the project tree by the keyboard and opened with Ctrl+O.
   void OpenBeat(const Client& main) { OpenFirstOfGroup(main, "p"); }
   // The first entry of the tree's group whose name begins with the letter (its first), found by the
-  // keyboard and opened with a double click.
+  // keyboard and opened with Ctrl+O (the keys, not a double click: on a loaded machine the second click
+  // of xdotool's double click may never reach the program).
   void OpenFirstOfGroup(const Client& main, const char* letter) {
     const int treeX = main.x + 150;
     ASSERT_TRUE(x.Click(main.x + 100, main.y + main.height * 2 / 3));
+    ASSERT_TRUE(x.HasKeys(main.id)) << "the click gave the main window the keys";
     ASSERT_TRUE(x.Key(letter));
     int programs = -1;
     ASSERT_TRUE(WaitFor([&] { return (programs = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > 0; }, 60s))
         << "the group of programs is selected";
     ASSERT_TRUE(x.Key("Right"));
     ASSERT_TRUE(x.Key("Down"));
-    int beat = -1;
-    ASSERT_TRUE(WaitFor([&] {
-      return (beat = SelectedRow(x.Grab(), treeX, main.y, main.y + main.height)) > programs;
-    }, 60s)) << "the program under it is selected";
-    ASSERT_TRUE(x.Click(main.x + 80, beat, 2));
+    ASSERT_TRUE(WaitFor([&] { return SelectedRow(x.Grab(), treeX, main.y, main.y + main.height) > programs; }, 60s))
+        << "the program under it is selected";
+    ASSERT_TRUE(x.Key("ctrl+o"));
+  }
+  // Ctrl+N typed in the main window, and the choice made in the box that asks what to create (0 a
+  // ladder, 1 a grafcet, 2 a program, none above the last one made) with the keys: the box shows the
+  // last choice checked, Down moves to the next one, Space checks it, Enter takes it. The keys are the
+  // main window's again once the box has gone.
+  void New(unsigned long main, int choice) {
+    ASSERT_GE(choice, lastChoice);
+    ASSERT_TRUE(x.Key("ctrl+n"));
+    const std::optional<Client> kind = x.Shown("kalbench", "New Program");
+    ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
+    ASSERT_TRUE(x.HasKeys(kind->id)) << "the box has the keys";
+    for (; lastChoice < choice; ++lastChoice) ASSERT_TRUE(x.Key("Down"));
+    ASSERT_TRUE(x.Key("space"));
+    ASSERT_TRUE(x.Key("Return"));
+    ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
   }
   // A point found on the screen once it shows.
   Point OnScreen(const std::function<Point(const Picture&)>& find) {
@@ -271,6 +287,7 @@ protected:
   std::filesystem::path saved;
   pid_t kalbench = -1;
   std::vector<pid_t> runtimes;
+  int lastChoice = 0;  // what the box of Ctrl+N shows checked
 };
 
 // The top left corner of the white page below the active child window's caption (whose close box is
@@ -338,8 +355,9 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
   ASSERT_TRUE(WaitFor([&] { return (marks = CodeMarks(x.Grab(), main->x + 230)).size() >= 2; }, 60s))
       << "the lines with code are marked";
   ASSERT_TRUE(x.Click(marks[0].x, marks[0].y));
-  const std::optional<Client> bubble = Bubble(main->id);
+  const std::optional<Client> bubble = Bubble();
   ASSERT_TRUE(bubble) << "the stop shows the key bubble";
+  ASSERT_TRUE(x.HasKeys(main->id)) << "and the keys stay with the program's window";
   int count = GetVarLong("COUNT"), steps = GetVarLong("STEPS"), stops = x.Showings(bubble->id);
   // One key, then the next stop shown and the program held there with the counts it expects; false
   // when no next stop shows.
@@ -370,6 +388,7 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
   const std::optional<Client> question = x.Shown("kalbench", "Stop CYCLOR");
   ASSERT_TRUE(question) << "Alt+Q asks to stop the run-time";
   ASSERT_TRUE(x.Activate(question->id));
+  ASSERT_TRUE(x.HasKeys(question->id));
   ASSERT_TRUE(x.Key("Return"));  // No, the default: the run-time goes on
   EXPECT_EQ(platform::waitProcess(kalbench), 0) << "Kalbench ends";
   kalbench = -1;
@@ -379,14 +398,11 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
 // A window opened from the tool bar takes the keyboard, though the window manager leaves tool windows
 // unfocused when they show: Enter typed next acts in the print preview, not in the ladder behind it.
 TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
-  StartKalbench();
-  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
-  ASSERT_TRUE(main) << "the main window shows";
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
-  ASSERT_TRUE(x.Key("ctrl+n"));
-  const std::optional<Client> kind = x.Shown("kalbench", "New Program");
-  ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
-  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_NO_FATAL_FAILURE(New(main->id, 0));
 
   const Glyph preview = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBPREVW.xpm");
   ASSERT_GT(preview.width, 0);
@@ -399,6 +415,7 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(x.Key("Return"));
   const std::optional<Client> goTo = x.Shown("kalbench", "Go to page");
   ASSERT_TRUE(goTo) << "Enter acts in the preview";
+  ASSERT_TRUE(x.HasKeys(goTo->id));
   ASSERT_TRUE(x.Key("Escape"));
 
   // The box that says where the print went gives the keys back to the preview when Enter closes it.
@@ -406,6 +423,7 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(x.Key("ctrl+i"));
   const std::optional<Client> printed = x.Shown("kalbench", "Printing");
   ASSERT_TRUE(printed) << "Ctrl+I prints";
+  ASSERT_TRUE(x.HasKeys(printed->id));
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
 }
@@ -421,9 +439,8 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
   const Point program = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
   ASSERT_TRUE(program.Found()) << "the program's window is active";
 
-  ASSERT_TRUE(x.Key("ctrl+n"));
-  ASSERT_TRUE(x.Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
-  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_NO_FATAL_FAILURE(New(main->id, 0));
   Point ladder;
   ASSERT_TRUE(WaitFor([&] {
     ladder = ActiveChildCloseBox(x.Grab(), left, top);
@@ -432,6 +449,7 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
   ASSERT_TRUE(x.Click(ladder.x, ladder.y));
   EXPECT_TRUE(WaitFor([&] { return ActiveChildCloseBox(x.Grab(), left, top).y == program.y; }, 60s))
       << "the program's window is active again";
+  ASSERT_TRUE(x.HasKeys(main->id));
 
   ASSERT_FALSE(std::filesystem::exists(project + "/Beat.KPU"));
   ASSERT_TRUE(x.Key("ctrl+s"));
@@ -445,18 +463,13 @@ TEST_F(KalbenchOnAnXServer, AGrafcetKeyRefusedLeavesTheKeysWithTheGrafcet) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.HasKeys(main->id));
   const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
 
-  ASSERT_TRUE(x.Key("ctrl+n"));
-  ASSERT_TRUE(x.Shown("kalbench", "New Program")) << "Ctrl+N asks what to create";
-  ASSERT_TRUE(x.Key("Return"));  // a ladder, the first choice
+  ASSERT_NO_FATAL_FAILURE(New(main->id, 0));
   const Point ladder = OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); });
   ASSERT_TRUE(ladder.Found()) << "the new ladder is the active window";
-  ASSERT_TRUE(x.Key("ctrl+n"));
-  const std::optional<Client> kind = x.Shown("kalbench", "New Program");
-  ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
-  ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 62));  // "Grafcet", the second choice
-  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_NO_FATAL_FAILURE(New(main->id, 1));
   ASSERT_TRUE(WaitFor([&] {
     const Point grafcet = ActiveChildCloseBox(x.Grab(), left, top);
     return grafcet.Found() && grafcet.y != ladder.y;
@@ -480,6 +493,7 @@ TEST_F(KalbenchOnAnXServer, ALockFolderNotPrivateIsRefusedInABox) {
   const std::optional<Client> box = x.Shown("kalbench");
   ASSERT_TRUE(box) << "a box shows";
   EXPECT_EQ(box->title, "Error");
+  ASSERT_TRUE(x.HasKeys(box->id));
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_EQ(platform::waitProcess(kalbench), 1) << "then Kalbench ends";
   kalbench = -1;
@@ -515,9 +529,9 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   ASSERT_TRUE(x.Drag(list->x + 100, list->y - 10, list->x + 100 + shift, list->y - 10));
   ASSERT_TRUE(WaitFor([&] { return (list = x.Shown("kalbench", "Variable List")) && list->x >= 850; }, 60s))
       << "the variable list moved aside";
-  ASSERT_TRUE(WaitFor([&] { return x.Active() == list->id; }, 60s)) << "and has the keys";
+  ASSERT_TRUE(x.HasKeys(list->id)) << "and has the keys";
   ASSERT_TRUE(x.Drag(list->x + 30, list->y + 42, transition.x, transition.y));  // RUN, the first boolean
-  EXPECT_TRUE(WaitFor([&] { return x.Active() == main->id; }, 60s)) << "the drop gave the grafcet's window the keys";
+  ASSERT_TRUE(x.HasKeys(main->id)) << "the drop gave the grafcet's window the keys";
 
   ASSERT_TRUE(x.Key("Down"));
   ASSERT_TRUE(x.Type("MARCHE"));
@@ -526,9 +540,9 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   EXPECT_FALSE(step.x >= editor->x && step.x < editor->x + editor->width && step.y >= editor->y - 30 &&
                step.y < editor->y + editor->height)
       << "the editor hides the step it edits";
-  ASSERT_TRUE(WaitFor([&] { return x.Active() == editor->id; }, 60s)) << "the editor has the keys";
+  ASSERT_TRUE(x.HasKeys(editor->id)) << "the editor has the keys";
   ASSERT_TRUE(x.Key("Escape"));
-  ASSERT_TRUE(WaitFor([&] { return x.Active() == main->id; }, 60s)) << "Escape closed the editor";
+  ASSERT_TRUE(x.HasKeys(main->id)) << "Escape closed the editor";
   ASSERT_TRUE(x.Key("ctrl+s"));
   std::vector<std::string> texts;
   EXPECT_TRUE(WaitFor([&] { return (texts = ChartTexts(project + "/Cycle.Gr7")).size() == 3 && texts[1] == "RUN"; }, 60s))
@@ -542,6 +556,7 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
 TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
   ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
   ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
   ASSERT_TRUE(x.Key("Return"));
@@ -574,6 +589,7 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.HasKeys(main->id));
   const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
   // The windows by the height of their captions (each opens at a place of its own): the active one's,
   // as one of those opened (a pixel either way), or -1.
@@ -586,13 +602,7 @@ TEST_F(KalbenchOnAnXServer, CtrlTabGoesRoundEveryWindow) {
   };
   for (int choice : {0, 1, 2}) {  // a ladder, a grafcet, a program
     SCOPED_TRACE(choice);
-    ASSERT_TRUE(x.Key("ctrl+n"));
-    const std::optional<Client> kind = x.Shown("kalbench", "New Program");
-    ASSERT_TRUE(kind) << "Ctrl+N asks what to create";
-    if (choice > 0) {
-      ASSERT_TRUE(x.Click(kind->x + 30, kind->y + 38 + 24 * choice));
-    }
-    ASSERT_TRUE(x.Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(New(main->id, choice));
     int caption = -1;
     ASSERT_TRUE(WaitFor([&] {
       return (caption = active()) >= 0 && std::find(opened.begin(), opened.end(), caption) == opened.end();

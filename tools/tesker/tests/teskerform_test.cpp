@@ -93,6 +93,29 @@ TEST_F(TeskerWindow, OpensWithItsPagesGridSettingsAndListsAndDeclaresTheStatus) 
   EXPECT_TRUE(form->grab().toImage().save(QString(SCREENSHOT_DIR) + "/TESKER-communication.png"));
 }
 
+// A cell clicked and typed into at once, before the window's next pass (a quick hand, or any on a busy
+// machine), takes every key: the click on an address moved from the Type column, which takes no typing,
+// and -5 typed then is corrected to 0 and said.
+TEST_F(TeskerWindow, AnAddressTypedAsSoonAsClickedKeepsEveryKey) {
+  Open();
+  Focus(0, 1);
+  TQlGrid* grid = Grid();
+  ASSERT_TRUE(grid);
+  ClearPromptLog();
+  const QPoint address = grid->CellRect(1, 1).center();
+  Play([&] {
+    PressStep(grid->viewport(), address)();
+    ReleaseStep(grid->viewport(), address)();
+    TypeStep("-5")();
+    KeyStep(Qt::Key_Return)();
+    KeyUpStep(Qt::Key_Return)();
+  });
+  Steps(2);
+  EXPECT_EQ(Cell(1, 1), u"0");
+  ASSERT_EQ(PromptLog().size(), 1u) << "the correction is said";
+  EXPECT_EQ(PromptLog()[0].text.toStdString(), "Ligne 1 : adresse « -5 » : des chiffres seulement, corrigé en 0");
+}
+
 // A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
 // text corrected is said with its row and the value kept in a notice.
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {

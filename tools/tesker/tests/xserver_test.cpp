@@ -45,8 +45,7 @@ class TeskerOnAnXServer : public XDesktopTest {
     setenv("LANG", "fr_FR.UTF-8", 1);
   }
   void TearDown() override {
-    if (HasFailure())
-      if (const XSession::Picture picture = x.Grab(); picture.width) picture.Save(std::string(TESKER_SHOTS) + "/xserver_failure.ppm");
+    ShowFailure();
     if (tesker > 0) {
       kill(tesker, SIGTERM);
       platform::waitProcess(tesker);
@@ -74,7 +73,7 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_GT(tesker, 0);
   const std::optional<Client> window = x.Shown("tesker", "Paramètrage Omron");
   ASSERT_TRUE(window) << "the window shows";
-  ASSERT_TRUE(WaitFor([&] { return x.Active() == window->id; }, 60s)) << "and takes the keys";
+  ASSERT_TRUE(x.HasKeys(window->id)) << "and takes the keys";
 
   ASSERT_TRUE(x.Click(window->x + AddressX, window->y + FirstRowY));
   ASSERT_TRUE(x.Key("minus"));
@@ -84,11 +83,14 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(notice) << "the correction is said";
 
   ASSERT_TRUE(x.Click(window->x + ParityX, window->y + ParityY));
+  ASSERT_TRUE(x.HasKeys(window->id));
   ASSERT_TRUE(x.Key("Down"));
   ASSERT_TRUE(x.Key("Return"));
   ASSERT_TRUE(x.Click(window->x + OkX, window->y + OkY));
   // The table holds no request: the save says that its driver is compiled without one.
-  ASSERT_TRUE(x.Shown("tesker", "Driver sans requête")) << "the save says what it compiled";
+  const std::optional<Client> said = x.Shown("tesker", "Driver sans requête");
+  ASSERT_TRUE(said) << "the save says what it compiled";
+  ASSERT_TRUE(x.HasKeys(said->id));
   ASSERT_TRUE(x.Key("Return"));
   int status = -1;
   ASSERT_TRUE(WaitFor([&] { return waitpid(tesker, &status, WNOHANG) == tesker; }, 60s))
