@@ -116,7 +116,6 @@ bool XSession::Start() {
   // Openbox announces itself before it manages windows, and leaves a window asked for meanwhile unmapped
   // for good: a window of the session's own is asked for until it shows, then closed, so that the
   // programs' windows show.
-#ifndef BEFORE
   const Window probe = XCreateSimpleWindow(d, root, 0, 0, 16, 16, 0, 0, 0);
   const bool managing = WaitFor([&] {
     XMapWindow(d, probe);
@@ -128,9 +127,6 @@ bool XSession::Start() {
            const std::vector<unsigned long> clients = Property(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
            return std::find(clients.begin(), clients.end(), probe) == clients.end();
          }, 60s);
-#else
-  return true;
-#endif
 }
 
 void XSession::Stop() {
@@ -250,6 +246,13 @@ bool XSession::Drag(int fromX, int fromY, int toX, int toY) {
       moves.push_back(word);
   for (const char* word : {"sleep", "0.1", "mouseup", "1"}) moves.push_back(word);
   return Xdotool(moves);
+}
+
+std::vector<unsigned long> XSession::Stacking() {
+  if (!display_) return {};
+  Display* d = Dpy(display_);
+  Drain();
+  return Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
 bool XSession::Minimise(unsigned long window) { return Xdotool({"windowminimize", std::to_string(window)}); }

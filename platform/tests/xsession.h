@@ -72,6 +72,8 @@ public:
   bool Click(int x, int y, int count = 1);
   // The left button pressed at one point, the mouse moved to the other in a few steps, released there.
   bool Drag(int fromX, int fromY, int toX, int toY);
+  // The windows the window manager holds, from the bottom of its stack to the top.
+  std::vector<unsigned long> Stacking();
   // The window manager asked to minimise the window, as a window's minimise button or a task bar asks.
   bool Minimise(unsigned long window);
   // The window brought to the front and given the keyboard, as a click on its task-bar entry does.

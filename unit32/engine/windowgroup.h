@@ -6,3 +6,14 @@ class QWidget;
 // their group rather than as a dialog of the main window alone: the window manager then minimises it
 // by itself, where it would minimise the main window along with it. Nothing off X11.
 void KeepAboveGroup(QWidget* window);
+
+// While one lives, a box is up: the windows kept above the group are the main window's own again. The
+// window manager keeps a window of the group above every other window of the group, a box too; a box
+// among the main window's own windows is stacked above them.
+class BoxAboveGroup {
+ public:
+  BoxAboveGroup();
+  ~BoxAboveGroup();
+  BoxAboveGroup(const BoxAboveGroup&) = delete;
+  BoxAboveGroup& operator=(const BoxAboveGroup&) = delete;
+};

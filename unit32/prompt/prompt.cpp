@@ -17,6 +17,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/colors.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/engine/windowgroup.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ class FolderDialog : public QFileDialog {
 QWidget* Owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
 
 // The window a box is shown over gets the keyboard back when the box closes, while it is still shown:
-// window managers that never focus tool windows on their own would hand it to the main window.
+// window managers that never focus tool windows on their own would hand it to the main window. The box
+// shows above every window of the program, also those kept above the main window.
 class Owned {
  public:
   Owned() : owner_(Owner()) {}
@@ -108,6 +110,7 @@ class Owned {
 
  private:
   QPointer<QWidget> owner_;
+  BoxAboveGroup above_;
 };
 
 // Once the session ends nobody answers: a message box takes No where it has it (nothing is written over

@@ -582,6 +582,49 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
       << "and comes back with it: " << state(watch->id);
 }
 
+// A box shows above every window of the program, whichever window asked: the run-time status window's
+// question after its file dialog, and the quit question of the main window with the status window over it.
+TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Beat.Pas")) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+  std::ofstream(project + "/Prog.Plc", std::ios::binary) << "BEAT\r\n";
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
+  ASSERT_TRUE(x.Key("Down"));
+  ASSERT_TRUE(x.Key("Down"));                         // its second item: the run-time status
+  ASSERT_TRUE(x.Key("Return"));
+  const std::optional<Client> status = x.Shown("kalbench", "Run-time Status");
+  ASSERT_TRUE(status) << "the run-time status window shows";
+  auto above = [&](unsigned long box) {
+    const std::vector<unsigned long> stack = x.Stacking();
+    const auto b = std::find(stack.begin(), stack.end(), box), s = std::find(stack.begin(), stack.end(), status->id);
+    return b != stack.end() && s != stack.end() && b > s;
+  };
+
+  ASSERT_TRUE(x.HasKeys(status->id));
+  ASSERT_TRUE(x.Click(status->x + 96, status->y + 324));  // its open button
+  const std::optional<Client> dialog = x.Shown("kalbench", "Load a Configuration File");
+  ASSERT_TRUE(dialog) << "the file dialog shows";
+  ASSERT_TRUE(x.HasKeys(dialog->id));
+  ASSERT_TRUE(x.Key("Return"));  // Prog.Plc, proposed
+  const std::optional<Client> confirm = x.Shown("kalbench", "Change of Configuration");
+  ASSERT_TRUE(confirm) << "the question shows";
+  EXPECT_TRUE(above(confirm->id)) << "the question shows under the status window";
+  ASSERT_TRUE(x.HasKeys(confirm->id));
+  ASSERT_TRUE(x.Key("Return"));  // Yes
+  ASSERT_TRUE(WaitFor([&] { return x.Active() == status->id; }, 60s)) << "the status window has the keys back";
+
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));  // the tree, beside the status window
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_TRUE(x.Key("alt+q"));
+  const std::optional<Client> quit = x.Shown("kalbench", "Stop CYCLOR");
+  ASSERT_TRUE(quit) << "the quit question shows";
+  EXPECT_TRUE(above(quit->id)) << "the quit question shows under the status window";
+}
+
 // Ctrl+Tab goes from the active window to the one after it in the list of windows, from the last to the
 // first: with a ladder, a grafcet and a program open, three Ctrl+Tab visit every window in turn and come
 // back, never back and forth between two.
