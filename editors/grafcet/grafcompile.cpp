@@ -31,6 +31,8 @@ bool CompileGrafcet(TCadreGraf& grid, bool load) {
     host.EndWaitCursor();
     return false;
   }
+  // Emptied first: a chart that does not generate must not leave an earlier "Compilation OK" shown.
+  StatusText.clear();
   GrafcetUnit unit;
   std::string source = GrafcetUnitSourcePath(grid);
   if (!GenerateGrafcetUnit(grid, unit)) {
@@ -40,7 +42,6 @@ bool CompileGrafcet(TCadreGraf& grid, bool load) {
     return false;
   }
   std::string name = grid.GrafName;
-  StatusText.clear();
   Compiler compiler;
   bool ok = compiler.CompileFile(source);
   if (ok) {

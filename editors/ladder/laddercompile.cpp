@@ -34,6 +34,8 @@ bool TCadreLad::CompileLadder(bool load) {
     host_->EndWaitCursor();
     return false;
   }
+  // Emptied first: a ladder that does not generate must not leave an earlier "Compilation OK" shown.
+  StatusText.clear();
   LadderUnit unit;
   std::string source = LadderUnitSourcePath(*this);
   bool ok = CheckBlockInterfaces(*this, unit) && GenerateLadderUnit(*this, unit);
@@ -44,7 +46,6 @@ bool TCadreLad::CompileLadder(bool load) {
     return false;
   }
   std::string name = FileNameNoExt(FileName);
-  StatusText.clear();
   Compiler compiler;
   ok = compiler.CompileFile(source);
   if (ok) {

@@ -79,7 +79,9 @@ TEST_F(GrafcetCompile, ASourceTheGeneratorDidNotWriteIsKept) {
   TCadreGraf g(&host);
   Cycle(g);
   WriteBytes(Path("Graf3.PAS"), "Unit Graf3; { the user's own }\r\n");
+  StatusText = "Compilation OK";  // from an earlier compile
   EXPECT_FALSE(CompileGrafcet(g, false));
+  EXPECT_EQ(StatusText, "") << "a chart that did not generate shows an earlier success";
   EXPECT_EQ(ReadBytes(Path("Graf3.PAS")), "Unit Graf3; { the user's own }\r\n");
   ASSERT_EQ(host.informations.size(), 1u);
   EXPECT_NE(host.informations[0].find("Fichier Pascal existant"), std::string::npos);

@@ -83,6 +83,24 @@ TEST_F(LadderCompile, RecompilationKeepsThePeriodAndEmptiesTheLiveCache) {
   UnloadAll();
 }
 
+// A ladder that does not generate leaves no earlier "Compilation OK" on the status line.
+TEST_F(LadderCompile, AGenerationErrorEmptiesTheStatus) {
+  TCadreLad g(&host);
+  g.NewLadder();
+  Put(g, 1, 0, lk::OpenContact, "A");
+  Cellule* coil = g.CellAt(1, 1);
+  ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
+  coil->Operand = "Y";
+  g.FileName = Path("Lad1.Lad");
+  ASSERT_TRUE(g.CompileLadder(false));
+  ASSERT_EQ(StatusText, "Compilation OK");
+  g.CellAt(1, 0)->Operand = "A;Halt";
+  EXPECT_FALSE(g.CompileLadder(false));
+  ASSERT_EQ(host.informations.size(), 1u);
+  EXPECT_NE(host.informations[0].find("A;Halt"), std::string::npos) << host.informations[0];
+  EXPECT_EQ(StatusText, "");
+}
+
 TEST_F(LadderCompile, NothingWithoutAName) {
   TCadreLad g(&host);
   g.NewLadder();
