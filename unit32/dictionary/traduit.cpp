@@ -11,7 +11,7 @@
 int LanguageColumn = 1;
 TDictionary ProgramDictionary;
 TDictionary ProjectDictionary;
-bool TranslationOn = true;
+thread_local bool TranslationOn = true;
 bool UseProjectDictionary = false;
 bool ProjectDictionaryUnicode = false;
 

@@ -21,7 +21,9 @@ using TDictionary = std::vector<TMotsDico>;
 extern int LanguageColumn;
 extern TDictionary ProgramDictionary;  // loaded from the program folder's Dico.lng
 extern TDictionary ProjectDictionary;  // loaded and saved by the development environment
-extern bool TranslationOn;             // false: Translate gives every text unchanged
+// false: Translate gives every text unchanged. Each thread has its own: a window that shows a text as it
+// stands does not leave another thread's message untranslated meanwhile.
+extern thread_local bool TranslationOn;
 extern bool UseProjectDictionary;      // Translate and TranslateAlways use the project dictionary
 extern bool ProjectDictionaryUnicode;  // the project dictionary's file was UTF-16
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -128,6 +129,17 @@ TEST_F(Dictionary, SwitchesAndDictionaries) {
   EXPECT_EQ(TranslateAlways(u""), u"");
   EXPECT_EQ(TranslateMain(u""), u"");
   EXPECT_EQ(ProgramDictionary.size(), 1u);
+}
+
+// The switch is the calling thread's: the run-time's command thread says its messages translated while
+// the status window, on the main thread, shows a text as it stands.
+TEST_F(Dictionary, TheSwitchOffInOneThreadLeavesTheOthersTranslating) {
+  ProgramDictionary = {entry({u"Oui", u"Yes"})};
+  TranslationOn = false;
+  std::u16string other;
+  std::thread([&] { other = Translate(u"Oui"); }).join();
+  EXPECT_EQ(other, u"Yes");
+  EXPECT_EQ(Translate(u"Oui"), u"Oui");
 }
 
 // The pieces go into the translation where its own marks put them, once each, untranslated.
