@@ -160,6 +160,7 @@ void CreateParamGrid() {
   SetColWidth(1, 100);
   SetCellText(0, 0, Translate(u"Nom"));
   SetCellText(1, 0, Translate(u"Type"));
+  SetEditableCells([](int col, int) { return col != 1; });  // only names are typed: types by double clicks
   TakeGridModified();
 }
 
@@ -191,10 +192,6 @@ void GridPass(const char* grid) {
   if (!g) return;
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  // Only names are typed: the type column changes by double clicks.
-  if (col == 1) ForbidGridEditing();
-  else AllowGridEditing();
-
   if (TakeGridModified()) {
     const int changedRow = LastChangedRow();
     if (LastChangedCol() == 0 && changedRow >= 1 && changedRow <= ParamRows) NameEdited(grid, changedRow);

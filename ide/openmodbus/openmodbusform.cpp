@@ -427,6 +427,7 @@ void GridHandler() {
     if (!built) {
       if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateGrid(Cols, GridRows, 1, 1);
       SetEditOnClick(true);
+      SetEditableCells([](int col, int) { return col != 1 && col != 6; });  // the drop-down columns are chosen
       SetGridOptions(GridOptions);
       InitModbusGrid();
     }
@@ -447,9 +448,6 @@ void GridHandler() {
     TakeGridModified();
     configModified = true;
   }
-  // The two drop-down columns take their values from their lists only; the others are typed.
-  if (focusCol != 1 && focusCol != 6) AllowGridEditing();
-  else ForbidGridEditing();
   if (ObjectDropped()) {
     int col = -1, row = -1;
     GetMouseCell(col, row);

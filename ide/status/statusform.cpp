@@ -70,6 +70,7 @@ void SetTitles() {
 void CreateTheGrid() {
   CreateGrid(4, 2, 1, 1);
   SetGridOptions(GridOptions);
+  SetEditableCells([](int col, int) { return col != ColName; });
   SetColWidth(0, 9);
   SetColWidth(ColPeriod, 80);
   SetColWidth(ColName, 175);
@@ -243,7 +244,6 @@ void GridHandler() {
 
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  col == ColName ? ForbidGridEditing() : AllowGridEditing();
   if (TakeGridModified()) {
     row = LastChangedRow();
     CellEdited(LastChangedCol(), row);

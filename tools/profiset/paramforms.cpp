@@ -109,27 +109,29 @@ void CloseButton() {
   if (ObjectClicked() || GetKeyCode() == KeyEscape) CloseCurrentForm();
 }
 
+// A grid row of a parameter the GSD file defines.
+bool Defined(const ParamForm& f, int row) { return row > 0 && row < int(f.rows.size()) && f.offsets[size_t(row)] >= 0; }
+// A parameter without a table of texts: its value is typed, the others are chosen in the value chooser.
+bool Typed(const ParamForm& f, int row) { return Defined(f, row) && f.rows[size_t(row)].textRef < 0; }
+
 void GridPass(ParamForm& f) {
   if (!SelectFormObject("Window1")) return;
   if (FirstPassFlag) {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateGrid(3, 40, 1, 1);
     SetGridOptions(GridOptions);
+    SetEditableCells([&f](int, int row) { return Typed(f, row); });
     SetColWidth(0, 20);
     SetColWidth(1, 200);
     SetColWidth(2, 200);
     return;
   }
-  ForbidGridEditing();
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  const bool defined = row > 0 && row < int(f.rows.size()) && f.offsets[size_t(row)] >= 0;
+  const bool defined = Defined(f, row);
   const PrmData d = defined ? f.rows[size_t(row)] : PrmData();
   std::u16string hint;
-  if (defined && d.textRef < 0) {
-    AllowGridEditing();
-    if (d.kind >= PrmUnsigned8 && d.kind <= PrmUnsigned32)
-      hint = Wide("Min=" + std::to_string(d.min) + "  Max=" + std::to_string(d.max));
-  }
+  if (Typed(f, row) && d.kind >= PrmUnsigned8 && d.kind <= PrmUnsigned32)
+    hint = Wide("Min=" + std::to_string(d.min) + "  Max=" + std::to_string(d.max));
   const bool saved = TranslationOn;
   if (f.head) TranslationOn = false;
   SetObjectHint(hint);
@@ -152,7 +154,7 @@ void GridPass(ParamForm& f) {
   }
   if (TakeGridModified()) {
     const int r = LastChangedRow();
-    if (r <= 0 || r >= int(f.rows.size()) || f.offsets[size_t(r)] < 0 || f.rows[size_t(r)].textRef >= 0) return;
+    if (!Typed(f, r)) return;
     const PrmData& e = f.rows[size_t(r)];
     const std::string typed = Ansi(GetCellText(2, r));
     long long value = e.min;
@@ -185,7 +187,7 @@ void ListPass(ParamForm& f) {
   if (!SelectFormObject("Window1")) return;
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  if (row <= 0 || row >= int(f.rows.size()) || f.offsets[size_t(row)] < 0) return;
+  if (!Defined(f, row)) return;
   const PrmData& d = f.rows[size_t(row)];
   std::optional<long long> value = PrmListValue(d, textLists, index);
   ParamBytes bytes = Bytes();

@@ -174,11 +174,6 @@ void AddModuleRow(int index) {
   if (SelectGrid()) SyncGrid();
 }
 
-void EditRules() {
-  if (sheet.Editable(currentCol, currentRow)) AllowGridEditing();
-  else ForbidGridEditing();
-}
-
 void CellHint() {
   int col = -1, row = -1;
   GetMouseCell(col, row);
@@ -214,6 +209,7 @@ void GridPass() {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateGrid(SlaveColumns, SlaveTable::Rows + 1, 1, 1);
     SetupSlaveGrid();
     SetGridOptions(GridOptions);
+    SetEditableCells([](int col, int row) { return sheet.Editable(col, row); });
     SetupSlaveGrid();
     for (int row = 0; row <= SlaveTable::Rows; ++row) SetRowHeight(row, RowHeight);
     for (auto& row : shown) row.fill(std::string());
@@ -259,7 +255,6 @@ void GridPass() {
         sheet.DropVariable(col, row, name))
       SyncGrid();
   }
-  EditRules();
   // The grid keeps its double clicks from the form's input; one on its editor counts as one on its cell.
   const bool doubleClicked = TakeGridClicked();
   if (currentCol == ColParams && currentRow >= 1 && doubleClicked && sheet.table.Row(currentRow).Station() != 0) {

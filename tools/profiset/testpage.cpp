@@ -190,13 +190,12 @@ void TestGrid() {
   if (FirstPassFlag) {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateGrid(7, 10, 0, 1);
     SetGridOptions(GridOptions);
+    // Only the bytes of the output rows are typed.
+    SetEditableCells([](int col, int row) {
+      return col == ColBytes && row >= 1 && row <= int(rows.size()) && !rows[size_t(row - 1)].input;
+    });
     SetupTestGrid();
-    return;
   }
-  int col = 0, row = 0;
-  GetCurrentCell(col, row);
-  const bool output = col == ColBytes && row >= 1 && row <= int(rows.size()) && !rows[size_t(row - 1)].input;
-  output ? AllowGridEditing() : ForbidGridEditing();
 }
 
 }  // namespace

@@ -453,6 +453,7 @@ void GridHandler() {
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) {
       TQlGrid* grid = CreateGrid(Cols, GridRows, 1, 1);
       SetGridOptions(GridOptions);
+      SetEditableCells([](int col, int) { return col >= 2; });  // the Type column is chosen
       if (inEnvironment && grid) {
         grid->setFrameShape(QFrame::NoFrame);
         SetEditOnClick(true);
@@ -497,8 +498,6 @@ void GridHandler() {
     SetCellText(focusCol, focusRow, u"");
     configModified = true;
   }
-  if (focusCol >= 2) AllowGridEditing();
-  else ForbidGridEditing();
   if (ObjectDropped()) Dropped();
   if (TakeGridModified()) {
     configModified = true;

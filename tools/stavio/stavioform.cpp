@@ -71,6 +71,7 @@ void CreateStationGrid() {
     SetTitledColWidth(column, widths[column]);
   }
   SetGridOptions(GridOptionsValue);
+  SetEditableCells([](int column, int) { return column != 1; });  // the I/O cell takes its text from its list only
   for (int n = 0; n < StationCount; ++n)
     for (int row : {2 * n + 1, 2 * n + 2}) {
       SetCellText(0, row, platform::utf8ToWide(std::to_string(n)));
@@ -126,11 +127,6 @@ void StationGrid() {
   int column = 0, row = 0;
   GetCurrentCell(column, row);
   if (GetKeyCode() == DeleteKey && ObjectHasFocus()) SetCellText(column, row, u"");
-  // The I/O cell takes its text from its list only.
-  if (column == 1)
-    ForbidGridEditing();
-  else
-    AllowGridEditing();
   if (ObjectDropped()) Dropped();
   if (TakeGridModified()) tableChanged = true;
   ShowUnsavedMark(form, tableChanged);

@@ -254,6 +254,25 @@ TEST_F(FunctionBlockJourney, ANewModuleShowsInTheTreeOnceSaved) {
       << "the tree lists the module";
 }
 
+// A parameter cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or
+// any on a busy machine), follows the clicked cell's rule: a name clicked from a type takes every key, a
+// type clicked from a name takes none (types change by double clicks).
+TEST_F(FunctionBlockJourney, AParameterCellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  StartKalbench();
+  New("Switch4");  // "Module Fonctionnel"
+  HmiForm* editorForm = ModuleEditorForm();
+  ASSERT_TRUE(StepUntil([editorForm] { return Opened(editorForm); })) << "the module editor opens";
+  auto* inputs = dynamic_cast<TQlGrid*>(FindFormComponent(editorForm, "Window3"));
+  DriverTest::ClickCell(inputs, 1, 1);
+  TypeAsSoonAsClicked(inputs, 0, 1, "speed");
+  Steps(1);
+  EXPECT_EQ(inputs->CellText(0, 1), u"speed");
+  EXPECT_EQ(inputs->CellText(1, 1), u"Integer");
+  TypeAsSoonAsClicked(inputs, 1, 1, "x");
+  Steps(1);
+  EXPECT_EQ(inputs->CellText(1, 1), u"Integer");
+}
+
 // The module editor as it opens, in French and in English: below the main window's tool bar, whose
 // save, compile and preview buttons stay in sight, with each of its buttons' captions whole.
 class ModuleEditorLooks : public FunctionBlockJourney, public testing::WithParamInterface<const char*> {

@@ -101,6 +101,13 @@ TEST_F(OpenModbusWindow, OpensWithItsGridListsAndDefaults) {
   EXPECT_GT(dark, 10);
 }
 
+// A comment typed into as soon as it is clicked from the Type column keeps every key; the Type column
+// typed into as soon as it is clicked takes none (its value comes from its list).
+TEST_F(OpenModbusWindow, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  Open();
+  ExpectTypedAsSoonAsClicked(7, 1, 1, u"pompe");
+}
+
 // Numbers beyond their column's bounds are bounded in the cell, and the correction is said with its row,
 // as a correction.
 TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {

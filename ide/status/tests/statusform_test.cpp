@@ -309,6 +309,23 @@ TEST_F(StatusTest, PeriodAndStatusEditsReachTheCompiledFileAndTheRuntime) {
   EXPECT_EQ(Cell(2, row), "COUNTER") << "the name is not an edit";
 }
 
+// A cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+// busy machine), follows the clicked cell's rule: a period clicked from the name takes every key, and the
+// name clicked from a period takes none.
+TEST_F(StatusTest, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  ASSERT_NO_FATAL_FAILURE(StartRuntime());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int row = RowOf("COUNTER");
+  ClickCell(Grid(), 2, row);
+  TypeAsSoonAsClicked(Grid(), 1, row, "20");
+  Steps(1);
+  EXPECT_EQ(Cell(1, row), "20");
+  EXPECT_EQ(ReadKpuPeriod(project + "/COUNTER.KPU"), 20);
+  TypeAsSoonAsClicked(Grid(), 2, row, "X");
+  Steps(1);
+  EXPECT_EQ(Cell(2, row), "COUNTER");
+}
+
 TEST_F(StatusTest, DeleteUnloadsADropLoadsAndTheEngineButtonStopsAndStarts) {
   ASSERT_NO_FATAL_FAILURE(StartRuntime());
   ASSERT_NO_FATAL_FAILURE(Open());

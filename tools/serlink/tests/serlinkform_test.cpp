@@ -124,6 +124,13 @@ TEST_F(SerlinkWindow, OpensWithItsGridSettingsAndVariableListsAndDeclaresTheStat
   EXPECT_EQ(shot.pixelColor(band).rgb() & 0xFFFFFF, 0xC0FFC0u);
 }
 
+// An address typed into as soon as it is clicked from the Type column keeps every key; the Type column
+// typed into as soon as it is clicked takes none (its value comes from its list).
+TEST_F(SerlinkWindow, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  Open();
+  ExpectTypedAsSoonAsClicked(2, 1, 1, u"100");
+}
+
 TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
   Open();
   Pick(1, 1, u"Lecture Bit");

@@ -94,6 +94,20 @@ protected:
     else Type(col, row, text);
   }
 
+  // A cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+  // busy machine), follows the clicked cell's rule: the typed column clicked from the chosen one (a
+  // drop-down column) takes every key, the chosen one clicked back takes none.
+  void ExpectTypedAsSoonAsClicked(int typedCol, int chosenCol, int row, const std::u16string& text) {
+    Focus(chosenCol, row);
+    const std::u16string chosen = Cell(chosenCol, row);
+    TypeAsSoonAsClicked(Grid(), typedCol, row, QString::fromStdU16String(text));
+    Steps(1);
+    EXPECT_EQ(Cell(typedCol, row), text);
+    TypeAsSoonAsClicked(Grid(), chosenCol, row, "x");
+    Steps(1);
+    EXPECT_EQ(Cell(chosenCol, row), chosen);
+  }
+
   // A request row filled from column 1 on as a person fills it; empty texts leave their cells alone.
   void FillRow(int row, std::initializer_list<const char16_t*> cells) {
     int col = 1;

@@ -153,7 +153,7 @@ TEST_F(StavioTest, TheGridHoldsEveryStationAndTheComboTheProjectsWords) {
   const std::u16string titles[] = {u"Equipement", u"I/O", u"NB Bytes", u"Mots", u"Commentaires"};
   for (int col = 0; col < 5; ++col) EXPECT_EQ(Cell(col, 0), titles[col]);
   EXPECT_EQ(grid->ColWidth(3), 100);
-  EXPECT_EQ(grid->Options(), 143 | goReadOnly) << "the first cell is an I/O cell";
+  EXPECT_EQ(grid->Options(), 143);
   for (int row : {1, 2, 7, 8, 257, 258}) {
     EXPECT_EQ(Cell(0, row), QString::number((row - 1) / 2).toStdU16String());
     EXPECT_EQ(grid->KindOf(1, row), CellKind::Control);
@@ -243,6 +243,20 @@ TEST_F(StavioTest, AByteCountThatIsNoNumberRefusesItsRow) {
   EXPECT_EQ(TextOf("Text2"), u"Ligne 7 (équipement 3, entrée) : nombre \"abc\" : pas un nombre");
   EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.Pas"));
   EXPECT_FALSE(fs::exists(fs::path(project) / "PCAPCOM.KPU"));
+}
+
+// A cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+// busy machine), follows the clicked cell's rule: a byte count clicked from an I/O cell takes every key,
+// an I/O cell clicked from a byte count takes none (its value comes from its list).
+TEST_F(StavioTest, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  Start();
+  ClickCell(grid, 1, 7);
+  TypeAsSoonAsClicked(grid, 2, 7, "2");
+  Steps(1);
+  EXPECT_EQ(Cell(2, 7), u"2");
+  TypeAsSoonAsClicked(grid, 1, 7, "x");
+  Steps(1);
+  EXPECT_EQ(Cell(1, 7), u"");
 }
 
 // A project whose globals the Profibus configurator has completed with its station states.

@@ -102,14 +102,7 @@ TEST_F(TeskerWindow, AnAddressTypedAsSoonAsClickedKeepsEveryKey) {
   TQlGrid* grid = Grid();
   ASSERT_TRUE(grid);
   ClearPromptLog();
-  const QPoint address = grid->CellRect(1, 1).center();
-  Play([&] {
-    PressStep(grid->viewport(), address)();
-    ReleaseStep(grid->viewport(), address)();
-    TypeStep("-5")();
-    KeyStep(Qt::Key_Return)();
-    KeyUpStep(Qt::Key_Return)();
-  });
+  TypeAsSoonAsClicked(grid, 1, 1, "-5");
   Steps(2);
   EXPECT_EQ(Cell(1, 1), u"0");
   ASSERT_EQ(PromptLog().size(), 1u) << "the correction is said";

@@ -281,6 +281,19 @@ class DriverTest : public EngineTest {
     Type(text);
     ASSERT_TRUE(grid->EditorShown()) << "the cell " << col << "," << row << " is being typed";
   }
+  // The cell clicked and the text typed into it with Enter, all before the window's next pass: a quick
+  // hand, or any on a busy machine, types before the window's pass has seen the click.
+  void TypeAsSoonAsClicked(TQlGrid* grid, int col, int row, const QString& text) {
+    ASSERT_TRUE(grid);
+    const QPoint at = grid->CellRect(col, row).center();
+    Play([grid, at, text] {
+      PressStep(grid->viewport(), at)();
+      ReleaseStep(grid->viewport(), at)();
+      TypeStep(text)();
+      KeyStep(Qt::Key_Return)();
+      KeyUpStep(Qt::Key_Return)();
+    });
+  }
   // The cell's drop-down opened by a double-click on its arrow, and the item clicked in the list.
   void Pick(TQlGrid* grid, int col, int row, const QString& item) {
     ClickCell(grid, col, row);

@@ -230,6 +230,17 @@ class TestPage : public CardPages {
     CheckObject();
     Steps(2);
   }
+  // Station 2 with the inputs 5 and 255 and one output byte, exchanged at 1.5 Mbit/s from the test page:
+  // its grid.
+  TQlGrid* StartExchange() {
+    bus.slaves[2].inputs = {0x05, 0xFF};
+    platform::regWriteString(CardKey, "Speed", "1500000");
+    WriteStation(2, 1);
+    Open();
+    ShowPage(2);
+    Click("Button9");
+    return dynamic_cast<TQlGrid*>(Object("Window8"));
+  }
   long double Value(const char* name) {
     CurrentForm = form;
     SelectFormObject(name);
@@ -238,13 +249,7 @@ class TestPage : public CardPages {
 };
 
 TEST_F(TestPage, GridExchangesAndShowsTheBytesInEachFormat) {
-  bus.slaves[2].inputs = {0x05, 0xFF};
-  platform::regWriteString(CardKey, "Speed", "1500000");
-  WriteStation(2, 1);
-  Open();
-  ShowPage(2);
-  Click("Button9");
-  auto* grid = dynamic_cast<TQlGrid*>(Object("Window8"));
+  TQlGrid* grid = StartExchange();
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->ColCount(), 7);
   EXPECT_EQ(Cell(2, 0), u"Bytes en Emission et Réception");
@@ -295,6 +300,21 @@ TEST_F(TestPage, GridExchangesAndShowsTheBytesInEachFormat) {
   const long double passes = Value("Value1");
   Steps(3);
   EXPECT_EQ(Value("Value1"), passes);
+}
+
+// A cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+// busy machine), follows the clicked cell's rule: an output byte clicked from an input byte takes every
+// key, and the byte goes to the station; the row's type clicked from it takes none.
+TEST_F(TestPage, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  TQlGrid* grid = StartExchange();
+  ClickCell(grid, 2, 2);
+  TypeAsSoonAsClicked(grid, 2, 3, "7");
+  Steps(1);
+  EXPECT_EQ(Cell(2, 3), u"7");
+  EXPECT_EQ(bus.slaves[2].outputs, (std::vector<uint8_t>{7}));
+  TypeAsSoonAsClicked(grid, 1, 3, "x");
+  Steps(1);
+  EXPECT_EQ(Cell(1, 3), u"OutPut");
 }
 
 TEST_F(TestPage, ASilentStationShowsErrorAndCountsThem) {

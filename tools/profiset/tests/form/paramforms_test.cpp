@@ -149,6 +149,22 @@ TEST_F(ParamForms, TypedModuleValuesStayInTheirRange) {
   EXPECT_EQ(Cell(2, 1), u"200");
 }
 
+// A value typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+// busy machine), follows the clicked row's rule: the Cycle value clicked from the row past the parameters
+// takes every key, that row clicked from the Cycle value takes none.
+TEST_F(ParamForms, AValueTypedAsSoonAsClickedFollowsItsRowsRule) {
+  SlaveRecord module = Record(false, "2 DIO", "$01,$02", 2);
+  OpenParamForm(module);
+  Show(ParamModuleForm(), "PARAMMODULE");
+  ClickCell(Grid(), 2, 2);
+  TypeAsSoonAsClicked(Grid(), 2, 1, "200");
+  Steps(1);
+  EXPECT_EQ(module.ParamText(), "$00,$C8");
+  TypeAsSoonAsClicked(Grid(), 2, 2, "5");
+  Steps(1);
+  EXPECT_EQ(Cell(2, 2), u"");
+}
+
 // Escape in a value being typed cancels that typing only: the value and its bytes stay, the window
 // stays open with the keys on its grid; a further Escape closes the window.
 TEST_F(ParamForms, EscapeInAValueBeingTypedCancelsTheTypingOnly) {

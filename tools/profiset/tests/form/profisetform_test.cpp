@@ -136,6 +136,28 @@ TEST_F(ProfisetWindow, DeleteOnAHeadAndTheTableOfTheProjectAtStart) {
   EXPECT_EQ(ProfisetSheet().table.Row(2).Station(), 0);
 }
 
+// A cell typed into as soon as it is clicked, before the window's next pass (a quick hand, or any on a
+// busy machine), follows the clicked cell's rule: the head's watchdog clicked from its module's takes
+// every key, the module's clicked from the head's takes none (a module has no watchdog of its own).
+TEST_F(ProfisetWindow, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
+  SlaveTable t;
+  t.Row(1).SetHead(true);
+  t.Row(1).SetStation(2);
+  t.Row(2).SetStation(2);
+  t.Row(2).SetDescription("8 DI");
+  t.Row(2).SetInputs(2);
+  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
+  Open();
+  ClickCell(Grid(), ColWatchdog, 2);
+  const std::u16string moduleWatchdog = Cell(ColWatchdog, 2);
+  TypeAsSoonAsClicked(Grid(), ColWatchdog, 1, "12");
+  Steps(1);
+  EXPECT_EQ(ProfisetSheet().table.Row(1).Watchdog(), 12);
+  TypeAsSoonAsClicked(Grid(), ColWatchdog, 2, "7");
+  Steps(1);
+  EXPECT_EQ(Cell(ColWatchdog, 2), moduleWatchdog);
+}
+
 // The close box asks about a cell still being typed, and Yes saves it before the program ends.
 TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
   SlaveTable t;
