@@ -2,6 +2,7 @@
 
 #include "editors/source/colmemo.h"
 #include "editors/uniedit/finddialogs.h"
+#include "unit32/engine/windowgroup.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TUniFindDialog* ShowSourceFind(TColMemo& editor, bool replace) {
   dialog->SetFindText(word);
   if (replace) dialog->SetReplaceText(word);
   dialog->show();
+  KeepAboveGroup(dialog);
   dialog->raise();
   return dialog;
 }

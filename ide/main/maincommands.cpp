@@ -36,6 +36,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/engine/windowgroup.h"
 #include "unit32/files/filehandle.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
@@ -259,6 +260,7 @@ void ShowGrafcetSearch(QPointer<TUniFindDialog>& held, bool replace) {
     if (CurrentGrafcet) ReplaceInGrafcet(*CurrentGrafcet, *dialog, all);
   };
   dialog->show();
+  KeepAboveGroup(dialog);
   dialog->raise();
 }
 
@@ -270,6 +272,7 @@ void Search(bool replace) {
   if (Ladder()) {
     LadderFindDialog* dialog = CurrentLadder->FindDialog(replace);
     dialog->show();
+    KeepAboveGroup(dialog);
     dialog->raise();
   } else if (Grafcet()) {
     ShowGrafcetSearch(replace ? grafcetReplace : grafcetFind, replace);
@@ -422,7 +425,8 @@ void PrinterSetup() {
     return;
   }
   QPrinter printer(info);
-  QPrintDialog(&printer, MainHMIForm).exec();
+  QPrintDialog dialog(&printer);
+  RunDialog(dialog);
 }
 
 void MenuOnlyCommand(int id) {

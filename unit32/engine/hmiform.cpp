@@ -137,14 +137,13 @@ void HmiForm::TakeOwner() {
   if (windowHandle()->transientParent() != main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
-// The main window minimised takes the program's other windows along, each minimised by itself (the
+// The main window minimised takes the windows kept above it along, each minimised by itself (the
 // window manager brings them back with the main window).
 void HmiForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || this != toolkitMainForm || !isMinimized()) return;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* form = qobject_cast<HmiForm*>(window); form && form != this && form->isVisible() && !form->isMinimized())
-      form->showMinimized();
+    if (window != this && KeptAboveGroup(window) && window->isVisible() && !window->isMinimized()) window->showMinimized();
 }
 
 void HmiForm::closeEvent(QCloseEvent* event) {

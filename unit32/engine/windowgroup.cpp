@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr const char* AboveGroup = "kplcAboveGroup";
 int boxesUp = 0;
 
 xcb_connection_t* Connection() {
@@ -22,22 +23,21 @@ void SetTransientFor(xcb_connection_t* connection, QWidget* window, xcb_window_t
                       XCB_ATOM_WINDOW, 32, 1, &owner);
 }
 
-// Every shown window of the program but its main window made transient for owner, or for the group
-// where owner is 0.
+// Every shown window kept above the group made transient for owner, or for the group where owner is 0.
 void TieSeparateWindows(xcb_window_t owner) {
   xcb_connection_t* connection = Connection();
   HmiForm* main = HmiForm::ToolkitMainForm();
   if (!connection || !main || !main->windowHandle()) return;
   if (!owner) owner = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* form = qobject_cast<HmiForm*>(window); form && form != main && form->isVisible() && form->windowHandle())
-      SetTransientFor(connection, form, owner);
+    if (KeptAboveGroup(window) && window->isVisible() && window->windowHandle()) SetTransientFor(connection, window, owner);
   xcb_flush(connection);
 }
 
 }  // namespace
 
 void KeepAboveGroup(QWidget* window) {
+  window->setProperty(AboveGroup, true);
   xcb_connection_t* connection = Connection();
   if (!connection || !window->windowHandle() || boxesUp > 0) return;
   // Transient for the root window: by the window managers' convention, transient for the window group
@@ -45,6 +45,8 @@ void KeepAboveGroup(QWidget* window) {
   SetTransientFor(connection, window, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
   xcb_flush(connection);
 }
+
+bool KeptAboveGroup(const QWidget* window) { return window->property(AboveGroup).toBool(); }
 
 BoxAboveGroup::BoxAboveGroup() {
   if (boxesUp++ == 0 && HmiForm::ToolkitMainForm()) TieSeparateWindows(xcb_window_t(HmiForm::ToolkitMainForm()->winId()));

@@ -4,8 +4,12 @@ class QWidget;
 
 // The window, owned by the program's main window, is kept above the program's windows as a window of
 // their group rather than as a dialog of the main window alone: the window manager then minimises it
-// by itself, where it would minimise the main window along with it. Nothing off X11.
+// by itself, where it would minimise the main window along with it. Called each time the window shows;
+// off X11 the window manager is told nothing.
 void KeepAboveGroup(QWidget* window);
+// Whether the window is one of those: it goes with the main window when that one is minimised, and
+// below a box.
+bool KeptAboveGroup(const QWidget* window);
 
 // While one lives, a box is up: the windows kept above the group are the main window's own again. The
 // window manager keeps a window of the group above every other window of the group, a box too; a box

@@ -13,6 +13,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/projectui/titleblock.h"
+#include "unit32/prompt/prompt.h"
 
 namespace {
 
@@ -85,5 +86,5 @@ void PrintTextFile(const std::string& fileName, const std::string& title, bool t
   document.PascalSource = kind == PrintedText::PascalSource;
   const QString name = titleIsFileName ? QFileInfo(path).fileName() : titleText;
   TextPrintPreview preview(document, SafeName(name));
-  preview.exec();
+  RunDialog(preview);
 }

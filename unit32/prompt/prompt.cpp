@@ -302,3 +302,9 @@ bool PromptColour(uint32_t& colour) {
   colour = a->colour;
   return true;
 }
+
+int RunDialog(QDialog& dialog) {
+  Owned owner;
+  dialog.setParent(owner.Window(), dialog.windowFlags());
+  return dialog.exec();
+}

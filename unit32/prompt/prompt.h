@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
+
 // Message box flags, as the programs pass them: one button set, one icon, one default button.
 enum MessageBoxFlags {
   MessageBoxOk = 0,
@@ -81,3 +83,7 @@ bool PromptSaveFile(const QString& title, const QString& filter, QString& path);
 // typed too (its caller creates it).
 bool PromptFolder(const QString& caption, QString& folder, bool mayBeNew = false);
 bool PromptColour(uint32_t& colour);
+
+// A dialog of the caller's own run as the boxes are: modal over the window that asks, above every window
+// of the program, and that window gets the keyboard back when it closes. The dialog's result.
+int RunDialog(QDialog& dialog);

@@ -275,6 +275,26 @@ protected:
     ASSERT_TRUE(x.Key("Return"));
     ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
   }
+  // How the window manager holds the window: "minimised", "shown", "hidden" or "gone".
+  std::string State(unsigned long id) {
+    for (const Client& c : x.Clients())
+      if (c.id == id) return c.iconic ? "minimised" : c.viewable ? "shown" : "hidden";
+    return "gone";
+  }
+  // The main window minimised takes the window along, and brings it back once activated.
+  void GoesWithTheMainWindow(unsigned long main, unsigned long window) {
+    ASSERT_TRUE(x.Minimise(main));
+    EXPECT_TRUE(WaitFor([&] { return State(window) == "minimised"; }, 60s))
+        << "the window goes with the main window: " << State(window);
+    ASSERT_TRUE(x.Activate(main));
+    EXPECT_TRUE(WaitFor([&] { return State(window) == "shown"; }, 60s)) << "and comes back with it: " << State(window);
+  }
+  // Whether the window manager stacks the window upper above the window lower.
+  bool Above(unsigned long upper, unsigned long lower) {
+    const std::vector<unsigned long> stack = x.Stacking();
+    const auto u = std::find(stack.begin(), stack.end(), upper), l = std::find(stack.begin(), stack.end(), lower);
+    return u != stack.end() && l != stack.end() && u > l;
+  }
   // A point found on the screen once it shows.
   Point OnScreen(const std::function<Point(const Picture&)>& find) {
     Point point;
@@ -562,24 +582,14 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
   ASSERT_TRUE(x.Key("Return"));
   const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
   ASSERT_TRUE(watch) << "the watch page shows";
-  auto state = [&](unsigned long id) {
-    for (const Client& c : x.Clients())
-      if (c.id == id) return c.iconic ? "minimised" : c.viewable ? "shown" : "hidden";
-    return "gone";
-  };
 
   ASSERT_TRUE(x.Minimise(watch->id));
-  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "minimised"; }, 60s)) << state(watch->id);
-  EXPECT_STREQ(state(main->id), "shown") << "the main window went with the watch page";
+  EXPECT_TRUE(WaitFor([&] { return State(watch->id) == "minimised"; }, 60s)) << State(watch->id);
+  EXPECT_EQ(State(main->id), "shown") << "the main window went with the watch page";
 
   ASSERT_TRUE(x.Activate(watch->id));
-  ASSERT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "shown"; }, 60s)) << "the watch page back";
-  ASSERT_TRUE(x.Minimise(main->id));
-  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "minimised"; }, 60s))
-      << "the watch page goes with the main window: " << state(watch->id);
-  ASSERT_TRUE(x.Activate(main->id));
-  EXPECT_TRUE(WaitFor([&] { return std::string(state(watch->id)) == "shown"; }, 60s))
-      << "and comes back with it: " << state(watch->id);
+  ASSERT_TRUE(WaitFor([&] { return State(watch->id) == "shown"; }, 60s)) << "the watch page back";
+  GoesWithTheMainWindow(main->id, watch->id);
 }
 
 // A box shows above every window of the program, whichever window asked: the run-time status window's
@@ -598,11 +608,7 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   ASSERT_TRUE(x.Key("Return"));
   const std::optional<Client> status = x.Shown("kalbench", "Run-time Status");
   ASSERT_TRUE(status) << "the run-time status window shows";
-  auto above = [&](unsigned long box) {
-    const std::vector<unsigned long> stack = x.Stacking();
-    const auto b = std::find(stack.begin(), stack.end(), box), s = std::find(stack.begin(), stack.end(), status->id);
-    return b != stack.end() && s != stack.end() && b > s;
-  };
+  auto above = [&](unsigned long box) { return Above(box, status->id); };
 
   ASSERT_TRUE(x.HasKeys(status->id));
   ASSERT_TRUE(x.Click(status->x + 96, status->y + 324));  // its open button
@@ -623,6 +629,47 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   const std::optional<Client> quit = x.Shown("kalbench", "Stop CYCLOR");
   ASSERT_TRUE(quit) << "the quit question shows";
   EXPECT_TRUE(above(quit->id)) << "the quit question shows under the status window";
+}
+
+// The dialogs of the editors show above the windows kept above the main window too: the program's find
+// dialog above the watch page, the print preview (a modal dialog) above both; the find dialog goes with
+// the main window when that one is minimised, and comes back with it.
+TEST_F(KalbenchOnAnXServer, TheFindDialogAndThePreviewShowAboveTheWatchPage) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
+  const Glyph find = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBFIND.xpm"),
+              preview = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBPREVW.xpm");
+  ASSERT_GT(find.width, 0);
+  ASSERT_GT(preview.width, 0);
+  const Point findButton = OnScreen([&](const Picture& p) { return FindGlyph(p, find); });
+  const Point previewButton = OnScreen([&](const Picture& p) { return FindGlyph(p, preview); });
+  ASSERT_TRUE(findButton.Found() && previewButton.Found()) << "the find and preview buttons are enabled over the program";
+
+  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
+  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
+  ASSERT_TRUE(x.Key("Return"));
+  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  ASSERT_TRUE(watch) << "the watch page shows";
+
+  ASSERT_TRUE(x.Click(findButton.x, findButton.y));
+  const std::optional<Client> dialog = x.Shown("kalbench", "Find");
+  ASSERT_TRUE(dialog) << "the find dialog shows";
+  ASSERT_TRUE(x.HasKeys(dialog->id));
+  EXPECT_TRUE(Above(dialog->id, watch->id)) << "the find dialog has the keys under the watch page";
+
+  ASSERT_TRUE(x.Click(previewButton.x, previewButton.y));
+  unsigned long pages = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    pages = x.Active();
+    return pages && pages != main->id && pages != watch->id && pages != dialog->id;
+  }, 60s)) << "the preview shows and has the keys";
+  EXPECT_TRUE(Above(pages, watch->id)) << "the preview shows under the watch page";
+  EXPECT_TRUE(Above(pages, dialog->id)) << "the preview shows under the find dialog";
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(x.HasKeys(main->id)) << "the preview closed gives the keys back";
+
+  GoesWithTheMainWindow(main->id, dialog->id);
 }
 
 // Ctrl+Tab goes from the active window to the one after it in the list of windows, from the last to the
