@@ -25,6 +25,15 @@ class LadderCompile : public LadderTest {
       ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
     }
   }
+  // Lad1.Lad: contact A drives coil Y.
+  void OneRung(TCadreLad& g) {
+    g.NewLadder();
+    Put(g, 1, 0, lk::OpenContact, "A");
+    Cellule* coil = g.CellAt(1, 1);
+    ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
+    coil->Operand = "Y";
+    g.FileName = Path("Lad1.Lad");
+  }
 };
 
 TEST_F(LadderCompile, ErrorNamesItsSegmentAndTheSourceIsDeleted) {
@@ -50,12 +59,7 @@ TEST_F(LadderCompile, ErrorNamesItsSegmentAndTheSourceIsDeleted) {
 
 TEST_F(LadderCompile, RecompilationKeepsThePeriodAndEmptiesTheLiveCache) {
   TCadreLad g(&host);
-  g.NewLadder();
-  Put(g, 1, 0, lk::OpenContact, "A");
-  Cellule* coil = g.CellAt(1, 1);
-  ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
-  coil->Operand = "Y";
-  g.FileName = Path("Lad1.Lad");
+  ASSERT_NO_FATAL_FAILURE(OneRung(g));
   ASSERT_TRUE(g.CompileLadder(false));
   EXPECT_EQ(StatusText, "Compilation OK");
   EXPECT_TRUE(host.informations.empty());
@@ -86,12 +90,7 @@ TEST_F(LadderCompile, RecompilationKeepsThePeriodAndEmptiesTheLiveCache) {
 // A ladder that does not generate leaves no earlier "Compilation OK" on the status line.
 TEST_F(LadderCompile, AGenerationErrorEmptiesTheStatus) {
   TCadreLad g(&host);
-  g.NewLadder();
-  Put(g, 1, 0, lk::OpenContact, "A");
-  Cellule* coil = g.CellAt(1, 1);
-  ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
-  coil->Operand = "Y";
-  g.FileName = Path("Lad1.Lad");
+  ASSERT_NO_FATAL_FAILURE(OneRung(g));
   ASSERT_TRUE(g.CompileLadder(false));
   ASSERT_EQ(StatusText, "Compilation OK");
   g.CellAt(1, 0)->Operand = "A;Halt";
