@@ -30,8 +30,6 @@ TUniFindDialog* ShowSourceFind(TColMemo& editor, bool replace) {
   const std::u16string word = editor.WordAtCaret().toStdU16String();
   dialog->SetFindText(word);
   if (replace) dialog->SetReplaceText(word);
-  dialog->show();
-  KeepAboveGroup(dialog);
-  dialog->raise();
+  ShowAboveGroup(dialog);
   return dialog;
 }

@@ -259,9 +259,7 @@ void ShowGrafcetSearch(QPointer<TUniFindDialog>& held, bool replace) {
   dialog->OnReplace = [dialog](bool all) {
     if (CurrentGrafcet) ReplaceInGrafcet(*CurrentGrafcet, *dialog, all);
   };
-  dialog->show();
-  KeepAboveGroup(dialog);
-  dialog->raise();
+  ShowAboveGroup(dialog);
 }
 
 void Search(bool replace) {
@@ -270,10 +268,7 @@ void Search(bool replace) {
   request = Button(replace ? u"Remplacer" : u"Rechercher", enabled);
   if (!request) return;
   if (Ladder()) {
-    LadderFindDialog* dialog = CurrentLadder->FindDialog(replace);
-    dialog->show();
-    KeepAboveGroup(dialog);
-    dialog->raise();
+    ShowAboveGroup(CurrentLadder->FindDialog(replace));
   } else if (Grafcet()) {
     ShowGrafcetSearch(replace ? grafcetReplace : grafcetFind, replace);
   }

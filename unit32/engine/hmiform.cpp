@@ -217,6 +217,13 @@ HmiForm* FormOf(QWidget* widget) {
   return nullptr;
 }
 
+void ShowFileCaption(QWidget* view, QString& untitled, const std::string& fileName) {
+  QWidget* w = FormOf(view);
+  if (!w || w == view) return;
+  if (untitled.isNull()) untitled = w->windowTitle();
+  w->setWindowTitle(fileName.empty() ? untitled : QString::fromStdString(fileName));
+}
+
 int MonitorOf(HmiForm* form) {
   QScreen* screen = form && form->windowHandle() ? form->windowHandle()->screen() : form ? form->screen() : nullptr;
   int index = QGuiApplication::screens().indexOf(screen);

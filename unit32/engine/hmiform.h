@@ -78,6 +78,10 @@ int CaptionWidth(const QString& caption);
 
 // The form that holds a widget (for objects on MDI children: the child, not the frame).
 HmiForm* FormOf(QWidget* widget);
+// The caption of the form that holds a diagram's view (an MDI child is no window of its own): the file
+// name, or for a diagram without a file the caption the window had before any file (kept in untitled),
+// as a new window does, never the last file's.
+void ShowFileCaption(QWidget* view, QString& untitled, const std::string& fileName);
 // A child window of the main window becomes the active child and takes the keys; nothing for other
 // forms.
 void FocusMdiChild(HmiForm* form);

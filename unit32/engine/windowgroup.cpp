@@ -48,6 +48,12 @@ void KeepAboveGroup(QWidget* window) {
 
 bool KeptAboveGroup(const QWidget* window) { return window->property(AboveGroup).toBool(); }
 
+void ShowAboveGroup(QWidget* window) {
+  window->show();
+  KeepAboveGroup(window);
+  window->raise();
+}
+
 BoxAboveGroup::BoxAboveGroup() {
   if (boxesUp++ == 0 && HmiForm::ToolkitMainForm()) TieSeparateWindows(xcb_window_t(HmiForm::ToolkitMainForm()->winId()));
 }

@@ -10,6 +10,8 @@ void KeepAboveGroup(QWidget* window);
 // Whether the window is one of those: it goes with the main window when that one is minimised, and
 // below a box.
 bool KeptAboveGroup(const QWidget* window);
+// Shows the window (a find dialog) kept above the group, in front.
+void ShowAboveGroup(QWidget* window);
 
 // While one lives, a box is up: the windows kept above the group are the main window's own again. The
 // window manager keeps a window of the group above every other window of the group, a box too; a box

@@ -84,12 +84,7 @@ void LadderView::Repaint() {
 }
 
 void LadderView::SetCaption(const std::string& fileName) {
-  // The form that holds the grid: an MDI child is no window of its own. A diagram without a file shows
-  // the caption the window had before any file, as a new window does, never the last file's.
-  QWidget* w = FormOf(this);
-  if (!w || w == this) return;
-  if (untitledCaption_.isNull()) untitledCaption_ = w->windowTitle();
-  w->setWindowTitle(fileName.empty() ? untitledCaption_ : QString::fromStdString(fileName));
+  ShowFileCaption(this, untitledCaption_, fileName);
 }
 
 void LadderView::ResetTool() {
