@@ -91,6 +91,7 @@ HandlerList handlers;
 
 bool configModified = false;
 bool configLoaded = false;
+TeskerSettings shownSettings;  // the settings as last loaded or saved, to notice a change
 bool pagesPlaced = false;
 std::string titles[Cols];
 HostLinkTester tester;
@@ -193,6 +194,7 @@ void SaveAndGenerateOmron(bool okButton) {
     const OmronGrid grid = GridFromWindow();
     TakeGridModified();
     configModified = false;
+    shownSettings = settings;
     BeginWaitCursor();
     bool saved = false;
     const OmronGeneration g = SaveAndGenerateOmron(settings, grid, okButton, saved);
@@ -327,6 +329,15 @@ void GridChanged() {
   configModified = true;
 }
 
+// A setting the file stores (port, speed, parity, stop or data bits) other than the one last loaded or
+// saved: the configuration unsaved.
+void SettingsChanged() {
+  const TeskerSettings settings = SettingsFromWindow();
+  if (settings == shownSettings) return;
+  shownSettings = settings;
+  configModified = true;
+}
+
 // Asked before the window closes, whichever way (Quitter, its close box, the program's end from it):
 // unsaved rows, a cell still being typed among them, go only on Yes.
 void ConfirmQuit(bool& canClose) {
@@ -334,6 +345,7 @@ void ConfirmQuit(bool& canClose) {
     CloseGridEditor();
     GridChanged();
   }
+  if (configLoaded) SettingsChanged();
   canClose = !configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?");
 }
 
@@ -362,8 +374,10 @@ void GridHandler() {
   if (!configLoaded) {
     configLoaded = true;
     Keeping(LoadOmronConfig);
+    shownSettings = SettingsFromWindow();
     SelectGrid();
   }
+  SettingsChanged();
   ShowUnsavedMark(form, configModified);
   int col = 0, row = 0;
   GetCurrentCell(col, row);
@@ -578,6 +592,7 @@ void FreeTeskerForm() {
   objects.clear();
   handlers.clear();
   configModified = configLoaded = pagesPlaced = continuousRead = false;
+  shownSettings = TeskerSettings();
 }
 
 HmiForm* TeskerForm() { return form; }

@@ -203,6 +203,37 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   EXPECT_TRUE(QuitterAsks()) << "right after a new configuration";
 }
 
+// A setting that Tesker.Cfg stores, changed alone in a run of the program, is a change as a row is: the
+// title marks it, Quitter asks; No keeps the window, whose save then writes the setting.
+TEST_F(TeskerWindow, EverySettingTheFileStoresIsAChangeQuitterAsksAbout) {
+  Open();
+  Click("Button6");
+  struct Case {
+    const char* list;
+    const char* chosen;
+    int line;  // of Tesker.Cfg, from 0
+  } cases[] = {
+      {"Combo7", "Com2", 1}, {"Combo1", "19200", 0}, {"Combo5", "Paire", 2}, {"Combo6", "2", 3}, {"Combo8", "8", 4},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    ASSERT_FALSE(form->isWindowModified()) << c.list;
+    Choose(c.list, c.chosen);
+    Steps(1);
+    EXPECT_TRUE(form->isWindowModified()) << c.list;
+    ClearPromptLog();
+    QueuePromptAnswer({AnswerNo});
+    Click("Button2");
+    ASSERT_EQ(PromptLog().size(), 1u) << c.list;
+    EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Confirmez Quitter"));
+    ASSERT_TRUE(form->isVisible()) << c.list << ": No keeps the window";
+    Click("Button6");
+    QStringList lines = QString::fromStdString(File("Tesker.Cfg")).split("\r\n");
+    EXPECT_EQ(lines.value(c.line), c.chosen) << c.list;
+    EXPECT_FALSE(QuitterAsks()) << c.list << ": saved";
+  }
+}
+
 // Tesker's window as the program's own: its close box asks as Quitter does before unsaved rows go, a
 // cell still being typed among them; No keeps the program running, Yes ends it without saving.
 class TeskerProgram : public TeskerWindow {
