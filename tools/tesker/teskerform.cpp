@@ -306,7 +306,8 @@ long TypedNumber(const std::u16string& text) {
 
 // Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255". The
 // text corrected is said with its row and the value kept in a notice, so that the user's next click
-// still goes where aimed.
+// still goes where aimed; a Nombre above 255 is said beyond the bounds 0 to 255 that the kept values
+// lie within.
 void CorrectNumber() {
   const int col = LastChangedCol(), row = LastChangedRow();
   if (col != 1 && col != 2) return;
@@ -316,8 +317,9 @@ void CorrectNumber() {
   if (kept == typed) return;
   SetCellText(col, row, kept);
   const std::string text = platform::wideToUtf8(typed);
-  const std::string why = col == 1 ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
-                                   : TranslateFilled("nombre « %1 » hors de 1 à %2", {text, "255"});
+  const std::string why = col == 1    ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
+                          : value > 0 ? TranslateFilled("nombre « %1 » hors de 0 à 255", {text})
+                                      : TranslateFilled("nombre « %1 » : des chiffres seulement", {text});
   PromptNotice(QTr(u"Valeur corrigée"), QString::fromStdString(TranslateFilled(
                                             "Ligne %1 : %2, corrigé en %3", {std::to_string(row), why, platform::wideToUtf8(kept)})));
 }
