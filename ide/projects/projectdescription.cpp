@@ -34,5 +34,5 @@ bool ReadProjectDescription(const std::string& folder, std::string& title, std::
 void LoadProjectDescription() { ReadProjectDescription(ProjectFolder, ProjectTitleText, NewProjectText); }
 
 bool WriteProjectDescription(const std::string& folder, const std::string& title, const std::string& comment) {
-  return WriteWholeFile(FileOf(folder), title + "\n" + comment + "\n");
+  return WriteWholeFile(FileOf(folder), title + "\r\n" + comment + "\r\n");
 }

@@ -8,5 +8,5 @@
 bool ReadProjectDescription(const std::string& folder, std::string& title, std::string& comment);
 // The globals from the current project's file; both become empty when it has none.
 void LoadProjectDescription();
-// Replaces <folder>/Projet.dsc with the two lines.
+// Replaces <folder>/Projet.dsc with the two lines, each ending CR LF (files with LF ends read as well).
 bool WriteProjectDescription(const std::string& folder, const std::string& title, const std::string& comment);

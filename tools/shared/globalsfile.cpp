@@ -14,20 +14,6 @@ GlobalsText ParseGlobals(const std::string& content) {
   return text;
 }
 
-std::string ComposeGlobals(const GlobalsText& text) {
-  std::string out = "UNIT\nInterface\nVAR\n";
-  for (const std::string& line : text.Declarations) out += line + "\n";
-  out += "BEGIN\n";
-  for (const std::string& line : text.Initialisation) out += line + "\n";
-  return out + "END.\n";
-}
-
-bool AllBlank(const std::vector<std::string>& lines) {
-  return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
-  });
-}
-
 GlobalsErrorPlace PlaceGlobalsError(int fileLine, const GlobalsText& written) {
   const int n = int(written.Declarations.size()), m = int(written.Initialisation.size());
   GlobalsErrorPlace place;

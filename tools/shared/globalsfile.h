@@ -1,6 +1,7 @@
 #pragma once
-// The global-variable unit MVarglob.pas as its editor form reads and writes it: "UNIT", "Interface",
-// "VAR", the declaration lines, "BEGIN", the initialisation lines, "END.", one item a line.
+// The global-variable unit MVarglob.pas as its editor form reads it: "UNIT", "Interface", "VAR", the
+// declaration lines, "BEGIN", the initialisation lines, "END.", one item a line (the unit's one writer,
+// WriteGlobalsParts, writes it so).
 #include <string>
 #include <vector>
 
@@ -13,9 +14,6 @@ struct GlobalsText {
 // (without that line, the file's last line is not taken); the lines after it up to "END." or the end are
 // the initialisation.
 GlobalsText ParseGlobals(const std::string& content);
-std::string ComposeGlobals(const GlobalsText& text);
-// True when every line is blank once trimmed.
-bool AllBlank(const std::vector<std::string>& lines);
 
 // Where a compile error at 1-based file line L of a composed file lies: the declarations' line L - 3, or,
 // past "BEGIN", the initialisation's line L - (n + 4) for n declaration lines; kept inside the editor's

@@ -9,7 +9,6 @@
 #include "pascal/compiler/compiler.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "platform/replacefile.h"
 #include "tools/shared/closehook.h"
 #include "tools/shared/globalsfile.h"
 #include "tools/shared/printsource.h"
@@ -20,6 +19,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/components/runcomponents.h"
+#include "unit32/project/globalsfile.h"
 #include "unit32/project/globalslock.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
@@ -87,40 +87,16 @@ void LoadGlobals() {
   FillEditor(initialisation, text.Initialisation);
 }
 
-// What saving the editors did to MVarglob.pas.
-enum class Saved { Written, Removed, Failed };
-
-// Writes MVarglob.pas from the editors, its former content kept in MVARGLOB.Bak. Declarations that are
-// all blank remove the unit: the source and its compiled unit are deleted and nothing is written. The
-// files are written under the globals' lock; a file that could not be written is reported after it.
-Saved SaveGlobals() {
+// Writes MVarglob.pas from the editors through the one writer of the unit, its former content kept in
+// MVARGLOB.Bak; declarations that are all blank remove the unit. A file that could not be written is
+// reported once the writer is done.
+GlobalsSaved SaveGlobals() {
   errorText.clear();
   GlobalsText text{EditorLines(declarations), EditorLines(initialisation)};
-  const std::string path = platform::resolvePath(SourcePath()), backup = platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak");
-  std::vector<std::string> failures;
-  Saved saved = Saved::Written;
-  {
-    GlobalsWriteLock lock;
-    QFile former(QString::fromStdString(path));
-    bool backedUp = true;
-    if (former.exists() && former.open(QIODevice::ReadOnly) &&
-        platform::replaceFile(backup, former.readAll().toStdString()) != 0) {
-      failures.push_back(backup);
-      backedUp = false;
-    }
-    if (AllBlank(text.Declarations)) {
-      saved = backedUp ? Saved::Removed : Saved::Failed;  // the unit is deleted only with its copy kept
-      if (backedUp) {
-        QFile::remove(QString::fromStdString(path));
-        QFile::remove(QString::fromStdString(platform::resolvePath(ProjectFolder + "/MVARGLOB.KPU")));
-      }
-    } else if (platform::replaceFile(path, ComposeGlobals(text)) != 0) {
-      failures.push_back(path);
-      saved = Saved::Failed;
-    }
-  }
-  for (const std::string& file : failures) ShowErrorMessage("Error AppendTextFile", file);
-  if (saved == Saved::Written) written = std::move(text);
+  std::vector<std::string> failed;
+  const GlobalsSaved saved = WriteGlobalsParts(text.Declarations, text.Initialisation, failed);
+  for (const std::string& file : failed) ShowErrorMessage("Error AppendTextFile", file);
+  if (saved == GlobalsSaved::Written) written = std::move(text);
   return saved;
 }
 
@@ -163,8 +139,8 @@ void CloseProcedure(bool& canClose) {
   declarationsChanged = declarationsChanged || (declarations && declarations->isModified());
   initialisationChanged = initialisationChanged || (initialisation && initialisation->isModified());
   if (!declarationsChanged && !initialisationChanged) return;
-  const Saved saved = SaveGlobals();
-  if (saved == Saved::Failed || (saved == Saved::Written && !CompileGlobals())) {
+  const GlobalsSaved saved = SaveGlobals();
+  if (saved == GlobalsSaved::Failed || (saved == GlobalsSaved::Written && !CompileGlobals())) {
     canClose = false;
     return;
   }
@@ -172,7 +148,7 @@ void CloseProcedure(bool& canClose) {
 }
 
 void PrintGlobals() {
-  if (SaveGlobals() != Saved::Written || !CompileGlobals()) return;
+  if (SaveGlobals() != GlobalsSaved::Written || !CompileGlobals()) return;
   QTemporaryFile listing(QString::fromStdString(ProjectFolder) + "/GlobalsXXXXXX.txt");
   if (!listing.open()) {
     ShowErrorMessage("Error AppendTextFile", listing.fileTemplate().toStdString());

@@ -21,6 +21,7 @@ struct TeskerSettings {
   std::string parity = "Sans";
   std::string stop = "1";
   std::string data = "7";
+  bool operator==(const TeskerSettings&) const = default;
 };
 
 std::string TeskerConfigText(const TeskerSettings& settings, const OmronGrid& grid);

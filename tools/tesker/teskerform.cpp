@@ -91,6 +91,7 @@ HandlerList handlers;
 
 bool configModified = false;
 bool configLoaded = false;
+TeskerSettings shownSettings;  // the settings as last loaded or saved, to notice a change
 bool pagesPlaced = false;
 std::string titles[Cols];
 HostLinkTester tester;
@@ -193,6 +194,7 @@ void SaveAndGenerateOmron(bool okButton) {
     const OmronGrid grid = GridFromWindow();
     TakeGridModified();
     configModified = false;
+    shownSettings = settings;
     BeginWaitCursor();
     bool saved = false;
     const OmronGeneration g = SaveAndGenerateOmron(settings, grid, okButton, saved);
@@ -304,7 +306,8 @@ long TypedNumber(const std::u16string& text) {
 
 // Adresse and Nombre hold numbers: nothing or less than 1 becomes "0", a Nombre above 255 "255". The
 // text corrected is said with its row and the value kept in a notice, so that the user's next click
-// still goes where aimed.
+// still goes where aimed; a Nombre above 255 is said beyond the bounds 0 to 255 that the kept values
+// lie within.
 void CorrectNumber() {
   const int col = LastChangedCol(), row = LastChangedRow();
   if (col != 1 && col != 2) return;
@@ -314,8 +317,9 @@ void CorrectNumber() {
   if (kept == typed) return;
   SetCellText(col, row, kept);
   const std::string text = platform::wideToUtf8(typed);
-  const std::string why = col == 1 ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
-                                   : TranslateFilled("nombre « %1 » hors de 1 à %2", {text, "255"});
+  const std::string why = col == 1    ? TranslateFilled("adresse « %1 » : des chiffres seulement", {text})
+                          : value > 0 ? TranslateFilled("nombre « %1 » hors de 0 à 255", {text})
+                                      : TranslateFilled("nombre « %1 » : des chiffres seulement", {text});
   PromptNotice(QTr(u"Valeur corrigée"), QString::fromStdString(TranslateFilled(
                                             "Ligne %1 : %2, corrigé en %3", {std::to_string(row), why, platform::wideToUtf8(kept)})));
 }
@@ -327,6 +331,15 @@ void GridChanged() {
   configModified = true;
 }
 
+// A setting the file stores (port, speed, parity, stop or data bits) other than the one last loaded or
+// saved: the configuration unsaved.
+void SettingsChanged() {
+  const TeskerSettings settings = SettingsFromWindow();
+  if (settings == shownSettings) return;
+  shownSettings = settings;
+  configModified = true;
+}
+
 // Asked before the window closes, whichever way (Quitter, its close box, the program's end from it):
 // unsaved rows, a cell still being typed among them, go only on Yes.
 void ConfirmQuit(bool& canClose) {
@@ -334,6 +347,7 @@ void ConfirmQuit(bool& canClose) {
     CloseGridEditor();
     GridChanged();
   }
+  if (configLoaded) SettingsChanged();
   canClose = !configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?");
 }
 
@@ -362,8 +376,10 @@ void GridHandler() {
   if (!configLoaded) {
     configLoaded = true;
     Keeping(LoadOmronConfig);
+    shownSettings = SettingsFromWindow();
     SelectGrid();
   }
+  SettingsChanged();
   ShowUnsavedMark(form, configModified);
   int col = 0, row = 0;
   GetCurrentCell(col, row);
@@ -578,6 +594,7 @@ void FreeTeskerForm() {
   objects.clear();
   handlers.clear();
   configModified = configLoaded = pagesPlaced = continuousRead = false;
+  shownSettings = TeskerSettings();
 }
 
 HmiForm* TeskerForm() { return form; }

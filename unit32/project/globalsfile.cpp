@@ -28,11 +28,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The whole unit as the source editor writes it.
-std::string GlobalsText(const std::vector<std::string>& declarations) {
+// The whole unit as the source editors write it.
+std::string GlobalsText(const std::vector<std::string>& declarations, const std::vector<std::string>& initialisation = {}) {
   std::vector<std::string> lines = {"UNIT", "Interface", "VAR"};
   lines.insert(lines.end(), declarations.begin(), declarations.end());
-  lines.insert(lines.end(), {"BEGIN", "END."});
+  lines.push_back("BEGIN");
+  lines.insert(lines.end(), initialisation.begin(), initialisation.end());
+  lines.push_back("END.");
   return JoinLines(lines);
 }
 
@@ -150,21 +152,45 @@ void ReloadGlobalsView() {
   RebuildGlobalVarLists();
 }
 
-bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error) {
+namespace {
+
+// The source editors' save, under the globals' lock: the file copied to backup, then written whole from
+// both parts; blank declarations remove the source and its unit, only once the copy is kept.
+GlobalsSaved WriteWholeUnit(const std::string& backup, const std::vector<std::string>& declarations,
+                            const std::vector<std::string>& initialisation, std::vector<std::string>& failed) {
   GlobalsWriteLock lock;
   const std::string path = GlobalsSourcePath();
   std::string original;
-  if (ReadWholeFile(path, original)) WriteWholeFile(BackupPath(path), original);
+  bool backedUp = true;
+  if (ReadWholeFile(path, original) && !WriteWholeFile(backup, original)) {
+    failed.push_back(backup);
+    backedUp = false;
+  }
   bool blank = true;
   for (const auto& line : declarations) blank = blank && TrimBlanks(line).empty();
   if (blank) {
+    if (!backedUp) return GlobalsSaved::Failed;
     std::filesystem::remove(path);
     std::filesystem::remove(platform::resolvePath(ProjectFolder + "/" + GlobalVarUnit + ".KPU"));
-    return false;
+    return GlobalsSaved::Removed;
   }
-  if (WriteWholeFile(path, GlobalsText(declarations))) return true;
-  error = "Error OpenFile " + path;
-  return false;
+  if (WriteWholeFile(path, GlobalsText(declarations, initialisation))) return GlobalsSaved::Written;
+  failed.push_back(path);
+  return GlobalsSaved::Failed;
+}
+
+}  // namespace
+
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error) {
+  std::vector<std::string> failed;
+  const GlobalsSaved saved = WriteWholeUnit(BackupPath(GlobalsSourcePath()), declarations, {}, failed);
+  if (saved == GlobalsSaved::Failed) error = "Error OpenFile " + failed.back();
+  return saved == GlobalsSaved::Written;
+}
+
+GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
+                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed) {
+  return WriteWholeUnit(platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak"), declarations, initialisation, failed);
 }
 
 bool WriteGlobalsBackup(const std::vector<std::string>& declarations) {

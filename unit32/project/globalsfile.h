@@ -1,10 +1,12 @@
 #pragma once
 // The one writer of the project's global-variable unit MVarglob.pas (any letter case on disk): the
 // variable dialogs insert declarations just above the unit's main BEGIN, the grafcet generator declares
-// its step arrays. Every change is compiled at once into the unit file; one that does not compile is
-// undone, leaving the source as it was and the unit file untouched. Sources are replaced whole. Each
-// writes and compiles under the globals' lock (GlobalsWriteLock), so writers in other programs never
-// work on a file another is changing, and an undo never puts back a file over someone else's change.
+// its step arrays, the drivers their status globals, and the source editors of the environment and of
+// the configuration tools save the whole file. Every insertion is compiled at once into the unit file;
+// one that does not compile is undone, leaving the source as it was and the unit file untouched.
+// Sources are replaced whole, every line ending CR LF (files with LF ends read as well). Each writes and
+// compiles under the globals' lock (GlobalsWriteLock), so writers in other programs never work on a
+// file another is changing, and an undo never puts back a file over someone else's change.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,10 +36,19 @@ extern bool GlobalsViewHeld;
 
 // The global-variable source editor's save: the previous file kept as MVarglob.Bak, then the file
 // written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", "END.". When every line
-// is blank the source and its unit file are removed instead and false is returned (the project has no
-// global-variable unit until one is written again); false with the reason in error when the file
-// cannot be written. Not compiled here.
+// is blank the source and its unit file are removed instead, once the copy is kept, and false is
+// returned (the project has no global-variable unit until one is written again); false with the reason
+// in error when a file cannot be written. Not compiled here.
 bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error);
+
+// The configuration tools' global-variable editor's save, as WriteGlobalsSource with the lines of the
+// initialisation part between "BEGIN" and "END.", the previous file kept as MVARGLOB.Bak. Written;
+// Removed when every declaration line is blank; Failed when the source could not be written or, for a
+// removal, its copy. failed names each file that could not be written, the copy's also when the source
+// was written all the same.
+enum class GlobalsSaved { Written, Removed, Failed };
+GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
+                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed);
 
 // The source editor's text when the session ends without a save: the file WriteGlobalsSource would
 // write goes to MVarglob.Bak instead, and the source stays as it is.

@@ -82,7 +82,8 @@ TEST_F(ProjectDescription, ShowsTheFileAndOkWritesBothLines) {
   Type("Edit2", "Réservoir nord");
   Key(Qt::Key_Return);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(Read(fs::path(ProjectFolder) / "Projet.dsc"), "Station de pompage\nRéservoir nord\n");
+  EXPECT_EQ(Read(fs::path(ProjectFolder) / "Projet.dsc"), "Station de pompage\r\nRéservoir nord\r\n")
+      << "a file with LF ends read, written with CR LF as the project's other files";
   EXPECT_EQ(ProjectTitleText, "Station de pompage");
   EXPECT_EQ(NewProjectText, "Réservoir nord");
 }
@@ -99,7 +100,7 @@ TEST_F(ProjectDescription, WithoutAFileBothAreEmptyAndEscapeWritesNothing) {
   Open(DescriptionForm(), "DESCPROJ");
   Type("Edit1", "Titre");
   Click("Button1");
-  EXPECT_EQ(Read(fs::path(ProjectFolder) / "Projet.dsc"), "Titre\n\n");
+  EXPECT_EQ(Read(fs::path(ProjectFolder) / "Projet.dsc"), "Titre\r\n\r\n");
 }
 
 }  // namespace

@@ -173,14 +173,28 @@ TEST_F(SerlinkWindow, TheDeleteKeyAndTheSettingsAreChangesThatQuitterOffersToSav
   EXPECT_EQ(File("Serlink.Cfg").substr(0, 40).find("100"), std::string::npos) << "the emptied cell was saved";
   EXPECT_FALSE(form->isVisible());
 
-  Open();
-  ClearPromptLog();
-  Choose("Combo5", "Paire");
-  QueuePromptAnswer({AnswerYes});
-  Click("Button2");
-  ASSERT_FALSE(PromptLog().empty());
-  EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Sauvegarder"));
-  EXPECT_EQ(File("Serlink.Cfg").substr(0, 24), "115200\r\nCom1\r\nPaire\r\n1\r\n");
+  // Each setting the file stores, changed alone: Quitter offers to save it.
+  struct Case {
+    const char* list;
+    const char* chosen;
+    const char* settings;  // the first lines of Serlink.Cfg saved then
+  } cases[] = {
+      {"Combo5", "Paire", "115200\r\nCom1\r\nPaire\r\n1\r\n"},
+      {"Combo7", "Com2", "115200\r\nCom2\r\nPaire\r\n1\r\n"},
+      {"Combo1", "9600", "9600\r\nCom2\r\nPaire\r\n1\r\n"},
+      {"Combo6", "2", "9600\r\nCom2\r\nPaire\r\n2\r\n"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    ClearPromptLog();
+    Choose(c.list, c.chosen);
+    QueuePromptAnswer({AnswerYes});
+    Click("Button2");
+    ASSERT_FALSE(PromptLog().empty()) << c.list;
+    EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Sauvegarder"));
+    const std::string settings = c.settings;
+    EXPECT_EQ(File("Serlink.Cfg").substr(0, settings.size()), settings);
+  }
 }
 
 // Serlink's window as the program's own: its close box asks about a cell still being typed, and Yes

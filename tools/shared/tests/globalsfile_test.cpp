@@ -1,5 +1,5 @@
-// The layout of MVarglob.pas that the global-variable form reads and writes: parsing, composing, where
-// compile errors lie, and the compiler taking the composed unit.
+// The layout of MVarglob.pas that the global-variable form reads and writes: parsing, writing through
+// the unit's one writer, where compile errors lie, and the tools' compiler taking the written unit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,12 +7,22 @@
 #include <unistd.h>
 
 #include "pascal/compiler/compiler.h"
+#include "platform/paths.h"
 #include "tools/shared/globalsfile.h"
+#include "unit32/files/textlines.h"
+#include "unit32/project/globalsfile.h"
 #include "unit32/project/kpuwalk.h"
+#include "unit32/project/projectfolder.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::string bytes;
+  ReadWholeFile(file.string(), bytes);
+  return bytes;
+}
 
 TEST(GlobalsFile, ParsesTheTwoPartsAroundAnExactBegin) {
   struct Case {
@@ -35,18 +45,6 @@ TEST(GlobalsFile, ParsesTheTwoPartsAroundAnExactBegin) {
   }
 }
 
-TEST(GlobalsFile, ComposedFilesParseBackAndBlankDeclarationsAreSeen) {
-  const GlobalsText text{{"  A : Integer;", "", "  B : Real;"}, {"  A := 1;"}};
-  const std::string file = ComposeGlobals(text);
-  EXPECT_EQ(file, "UNIT\nInterface\nVAR\n  A : Integer;\n\n  B : Real;\nBEGIN\n  A := 1;\nEND.\n");
-  const GlobalsText back = ParseGlobals(file);
-  EXPECT_EQ(back.Declarations, text.Declarations);
-  EXPECT_EQ(back.Initialisation, text.Initialisation);
-  EXPECT_TRUE(AllBlank({"", "  ", "\t"}));
-  EXPECT_TRUE(AllBlank({}));
-  EXPECT_FALSE(AllBlank({"", " x"}));
-}
-
 TEST(GlobalsFile, ErrorLinesMapToTheEditorThatHoldsThem) {
   // Three declaration lines (file lines 4-6), BEGIN on 7, two initialisation lines (8-9), END. on 10.
   const GlobalsText text{{"a", "b", "c"}, {"x", "y"}};
@@ -65,18 +63,34 @@ TEST(GlobalsFile, ErrorLinesMapToTheEditorThatHoldsThem) {
   }
 }
 
-TEST(GlobalsFile, TheToolsCompilerTakesTheComposedUnit) {
+// The unit's one writer writes the two parts with CR LF ends; they parse back, the tools' compiler takes
+// them, and blank declarations remove the unit, its former text kept in MVARGLOB.Bak.
+TEST(GlobalsFile, WrittenPartsParseBackAndCompileWithTheToolsCompiler) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kplc-globals-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string source = (folder / "MVarglob.pas").string();
-  std::ofstream(source) << ComposeGlobals({{"  Speed : Real;", "  Count : Integer;"}, {"  Count := 3;"}});
+  ProjectFolder = folder.string();
+  const GlobalsText text{{"  Speed : Real;", "", "  Count : Integer;"}, {"  Count := 3;"}};
+  std::vector<std::string> failed;
+  ASSERT_EQ(WriteGlobalsParts(text.Declarations, text.Initialisation, failed), GlobalsSaved::Written);
+  EXPECT_TRUE(failed.empty());
+  const std::string written = Bytes(folder / "MVarglob.pas");
+  EXPECT_EQ(written, "UNIT\r\nInterface\r\nVAR\r\n  Speed : Real;\r\n\r\n  Count : Integer;\r\nBEGIN\r\n  Count := 3;\r\nEND.\r\n");
+  const GlobalsText back = ParseGlobals(written);
+  EXPECT_EQ(back.Declarations, text.Declarations);
+  EXPECT_EQ(back.Initialisation, text.Initialisation);
+
   Compiler compiler(BuiltinProgram::Serlink);
-  ASSERT_TRUE(compiler.CompileFile(source)) << compiler.errorLine << ": " << compiler.errorText;
+  ASSERT_TRUE(compiler.CompileFile((folder / "MVarglob.pas").string())) << compiler.errorLine << ": " << compiler.errorText;
   ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
   NameList vars;
   ListKpuVars((folder / "MVARGLOB.KPU").string(), vars, 19);
   EXPECT_EQ(vars.Count(), 2);
   EXPECT_TRUE(vars.Contains("Speed") && vars.Contains("Count"));
+
+  EXPECT_EQ(WriteGlobalsParts({"", "  ", "\t"}, {"  Count := 3;"}, failed), GlobalsSaved::Removed);
+  EXPECT_FALSE(std::filesystem::exists(folder / "MVarglob.pas"));
+  EXPECT_FALSE(std::filesystem::exists(platform::resolvePath((folder / "MVARGLOB.KPU").string())));
+  EXPECT_EQ(Bytes(folder / "MVARGLOB.Bak"), written);
   std::filesystem::remove_all(folder);
 }
 

@@ -118,8 +118,9 @@ TEST_F(GlobalsFormTest, ClosingAfterAChangeWritesTheLayoutAndCompilesTheUnit) {
   form->close();
   Steps(1);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(Read(Source()), "UNIT\nInterface\nVAR\n  Count : Integer;\n  Speed : Real;\n  Level : Integer;\nBEGIN\n"
-                            "  Count := 1;\n  Level := 2;\nEND.\n");
+  // Read from a file with LF ends, written with CR LF as every writer of the unit writes it.
+  EXPECT_EQ(Read(Source()), "UNIT\r\nInterface\r\nVAR\r\n  Count : Integer;\r\n  Speed : Real;\r\n  Level : Integer;\r\n"
+                            "BEGIN\r\n  Count := 1;\r\n  Level := 2;\r\nEND.\r\n");
   EXPECT_EQ(Read(fs::path(project) / "MVARGLOB.Bak"), Fixture);
   NameList vars;
   ListKpuVars(project + "/MVARGLOB.KPU", vars, 19);

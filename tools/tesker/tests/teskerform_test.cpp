@@ -110,7 +110,8 @@ TEST_F(TeskerWindow, AnAddressTypedAsSoonAsClickedKeepsEveryKey) {
 }
 
 // A typed address or count that is no number, or beyond its bounds, is corrected in its cell, and the
-// text corrected is said with its row and the value kept in a notice.
+// text corrected is said with its row and the value kept in a notice: a count is said beyond the bounds
+// that value lies within. The file keeps the values kept.
 TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
   Open();
   struct Case {
@@ -119,13 +120,15 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
     const char16_t* kept;
     const char* said;  // nullptr: nothing to say
   } cases[] = {
-      {2, u"300", u"255", "Ligne 1 : nombre « 300 » hors de 1 à 255, corrigé en 255"},
+      {2, u"300", u"255", "Ligne 1 : nombre « 300 » hors de 0 à 255, corrigé en 255"},
       {1, u"-5", u"0", "Ligne 2 : adresse « -5 » : des chiffres seulement, corrigé en 0"},
-      {2, u"abc", u"0", "Ligne 3 : nombre « abc » hors de 1 à 255, corrigé en 0"},
+      {2, u"abc", u"0", "Ligne 3 : nombre « abc » : des chiffres seulement, corrigé en 0"},
       {1, u"abc", u"0", "Ligne 4 : adresse « abc » : des chiffres seulement, corrigé en 0"},
+      {2, u"-5", u"0", "Ligne 5 : nombre « -5 » : des chiffres seulement, corrigé en 0"},
       {1, u"300", u"300", nullptr},
       {2, u"12", u"12", nullptr},
       {2, u" 7x", u" 7x", nullptr},
+      {2, u"0", u"0", nullptr},  // the value corrections keep: within the bounds the message names
       {3, u"abc", u"abc", nullptr},
   };
   int row = 1;
@@ -142,6 +145,13 @@ TEST_F(TeskerWindow, TypedAddressesAndCountsAreCorrectedAndTheRefusalSaid) {
       EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Valeur corrigée"));
       EXPECT_EQ(PromptLog()[0].text.toStdString(), c.said);
     }
+    ++row;
+  }
+  Click("Button6");
+  const QStringList lines = QString::fromStdString(File("Tesker.Cfg")).split("\r\n");
+  row = 1;
+  for (const Case& c : cases) {
+    EXPECT_EQ(lines.value(5 + 6 * (row - 1) + c.col), QString::fromStdU16String(c.kept)) << row;
     ++row;
   }
 }
@@ -201,6 +211,37 @@ TEST_F(TeskerWindow, DeleteNewConfigurationAndQuitter) {
   EXPECT_EQ(PromptLog().back().caption, QStringLiteral("Effacement grille"));
   Steps(1);
   EXPECT_TRUE(QuitterAsks()) << "right after a new configuration";
+}
+
+// A setting that Tesker.Cfg stores, changed alone in a run of the program, is a change as a row is: the
+// title marks it, Quitter asks; No keeps the window, whose save then writes the setting.
+TEST_F(TeskerWindow, EverySettingTheFileStoresIsAChangeQuitterAsksAbout) {
+  Open();
+  Click("Button6");
+  struct Case {
+    const char* list;
+    const char* chosen;
+    int line;  // of Tesker.Cfg, from 0
+  } cases[] = {
+      {"Combo7", "Com2", 1}, {"Combo1", "19200", 0}, {"Combo5", "Paire", 2}, {"Combo6", "2", 3}, {"Combo8", "8", 4},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    ASSERT_FALSE(form->isWindowModified()) << c.list;
+    Choose(c.list, c.chosen);
+    Steps(1);
+    EXPECT_TRUE(form->isWindowModified()) << c.list;
+    ClearPromptLog();
+    QueuePromptAnswer({AnswerNo});
+    Click("Button2");
+    ASSERT_EQ(PromptLog().size(), 1u) << c.list;
+    EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Confirmez Quitter"));
+    ASSERT_TRUE(form->isVisible()) << c.list << ": No keeps the window";
+    Click("Button6");
+    QStringList lines = QString::fromStdString(File("Tesker.Cfg")).split("\r\n");
+    EXPECT_EQ(lines.value(c.line), c.chosen) << c.list;
+    EXPECT_FALSE(QuitterAsks()) << c.list << ": saved";
+  }
 }
 
 // Tesker's window as the program's own: its close box asks as Quitter does before unsaved rows go, a
