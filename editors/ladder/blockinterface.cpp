@@ -33,7 +33,17 @@ bool CheckBlockInterfaces(const TCadreLad& grid, LadderUnit& unit) {
     if (cell->Kind == lk::SegmentStart) segment = cell->SegmentNumber;
     if (cell->Kind != lk::BlockEntry) continue;
     PinList inputs, outputs;
-    if (!ReadModulePins(ModulesFolder + "/" + cell->BlockType, inputs, outputs)) continue;
+    const ModulePins read = ReadModulePins(ModulesFolder + "/" + cell->BlockType, inputs, outputs);
+    if (read == ModulePins::NoFile) continue;
+    if (read == ModulePins::NoHeading) {
+      // Nothing to check the block against, and a unit built from that file declares no block: the
+      // module is named, not each of its blocks.
+      unit.ErrorText = TranslateFilled(
+          "Module %1 : ses broches ne peuvent pas être lues, son fichier n'a pas d'en-tête SObject Procedure (...)",
+          {cell->BlockType});
+      unit.ErrorSegment = segment;
+      return false;
+    }
     // Input k stands in the left column k + 1 rows below the block's first row, output k in the right
     // column k rows below it.
     const int row = grid.RowOf(cell.get()), col = grid.ColumnOf(cell.get());

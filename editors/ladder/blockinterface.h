@@ -7,6 +7,7 @@ struct LadderUnit;
 
 // Each block of the grid against its module in the Modules folder as it is now: at the first pin that
 // differs (inputs first, in order, then outputs), false with the unit's ErrorText naming the block and
-// the pin, and ErrorSegment the block's segment. A block whose module is not found is left to the
-// compiler, which says so.
+// the pin, and ErrorSegment the block's segment. A module whose file has no heading of pins stops it
+// at its first block, with ErrorText naming the module. A block whose module is not found is left to
+// the compiler, which says so.
 bool CheckBlockInterfaces(const TCadreLad& grid, LadderUnit& unit);

@@ -198,10 +198,9 @@ void Generator::OneRowRung(Cellule* first) {
   bool programMet = false;
   for (Cellule* cell = first; cell && !cell->CoilColumn; cell = cell->Right) {
     uint8_t k = cell->Kind;
-    // A comment is text, drawn without a wire: it breaks the rung as an empty cell does, as it does in a
-    // rung of several rows.
-    if (k == lk::Empty || k == lk::Comment ||
-        (cell->Operand.empty() && k != lk::BlockEntry && k != lk::Wire && k != lk::ProgramBox)) {
+    // A comment with its text passes the power on as a wire does (the default below): stored one-row
+    // rungs rely on it, though a comment reads False in a rung of several rows.
+    if (k == lk::Empty || (cell->Operand.empty() && k != lk::BlockEntry && k != lk::Wire && k != lk::ProgramBox)) {
       C = "False";
       break;
     }

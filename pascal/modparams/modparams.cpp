@@ -62,8 +62,9 @@ std::string ParamTypeName(uint8_t typeCode) {
 
 namespace {
 
-void ParsePins(TParser& p, PinList& inputs, PinList& outputs) {
-  if (p.Code() != tk::LParen) return;
+// False, the lists untouched, when the current token opens no parameter list.
+bool ParsePins(TParser& p, PinList& inputs, PinList& outputs) {
+  if (p.Code() != tk::LParen) return false;
   std::vector<Param> params;
   p.NextToken();
   while ((p.Code() == tk::Var || p.Code() == tk::Ident) && params.size() < MaxModuleParams) {
@@ -94,23 +95,23 @@ void ParsePins(TParser& p, PinList& inputs, PinList& outputs) {
     if (param.name == "Entry") continue;
     (param.output ? outputs : inputs).push_back({param.name, param.type});
   }
+  return true;
 }
 
 }  // namespace
 
 void ParseModuleParams(TParser& p) { ParsePins(p, BlockInputPins, BlockOutputPins); }
 
-bool ReadModulePins(const std::string& path, PinList& inputs, PinList& outputs) {
+ModulePins ReadModulePins(const std::string& path, PinList& inputs, PinList& outputs) {
   std::string text;
-  if (!ReadSource(path + ".MF", text) && !ReadSource(path + ".IMF", text)) return false;
+  if (!ReadSource(path + ".MF", text) && !ReadSource(path + ".IMF", text)) return ModulePins::NoFile;
   inputs.clear();
   outputs.clear();
   TParser p(std::move(text));
   while (p.Code() != tk::SObject && p.Code() != tk::Eof) p.NextToken();
-  if (p.Code() != tk::SObject) return true;
+  if (p.Code() != tk::SObject) return ModulePins::NoHeading;
   for (int i = 0; i < 3; ++i) p.NextToken();  // PROCEDURE, the name, "("
-  ParsePins(p, inputs, outputs);
-  return true;
+  return ParsePins(p, inputs, outputs) ? ModulePins::Read : ModulePins::NoHeading;
 }
 
 void ReadModuleParams(const std::string& path) { ReadModulePins(path, BlockInputPins, BlockOutputPins); }

@@ -23,8 +23,14 @@ inline constexpr int MaxModuleParams = 99;
 // Reads <path>.MF, else <path>.IMF (path without extension), and fills both pin lists from its
 // SOBJECT procedure's heading; the lists are left as they were when neither file exists.
 void ReadModuleParams(const std::string& path);
-// The same into the lists given; false (the lists as they were) when neither file exists.
-bool ReadModulePins(const std::string& path, PinList& inputs, PinList& outputs);
+// What reading a module's pins found.
+enum class ModulePins {
+  NoFile,     // neither file exists: the lists as they were
+  NoHeading,  // the file has no SOBJECT procedure heading with its parameter list: the lists emptied
+  Read,
+};
+// The same into the lists given.
+ModulePins ReadModulePins(const std::string& path, PinList& inputs, PinList& outputs);
 // Parses the parameter list at the scanner's current token (which must be "(") into the pin lists.
 void ParseModuleParams(TParser& parser);
 // Type code of a parameter's type token: Boolean 3, Integer 4, Real 5, Char 6, Byte 7, String 9,

@@ -8,6 +8,7 @@
 #include "platform/tests/isolated.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/project/kpuwalk.h"
 
 namespace {
@@ -24,6 +25,11 @@ class LadderCompile : public LadderTest {
       ASSERT_TRUE(compiler.CompileFile(Path(unit))) << unit << ": " << compiler.errorText;
       ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
     }
+    ModulesFolder = folder.string();  // the function modules are the project's own
+  }
+  void TearDown() override {
+    ModulesFolder.clear();
+    LadderTest::TearDown();
   }
   // Lad1.Lad: contact A drives coil Y.
   void OneRung(TCadreLad& g) {
@@ -98,6 +104,50 @@ TEST_F(LadderCompile, AGenerationErrorEmptiesTheStatus) {
   ASSERT_EQ(host.informations.size(), 1u);
   EXPECT_NE(host.informations[0].find("A;Halt"), std::string::npos) << host.informations[0];
   EXPECT_EQ(StatusText, "");
+}
+
+// A module whose file lost the heading of its pins: the ladder does not compile, and the box names the
+// module once, in the segment of its first block, however many blocks it has; nothing is written.
+TEST_F(LadderCompile, AModuleWhosePinsCannotBeReadIsNamedOnce) {
+  const fs::path module = folder / "CountUp.Mf";
+  fs::copy_file(fs::path(LADDER_FIXTURES) / "CountUp.Mf", module);
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(module.string())) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+  const std::string withHeading = ReadBytes(module);
+
+  TCadreLad g(&host);
+  ASSERT_NO_FATAL_FAILURE(OneRung(g));
+  ReadModuleParams(Path("CountUp"));
+  for (int block = 0; block < 2; ++block) {  // segments 2 and 3
+    g.SetCurrent(g.Cells.back().get());
+    g.NewSegment();
+    const int row = g.RowOf(g.Current);
+    Put(g, row, 0, lk::OpenContact, "A");
+    g.SetCurrent(g.CellAt(row, 1));
+    ASSERT_TRUE(g.PlaceBlock("CountUp"));
+    g.CellAt(row + 1, 1)->Operand = "3";
+  }
+  ASSERT_TRUE(g.CompileLadder(false)) << (host.informations.empty() ? "" : host.informations[0]);
+  fs::remove(Path("Lad1.KPU"));
+
+  for (const char* heading : {"", "SObject Procedure CountUp;\r\n"}) {  // none, or one without its pins
+    SCOPED_TRACE(heading);
+    WriteBytes(module, std::string("Unit CountUp;\r\nInterface\r\n") + heading + "Implementation\r\nBegin\r\nEnd.\r\n");
+    host.informations.clear();
+    EXPECT_FALSE(g.CompileLadder(false));
+    EXPECT_EQ(host.informations,
+              std::vector<std::string>{
+                  "Erreur Compilation Segment 2|" +
+                  TranslateFilled("Module %1 : ses broches ne peuvent pas être lues, son fichier n'a pas d'en-tête "
+                                  "SObject Procedure (...)",
+                                  {"CountUp"})});
+    EXPECT_FALSE(fs::exists(Path("Lad1.KPU")));
+    EXPECT_EQ(StatusText, "");
+  }
+
+  WriteBytes(module, withHeading);
+  EXPECT_TRUE(g.CompileLadder(false)) << (host.informations.empty() ? "" : host.informations.back());
 }
 
 TEST_F(LadderCompile, NothingWithoutAName) {

@@ -179,11 +179,11 @@ TEST_F(LadderEndToEnd, TwoRowRungJoinsItsRows) {
   }
 }
 
-// Every kind of cell gives the same logic in a rung of several rows as in a rung of one row. Each case
-// is drawn twice: its rows as one-row rungs on OneRow[k] and OneCount[k], and the same rows stacked in
-// one rung (a single row gets an empty row below it, as a click below a rung adds) on ManyRows[k] and
-// ManyCount[k]. The outputs of the two follow the inputs alike, scan after scan.
-TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
+// Each kind of cell in a rung of one row and in a rung of several rows. Each case is drawn twice: its
+// rows as one-row rungs on OneRow[k] and OneCount[k], and the same rows stacked in one rung (a single row
+// gets an empty row below it, as a click below a rung adds) on ManyRows[k] and ManyCount[k]. The outputs
+// of the two follow the inputs alike, scan after scan, but where the case says that the shapes differ.
+TEST_F(LadderEndToEnd, EachKindOfCellInARungOfOneRowAndOfSeveralRows) {
   using Cells = std::vector<std::pair<uint8_t, std::string>>;  // from column 0; Empty leaves a cell empty
   struct Row {
     Cells cells;
@@ -194,6 +194,8 @@ TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
     std::vector<Row> rows;
     // The coil's value after inputs a and b, from the value before; null where a counter is watched.
     std::function<bool(bool a, bool b, bool before)> coil;
+    // Where the shapes differ: the coil's value in the rung of several rows; null where it is coil's.
+    std::function<bool(bool a, bool b, bool before)> severalRows = nullptr;
   };
   const std::string count = "If Entry Then {N}:={N}+1;";
   const std::vector<Case> cases = {
@@ -203,7 +205,11 @@ TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
        {{{{lk::OpenContact, "A"}, {lk::Wire, ""}, {lk::ClosedContact, "B"}}, lk::Coil}},
        [](bool a, bool b, bool) { return a && !b; }},
       {"empty cell", {{{{lk::OpenContact, "A"}, {lk::Empty, ""}}, lk::Coil}}, [](bool, bool, bool) { return false; }},
-      {"comment", {{{{lk::OpenContact, "A"}, {lk::Comment, "Note"}}, lk::Coil}}, [](bool, bool, bool) { return false; }},
+      // the shapes differ: a comment passes the power on in a rung of one row, reads False in several rows
+      {"comment",
+       {{{{lk::OpenContact, "A"}, {lk::Comment, "Note"}, {lk::Wire, ""}}, lk::Coil}},
+       [](bool a, bool, bool) { return a; },
+       [](bool, bool, bool) { return false; }},
       {"set and reset coils",
        {{{{lk::OpenContact, "A"}}, lk::SetCoil}, {{{lk::OpenContact, "B"}}, lk::ResetCoil}},
        [](bool a, bool b, bool before) { return !b && (a || before); }},
@@ -269,7 +275,7 @@ TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
   }
   ASSERT_NO_FATAL_FAILURE(Run(g, "Rows", drawn));
 
-  std::vector<bool> coils(cases.size(), false);
+  std::vector<bool> coils(cases.size(), false), many(cases.size(), false);
   for (auto [a, b] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}, {true, true},
                                                           {false, false}, {false, true}, {true, false}, {true, true},
                                                           {false, true}, {false, false}}) {
@@ -281,8 +287,9 @@ TEST_F(LadderEndToEnd, EveryKindOfCellGivesTheSameLogicInARungOfSeveralRows) {
       const std::string index = "[" + std::to_string(k) + "]";
       if (cases[k].coil) {
         coils[k] = cases[k].coil(a, b, coils[k]);
+        many[k] = cases[k].severalRows ? cases[k].severalRows(a, b, many[k]) : coils[k];
         EXPECT_EQ(GetLoadedBool("OneRow" + index), coils[k]);
-        EXPECT_EQ(GetLoadedBool("ManyRows" + index), coils[k]);
+        EXPECT_EQ(GetLoadedBool("ManyRows" + index), many[k]);
       } else if (!a && !b) {  // the counters stand still
         EXPECT_EQ(Int("ManyCount" + index), Int("OneCount" + index));
       }

@@ -65,6 +65,66 @@ TEST_F(LadderGeneration, TwoRowRungWithComputeAndDiffuse) {
   ExpectGolden(g, "TwoRows", "TwoRows.Pas");
 }
 
+// One cell of each kind between contact A and coil Y, in a rung of one row and in the same row with an
+// empty row below it (a rung of several rows): the main block's lines in each shape. A comment with its
+// text passes the power on in a rung of one row and reads False in a rung of several rows: there the two
+// shapes give different logic; every other kind gives the same in both.
+TEST_F(LadderGeneration, EachKindOfCellInARungOfOneRowAndOfSeveralRows) {
+  using Lines = std::vector<std::string>;
+  const Lines start{"Potentiel:=-1;", "Compute2(A,False);"}, end{"Compute2(True,False);", "Y:=Potentiel.0;"};
+  auto several = [&](const char* column) {  // the column of the cell, then the wires and the coil
+    Lines lines = start;
+    if (column) lines.push_back(column);
+    lines.insert(lines.end(), end.begin(), end.end());
+    return lines;
+  };
+  struct Case {
+    const char* cell;
+    uint8_t kind;
+    const char* operand;  // a program cell's code
+    Lines oneRow, severalRows;
+  };
+  const Case cases[] = {
+      {"open contact", lk::OpenContact, "B", {"Y:=A And B;"}, several("Compute2(B,False);")},
+      {"closed contact", lk::ClosedContact, "B", {"Y:=A And Not(B);"}, several("Compute2(Not(B),False);")},
+      {"wire", lk::Wire, "", {"Y:=A;"}, several(nullptr)},
+      {"empty cell", lk::Empty, "", {"Y:=False;"}, several("Compute2(False,False);")},
+      // the shapes differ
+      {"comment", lk::Comment, "Note", {"Y:=A;"}, several("Compute2(False,False);")},
+      {"comment without text", lk::Comment, "", {"Y:=False;"}, several("Compute2(False,False);")},
+      {"rising edge", lk::RisingEdge, "B", {"Y:=A And Obj0(B);"}, several("Compute2(Obj0(B),False);")},
+      {"falling edge", lk::FallingEdge, "B", {"Y:=A And Obj0(B);"}, several("Compute2(Obj0(B),False);")},
+      {"program cell", lk::ProgramBox, "Result:=Not(Entry);", {"Y:=Prog_1(A);"},
+       several("Compute2(Prog_1(Potentiel.0),False);")},
+  };
+  for (const Case& c : cases) {
+    for (bool severalRows : {false, true}) {
+      SCOPED_TRACE(std::string(c.cell) + (severalRows ? ", several rows" : ", one row"));
+      TCadreLad g(&host);
+      g.NewLadder();
+      Put(g, 1, 0, lk::OpenContact, "A");
+      if (c.kind == lk::ProgramBox) {
+        ASSERT_TRUE(g.SetProgramText(Put(g, 1, 1, c.kind), c.operand));
+      } else if (c.kind != lk::Empty) {
+        Put(g, 1, 1, c.kind)->Operand = c.operand;
+      }
+      Cellule* coil = g.CellAt(1, 2);  // wires up to the coil column
+      ASSERT_TRUE(g.PlaceElement(lk::Coil, coil, true));
+      coil->Operand = "Y";
+      if (severalRows) {
+        ASSERT_TRUE(g.AddRow(false, true));
+      }
+      ASSERT_EQ(g.SegmentRowCount(g.CellAt(0, 0)), severalRows ? 2 : 1);
+      g.FileName = Path("Kinds.Lad");
+      LadderUnit unit;
+      ASSERT_TRUE(BuildLadderUnit(g, unit)) << unit.ErrorText;
+      // The main block: the lines after the last "Begin" (a program cell's function comes before it).
+      const auto main = std::find(unit.BodyLines.rbegin(), unit.BodyLines.rend(), "Begin").base();
+      EXPECT_EQ(Lines(main, unit.BodyLines.end()), severalRows ? c.severalRows : c.oneRow);
+    }
+  }
+}
+
 TEST_F(LadderGeneration, EdgeContactsAreObjects) {
   TCadreLad g(&host);
   g.NewLadder();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -228,6 +229,37 @@ TEST_F(FunctionBlockJourney, AChangedModuleInterfaceIsNamedByBlockAndPin) {
                               {"Retard", change.pin}));
     EXPECT_FALSE(IsProgramLoaded("TEMPO"));
   }
+}
+
+// A module whose files lost the heading of its pins: the ladder's compile names the module once, in the
+// segment of its first block, not each of its blocks as changed; and loads nothing.
+TEST_F(FunctionBlockJourney, AModuleWhosePinsCannotBeReadIsNamedOnce) {
+  {
+    TCadreLad ladder;
+    ASSERT_TRUE(ladder.LoadLadder(project + "/Tempo.Lad"));
+    ReadModuleParams(project + "/RETARD");
+    for (int block = 0; block < 2; ++block) {  // segments 2 and 3
+      ladder.NewSegment();
+      ladder.SetCurrent(ladder.CellAt(ladder.RowCount - 1, 1));
+      ASSERT_TRUE(ladder.PlaceBlock("Retard"));
+    }
+    ASSERT_EQ(std::count_if(ladder.Cells.begin(), ladder.Cells.end(),
+                            [](const auto& cell) { return cell->Kind == lk::BlockEntry; }),
+              2);
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  for (const char* file : {"RETARD.Mf", "RETARD.IMf"}) Write(file, "UNIT\r\nInterface\r\nUses Sysplc;\r\nImplementation\r\n");
+  StartKalbench();
+  ASSERT_TRUE(OpenTempo());
+  Answer("", AnswerOk);
+  Click(MainObject("Button38"));  // "Compiler et Charger"
+  ASSERT_EQ(PromptLog().size(), 1u);
+  EXPECT_EQ(PromptLog()[0].caption.toStdString(), TranslateUtf8("Erreur Compilation") + " Segment 2");
+  EXPECT_EQ(PromptLog()[0].text.toStdString(),
+            TranslateFilled("Module %1 : ses broches ne peuvent pas être lues, son fichier n'a pas d'en-tête SObject "
+                            "Procedure (...)",
+                            {"Retard"}));
+  EXPECT_FALSE(IsProgramLoaded("TEMPO"));
 }
 
 // A module made new in the module editor shows under the project tree's Modules node once it is saved,

@@ -87,6 +87,30 @@ TEST_F(ModuleParams, UnclosedStringEndsTheScan) {
   EXPECT_TRUE(BlockInputPins.empty());
 }
 
+// A file whose heading of pins cannot be read is told from a file with no pins and from no file.
+TEST_F(ModuleParams, ReadingTellsAHeadingOfPinsFromNone) {
+  const struct {
+    const char* heading;
+    ModulePins found;
+    const char* inputs;
+  } cases[] = {
+      {"SObject Procedure Blk(Entry : Boolean; A : Integer);", ModulePins::Read, "A:4 "},
+      {"SObject Procedure Blk(Entry : Boolean);", ModulePins::Read, ""},
+      {"Procedure Blk(A : Integer);", ModulePins::NoHeading, ""},
+      {"SObject Procedure Blk;", ModulePins::NoHeading, ""},
+      {"Const S = 'never closed;\r\nSObject Procedure Blk(Entry : Boolean; A : Integer);", ModulePins::NoHeading, ""},
+  };
+  for (const auto& c : cases) {
+    PinList inputs{{"Old", 4}}, outputs{{"Old", 3}};
+    EXPECT_EQ(ReadModulePins(Module("Blk.Mf", c.heading), inputs, outputs), c.found) << c.heading;
+    EXPECT_EQ(Pins(inputs), c.inputs) << c.heading;
+    EXPECT_EQ(Pins(outputs), "") << c.heading;
+  }
+  PinList inputs{{"Old", 4}}, outputs;
+  EXPECT_EQ(ReadModulePins((folder / "Nothing").string(), inputs, outputs), ModulePins::NoFile);
+  EXPECT_EQ(Pins(inputs), "Old:4 ");
+}
+
 TEST_F(ModuleParams, AtMost99Parameters) {
   std::string heading = "SObject Procedure Many(Entry : Boolean";
   for (int i = 0; i < 120; ++i) heading += "; P" + std::to_string(i) + " : Integer";
