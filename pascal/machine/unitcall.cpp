@@ -19,6 +19,7 @@
 #include <atomic>
 
 #include "pascal/machine/execmem.h"
+#include "pascal/machine/interruptedfpu.h"
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/watchdog.h"
 #include "platform/clock.h"
@@ -117,22 +118,26 @@ void describeFault(int sig, const siginfo_t* si, const ucontext_t* uc, char* tex
 bool underQemu = false;
 
 // Lets the interrupted code go on with the context's registers (changed by the handler or not).
-// Returning from the handler does that natively; under qemu the registers are taken back by hand:
-// the signal mask, the x87 state (which the handler does not touch) and the general registers.
+// Returning from the handler does that natively; under qemu the state is taken back by hand: the
+// signal mask, the floating-point state and the general registers.
 void ResumeInterrupted(ucontext_t* uc) {
   if (!underQemu) return;
+  KeepInterruptedFpuState(uc);
   greg_t gregs[NGREG];
   std::memcpy(gregs, uc->uc_mcontext.gregs, sizeof gregs);  // below the frame that the resume overwrites
   pthread_sigmask(SIG_SETMASK, &uc->uc_sigmask, nullptr);
+  LoadInterruptedFpuState(uc);
   kplc_resume_context(gregs);
 }
 
 // A trap the debugger's stub lets go on: the handler returns, because only the kernel's return sets
 // the trap flag so that the next instruction runs before the trap (a POPF traps one instruction too
 // early). Under qemu-i386 that return reloads %gs from the one descriptor that the last thread started
-// wrote; this thread's own base is written there first, so the return gives it its own storage.
-void ResumeAfterTrap() {
+// wrote; this thread's own base is written there first, so the return gives it its own storage; and
+// the return reloads the floating-point state from where the interrupted code's state is put first.
+void ResumeAfterTrap(ucontext_t* uc) {
   if (!underQemu) return;
+  KeepInterruptedFpuState(uc);
   uint32_t base, selector;
   asm volatile("movl %%gs:0, %0" : "=r"(base));
   asm volatile("movl %%gs, %0" : "=r"(selector));
@@ -187,7 +192,7 @@ void onFault(int sig, siginfo_t* si, void* context) {
   Guard* g = current;
   DebugStopHook hook = debugHook;
   if (sig == SIGTRAP) {
-    if (hook && hook(sig, si, uc, g != nullptr)) return ResumeAfterTrap();
+    if (hook && hook(sig, si, uc, g != nullptr)) return ResumeAfterTrap(uc);
     if (!g) {
       // A trap outside unit code: its default action.
       sigaction(sig, &previousAction[sig], nullptr);

@@ -38,6 +38,9 @@ VAR
   G : INTEGER;
   FAULTS : INTEGER;
   OWNADDR : INTEGER;
+  NIVEAU : REAL;
+  SOMME : REAL;
+  COMPTE : INTEGER;
 IMPLEMENTATION
 )";
 
@@ -250,13 +253,14 @@ class DebuggerEndToEnd : public UnitTest {
     ASSERT_EQ(GetLoadError(), "");
   }
 
-  // Attaches with the editor opened on DBG as the run-time loaded it.
-  void AttachToDbg() {
+  // Attaches with the editor opened on the unit (the last one compiled with debug information) as
+  // the run-time loaded it.
+  void AttachToDbg(const std::string& name = "DBG") {
     ASSERT_TRUE(AttachDebugger());
     ASSERT_TRUE(Debugging);
     KpuUnit unit;
-    ASSERT_EQ(ReadKpuFile((folder_ / "DBG.KPU").string(), unit, nullptr), KpuError::None);
-    codeBase_ = GetProgramCodeAddress("DBG");
+    ASSERT_EQ(ReadKpuFile((folder_ / (name + ".KPU")).string(), unit, nullptr), KpuError::None);
+    codeBase_ = GetProgramCodeAddress(name);
     ASSERT_NE(codeBase_, 0u);
     editor_.Open(codeBase_, uint32_t(unit.code.size()), lines_);
     SetBreakCallback(editor_.Callback());
@@ -697,5 +701,87 @@ END.
   EXPECT_EQ(asked, 1) << "the editors are asked for the line of the access violation";
   EXPECT_EQ(offUi, 0);
 }
+
+// Line numbers matter: the test stops at them.
+const char* const Essai = R"(PROGRAM Essai;
+USES MVarGlob;
+PROCEDURE Ajoute(X : REAL);
+BEGIN
+  SOMME := SOMME + X;
+END;
+BEGIN
+  NIVEAU := NIVEAU + 0.5;
+  COMPTE := COMPTE + 3;
+  Ajoute(0.25);
+  G := G + 1;
+END.
+)";
+
+// Run natively (where the kernel allows) or under qemu-i386.
+class SteppedRuntime : public DebuggerEndToEnd, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    const char* forced = getenv("KPLC_QEMU");
+    if (forced) forced_ = forced;
+    setenv("KPLC_QEMU", GetParam() ? "1" : "0", 1);
+    DebuggerEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    DebuggerEndToEnd::TearDown();
+    if (forced_.empty())
+      unsetenv("KPLC_QEMU");
+    else
+      setenv("KPLC_QEMU", forced_.c_str(), 1);
+  }
+  std::string forced_;
+};
+
+// Stepping a line with F7 or F8 leaves what the line computed exactly as running it does: a Real
+// assignment, an Integer one, and a call with a Real parameter, stepped over and stepped into.
+TEST_P(SteppedRuntime, StepsKeepTheFloatingPointState) {
+  Compile("Essai.pas", Essai, true);
+  StartRuntime();
+  if (GetParam()) {
+    std::error_code e;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(cyclor_) + "/exe", e).filename().string().rfind("qemu-i386", 0), 0u);
+  }
+  Load("Essai.pas");
+  AttachToDbg("ESSAI");
+  ASSERT_NO_FATAL_FAILURE();
+  InitVarKpu();
+  auto value = [](const char* name) {
+    return GetVarType(name) == pt::Real ? GetVarExtended(name) : (long double)GetVarLong(name);
+  };
+  struct Case {
+    int line;
+    Key key;
+    const char* variable;
+    long double change;
+    std::vector<int> stops;  // the lines where the steps stop
+  } cases[] = {
+      {8, F7, "NIVEAU", 0.5L, {9}},
+      {8, F8, "NIVEAU", 0.5L, {9}},
+      {9, F7, "COMPTE", 3, {10}},
+      {9, F8, "COMPTE", 3, {10}},
+      {10, F8, "SOMME", 0.25L, {11}},
+      {10, F7, "SOMME", 0.25L, {3, 5, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << (c.key == F7 ? " F7" : " F8"));
+    editor_.SetBreak(c.line);
+    ASSERT_EQ(editor_.NextStop(), c.line);
+    editor_.ClearBreak(c.line);
+    const long double before = value(c.variable);
+    for (int line : c.stops) {
+      Press(c.key);
+      ASSERT_EQ(editor_.NextStop(), line);
+    }
+    EXPECT_EQ(value(c.variable), before + c.change) << c.variable << " was " << double(before);
+    Press(F9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRuntime, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UnderQemu" : "Native"; });
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
+
+#include <ucontext.h>
+#include <unistd.h>
 
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/unitcall.h"
@@ -234,6 +239,85 @@ TEST(UnitCall, FailedPortRequestIsReported) {
   unsetenv("KPLC_PORTIO");
   ASSERT_TRUE(OpenPortDevice(error));
 }
+
+struct Interruption {
+  const char* name;
+  std::vector<uint8_t> code;  // placed between loading the state and storing it back
+};
+
+void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+
+// A trap the debugger lets go on, after the one instruction of a trap-flag step.
+bool resumeTrap(int, siginfo_t*, void* context, bool) {
+  static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~0x100;
+  return true;
+}
+
+std::vector<uint8_t> raiseWatchdogSignal() {
+  CodeBuf c;
+  c.movImm(EAX, 270).movImm(EBX, uint32_t(getpid())).movImm(ECX, uint32_t(gettid())).movImm(EDX, SIGUSR2);
+  c.bytes({0xCD, 0x80});  // INT 80h: tgkill
+  return std::vector<uint8_t>(c.codeAt(0), c.codeAt(0) + c.size());
+}
+
+}  // namespace
+
+class InterruptedUnitCode : public ::testing::TestWithParam<Interruption> {};
+
+// Every signal that lets unit code go on gives it back its x87 stack, control and status words and
+// its SSE registers and control, as they were when the signal came.
+TEST_P(InterruptedUnitCode, KeepsTheFloatingPointState) {
+  std::string error;
+  ASSERT_TRUE(OpenPortDevice(error)) << error;
+  SetDebugStopHook(resumeTrap);
+  static const long double a = 1.5L, b = -2.75L;
+  static const uint16_t controlIn = 0x0F7F, controlDefault = 0x037F;  // rounding toward zero
+  static const uint32_t mxcsrIn = 0x7F80, mxcsrDefault = 0x1F80;
+  alignas(16) static const uint32_t xmmIn[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
+  alignas(16) static uint32_t xmmOut[4];
+  static long double top, below;
+  static uint16_t control, status;
+  static uint32_t mxcsr;
+  top = below = 0;
+  std::fill(std::begin(xmmOut), std::end(xmmOut), 0u);
+  CodeBuf c;
+  c.bytes({0xD9, 0x2D}).dword(CodeBuf::addr(&controlIn))              // FLDCW
+      .bytes({0x0F, 0xAE, 0x15}).dword(CodeBuf::addr(&mxcsrIn))       // LDMXCSR
+      .bytes({0x0F, 0x10, 0x05}).dword(CodeBuf::addr(xmmIn))          // MOVUPS XMM0,[xmmIn]
+      .fldTbyte(&a)
+      .fldTbyte(&b);
+  for (uint8_t byte : GetParam().code) c.bytes({byte});
+  c.fstpTbyte(&top)
+      .fstpTbyte(&below)
+      .fnstsw(&status)
+      .bytes({0xD9, 0x3D}).dword(CodeBuf::addr(&control))             // FNSTCW
+      .bytes({0x0F, 0xAE, 0x1D}).dword(CodeBuf::addr(&mxcsr))         // STMXCSR
+      .bytes({0x0F, 0x11, 0x05}).dword(CodeBuf::addr(xmmOut))         // MOVUPS [xmmOut],XMM0
+      .bytes({0xD9, 0x2D}).dword(CodeBuf::addr(&controlDefault))
+      .bytes({0x0F, 0xAE, 0x15}).dword(CodeBuf::addr(&mxcsrDefault))
+      .ret();
+  bool ran = run(c, error);
+  SetDebugStopHook(nullptr);
+  ASSERT_TRUE(ran) << error;
+  EXPECT_EQ(top, b);
+  EXPECT_EQ(below, a);
+  EXPECT_EQ(status & 0x3841, 0) << "the stack is empty again, without a stack fault: " << std::hex << status;
+  EXPECT_EQ(control, controlIn) << std::hex << control;
+  EXPECT_EQ(mxcsr, mxcsrIn) << std::hex << mxcsr;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(xmmOut[i], xmmIn[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedUnitCode,
+    ::testing::Values(Interruption{"Breakpoint", {0xCC}},
+                      // PUSHFD; OR dword [ESP],100h; POPFD; NOP: the trap comes after the NOP
+                      Interruption{"TrapFlagStep", {0x9C, 0x81, 0x0C, 0x24, 0x00, 0x01, 0x00, 0x00, 0x9D, 0x90}},
+                      // MOV EDX,378h; OUT DX,AL
+                      Interruption{"PortInstruction", {0xBA, 0x78, 0x03, 0x00, 0x00, 0xEE}},
+                      Interruption{"WatchdogSignal", raiseWatchdogSignal()}),
+    [](const auto& info) { return info.param.name; });
 
 #else
 
