@@ -386,12 +386,13 @@ void ListHandler(bool types) {
 }
 
 // The text typed into an address or count cell that its bounds corrected, said with its row and the
-// value kept in a notice, so that the user's next click still goes where aimed.
+// value kept in a notice, so that the user's next click still goes where aimed; a count is said beyond
+// 0 to 255, the bounds the cell keeps (0 standing for a count not yet given).
 void SayCorrected(int col, int row, const std::string& ansi, bool number, const std::string& kept) {
   const std::string typed = platform::ansiToUtf8(ansi);
   const std::string why = col == 2 ? number ? TranslateFilled("adresse \"%1\" : de 0 à 65535", {typed})
                                             : TranslateFilled("adresse \"%1\" : pas un nombre", {typed})
-                          : number ? TranslateFilled("nombre \"%1\" : de 1 à %2", {typed, "255"})
+                          : number ? TranslateFilled("nombre \"%1\" : de 0 à 255", {typed})
                                    : TranslateFilled("nombre \"%1\" : pas un nombre", {typed});
   PromptNotice(QTr(u"Valeur corrigée"),
                QString::fromStdString(TranslateFilled("ligne %1, %2, corrigé en %3", {std::to_string(row), why, kept})));

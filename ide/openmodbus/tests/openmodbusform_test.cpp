@@ -116,7 +116,8 @@ TEST_F(OpenModbusWindow, ColumnRulesBoundNumbersAndCopyTheComment) {
     int col;
     const char16_t *typed, *kept;
     const char* said;  // nullptr: nothing to say
-  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 1 à 255, corrigé en 255"},
+  } cases[] = {{3, u"300", u"255", "ligne 3, nombre \"300\" : de 0 à 255, corrigé en 255"},
+               {3, u"-5", u"0", "ligne 3, nombre \"-5\" : de 0 à 255, corrigé en 0"},
                {3, u"255", u"255", nullptr},
                {3, u"0", u"0", nullptr},
                {3, u"12", u"12", nullptr},
