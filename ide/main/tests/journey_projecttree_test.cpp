@@ -1,6 +1,8 @@
 // The project tree's popup in the environment: opened by a right click on a node the tree has never had
 // the focus on, it shows the states of that node and acts on it; a renamed program stays the selected
-// node, so the next key acts on it and not on the program that took its place in the list.
+// node, so the next key acts on it and not on the program that took its place in the list. A program
+// sent to the library keeps its files' names.
+#include <QDir>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -50,7 +52,50 @@ class ProjectTreeJourney : public KalbenchDriver {
     Key(Qt::Key_Escape);
     ASSERT_TRUE(StepUntil([this] { return !Popup()->isVisible(); }));
   }
+  // A group opened with a double click on its title, as a person opens it.
+  void OpenGroup(uint8_t kind) {
+    QTreeWidgetItem* group = Node(QString::fromStdU16String(GroupTitle(kind)));
+    ASSERT_TRUE(group);
+    if (!group->isExpanded()) DoubleClick(Tree()->viewport(), Tree()->visualItemRect(group).center());
+    ASSERT_TRUE(group->isExpanded());
+  }
+  // The node with that text under the group of that kind.
+  QTreeWidgetItem* NodeIn(uint8_t kind, const QString& text) {
+    QTreeWidgetItem* group = Node(QString::fromStdU16String(GroupTitle(kind)));
+    for (int i = 0; group && i < group->childCount(); ++i)
+      if (group->child(i)->text(0) == text) return group->child(i);
+    return nullptr;
+  }
+  // The names of the folder's files (the pattern in any letter case), sorted, space-separated.
+  static std::string FilesIn(const std::string& folder, const QString& pattern = "*") {
+    return QDir(QString::fromStdString(folder)).entryList({pattern}, QDir::Files, QDir::Name).join(' ').toStdString();
+  }
 };
+
+TEST_F(ProjectTreeJourney, AProgramSentToTheLibraryKeepsItsFileNames) {
+  // The library of the test's own: the program folder's Modules, with an earlier copy of the program.
+  ModulesFolder = project + "/Modules";
+  ASSERT_TRUE(std::filesystem::create_directory(ModulesFolder));
+  std::ofstream(ModulesFolder + "/ImpT.pas", std::ios::binary) << "earlier";
+  Write("ImpT.pas", "Program ImpT;\r\nBegin\r\nEnd.\r\n");
+  Write("ImpT.txt", "notes");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(StepUntil([this] { return NodeIn(NodeProgram, "IMPT") != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(OpenGroup(NodeProgram));
+
+  QTreeWidgetItem* program = NodeIn(NodeProgram, "IMPT");
+  RightClick(Tree()->viewport(), Tree()->visualItemRect(program).center());
+  ASSERT_TRUE(StepUntil([this] { return Popup() && Popup()->isVisible(); })) << "the popup opens";
+  Answer(Tr(u"Transférer ce Fichier programme en librairie générale (répertoire Modules)"), AnswerYes);
+  ASSERT_NO_FATAL_FAILURE(ChooseInPopup(411));
+  EXPECT_EQ(FilesIn(ModulesFolder), "ImpT.pas ImpT.txt");
+  std::string moved;
+  ReadWholeFile(ModulesFolder + "/ImpT.pas", moved);
+  EXPECT_EQ(moved, "Program ImpT;\r\nBegin\r\nEnd.\r\n") << "the earlier copy is replaced";
+  EXPECT_EQ(FilesIn(project, "ImpT.*"), "") << "moved, not copied";
+  ASSERT_TRUE(StepUntil([this] { return NodeIn(NodeLibrary, "IMPT") && !NodeIn(NodeProgram, "IMPT"); }))
+      << "the tree lists it in the library only";
+}
 
 TEST_F(ProjectTreeJourney, ThePopupShowsAndActsOnTheNodeRightClickedAndARenamedNodeStaysSelected) {
   for (const std::string name : {"Calcul", "Externe", "Pompe"})
