@@ -140,8 +140,10 @@ void RenameNode(const TreeNode& node) {
     ShowWarning(Tr("Erreur"), name + " " + Tr("Fichier existant"));
     return;
   }
-  if (TargetsFree(folder, node.name, name) && RenameFiles(NameMask(folder, node.name), name + ".*"))
+  if (TargetsFree(folder, node.name, name) && RenameFiles(NameMask(folder, node.name), name + ".*")) {
     node.tree->SetNodeText(node.position, platform::utf8ToWide(name));
+    FollowRenamedFiles(folder, node.name, name);
+  }
   ProjectTreeChanged = true;
 }
 

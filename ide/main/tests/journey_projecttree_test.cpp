@@ -1,11 +1,18 @@
 // The project tree's popup in the environment: opened by a right click on a node the tree has never had
 // the focus on, it shows the states of that node and acts on it; a renamed program stays the selected
-// node, so the next key acts on it and not on the program that took its place in the list. A program
-// sent to the library keeps its files' names.
+// node, so the next key acts on it and not on the program that took its place in the list. A file
+// renamed while a window holds it stays in that window; a program sent to the library keeps its files'
+// names.
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "editors/grafcet/view/grafcetview.h"
+#include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "editors/source/window/programwindow.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "ide/tree/projecttree.h"
 #include "ide/tree/treeselection.h"
@@ -15,6 +22,7 @@ namespace {
 
 class ProjectTreeJourney : public KalbenchDriver {
  protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n"; }
   static QString Tr(const char16_t* french) { return QString::fromStdU16String(TranslateAlways(french)); }
   QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(MainObject("Window2")); }
   QTreeWidgetItem* Node(const QString& text) {
@@ -70,7 +78,78 @@ class ProjectTreeJourney : public KalbenchDriver {
   static std::string FilesIn(const std::string& folder, const QString& pattern = "*") {
     return QDir(QString::fromStdString(folder)).entryList({pattern}, QDir::Files, QDir::Name).join(' ').toStdString();
   }
+  // The title of the window in front in the main window's area.
+  std::string ActiveCaption() {
+    QMdiSubWindow* child = MainForm()->MdiArea()->activeSubWindow();
+    return child ? child->windowTitle().toStdString() : "";
+  }
+
+  // Edits by keys in the window in front.
+  void EditProgram() {
+    TColMemo* editor = nullptr;
+    for (int n = 1; n <= ProgramSlotCount && !editor; ++n)
+      if (ProgramWindowForm(n) && ProgramWindowForm(n)->isVisible()) editor = ProgramWindowEditor(n);
+    ASSERT_TRUE(editor);
+    Click(editor->viewport(), Centre(editor->viewport()));
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type("{ edited }");
+  }
+  void EditLadder() {
+    ASSERT_TRUE(CurrentLadder);
+    Click(CurrentLadder, CurrentLadder->ClientRect(CurrentLadder->Grid().CellAt(1, 0)).center());
+    Key(Qt::Key_Insert);  // a row inserted
+    ASSERT_TRUE(CurrentLadder->Grid().Modified);
+  }
+  void EditChart() {
+    ASSERT_TRUE(CurrentGrafcet);
+    const grafcet::Cellule* cell = CurrentGrafcet->Grid().CellAt(0, 2);
+    Click(CurrentGrafcet, QPoint(cell->Left + cell->Width / 2 - CurrentGrafcet->Grid().ScrollX,
+                                 cell->Top + cell->Height / 2 - CurrentGrafcet->Grid().ScrollY));
+    Key(Qt::Key_F1);  // a step placed
+    ASSERT_TRUE(CurrentGrafcet->Grid().Modified);
+  }
 };
+
+TEST_F(ProjectTreeJourney, AFileRenamedInTheTreeStaysInTheWindowThatHoldsIt) {
+  Write("Noname.Pas", "Program Noname;\r\nUses MVarGlob;\r\nBegin\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Marche.Lad", "LAMP"));
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cuve.Gr7"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  const struct {
+    const char* node;
+    const char* renamed;
+    const char* file;  // the renamed file the window edits
+    std::function<void()> edit;
+  } cases[] = {
+      {"NONAME", "Essai", "Essai.Pas", [this] { EditProgram(); }},
+      {"MARCHE", "Demarre", "Demarre.Lad", [this] { EditLadder(); }},
+      {"CUVE", "Reservoir", "Reservoir.Gr7", [this] { EditChart(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    ASSERT_TRUE(OpenFromTree(c.node));
+    ASSERT_TRUE(StepUntil([&] { return QString::fromStdString(ActiveCaption()).contains(c.node, Qt::CaseInsensitive); }))
+        << "the window opens";
+
+    ASSERT_NO_FATAL_FAILURE(RightClickNode(c.node));
+    QueuePromptAnswer({AnswerOk, c.renamed, 0});
+    ASSERT_NO_FATAL_FAILURE(ChooseInPopup(405));
+    ASSERT_TRUE(StepUntil([&] { return Node(QString(c.renamed).toUpper()) != nullptr; })) << "the tree shows the new name";
+    const std::string renamed = Read(c.file);
+    ASSERT_FALSE(renamed.empty());
+    EXPECT_TRUE(QString::fromStdString(ActiveCaption()).endsWith(c.file)) << "caption " << ActiveCaption();
+
+    // An edit saved with Ctrl+S goes into the renamed file; the former name comes back nowhere.
+    ASSERT_NO_FATAL_FAILURE(c.edit());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(StepUntil([&] { return Read(c.file) != renamed; })) << "the edit is saved in " << c.file;
+    Steps(3);
+    EXPECT_EQ(FilesIn(project, QString(c.node) + ".*"), "") << "no file of the former name";
+    EXPECT_EQ(Node(c.node), nullptr) << "the tree lists the former name no more";
+  }
+  EXPECT_TRUE(Exists("Essai.KPU")) << "the program compiled under its new name";
+  Picture(MainForm(), "journey_projecttree_renamed.png");
+}
 
 TEST_F(ProjectTreeJourney, AProgramSentToTheLibraryKeepsItsFileNames) {
   // The library of the test's own: the program folder's Modules, with an earlier copy of the program.
