@@ -2,7 +2,7 @@
 // the focus on, it shows the states of that node and acts on it; a renamed program stays the selected
 // node, so the next key acts on it and not on the program that took its place in the list. A file
 // renamed while a window holds it stays in that window; a program sent to the library keeps its files'
-// names.
+// names; a new ladder compiled leaves the tree's open groups and selection as they were.
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,6 +73,10 @@ class ProjectTreeJourney : public KalbenchDriver {
     for (int i = 0; group && i < group->childCount(); ++i)
       if (group->child(i)->text(0) == text) return group->child(i);
     return nullptr;
+  }
+  bool GroupOpen(uint8_t kind) {
+    QTreeWidgetItem* group = Node(QString::fromStdU16String(GroupTitle(kind)));
+    return group && group->isExpanded();
   }
   // The names of the folder's files (the pattern in any letter case), sorted, space-separated.
   static std::string FilesIn(const std::string& folder, const QString& pattern = "*") {
@@ -174,6 +178,42 @@ TEST_F(ProjectTreeJourney, AProgramSentToTheLibraryKeepsItsFileNames) {
   EXPECT_EQ(FilesIn(project, "ImpT.*"), "") << "moved, not copied";
   ASSERT_TRUE(StepUntil([this] { return NodeIn(NodeLibrary, "IMPT") && !NodeIn(NodeProgram, "IMPT"); }))
       << "the tree lists it in the library only";
+}
+
+TEST_F(ProjectTreeJourney, CompilingANewLadderLeavesTheTreeAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Main.Lad", "LAMP"));
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Pompe.Lad", "LAMP"));
+  Write("Calcul.Pas", "Program Calcul;\r\nBegin\r\nEnd.\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(StepUntil([this] { return Node("POMPE") != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(OpenGroup(NodeLadder));
+  ASSERT_NO_FATAL_FAILURE(OpenGroup(NodeProgram));
+
+  // A new ladder in front, the pump selected in the tree, the new ladder compiled under a name that
+  // comes before it in the list.
+  New("Switch1", From::ToolBar);
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder && CurrentLadder->Grid().FileName.empty(); }));
+  Click(Tree()->viewport(), Tree()->visualItemRect(Node("POMPE")).center());
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Alarme.Lad"), 0});
+  Click(MainObject("Button5"));  // "Compiler"
+  ASSERT_TRUE(StepUntil([this] { return Node("ALARME") != nullptr; })) << "the tree shows the new ladder";
+  ASSERT_TRUE(Exists("Alarme.KPU")) << "compiled";
+  EXPECT_TRUE(GroupOpen(NodeLadder));
+  EXPECT_TRUE(GroupOpen(NodeProgram)) << "the groups open before are open still";
+  ASSERT_TRUE(Tree()->currentItem());
+  EXPECT_EQ(Tree()->currentItem()->text(0).toStdString(), "POMPE") << "the selection stays";
+
+  // The library opened by a click on its arrow, which gives the tree the keys; Delete acts on the pump.
+  QTreeWidgetItem* library = Node(QString::fromStdU16String(GroupTitle(NodeLibrary)));
+  const QRect title = Tree()->visualItemRect(library);
+  Click(Tree()->viewport(), QPoint(title.left() - Tree()->indentation() / 2, title.center().y()));
+  ASSERT_TRUE(library->isExpanded() && Tree()->hasFocus());
+  ASSERT_EQ(Tree()->currentItem()->text(0).toStdString(), "POMPE");
+  Answer(Tr(u"Effacement Fichier"), AnswerYes);
+  Key(Qt::Key_Delete);
+  Steps(3);
+  EXPECT_FALSE(Exists("Pompe.Lad"));
+  EXPECT_TRUE(Exists("Main.Lad") && Exists("Alarme.Lad") && Exists("Calcul.Pas"));
 }
 
 TEST_F(ProjectTreeJourney, ThePopupShowsAndActsOnTheNodeRightClickedAndARenamedNodeStaysSelected) {
