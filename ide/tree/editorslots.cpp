@@ -3,10 +3,13 @@
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderview.h"
+#include "editors/source/window/programwindow.h"
+#include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
@@ -59,7 +62,29 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
   }
 }
 
+// Each grid holding one of the files <folder>/<from>.* holds it as <to> with the same extension.
+template <typename Grid>
+void FollowRename(Grid* const (&grids)[GridSlotCount], const std::string& folder, const std::string& from,
+                  const std::string& to) {
+  for (Grid* view : grids) {
+    if (!view || view->Grid().FileName.empty()) continue;
+    std::string& file = view->Grid().FileName;
+    const std::string name = FileNamePart(file);
+    const size_t dot = name.find('.');
+    if (AnsiUpperCase(name.substr(0, dot)) != AnsiUpperCase(from) || !platform::sameFile(FileFolder(file), folder))
+      continue;
+    file = FileFolder(file) + "/" + to + (dot == std::string::npos ? std::string() : name.substr(dot));
+    view->SetCaption(file);
+  }
+}
+
 }  // namespace
+
+void FollowRenamedFiles(const std::string& folder, const std::string& from, const std::string& to) {
+  FollowRename(LadderGrids, folder, from, to);
+  FollowRename(GrafcetGrids, folder, from, to);
+  FollowRenamedProgram(folder, from, to);
+}
 
 void OpenLadderFile(const std::string& path) {
   OpenInSlot(LadderGrids, CurrentLadder, "LAD", FrenchText("Ladder Modifié"), path,

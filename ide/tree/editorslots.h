@@ -12,3 +12,6 @@ void OpenGrafcetFile(const std::string& path);
 // Hands the program over in ProgramToOpen and shows the first free program window; with all four in
 // use, "Prog4" closes and shows again, taking the new program.
 void OpenProgramWindow(const std::string& name);
+// After every file of <folder>/<from> (any extension) took the name <to>: the windows that hold one of
+// those files hold it under its new name, the one their caption shows and their next save writes.
+void FollowRenamedFiles(const std::string& folder, const std::string& from, const std::string& to);

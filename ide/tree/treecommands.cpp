@@ -140,8 +140,10 @@ void RenameNode(const TreeNode& node) {
     ShowWarning(Tr("Erreur"), name + " " + Tr("Fichier existant"));
     return;
   }
-  if (TargetsFree(folder, node.name, name) && RenameFiles(NameMask(folder, node.name), name + ".*"))
+  if (TargetsFree(folder, node.name, name) && RenameFiles(NameMask(folder, node.name), name + ".*")) {
     node.tree->SetNodeText(node.position, platform::utf8ToWide(name));
+    FollowRenamedFiles(folder, node.name, name);
+  }
   ProjectTreeChanged = true;
 }
 
@@ -163,8 +165,9 @@ void MoveNodeToLibrary(const TreeNode& node) {
     TranslationOff off;
     if (AskYesNo(Tr("Transférer ce Fichier programme en librairie générale (répertoire Modules)"),
                  Tr("Confirmez le transfert ? ")) == AnswerYes) {
+      // The node shows the name in capitals: each file arrives under its own name.
       std::string mask = NameMask(ProjectFolder, node.name);
-      if (!mask.empty() && CopyFiles(mask, NameMask(ModulesFolder, node.name)) &&
+      if (!mask.empty() && CopyFiles(mask, ModulesFolder + "/*.*") &&
           FileExists(ProjectFolder + "/" + node.name + ".Pas")) {
         DeleteFiles(mask);
         node.tree->DeleteNode(node.position);

@@ -1,5 +1,8 @@
 #include "ide/tree/treehandler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editors/ladder/view/ladderview.h"
 #include "ide/projects/projectdescription.h"
 #include "ide/tree/projecttree.h"
@@ -69,12 +72,28 @@ void ShowProjectCaption() {
   TranslationOn = true;
 }
 
+// The titles of the groups shown open.
+std::vector<QString> OpenGroups(const OutlineView& tree) {
+  std::vector<QString> titles;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (tree.topLevelItem(i)->isExpanded()) titles.push_back(tree.topLevelItem(i)->text(0));
+  return titles;
+}
+
+void OpenAgain(OutlineView& tree, const std::vector<QString>& titles) {
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    if (std::find(titles.begin(), titles.end(), tree.topLevelItem(i)->text(0)) != titles.end())
+      tree.topLevelItem(i)->setExpanded(true);
+}
+
 // Rebuilds the tree on the first pass, on request, or when the project folder changed since it was
-// last shown. After a requested rebuild the node selected before is selected again, under its new
-// name after a rename; one that is gone leaves the selection at its position.
+// last shown. After a requested rebuild the groups open before are open again and the node selected
+// before is selected again, under its new name after a rename; one that is gone leaves the selection
+// at its position.
 void Rebuild(OutlineView* tree) {
   if (shownOnce && !rebuildRequested && shownFolder == ProjectFolder) return;
   const int reselect = rebuildRequested ? Selection(tree).position : 0;
+  const std::vector<QString> open = rebuildRequested ? OpenGroups(*tree) : std::vector<QString>();
   const std::u16string text = tree->NodeText(reselect);
   const std::u16string parentText = tree->NodeText(tree->ParentPosition(reselect));
   if (!FolderExists(ProjectFolder + "/Prints")) CreateFolder(ProjectFolder + "/Prints");
@@ -85,6 +104,7 @@ void Rebuild(OutlineView* tree) {
   tree->setUpdatesEnabled(false);
   tree->BracketUpdates = false;
   FillProjectTree(*tree);
+  OpenAgain(*tree, open);
   tree->BracketUpdates = true;
   tree->setUpdatesEnabled(true);
   LoadProjectDescription();

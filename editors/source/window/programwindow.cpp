@@ -18,6 +18,7 @@
 #include "pascal/debugger/debugger.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "tools/shared/mpopup.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/controls/tvlistbox.h"
@@ -419,4 +420,14 @@ std::string ProgramWindowName(int n) {
 
 bool ProgramWindowModified(int n) {
   return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] && windows[size_t(n - 1)]->modified;
+}
+
+void FollowRenamedProgram(const std::string& folder, const std::string& from, const std::string& to) {
+  for (const auto& w : windows) {
+    if (!w || w->name.empty()) continue;
+    const std::string base = Base(*w);
+    if (AnsiUpperCase(FilePart(base)) != AnsiUpperCase(from) || !platform::sameFile(FileFolder(base), folder)) continue;
+    w->name.replace(w->name.size() - FilePart(w->name).size(), std::string::npos, to);
+    SetCaption(*w);
+  }
 }

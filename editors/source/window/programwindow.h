@@ -22,3 +22,6 @@ ProgramDebug* ProgramWindowDebug(int n);
 // whether its text changed since it was loaded or saved.
 std::string ProgramWindowName(int n);
 bool ProgramWindowModified(int n);
+// After every file of <folder>/<from> (any extension) took the name <to>: a window holding that program
+// holds it under the new name, in its caption and in the files it saves and compiles.
+void FollowRenamedProgram(const std::string& folder, const std::string& from, const std::string& to);

@@ -109,8 +109,8 @@ TEST_F(TreeCommands, MoveToTheLibraryOnYes) {
   Refresh();
   EXPECT_FALSE(fs::exists(project / "Calcul.Pas"));
   EXPECT_FALSE(fs::exists(project / "Calcul.KPU"));
-  EXPECT_EQ(Read(modules / "CALCUL.Pas"), "Calcul.Pas");
-  EXPECT_EQ(Read(modules / "CALCUL.KPU"), "Calcul.KPU");
+  EXPECT_EQ(Read(modules / "Calcul.Pas"), "Calcul.Pas") << "each file under its own name";
+  EXPECT_EQ(Read(modules / "Calcul.KPU"), "Calcul.KPU");
   EXPECT_NE(Shape().find("Programmes(MVARGLOB) Librairie Système(CALCUL,SERIAL,SYSPLC)"), std::string::npos);
 }
 
