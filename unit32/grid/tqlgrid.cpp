@@ -185,6 +185,7 @@ void TQlGrid::MoveCurrent(int col, int row, bool moveAnchor) {
   if (col < fixedCols || col >= colCount || row < fixedRows || row >= rowCount) return;
   if (QPoint(col, row) != current && !(options & goReadOnly)) CloseEditor();
   current = QPoint(col, row);
+  pressedAway = false;
   if (moveAnchor) anchor = current;
   ClampInView();
   viewport()->update();
