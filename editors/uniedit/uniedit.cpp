@@ -311,14 +311,20 @@ TUniFindDialog* TUniEdit::ReplaceDialog() {
   return replaceDialog;
 }
 
-void TUniEdit::FindNext(TUniFindDialog* dialog) {
+// The control takes the focus back from the dialog: its window becomes the active one again.
+void TUniEdit::TakeFocusBack() {
+  activateWindow();
   setFocus();
+}
+
+void TUniEdit::FindNext(TUniFindDialog* dialog) {
+  TakeFocusBack();
   if (!FindNextHandler(dialog->FindText()))
     dialog->close();
 }
 
 void TUniEdit::Replace(bool all) {
-  setFocus();
+  TakeFocusBack();
   if (!ReplaceHandler(ReplaceDialog()->FindText(), ReplaceDialog()->ReplaceText(), all))
     ReplaceDialog()->close();
 }

@@ -102,6 +102,7 @@ private:
   void OnVerticalAction(int action);
   TUniEdit* DropTargetAt(QPoint globalPos);
   void EndDrag(QPoint globalPos, Qt::KeyboardModifiers modifiers);
+  void TakeFocusBack();
 
   int borderStyle = bsSingle;
   TScrollStyle scrollBars = ssNone;

@@ -13,7 +13,7 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   if ((e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) &&
       KindOf(current.x(), current.y()) == CellKind::Control) {
-    ShowDropDown();  // F4 and Alt+Down drop a control cell's control down, as a combo box does
+    if (!pressedAway) ShowDropDown();  // F4 and Alt+Down drop a control cell's control down, as a combo box does
     return;
   }
   QPoint view = topLeft, cell = current;
@@ -66,12 +66,17 @@ void TQlGrid::keyPressEvent(QKeyEvent* e) {
       moves = false;
   }
   if (moves) {
+    pressedAway = false;  // the keys place the focus: it is the cell typed into from now on
     ScrollTo(view);
     cell = QPoint(std::clamp(cell.x(), fixedCols, colCount - 1), std::clamp(cell.y(), fixedRows, rowCount - 1));
     if (cell != current) MoveCurrent(cell.x(), cell.y(), !(shift && (options & goRangeSelect)));
     return;
   }
-  if (!TakesTyping()) return;
+  if (!TakesTyping()) {
+    // Delete, with which the forms empty the focused cell, is not theirs either after a press away from it.
+    if (pressedAway && e->key() == Qt::Key_Delete) KeepKeyFromForm();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -68,6 +68,7 @@ void TQlGrid::mousePressEvent(QMouseEvent* e) {
   LastMouseX = at.x();
   LastMouseY = at.y();
   pressedCell = CellAt(at);
+  pressedAway = true;  // until the press moves the focus onto its cell
   CloseDropDown();
   CloseEditor();
   setFocus();

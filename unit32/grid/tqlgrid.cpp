@@ -29,7 +29,9 @@ TQlGrid::TQlGrid(QWidget* parent, int cols, int rows, int fixedCols, int fixedRo
   }
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-    if (inside(old) && !inside(now)) CloseEditor();
+    // The focus leaving the grid closes the ANSI editor. The wide editor closes only when another control
+    // of the grid's window takes it: its find and replace dialogs, windows of their own, act on its text.
+    if (inside(old) && !inside(now) && (!editingWide || (now && now->window() == window()))) CloseEditor();
     // A click or Tab into another control of the window closes the drop-down without a choice (a combo
     // box's own list is a window of its own).
     if (old && now && old == DroppedControl.data() && now->window() == old->window()) CloseDropDown();
@@ -185,6 +187,7 @@ void TQlGrid::MoveCurrent(int col, int row, bool moveAnchor) {
   if (col < fixedCols || col >= colCount || row < fixedRows || row >= rowCount) return;
   if (QPoint(col, row) != current && !(options & goReadOnly)) CloseEditor();
   current = QPoint(col, row);
+  pressedAway = false;
   if (moveAnchor) anchor = current;
   ClampInView();
   viewport()->update();

@@ -166,8 +166,11 @@ protected:
   void scrollContentsBy(int, int) override {}
 
 private:
-  // The current cell takes typing: the grid is not read-only, and the cell is an editable one.
-  bool TakesTyping() const { return !(options & goReadOnly) && (!Editable || Editable(current.x(), current.y())); }
+  // The current cell takes typing: the grid is not read-only, the last press did not land away from it,
+  // and the cell is an editable one.
+  bool TakesTyping() const {
+    return !(options & goReadOnly) && !pressedAway && (!Editable || Editable(current.x(), current.y()));
+  }
   struct OwnColour {
     uint32_t colour = 0;
     bool own = false;
@@ -218,6 +221,10 @@ private:
   // The cell under the last left press, (-1, -1) where there was none: a double-click's first press
   // (its second comes as the double-click).
   QPoint pressedCell{-1, -1};
+  // The last left press left the focus on another cell than the one pressed (a fixed cell, a sizing line,
+  // no cell at all): keys change no cell until the focus is placed again, by a key, a press on a cell or
+  // the API.
+  bool pressedAway = false;
   std::unordered_map<int64_t, std::u16string> texts, data;
   std::unordered_map<int64_t, CellKind> kinds;
   std::unordered_map<int64_t, OwnColour> colours, textColours;

@@ -1,11 +1,15 @@
 // The dictionary editor offscreen on a fixture Dico.lng: what the grid shows, what the saved file holds
 // after edits and cleared lines in both encodings, the search, and failed or lossy saves.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
 #include <sstream>
 
+#include "editors/uniedit/finddialogs.h"
+#include "editors/uniedit/uniedit.h"
 #include "ide/dictionary/dictionaryforms.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/tests/driver.h"
@@ -170,6 +174,88 @@ TEST_F(TraductTest, TheCloseBoxAsksAboutACellStillBeingTyped) {
   EXPECT_EQ(PromptLog()[0].caption, "Sauvegarde Dictionnaire..");
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(File(), "cheval\tpony\t\t\t\t\r\n");
+}
+
+// The wide cell editor's own find and replace dialogs, windows of their own, take the focus without
+// closing it: they act on its text and give it the focus back.
+class TraductFindTest : public TraductTest {
+ protected:
+  // Ctrl and the key typed in the cell's editor: the dialog it shows.
+  TUniFindDialog* OpenDialog(Qt::Key key) {
+    Key(key, Qt::ControlModifier);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = dynamic_cast<TUniFindDialog*>(w); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+  }
+  // The cell opened with Enter, the caret at its start.
+  void OpenCell(int col, int row) {
+    GoTo(col, row);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Home);
+  }
+  static QPushButton* Button(QWidget* dialog, const QString& text) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == text) return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+  }
+  // The text of the cell's editor, which holds the focus.
+  std::u16string Edited() {
+    auto* editor = dynamic_cast<TUniEdit*>(Grid()->Editor());
+    EXPECT_TRUE(editor && editor->hasFocus()) << "the cell's editor is open and has the focus";
+    return editor ? editor->GetText() : u"";
+  }
+  void SetUp() override {
+    TraductTest::SetUp();
+    WindowManagerActivatesShownWindows();
+  }
+};
+
+// "abc" replaced by "x" everywhere in the cell, whatever the case; one Ctrl+Z undoes it all.
+TEST_F(TraductFindTest, ReplaceAllActsOnTheCellAndOneUndoRevertsIt) {
+  Open(Utf16(u"abc abc ABC\tdog\r\n"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) OpenCell(1, 1);
+    else Key(Qt::Key_Home);
+    TUniFindDialog* dialog = OpenDialog(Qt::Key_R);
+    ASSERT_TRUE(dialog) << "Ctrl+R shows the replace dialog";
+    ASSERT_TRUE(Grid()->EditorShown()) << "the cell's editor stays open";
+    const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0]->text(), "abc") << "the word at the caret";
+    TypeOver(fields[1], "x");
+    Click(Button(dialog, "Remplacer tout"));
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(Grid()->EditorShown());
+    EXPECT_EQ(Edited(), u"x x x");
+    if (round == 1) {
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Edited(), u"abc abc ABC") << "one Ctrl+Z";
+    }
+  }
+  Key(Qt::Key_Return);
+  Click("Button1");
+  EXPECT_EQ(File(), Utf16(u"x x x\tdog\t\t\t\t\r\n"));
+}
+
+// "Suivant" selects the next match behind the caret, whatever its case, and the keys typed next replace
+// it; behind the last one it closes the dialog.
+TEST_F(TraductFindTest, FindNextSelectsTheNextMatchForTheKeysTypedNext) {
+  Open(Utf16(u"abc abc ABC\tdog\r\n"));
+  OpenCell(1, 1);
+  TUniFindDialog* dialog = OpenDialog(Qt::Key_F);
+  ASSERT_TRUE(dialog) << "Ctrl+F shows the find dialog";
+  for (int match = 1; match <= 3; ++match) Click(Button(dialog, "Suivant"));
+  EXPECT_TRUE(dialog->isVisible()) << "a match leaves the dialog open";
+  Type("y");
+  EXPECT_EQ(Edited(), u"abc abc y");
+  Click(Button(dialog, "Suivant"));
+  EXPECT_FALSE(dialog->isVisible()) << "nothing more found";
+  Type("z");
+  Key(Qt::Key_Return);
+  Click("Button1");
+  EXPECT_EQ(File(), Utf16(u"abc abc yz\tdog\t\t\t\t\r\n"));
 }
 
 // A lower-case text finds the first cell, column after column, at or below the current row, that

@@ -28,6 +28,7 @@
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "platform/tests/xsession.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
 
@@ -590,6 +591,41 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
   ASSERT_TRUE(x.Activate(watch->id));
   ASSERT_TRUE(WaitFor([&] { return State(watch->id) == "shown"; }, 60s)) << "the watch page back";
   GoesWithTheMainWindow(main->id, watch->id);
+}
+
+// The dictionary's wide cell editor stays open while its replace dialog has the keys: "Replace All"
+// replaces in the cell and gives the keys back to it, Return keeps the text and "Save" writes it.
+TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) {
+  ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", {{{u"abc abc ABC", u"dog"}}}));  // UTF-16: the wide editor
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
+  ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
+  const std::optional<Client> dictionary = x.Shown("kalbench", "Text Translation");
+  ASSERT_TRUE(dictionary) << "the dictionary shows";
+  ASSERT_TRUE(x.HasKeys(dictionary->id));
+  ASSERT_TRUE(x.Click(dictionary->x + 52, dictionary->y + 63));  // the first row's French text
+  ASSERT_TRUE(x.Key("Return"));                                    // its editor opens
+  ASSERT_TRUE(x.Key("Home"));
+  ASSERT_TRUE(x.Key("ctrl+r"));
+  const std::optional<Client> dialog = x.Shown("kalbench", "Replace");
+  ASSERT_TRUE(dialog) << "Ctrl+R shows the replace dialog";
+  ASSERT_TRUE(x.HasKeys(dialog->id));
+  // "abc", the word at the caret, is found; "x" typed over the replacement, then "Replace All", three
+  // fields on, pressed.
+  ASSERT_TRUE(x.Key("Tab"));
+  ASSERT_TRUE(x.Key("ctrl+a"));
+  ASSERT_TRUE(x.Type("x"));
+  for (int field = 0; field < 3; ++field) ASSERT_TRUE(x.Key("Tab"));
+  ASSERT_TRUE(x.Key("space"));
+  ASSERT_TRUE(x.HasKeys(dictionary->id)) << "the keys are the cell's again";
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(x.Click(dictionary->x + 47, dictionary->y + 17));  // "Save"
+  TDictionary saved;
+  EXPECT_TRUE(WaitFor([&] {
+    return LoadDictionary(project + "/Dico.lng", saved) && saved.size() == 1 && saved[0].Columns[0] == u"x x x";
+  }, 60s)) << "the cell saved with every match replaced";
 }
 
 // A box shows above every window of the program, whichever window asked: the run-time status window's

@@ -131,6 +131,28 @@ TEST_F(SerlinkWindow, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
   ExpectTypedAsSoonAsClicked(2, 1, 1, u"100");
 }
 
+// Keys typed after a click on a cell that takes no typing (a row's number, a column's title, a Type
+// cell) change no cell, the focused one neither; a key that moves the focus makes its cell the typed one.
+TEST_F(SerlinkWindow, KeysAfterAClickOnACellThatTakesNoTypingChangeNothing) {
+  Open();
+  TQlGrid* grid = Grid();
+  Type(2, 1, u"1");  // row 1's address
+  ExpectNoKeyChangesACellAfterClicking(grid, {2, 1}, {{"row 2's number", 0, 2}, {"the Adresse title", 2, 0},
+                                                      {"row 2's Type", 1, 2}});
+  Focus(2, 1);
+  ClickOn(grid, 0, 2);
+  Key(Qt::Key_Down);
+  Type("7");
+  Key(Qt::Key_Return);
+  Click("Button6");
+  std::istringstream cfg(File("Serlink.Cfg"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(cfg, line);) lines.push_back(line.substr(0, line.find('\r')));
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(lines[5], "1") << "row 1's address, kept";
+  EXPECT_EQ(lines[12], "7") << "row 2's address, typed after Down";
+}
+
 TEST_F(SerlinkWindow, DropsFollowTheRowsType) {
   Open();
   Pick(1, 1, u"Lecture Bit");

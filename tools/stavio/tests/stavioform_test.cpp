@@ -259,6 +259,27 @@ TEST_F(StavioTest, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
   EXPECT_EQ(Cell(1, 7), u"");
 }
 
+// Keys typed after a click on a cell that takes no typing (a station number, a column's title, an I/O
+// cell) change no cell, the last byte count typed neither; a key that moves the focus makes its cell the
+// typed one.
+TEST_F(StavioTest, KeysAfterAClickOnACellThatTakesNoTypingChangeNothing) {
+  Start();
+  Type(2, 7, "2");
+  ExpectNoKeyChangesACellAfterClicking(grid, {2, 7}, {{"station 4's number", 0, 9}, {"the NB Bytes title", 2, 0},
+                                                      {"station 4's I/O", 1, 9}});
+  ClickCell(grid, 2, 7);
+  ClickOn(grid, 0, 9);
+  Key(Qt::Key_Down);
+  Type("5");
+  Key(Qt::Key_Return);
+  Click("Button1");
+  Steps(1);
+  const std::vector<std::string> lines = ConfigLines();
+  ASSERT_GT(lines.size(), 29u);
+  EXPECT_EQ(lines[25], "2") << "row 7's byte count, kept";
+  EXPECT_EQ(lines[29], "5") << "row 8's, typed after Down";
+}
+
 // A project whose globals the Profibus configurator has completed with its station states.
 // Escape leaves an I/O cell's open list without a choice, as any drop-down list does.
 TEST_F(StavioTest, EscapeClosesAnOpenIoListAndKeepsTheCell) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -274,6 +275,45 @@ class DriverTest : public EngineTest {
     if (text.isEmpty()) Key(Qt::Key_Backspace);
     else Type(text);
     Key(Qt::Key_Return);
+  }
+  // A click on whatever the grid shows at the cell's place: a fixed cell, a cell that takes no typing.
+  void ClickOn(TQlGrid* grid, int col, int row) {
+    ASSERT_TRUE(grid);
+    Click(grid->viewport(), grid->CellRect(col, row).center());
+  }
+  // A cell the test names, for its failures.
+  struct NamedCell {
+    const char* what;
+    int col, row;
+  };
+  // With the focus on a cell, a click on each cell given, then the keys with which a person changes a
+  // cell, one set after each click (a digit and Return, Return then a digit and Return, Backspace,
+  // Delete): no editor opens, and neither the focused cell nor the clicked one changes.
+  void ExpectNoKeyChangesACellAfterClicking(TQlGrid* grid, QPoint focused, std::initializer_list<NamedCell> clicked) {
+    ASSERT_TRUE(grid);
+    auto key = [](Qt::Key k) { return std::vector<Step>{KeyStep(k), KeyUpStep(k)}; };
+    auto join = [](std::initializer_list<std::vector<Step>> parts) {
+      std::vector<Step> all;
+      for (const std::vector<Step>& part : parts) all.insert(all.end(), part.begin(), part.end());
+      return all;
+    };
+    const std::pair<const char*, std::vector<Step>> keySets[] = {
+        {"7 Return", join({{TypeStep("7")}, key(Qt::Key_Return)})},
+        {"Return 7 Return", join({key(Qt::Key_Return), {TypeStep("7")}, key(Qt::Key_Return)})},
+        {"Backspace", key(Qt::Key_Backspace)},
+        {"Delete", key(Qt::Key_Delete)}};
+    for (const NamedCell& c : clicked)
+      for (const auto& [name, steps] : keySets) {
+        SCOPED_TRACE(std::string(c.what) + " clicked, then " + name);
+        ClickCell(grid, focused.x(), focused.y());
+        const std::u16string focusedText = grid->CellText(focused.x(), focused.y());
+        const std::u16string clickedText = grid->CellText(c.col, c.row);
+        ClickOn(grid, c.col, c.row);
+        for (const Step& step : steps) Play(step);
+        EXPECT_FALSE(grid->EditorShown());
+        EXPECT_EQ(grid->CellText(focused.x(), focused.y()), focusedText);
+        EXPECT_EQ(grid->CellText(c.col, c.row), clickedText);
+      }
   }
   // The cell clicked and typed into, its editor left open: what is typed is not kept yet.
   void TypeUnfinished(TQlGrid* grid, int col, int row, const QString& text) {
