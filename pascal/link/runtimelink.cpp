@@ -1,5 +1,6 @@
 #include "pascal/link/runtimelink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -115,11 +116,21 @@ bool IsProgramLoaded(const std::string& name) {
   return LinkInt(LAUX) == 1;
 }
 
-bool IsLoadedAsLibrary(const std::string& name) {
-  SetLinkText(LNOMKPU, Ansi(name));
+bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library) {
+  library.clear();
+  SetLinkText(LNOMKPU, "");  // no name: every unit of the table
   SetLinkInt(LAUX, 0);
   SendCommand(CmdIsLibraryLoaded);
-  return LinkInt(LAUX) == 1;
+  if (LastCommandTimedOut()) {
+    SetLinkInt(LKPUCOMMANDE, CmdNone);  // withdraw the request nobody answered
+    return false;
+  }
+  const std::string flags = LinkText(LNOMKPU);
+  if (size_t(LinkInt(LAUX)) != unitCount || flags.size() != std::min<size_t>(unitCount, LibraryFlagsMax) ||
+      flags.find_first_not_of("01") != std::string::npos)
+    return false;
+  for (char flag : flags) library.push_back(flag == '1');
+  return true;
 }
 
 void NotifyFileSaved(const std::string& fileName) {

@@ -43,6 +43,12 @@ TEST_F(RuntimeLink, WithoutARunTimeEveryWaitEndsAfterASecondAndTheRunTimeIsForgo
   EXPECT_TRUE(units.empty());
   EXPECT_TRUE(LastCommandTimedOut());
   EXPECT_EQ(LinkInt(LKPUNUMBER), -1) << "the unanswered request is withdrawn";
+
+  std::vector<bool> library{true};
+  EXPECT_FALSE(HeldAsLibraries(3, library));
+  EXPECT_TRUE(library.empty());
+  EXPECT_TRUE(LastCommandTimedOut());
+  EXPECT_EQ(LinkInt(LKPUCOMMANDE), CmdNone) << "the unanswered request is withdrawn";
 }
 
 TEST_F(RuntimeLink, RequestsAreWrittenArgumentsFirstAndTriggersNeedNoConnection) {
