@@ -17,6 +17,15 @@ namespace {
 uint32_t timeoutStart = 0;
 bool lastTimedOut = false;
 
+// The unit LoadCompiledUnit loaded last, while its refusal may still come.
+struct LoadWatch {
+  bool active = false;
+  std::string unit;     // upper case
+  std::string refusal;  // the load error the load request gave
+  uint32_t since = 0;   // the load, in monotonic ms
+  uint32_t patience = 0;
+} loadWatch;
+
 std::string Ansi(const std::string& utf8) { return platform::utf8ToAnsi(utf8); }
 
 // Sleeps between looks while request() still holds.
@@ -37,6 +46,18 @@ void SendCommand(LinkCommand code) {
 }
 
 bool AnswerIsRun() { return LinkText(LNOMKPU) == "Run"; }
+
+// The run-time's error text about a program of that name: "NAME: ...".
+bool NamesUnit(const std::string& error, const std::string& unit) {
+  return error.size() > unit.size() + 2 && SameAnsiText(std::string_view(error).substr(0, unit.size()), unit) &&
+         error.compare(unit.size(), 2, ": ") == 0;
+}
+
+std::string LoadRefusal(const std::string& fileName, bool connected) {
+  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
+  if (!connected) return "";
+  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+}
 
 }  // namespace
 
@@ -156,9 +177,26 @@ void ReloadAfterCompile(const std::string& fileName) {
 std::string LoadCompiledUnit(const std::string& fileName) {
   const bool connected = RuntimeConnected();
   ReloadAfterCompile(fileName);
-  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
-  if (!connected) return "";
-  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+  const std::string refusal = LoadRefusal(fileName, connected);
+  const std::string unit = AnsiUpperCase(FileNameNoExt(fileName));
+  int32_t period = 10;
+  const bool library = ReadKpuHeader(unit + ".KPU", period);
+  // A program that the run-time took may still be refused in its first scan.
+  const bool scanned = connected && refusal.empty() && !library && unit != GlobalVarUnit;
+  loadWatch = {!refusal.empty() || scanned, unit, refusal, platform::monotonicMs(),
+               scanned ? uint32_t(period) + CommandTimeoutMs : 0};
+  return refusal;
+}
+
+std::string TakeLoadRefusal() {
+  if (!loadWatch.active) return "";
+  std::string refusal = loadWatch.refusal;
+  if (refusal.empty()) {
+    if (std::string error = GetLoadError(); NamesUnit(error, loadWatch.unit)) refusal = std::move(error);
+    else if (platform::monotonicMs() - loadWatch.since <= loadWatch.patience) return "";
+  }
+  loadWatch.active = false;
+  return refusal;
 }
 
 void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }

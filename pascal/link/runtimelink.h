@@ -63,6 +63,12 @@ void ReloadAfterCompile(const std::string& fileName);
 // "Moteur CYCLOR Absent" when it did not answer in time, or its load error. Empty when the unit was
 // loaded or no run-time is connected.
 std::string LoadCompiledUnit(const std::string& fileName);
+// The refusal of the unit that LoadCompiledUnit loaded last, given once: the load error that call
+// returned, else the run-time's error text that names the unit ("NAME: ...") once the run-time has
+// published it, as a program does in its first scan (a driver whose port another driver holds). Empty
+// while there is none. The watch ends with the next LoadCompiledUnit, and once the unit has had time for
+// its first scan: its period and one command timeout after the load.
+std::string TakeLoadRefusal();
 // Asks the run-time to unload the unit named after the file; no wait, no connection test.
 void RequestUnitErase(const std::string& fileName);
 // Period request: LFORCETICK := ms, then LNOMKPU := name; no wait.
