@@ -102,6 +102,15 @@ void LoadProgramList() {
   Changed();
 }
 
+// Code 12 for the whole table: how each unit is held, in the order the list request names them.
+void AnswerLibraryFlags() {
+  const std::vector<TProgRun*>& table = ProgramTable();
+  std::string flags;
+  for (size_t i = 0; i < table.size() && i < LibraryFlagsMax; ++i) flags += table[i]->IsLibrary ? '1' : '0';
+  SetLinkText(LNOMKPU, flags);
+  SetLinkInt(LAUX, int32_t(table.size()));
+}
+
 bool IsServedCommand(int32_t code) {
   return (code >= CmdStopEngine && code <= CmdFileSaved) || code == CmdLoadProgramList || code == CmdIsLibraryLoaded;
 }
@@ -154,12 +163,15 @@ void ServeCommand(int32_t code) {
       SetLinkInt(LAUX, NamedProgram() ? 1 : 0);
       Acknowledge();
       break;
-    case CmdIsLibraryLoaded: {
-      TProgRun* p = NamedProgram();
-      SetLinkInt(LAUX, p && p->IsLibrary ? 1 : 0);
+    case CmdIsLibraryLoaded:
+      if (LinkText(LNOMKPU).empty()) {
+        AnswerLibraryFlags();
+      } else {
+        TProgRun* p = NamedProgram();
+        SetLinkInt(LAUX, p && p->IsLibrary ? 1 : 0);
+      }
       Acknowledge();
       break;
-    }
     case CmdFileSaved:
       // Nothing to do on a saved file; answered so that the environment does not wait in vain.
       Acknowledge();

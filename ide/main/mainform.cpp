@@ -181,8 +181,12 @@ void PrintProgress() {
   Printing ? ShowObject() : HideObject();
 }
 
-// Text1: the status line.
-void ShowStatusLine() { SetFigureText(platform::utf8ToWide(StatusText)); }
+// Text1: the status line. After a compile-and-load it tells the run-time's refusal of the unit, also
+// one that comes with the unit's first scan.
+void ShowStatusLine() {
+  if (const std::string refusal = TakeLoadRefusal(); !refusal.empty()) StatusText = TranslateUtf8(refusal);
+  SetFigureText(platform::utf8ToWide(StatusText));
+}
 
 void Bind(const char* name, std::function<void()> handler) {
   BindObjectEvent(objects, handlers, form, name, std::move(handler), EventAlways);

@@ -206,10 +206,14 @@ RenameOutcome RenameProject(const std::string& newName) {
 }
 
 AddOutcome AddProject(const std::string& name, const std::string& folder) {
-  bool assigned = TrimBlanks(folder).empty() || platform::sameFile(folder, ProgramFolder);
+  if (TrimBlanks(folder).empty()) return AddOutcome::NoFolder;
+  bool assigned = platform::sameFile(folder, ProgramFolder);
   for (const auto& [listed, data] : platform::regEnumValues(ProjectListKey))
     if (!listed.empty() && !assigned && !data.empty() && platform::sameFile(data, folder)) assigned = true;
   if (assigned) return AddOutcome::FolderAssigned;
+  // The registry value of a listed name would take the new folder: the project listed there would be lost.
+  std::string listedFolder;
+  if (ListedFolder(name, listedFolder)) return AddOutcome::NameTaken;
   if (!CreateFolder(folder)) return AddOutcome::CannotCreate;
   WriteProjectEntry(name, folder);
   return AddOutcome::Added;

@@ -34,7 +34,8 @@ enum class RenameOutcome { Renamed, NoCurrentProject, NameTaken };
 // is already listed (without regard to case) is refused, the current name itself included.
 RenameOutcome RenameProject(const std::string& newName);
 
-enum class AddOutcome { Added, FolderAssigned, CannotCreate };
-// Registers a new project, creating its folder with missing parents; it is not made current. Refused:
-// the program folder, an empty folder, and a folder that a named project holds.
+enum class AddOutcome { Added, NoFolder, FolderAssigned, NameTaken, CannotCreate };
+// Registers a new project, creating its folder with missing parents; it is not made current. Refused,
+// in this order: an empty (or blank) folder, the program folder and a folder that a named project
+// holds, a name that is already listed (without regard to case). A refusal changes nothing.
 AddOutcome AddProject(const std::string& name, const std::string& folder);

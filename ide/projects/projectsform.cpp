@@ -197,6 +197,12 @@ void CreateProject() {
     case AddOutcome::Added:
       refreshList = true;
       break;
+    case AddOutcome::NoFolder:
+      ShowWarning("Créer le nouveau projet", "Vous devez désigner une directorie et un nom de projet ");
+      break;
+    case AddOutcome::NameTaken:
+      WarnWithName("Créer le nouveau projet", "Un projet porte déjà le nom : ", name);
+      break;
     case AddOutcome::FolderAssigned:
       WarnWithName("Directorie déjà assignée à un Projet", "Un nom de projet est déjà assigné à la Directorie : ",
                    folder);

@@ -57,6 +57,7 @@ std::vector<std::string> loadedUnits;  // as the run-time listed them
 int nextRow = 1;                       // the task grid's next free row
 bool engineRunning = false;            // the state Button4 shows: the run-time's, as last asked
 bool runtimeAbsent = false;            // the opening fill found no run-time answering
+bool librariesAnswered = true;         // the run-time answers code 12; asked again at each opening
 
 std::string Cell(int col, int row) { return TrimBlanks(platform::wideToUtf8(GetCellText(col, row))); }
 void SetCell(int col, int row, const std::string& text) { SetCellText(col, row, platform::utf8ToWide(text)); }
@@ -117,15 +118,28 @@ void ListUnloadedPrograms() {
   shownPrograms = std::move(names);
 }
 
+// How the run-time holds its units, asked once for all of them; empty when it gave no answer. A
+// run-time that leaves code 12 unanswered (it answers codes 1 to 11 only) is not asked again until the
+// window opens again or finds no run-time: it costs one timeout, and the units' files tell.
+std::vector<bool> HeldLibraries() {
+  std::vector<bool> library;
+  if (loadedUnits.empty() || !librariesAnswered) return library;
+  if (!HeldAsLibraries(loadedUnits.size(), library)) librariesAnswered = !LastCommandTimedOut();
+  return library;
+}
+
 // Fills the window from the run-time. The engine state is asked once; after a command that timed out
 // no other is sent, so a silent run-time costs one timeout. Gives the engine state.
 bool Fill() {
   BeginWaitCursor();
   const bool running = IsRuntimeRunning();
   runtimeAbsent = LastCommandTimedOut();
+  if (runtimeAbsent) librariesAnswered = true;  // the next run-time is asked
   loadedUnits.clear();
   if (!runtimeAbsent) ListLoadedUnits(loadedUnits);
   bool timedOut = runtimeAbsent || LastCommandTimedOut();
+  // As the run-time holds them: a unit compiled again since its load may say otherwise in its file.
+  const std::vector<bool> held = timedOut ? std::vector<bool>() : HeldLibraries();
 
   if (SelectFormObject("ListBox1")) ClearObjectItems();
   BuilderUnitList.clear();
@@ -140,17 +154,12 @@ bool Fill() {
   }
 
   nextRow = 1;
-  int done = 0;
-  for (const std::string& name : loadedUnits) {
-    if (SProgressB* bar = ProgressBar()) bar->SetPosition(++done);
+  for (size_t i = 0; i < loadedUnits.size(); ++i) {
+    const std::string& name = loadedUnits[i];
+    if (SProgressB* bar = ProgressBar()) bar->SetPosition(int(i) + 1);
     int32_t period = 10;
     bool library = ReadKpuHeader(name + ".KPU", period);
-    // As the run-time holds it: a unit compiled again since its load may say otherwise in its file.
-    if (!timedOut) {
-      const bool held = IsLoadedAsLibrary(name);
-      timedOut = LastCommandTimedOut();
-      if (!timedOut) library = held;
-    }
+    if (i < held.size()) library = held[i];
     if (library) {
       if (SelectFormObject("ListBox1")) AddObjectItem(platform::utf8ToWide(name));
       continue;
@@ -235,6 +244,7 @@ void GridHandler() {
   if (FirstPassFlag) {
     KeepAboveMainWindow();
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateTheGrid();
+    librariesAnswered = true;
     engineRunning = Fill();
     return;
   }
@@ -393,6 +403,7 @@ void FreeStatusForm() {
   shownPrograms.clear();
   nextRow = 1;
   engineRunning = runtimeAbsent = false;
+  librariesAnswered = true;
 }
 
 HmiForm* StatusForm() { return form; }

@@ -6,6 +6,7 @@
 //
 // Texts are short strings (a length byte and up to 255 Windows-1252 characters, 256 bytes); integers
 // are little-endian int32. The entries are packed, so values are copied, never addressed as int32.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,12 @@ enum LinkCommand : int32_t {
   CmdLoadProgramList = 11,
   CmdIsLibraryLoaded = 12,
 };
+
+// Code 12 with an empty LNOMKPU answers for the whole program table: LNOMKPU := one character per unit
+// in table order, '1' for a unit held as a library and '0' for a program, for the first
+// LibraryFlagsMax units; LAUX := the number of units in the table. With a unit name, LAUX := 1 when
+// that unit is held as a library, else 0.
+inline constexpr size_t LibraryFlagsMax = 255;
 
 // LCYCLOR while the run-time runs (rewritten every 10 ms), and the other state taken as connected.
 inline constexpr const char* RuntimeLoadedStatus = "Charg\xE9";

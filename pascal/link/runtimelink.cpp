@@ -1,5 +1,6 @@
 #include "pascal/link/runtimelink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -15,6 +16,15 @@ namespace {
 
 uint32_t timeoutStart = 0;
 bool lastTimedOut = false;
+
+// The unit LoadCompiledUnit loaded last, while its refusal may still come.
+struct LoadWatch {
+  bool active = false;
+  std::string unit;     // upper case
+  std::string refusal;  // the load error the load request gave
+  uint32_t since = 0;   // the load, in monotonic ms
+  uint32_t patience = 0;
+} loadWatch;
 
 std::string Ansi(const std::string& utf8) { return platform::utf8ToAnsi(utf8); }
 
@@ -36,6 +46,18 @@ void SendCommand(LinkCommand code) {
 }
 
 bool AnswerIsRun() { return LinkText(LNOMKPU) == "Run"; }
+
+// The run-time's error text about a program of that name: "NAME: ...".
+bool NamesUnit(const std::string& error, const std::string& unit) {
+  return error.size() > unit.size() + 2 && SameAnsiText(std::string_view(error).substr(0, unit.size()), unit) &&
+         error.compare(unit.size(), 2, ": ") == 0;
+}
+
+std::string LoadRefusal(const std::string& fileName, bool connected) {
+  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
+  if (!connected) return "";
+  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+}
 
 }  // namespace
 
@@ -115,11 +137,21 @@ bool IsProgramLoaded(const std::string& name) {
   return LinkInt(LAUX) == 1;
 }
 
-bool IsLoadedAsLibrary(const std::string& name) {
-  SetLinkText(LNOMKPU, Ansi(name));
+bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library) {
+  library.clear();
+  SetLinkText(LNOMKPU, "");  // no name: every unit of the table
   SetLinkInt(LAUX, 0);
   SendCommand(CmdIsLibraryLoaded);
-  return LinkInt(LAUX) == 1;
+  if (LastCommandTimedOut()) {
+    SetLinkInt(LKPUCOMMANDE, CmdNone);  // withdraw the request nobody answered
+    return false;
+  }
+  const std::string flags = LinkText(LNOMKPU);
+  if (size_t(LinkInt(LAUX)) != unitCount || flags.size() != std::min<size_t>(unitCount, LibraryFlagsMax) ||
+      flags.find_first_not_of("01") != std::string::npos)
+    return false;
+  for (char flag : flags) library.push_back(flag == '1');
+  return true;
 }
 
 void NotifyFileSaved(const std::string& fileName) {
@@ -145,9 +177,26 @@ void ReloadAfterCompile(const std::string& fileName) {
 std::string LoadCompiledUnit(const std::string& fileName) {
   const bool connected = RuntimeConnected();
   ReloadAfterCompile(fileName);
-  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
-  if (!connected) return "";
-  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+  const std::string refusal = LoadRefusal(fileName, connected);
+  const std::string unit = AnsiUpperCase(FileNameNoExt(fileName));
+  int32_t period = 10;
+  const bool library = ReadKpuHeader(unit + ".KPU", period);
+  // A program that the run-time took may still be refused in its first scan.
+  const bool scanned = connected && refusal.empty() && !library && unit != GlobalVarUnit;
+  loadWatch = {!refusal.empty() || scanned, unit, refusal, platform::monotonicMs(),
+               scanned ? uint32_t(period) + CommandTimeoutMs : 0};
+  return refusal;
+}
+
+std::string TakeLoadRefusal() {
+  if (!loadWatch.active) return "";
+  std::string refusal = loadWatch.refusal;
+  if (refusal.empty()) {
+    if (std::string error = GetLoadError(); NamesUnit(error, loadWatch.unit)) refusal = std::move(error);
+    else if (platform::monotonicMs() - loadWatch.since <= loadWatch.patience) return "";
+  }
+  loadWatch.active = false;
+  return refusal;
 }
 
 void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }

@@ -42,9 +42,13 @@ void SetRuntimeProjectFolder(const std::string& folder);
 // The address of the unit's code in the run-time process, 0 when it is not loaded.
 uint32_t GetProgramCodeAddress(const std::string& name);
 bool IsProgramLoaded(const std::string& name);
-// Code 12: whether the run-time holds the unit as a library (loaded, not scanned). A unit compiled
-// again since it was loaded may have become a program or a library in its file meanwhile.
-bool IsLoadedAsLibrary(const std::string& name);
+// Code 12 for the whole program table in one request: library[i] tells whether the run-time holds its
+// unit i as a library (loaded, not scanned), for the first min(unitCount, 255) units. A unit compiled
+// again since it was loaded may have become a program or a library in its file meanwhile. False, with
+// library empty, when the run-time gave no such answer: it left the code unanswered (a run-time that
+// answers codes 1 to 11 only; LastCommandTimedOut, the request withdrawn), or answered for another
+// number of units than unitCount (its table changed since it was listed).
+bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library);
 // When connected: tells the run-time that a project file was saved.
 void NotifyFileSaved(const std::string& fileName);
 // Unloads every unit and loads those named in the list file of the run-time's project folder.
@@ -59,6 +63,12 @@ void ReloadAfterCompile(const std::string& fileName);
 // "Moteur CYCLOR Absent" when it did not answer in time, or its load error. Empty when the unit was
 // loaded or no run-time is connected.
 std::string LoadCompiledUnit(const std::string& fileName);
+// The refusal of the unit that LoadCompiledUnit loaded last, given once: the load error that call
+// returned, else the run-time's error text that names the unit ("NAME: ...") once the run-time has
+// published it, as a program does in its first scan (a driver whose port another driver holds). Empty
+// while there is none. The watch ends with the next LoadCompiledUnit, and once the unit has had time for
+// its first scan: its period and one command timeout after the load.
+std::string TakeLoadRefusal();
 // Asks the run-time to unload the unit named after the file; no wait, no connection test.
 void RequestUnitErase(const std::string& fileName);
 // Period request: LFORCETICK := ms, then LNOMKPU := name; no wait.

@@ -171,7 +171,8 @@ TEST_F(CyclorCommands, EngineAndProgramCommandsAnswerThroughTheirVariables) {
 }
 
 // A unit loaded again after its file changed between library and program is held as its new file
-// says: a program is scanned and listed among the programs, a library is neither; code 12 answers it.
+// says: a program is scanned and listed among the programs, a library is neither; code 12 answers it,
+// for the unit named or, without a name, for every unit of the table in its order.
 TEST_F(CyclorCommands, AUnitLoadedAgainIsHeldAsItsNewFileSays) {
   Write(Globals());
   HandUnit unit = Program("NONAME");
@@ -181,7 +182,7 @@ TEST_F(CyclorCommands, AUnitLoadedAgainIsHeldAsItsNewFileSays) {
     SetLinkInt(LKPUCOMMANDE, CmdIsLibraryLoaded);
     CommandTurn();
     EXPECT_EQ(LinkInt(LKPUCOMMANDE), 0) << "answered";
-    return LinkInt(LAUX);
+    return name.empty() ? LinkText(LNOMKPU) + " of " + std::to_string(LinkInt(LAUX)) : std::to_string(LinkInt(LAUX));
   };
   for (bool library : {true, false, true}) {
     SCOPED_TRACE(library);
@@ -190,7 +191,10 @@ TEST_F(CyclorCommands, AUnitLoadedAgainIsHeldAsItsNewFileSays) {
     SetLinkText(LCHARGEKPU, "Noname");
     CommandTurn();
     ASSERT_NE(FindProgram("NONAME"), nullptr);
-    EXPECT_EQ(heldAsLibrary("Noname"), library ? 1 : 0);
+    EXPECT_EQ(heldAsLibrary("Noname"), library ? "1" : "0");
+    ASSERT_EQ(UnitNameAt(0), "MVARGLOB");
+    ASSERT_EQ(UnitNameAt(1), "NONAME");
+    EXPECT_EQ(heldAsLibrary(""), library ? "11 of 2" : "10 of 2");
     const auto& active = ActiveList();
     EXPECT_EQ(std::count(active.begin(), active.end(), FindProgram("NONAME")), library ? 0 : 1) << "scanned";
     const StatusView status = CurrentStatus();
@@ -199,7 +203,9 @@ TEST_F(CyclorCommands, AUnitLoadedAgainIsHeldAsItsNewFileSays) {
                             [](const ProgramRow& row) { return row.name == "NONAME"; }),
               library ? 0 : 1);
   }
-  EXPECT_EQ(heldAsLibrary("UNKNOWN"), 0);
+  EXPECT_EQ(heldAsLibrary("UNKNOWN"), "0");
+  UnloadAll();
+  EXPECT_EQ(heldAsLibrary(""), " of 0");
 }
 
 TEST_F(CyclorCommands, APendingSetProgramRunningHoldsBackPeriodRequests) {

@@ -49,19 +49,26 @@ TEST_F(ProjectList, AddProjectCreatesTheFolderWithoutMakingItCurrent) {
   EXPECT_EQ(Registry(), (Strings{"=" + current, "Fresh=" + fresh, "Named=" + current}));
 }
 
-TEST_F(ProjectList, AddProjectRefusesAssignedProgramAndEmptyFoldersWhateverTheListOrder) {
+// A refusal leaves the list as it was and creates no folder; a listed name, in any letter case, keeps
+// the folder it names.
+TEST_F(ProjectList, AddProjectRefusesEmptyAssignedAndProgramFoldersAndListedNamesWhateverTheListOrder) {
   std::string taken = Folder("taken");
   Write(root / "file", "x");
+  const std::string fresh = (root / "fresh").string();
   struct Case {
-    std::string folder;
+    std::string name, folder;
     AddOutcome outcome;
   } cases[] = {
-      {taken, AddOutcome::FolderAssigned},
-      {taken + "/", AddOutcome::FolderAssigned},
-      {ProgramFolder, AddOutcome::FolderAssigned},
-      {"", AddOutcome::FolderAssigned},
-      {"  ", AddOutcome::FolderAssigned},
-      {(root / "file" / "below").string(), AddOutcome::CannotCreate},
+      {"New", taken, AddOutcome::FolderAssigned},
+      {"New", taken + "/", AddOutcome::FolderAssigned},
+      {"New", ProgramFolder, AddOutcome::FolderAssigned},
+      {"New", "", AddOutcome::NoFolder},
+      {"New", "  ", AddOutcome::NoFolder},
+      {"Taken", "", AddOutcome::NoFolder},
+      {"Taken", fresh, AddOutcome::NameTaken},
+      {"tAKEN", fresh, AddOutcome::NameTaken},
+      {"Taken", taken, AddOutcome::FolderAssigned},
+      {"New", (root / "file" / "below").string(), AddOutcome::CannotCreate},
   };
   for (bool unnamedFirst : {true, false}) {
     fs::remove_all(root / "config");
@@ -70,9 +77,10 @@ TEST_F(ProjectList, AddProjectRefusesAssignedProgramAndEmptyFoldersWhateverTheLi
     if (!unnamedFirst) Register("", ProgramFolder);
     Strings before = Registry();
     for (const Case& c : cases) {
-      EXPECT_EQ(AddProject("New", c.folder), c.outcome) << "'" << c.folder << "' unnamed first " << unnamedFirst;
-      EXPECT_EQ(Registry(), before) << "'" << c.folder << "'";
+      EXPECT_EQ(AddProject(c.name, c.folder), c.outcome) << c.name << " '" << c.folder << "' unnamed first " << unnamedFirst;
+      EXPECT_EQ(Registry(), before) << c.name << " '" << c.folder << "'";
     }
+    EXPECT_FALSE(fs::exists(fresh));
   }
 }
 

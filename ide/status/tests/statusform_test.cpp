@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -79,6 +80,104 @@ class SilentRuntime {
     requests_.push_back(request);
   }
 
+  std::mutex lock_;
+  Names requests_;
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;
+};
+
+// A run-time that serves the unit list and the command codes 1 to 11 as their link table has them, for
+// a program table of its own (each unit named with how it is held), every program running and the
+// engine started, and notes each request made of it: "unit" for a list index, "command <code>" for a
+// code (counted once while it stays pending). With answersLibraries it also answers code 12, for one
+// unit or for the whole table; without, it leaves code 12 pending, as a run-time that does not know it.
+class TableRuntime {
+ public:
+  struct Unit {
+    std::string name;
+    bool library;
+  };
+  TableRuntime(std::vector<Unit> table, bool answersLibraries) : table_(std::move(table)), answers12_(answersLibraries) {
+    SetLinkInt(LKPUCOMMANDE, CmdNone);
+    SetLinkInt(LKPUNUMBER, -1);
+    watcher_ = std::thread([this] { Watch(); });
+  }
+  ~TableRuntime() {
+    stop_ = true;
+    watcher_.join();
+  }
+  Names Requests() {
+    std::lock_guard g(lock_);
+    return requests_;
+  }
+  int Count(const std::string& request) {
+    const Names requests = Requests();
+    return int(std::count(requests.begin(), requests.end(), request));
+  }
+  void ClearRequests() {
+    std::lock_guard g(lock_);
+    requests_.clear();
+  }
+
+ private:
+  const Unit* Find(const std::string& name) const {
+    for (const Unit& unit : table_)
+      if (unit.name == name) return &unit;
+    return nullptr;
+  }
+  void Serve(int32_t code) {
+    const std::string name = LinkText(LNOMKPU);
+    switch (code) {
+      case CmdIsEngineRunning:
+        SetLinkText(LNOMKPU, "Run");
+        break;
+      case CmdIsProgramRunning:
+        if (Find(name)) SetLinkText(LNOMKPU, "Run");
+        break;
+      case CmdIsProgramLoaded:
+        SetLinkInt(LAUX, Find(name) ? 1 : 0);
+        break;
+      case CmdIsLibraryLoaded:
+        if (!answers12_) return;
+        if (name.empty()) {
+          std::string flags;
+          for (const Unit& unit : table_) flags += unit.library ? '1' : '0';
+          SetLinkText(LNOMKPU, flags);
+          SetLinkInt(LAUX, int32_t(table_.size()));
+        } else {
+          SetLinkInt(LAUX, Find(name) && Find(name)->library ? 1 : 0);
+        }
+        break;
+      case CmdSetProgramRunning:  // its programs all run
+      case CmdGetCodeAddress:
+        return;
+    }
+    SetLinkInt(LKPUCOMMANDE, CmdNone);
+  }
+  void Watch() {
+    int32_t pending = CmdNone;
+    while (!stop_) {
+      SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+      const int32_t code = LinkInt(LKPUCOMMANDE);
+      if (const int32_t index = LinkInt(LKPUNUMBER); index >= 0) {
+        Note("unit");
+        SetLinkText(LKPULOADED, size_t(index) < table_.size() ? table_[size_t(index)].name : "");
+        SetLinkInt(LKPUNUMBER, -1);
+      } else if (code != CmdNone) {
+        if (code != pending) Note("command " + std::to_string(code));
+        Serve(code);
+      }
+      pending = LinkInt(LKPUCOMMANDE);
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  void Note(const std::string& request) {
+    std::lock_guard g(lock_);
+    requests_.push_back(request);
+  }
+
+  const std::vector<Unit> table_;
+  const bool answers12_;
   std::mutex lock_;
   Names requests_;
   std::atomic<bool> stop_{false};
@@ -411,6 +510,48 @@ TEST_F(StatusTest, ASavedTaskListLoadsBackInItsOrderWithTheEngineStopped) {
   EXPECT_EQ(EngineCaption(), "Moteur en Stop");
   EXPECT_EQ(Cell(3, 1), "Stop");
   EXPECT_FALSE(Counting());
+}
+
+// The demo project's units as its files have them, BLINK held as a library by the run-time that says so.
+std::vector<TableRuntime::Unit> DemoTable(bool blinkHeldAsLibrary = false) {
+  return {{"MVARGLOB", true}, {"SCALE", true}, {"COUNTER", false}, {"BLINK", blinkHeldAsLibrary}, {"TANK", false}};
+}
+
+// Against a run-time that answers codes 1 to 11 only, the units' files tell programs from libraries,
+// every program shows its run state and the run-time stays present. Code 12, left unanswered at the
+// opening, is not asked again while the window is open: a refresh waits for nothing.
+TEST_F(StatusTest, ARuntimeWithoutCode12IsShownFromTheUnitsFiles) {
+  TableRuntime runtime(DemoTable(), false);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "BLINK", "TANK"}));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Cell(3, row), "Run") << Cell(2, row);
+  EXPECT_EQ(Items("ListBox1"), (Names{"MVARGLOB", "SCALE"}));
+  EXPECT_EQ(EngineCaption(), "Moteur en Run");
+  EXPECT_TRUE(PromptLog().empty()) << "no run-time reported absent";
+  EXPECT_EQ(runtime.Count("command 12"), 1);
+
+  runtime.ClearRequests();
+  SetRefreshFlag();
+  ASSERT_TRUE(StepUntil([&] { return runtime.Count("command 5") == 3; })) << "refreshed";
+  EXPECT_EQ(runtime.Count("command 12"), 0) << "not asked again";
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "BLINK", "TANK"}));
+  EXPECT_EQ(Items("ListBox1"), (Names{"MVARGLOB", "SCALE"}));
+}
+
+// A run-time that answers code 12 is asked once a refresh, whatever the number of units, and the window
+// shows the units as it holds them.
+TEST_F(StatusTest, ARefreshAsksHowTheUnitsAreHeldOnceForAll) {
+  TableRuntime runtime(DemoTable(true), true);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Programs(), (Names{"COUNTER", "TANK"}));
+  EXPECT_EQ(Items("ListBox1"), (Names{"MVARGLOB", "SCALE", "BLINK"})) << "as the run-time holds it";
+  EXPECT_EQ(runtime.Count("command 12"), 1);
+
+  runtime.ClearRequests();
+  SetRefreshFlag();
+  ASSERT_TRUE(StepUntil([&] { return runtime.Count("command 5") == 2; })) << "refreshed";
+  EXPECT_EQ(runtime.Requests(), (Names{"command 4", "unit", "unit", "unit", "unit", "unit", "unit", "command 12",
+                                       "command 5", "command 5"}));
 }
 
 TEST_F(StatusTest, WithoutARuntimeTheAbsenceIsReportedWithinOneTimeout) {

@@ -43,6 +43,12 @@ TEST_F(RuntimeLink, WithoutARunTimeEveryWaitEndsAfterASecondAndTheRunTimeIsForgo
   EXPECT_TRUE(units.empty());
   EXPECT_TRUE(LastCommandTimedOut());
   EXPECT_EQ(LinkInt(LKPUNUMBER), -1) << "the unanswered request is withdrawn";
+
+  std::vector<bool> library{true};
+  EXPECT_FALSE(HeldAsLibraries(3, library));
+  EXPECT_TRUE(library.empty());
+  EXPECT_TRUE(LastCommandTimedOut());
+  EXPECT_EQ(LinkInt(LKPUCOMMANDE), CmdNone) << "the unanswered request is withdrawn";
 }
 
 TEST_F(RuntimeLink, RequestsAreWrittenArgumentsFirstAndTriggersNeedNoConnection) {
@@ -100,6 +106,43 @@ TEST_F(RuntimeLink, ListingAsksIndexAfterIndexUntilTheFirstEmptyAnswer) {
   EXPECT_EQ(units, (std::vector<std::string>{"MVARGLOB", "LIB", "PROG"}));
   EXPECT_EQ(asked, (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_FALSE(LastCommandTimedOut());
+}
+
+// After a compile-and-load the refusal of the unit is given once: the error of its load, or the error
+// text naming it that the run-time publishes afterwards (its first scan), not another program's. Without
+// a run-time nothing is refused.
+TEST_F(RuntimeLink, TheRefusalOfTheUnitLoadedLastIsGivenOnce) {
+  SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+  std::atomic<const char*> loadError{"File Not Found Prog.Kpu"};
+  std::atomic<bool> stop{false};
+  std::thread runtime([&] {  // serves each load with the error it is given
+    while (!stop) {
+      if (!LinkText(LCHARGEKPU).empty()) {
+        SetLinkText(LERRORLOAD, loadError.load());
+        SetLinkText(LCHARGEKPU, "");
+      }
+      std::this_thread::sleep_for(microseconds(200));
+    }
+  });
+  EXPECT_EQ(LoadCompiledUnit("Prog.pas"), "File Not Found Prog.Kpu");
+  EXPECT_EQ(TakeLoadRefusal(), "File Not Found Prog.Kpu");
+  EXPECT_EQ(TakeLoadRefusal(), "") << "given once";
+
+  loadError = "";
+  EXPECT_EQ(LoadCompiledUnit("/p/Prog.pas"), "");
+  EXPECT_EQ(TakeLoadRefusal(), "") << "none yet";
+  SetLinkText(LERRORLOAD, "PROGRAM: Division by zero");
+  EXPECT_EQ(TakeLoadRefusal(), "") << "another program's";
+  SetLinkText(LERRORLOAD, "PROG: COM1 is open already (held by HOLD)");
+  EXPECT_EQ(TakeLoadRefusal(), "PROG: COM1 is open already (held by HOLD)");
+  EXPECT_EQ(TakeLoadRefusal(), "");
+  stop = true;
+  runtime.join();
+
+  SetLinkText(LCYCLOR, "");
+  EXPECT_EQ(LoadCompiledUnit("Prog.pas"), "");
+  SetLinkText(LERRORLOAD, "PROG: COM1 is open already (held by HOLD)");
+  EXPECT_EQ(TakeLoadRefusal(), "") << "no run-time took the unit";
 }
 
 TEST_F(RuntimeLink, ReadKpuHeaderGivesTheLibraryFlagAndThePeriod) {
