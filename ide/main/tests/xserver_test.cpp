@@ -571,6 +571,45 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   EXPECT_EQ(texts[2], "MARCHE") << "the text typed on the step";
 }
 
+// The key typed on a jump that opens its input box is the first of the target: 1 opens the box, which
+// shows it; 2 typed once the box has the keys follows it, and Return makes 12 the target.
+TEST_F(KalbenchOnAnXServer, TheKeyThatOpensTheJumpsBoxIsKept) {
+  {
+    TCadreGraf grid;
+    grid.NewGrafcet();
+    const uint8_t kinds[] = {gkInitialStep, gkTransition, gkStep, gkTransition, gkJump};
+    for (int row = 0; row < 5; ++row) ASSERT_TRUE(grid.PlaceCell(kinds[row], grid.CellAt(row, 0), false));
+    grid.FileName = project + "/Cycle.Gr7";
+    ASSERT_TRUE(SaveGrafcet(grid, grid.FileName));
+  }
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  Point page;
+  ASSERT_TRUE(WaitFor([&] {
+    const Picture picture = x.Grab();
+    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
+  }, 60s)) << "the grafcet's window is active";
+  ASSERT_TRUE(x.Click(page.x + 21, page.y + 141));  // the jump, in the fifth row
+
+  ASSERT_TRUE(x.Type("1"));
+  const std::optional<Client> box = x.Shown("kalbench", "Jump to Step");
+  ASSERT_TRUE(box) << "typing opened the jump's box";
+  ASSERT_TRUE(x.HasKeys(box->id));
+  ASSERT_TRUE(x.Type("2"));
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(x.HasKeys(main->id)) << "Return closed the box";
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  std::string target;
+  EXPECT_TRUE(WaitFor([&] {
+    TCadreGraf grid;
+    if (LoadGrafcet(grid, project + "/Cycle.Gr7") && grid.RowCount > 4) target = grid.CellAt(4, 0)->Text;
+    return target != "0" && !target.empty();
+  }, 60s)) << "the target is saved";
+  EXPECT_EQ(target, "12");
+}
+
 // The watch page's minimise button minimises it alone: the main window stays, and keeps the keys.
 // The main window minimised takes the watch page along, and brings it back.
 TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
