@@ -20,6 +20,8 @@
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/grafkinds.h"
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/ladderkinds.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/process.h"
@@ -608,6 +610,57 @@ TEST_F(KalbenchOnAnXServer, TheKeyThatOpensTheJumpsBoxIsKept) {
     return target != "0" && !target.empty();
   }, 60s)) << "the target is saved";
   EXPECT_EQ(target, "12");
+}
+
+// A click on a tool-bar button leaves the keys with the ladder: F1 after "Nouveau Segment" places a
+// contact in the new segment; Right and F2 after the module choice closed with Escape place a closed
+// contact beside it.
+TEST_F(KalbenchOnAnXServer, KeysAfterAToolBarButtonGoToTheLadder) {
+  {
+    TCadreLad ladder;
+    ladder.NewLadder();
+    ASSERT_TRUE(ladder.PlaceElement(lk::OpenContact, ladder.Current, true));
+    ladder.Current->Operand = "RUN";
+    ladder.FileName = project + "/Motor.Lad";
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  const std::string file = project + "/Motor.Lad";
+  const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, written);
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "l"));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  Point page;
+  ASSERT_TRUE(WaitFor([&] {
+    const Picture picture = x.Grab();
+    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
+  }, 60s)) << "the ladder's window is active";
+  ASSERT_TRUE(x.Click(page.x + 15, page.y + 15));  // the first segment's label
+
+  const Glyph segment = ReadGlyph(std::string(KPLC_BITMAPS) + "/LDSEGM.xpm"),
+              modules = ReadGlyph(std::string(KPLC_BITMAPS) + "/LDBLOCK.xpm");
+  const Point newSegment = OnScreen([&](const Picture& p) { return FindGlyph(p, segment); });
+  const Point chooser = OnScreen([&](const Picture& p) { return FindGlyph(p, modules); });
+  ASSERT_TRUE(newSegment.Found() && chooser.Found()) << "the ladder's tool bar";
+  ASSERT_TRUE(x.Click(newSegment.x, newSegment.y));
+  ASSERT_TRUE(x.Key("F1"));
+  ASSERT_TRUE(x.Click(chooser.x, chooser.y));
+  const std::optional<Client> choice = x.Shown("kalbench", "Choose a Function Module");
+  ASSERT_TRUE(choice) << "the module choice shows";
+  ASSERT_TRUE(x.HasKeys(choice->id));
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(x.HasKeys(main->id)) << "Escape closed the module choice";
+  ASSERT_TRUE(x.Key("Right"));
+  ASSERT_TRUE(x.Key("F2"));
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(file) != written; }, 60s)) << "Ctrl+S saved";
+  TCadreLad saved;
+  ASSERT_TRUE(saved.LoadLadder(file));
+  const int row = saved.RowCount - 1;  // the second segment's row
+  ASSERT_GE(row, 3);
+  EXPECT_EQ(saved.CellAt(row, 0)->Kind, lk::OpenContact) << "F1 after Nouveau Segment";
+  EXPECT_EQ(saved.CellAt(row, 1)->Kind, lk::ClosedContact) << "Right and F2 after the module choice";
 }
 
 // The watch page's minimise button minimises it alone: the main window stays, and keeps the keys.
