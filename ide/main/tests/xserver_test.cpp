@@ -325,6 +325,18 @@ Point WhitePage(const Picture& picture, const Point& closeBox) {
   return {left, y};
 }
 
+// The white page of the main window's active child window (a diagram's drawing area), once it shows;
+// not found when it does not within a minute.
+Point ActivePage(XSession& x, const XSession::Client& main) {
+  const int left = main.x + 230, top = main.y + 60;  // right of the tree, below the tool bar
+  Point page;
+  WaitFor([&] {
+    const Picture picture = x.Grab();
+    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
+  }, 60s);
+  return page;
+}
+
 // The grafcet the X tests edit: an initial step, a transition and a step down the first column.
 bool WriteChart(const std::string& path) {
   TCadreGraf grid;
@@ -531,12 +543,8 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
-  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
-  Point page;
-  ASSERT_TRUE(WaitFor([&] {
-    const Picture picture = x.Grab();
-    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
-  }, 60s)) << "the grafcet's window is active";
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
   const Point transition{page.x + 21, page.y + 51}, step{page.x + 21, page.y + 81};
   ASSERT_TRUE(x.Click(transition.x, transition.y));
 
@@ -587,12 +595,8 @@ TEST_F(KalbenchOnAnXServer, TheKeyThatOpensTheJumpsBoxIsKept) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
-  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
-  Point page;
-  ASSERT_TRUE(WaitFor([&] {
-    const Picture picture = x.Grab();
-    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
-  }, 60s)) << "the grafcet's window is active";
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
   ASSERT_TRUE(x.Click(page.x + 21, page.y + 141));  // the jump, in the fifth row
 
   ASSERT_TRUE(x.Type("1"));
@@ -630,12 +634,8 @@ TEST_F(KalbenchOnAnXServer, KeysAfterAToolBarButtonGoToTheLadder) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "l"));
-  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
-  Point page;
-  ASSERT_TRUE(WaitFor([&] {
-    const Picture picture = x.Grab();
-    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
-  }, 60s)) << "the ladder's window is active";
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the ladder's window is active";
   ASSERT_TRUE(x.Click(page.x + 15, page.y + 15));  // the first segment's label
 
   const Glyph segment = ReadGlyph(std::string(KPLC_BITMAPS) + "/LDSEGM.xpm"),
