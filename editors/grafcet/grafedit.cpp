@@ -13,7 +13,7 @@
 using grafcet::Cellule;
 
 bool GrafcetCellEditRequest = false;
-std::string GrafcetCellTyped;
+GrafcetTyping GrafcetCellTyped;
 
 namespace {
 
@@ -199,8 +199,9 @@ int SetGrafcetCellText(TCadreGraf& grid, Cellule* cell, const std::string& text)
 void EditCellText(TCadreGraf& grid, Cellule* cell, const std::string& typed) {
   if (!cell) return;
   if (cell->Kind == gkJump) {
-    std::string answer = cell->Text;
-    if (!grid.Host().AskInput("Saut à Etape", "Numéro d'étape :", answer)) return;
+    const bool typing = !typed.empty();
+    std::string answer = typing ? typed : cell->Text;
+    if (!grid.Host().AskInput("Saut à Etape", "Numéro d'étape :", answer, typing)) return;
     answer = TrimBlanks(answer);
     if (answer.empty()) return;
     std::string target = std::to_string(LenientInt(answer));
@@ -210,8 +211,10 @@ void EditCellText(TCadreGraf& grid, Cellule* cell, const std::string& typed) {
     grid.Host().Repaint();
     return;
   }
-  // Keys that reach the grid while the editor has still to take the request follow the first ones.
-  GrafcetCellTyped = GrafcetCellEditRequest ? GrafcetCellTyped + typed : typed;
+  // Keys that reach the grid while the editor has still to take the request follow the first ones typed
+  // on the same cell.
+  const bool pending = GrafcetCellEditRequest && GrafcetCellTyped.cell == cell->Serial;
+  GrafcetCellTyped = {cell->Serial, pending ? GrafcetCellTyped.keys + typed : typed};
   GrafcetCellEditRequest = true;
   SharedEditText = cell->Text;
   grid.Host().ShowTextEditor(cell);

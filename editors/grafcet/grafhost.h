@@ -32,8 +32,11 @@ class GrafcetHost {
   virtual void ShowGrammarError(const std::string& line1, const std::string& line2) {}
   virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
   virtual void ShowInformation(const std::string& caption, const std::string& text) {}
-  // Input box; true with the answer in value when confirmed.
-  virtual bool AskInput(const std::string& caption, const std::string& label, std::string& value) { return false; }
+  // Input box; true with the answer in value when confirmed. With typing, value is what the user has
+  // begun to type, which the box goes on with; otherwise a proposal that the first key replaces.
+  virtual bool AskInput(const std::string& caption, const std::string& label, std::string& value, bool typing) {
+    return false;
+  }
   // Save dialog starting in folder; the chosen path, empty when the user gives up.
   virtual std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                                      const std::string& pattern, const std::string& folder) {

@@ -185,6 +185,16 @@ void TColMemo::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  // A Ctrl chord is a command or nothing: Ctrl+1 would type its 1 (Ctrl+Shift+1 its !) into the text.
+  // The editor's commands still run; Ctrl+Alt, which types characters on some keyboards, still types.
+  const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (held == Qt::ControlModifier && !event->text().isEmpty()) {
+    QKeyEvent chord(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                    event->nativeModifiers(), QString(), event->isAutoRepeat(), event->count());
+    QsciScintilla::keyPressEvent(&chord);
+    event->setAccepted(chord.isAccepted());
+    return;
+  }
   QsciScintilla::keyPressEvent(event);
 }
 

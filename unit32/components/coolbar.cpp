@@ -43,9 +43,14 @@ void CoolBarControl::paintEvent(QPaintEvent* event) {
   PaintRunObject(p);
 }
 
+// A band is a tool bar: a click on it or on a button of it leaves the keyboard with the window that had
+// it (the active diagram), as the controls inside the band keep taking it.
 void CoolBarControl::childEvent(QChildEvent* event) {
   QFrame::childEvent(event);
-  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+  if (event->added() && event->child()->isWidgetType()) {
+    event->child()->installEventFilter(this);
+    static_cast<QWidget*>(event->child())->setFocusPolicy(Qt::NoFocus);
+  }
   if (event->added() || event->removed()) FitHeight();
 }
 

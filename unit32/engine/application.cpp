@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTranslator>
 
 #include "platform/codepage.h"
@@ -193,6 +194,7 @@ void RunApplication() {
 int ShowModal(HmiForm* form) {
   HmiForm* reference = ModalLoopProcedure ? CurrentForm : qobject_cast<HmiForm*>(QApplication::activeWindow());
   if (!reference) reference = form;
+  const QPointer<QWidget> keysHolder = QApplication::activeWindow();
   form->ModalResult = 0;
   Qt::WindowModality saved = form->windowModality();
   form->setWindowModality(Qt::ApplicationModal);
@@ -206,5 +208,8 @@ int ShowModal(HmiForm* form) {
   } while (!form->ModalResult && reference->isVisible());
   if (form->isVisible()) form->setVisible(false);
   form->setWindowModality(saved);
+  // The window that had the keyboard gets it back, as after a box: window managers that leave the
+  // activation to the program would leave the keys with no window.
+  if (keysHolder && keysHolder != form && keysHolder->isVisible()) keysHolder->activateWindow();
   return form->ModalResult;
 }

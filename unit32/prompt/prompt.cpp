@@ -197,12 +197,26 @@ bool PromptFile(PromptKind kind, const QString& title, const QString& filter, QS
   return true;
 }
 
-bool PromptText(PromptKind kind, const QString& caption, const QString& label, QString& value) {
+// The toolkit's input box selects its whole text as it shows; text the user has begun to type is
+// not selected, the caret after it.
+class InputBox : public QInputDialog {
+ public:
+  InputBox(QWidget* owner, bool typing) : QInputDialog(owner), typing_(typing) {}
+  void setVisible(bool visible) override {
+    QInputDialog::setVisible(visible);
+    if (QLineEdit* field = findChild<QLineEdit*>(); visible && typing_ && field) field->end(false);
+  }
+
+ private:
+  bool typing_;
+};
+
+bool PromptText(PromptKind kind, const QString& caption, const QString& label, QString& value, bool typing = false) {
   PromptRequest r{kind, caption, label, 0, value, {}, 0};
   std::optional<PromptAnswer> a = Answer(r);
   if (!a) {
     Owned owner;
-    QInputDialog box(owner.Window());
+    InputBox box(owner.Window(), typing);
     box.setWindowTitle(caption);
     box.setLabelText(label);
     box.setTextEchoMode(kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal);
@@ -260,8 +274,8 @@ void PromptNotice(const QString& caption, const QString& text) {
   shown->show();
 }
 
-bool PromptInput(const QString& caption, const QString& label, QString& value) {
-  return PromptText(PromptKind::Input, caption, label, value);
+bool PromptInput(const QString& caption, const QString& label, QString& value, bool typing) {
+  return PromptText(PromptKind::Input, caption, label, value, typing);
 }
 
 bool PromptPassword(const QString& caption, const QString& label, QString& value) {

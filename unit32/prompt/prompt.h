@@ -74,7 +74,10 @@ int PromptMessage(const QString& caption, const QString& text, int flags);
 // user aims it (a value corrected in a cell, said while the user moves on). A new notice takes the place
 // of the one still shown. It is logged, takes no queued answer and asks no responder.
 void PromptNotice(const QString& caption, const QString& text);
-bool PromptInput(const QString& caption, const QString& label, QString& value);
+// With typing, the value is what the user has begun to type (the key that opened the box): the box
+// shows it with the caret after it, so the keys that follow go on with it; otherwise it is a proposal,
+// shown selected, which the first key typed replaces.
+bool PromptInput(const QString& caption, const QString& label, QString& value, bool typing = false);
 // An input box whose text is masked as it is typed.
 bool PromptPassword(const QString& caption, const QString& label, QString& value);
 bool PromptOpenFile(const QString& title, const QString& filter, QString& path);

@@ -41,7 +41,7 @@ class ScriptedHost : public GrafcetHost {
   void ShowGrammarError(const std::string& l1, const std::string& l2) override {
     grammarErrors.push_back(l1 + "|" + l2);
   }
-  bool AskInput(const std::string&, const std::string&, std::string& value) override {
+  bool AskInput(const std::string&, const std::string&, std::string& value, bool) override {
     if (inputs.empty()) return false;
     value = inputs.front();
     inputs.pop_front();

@@ -131,10 +131,10 @@ void GrafcetView::ReloadAfterCompile(const std::string& unitName) { ShowLoadErro
 
 void GrafcetView::NotifyFileSaved(const std::string& fileName) { ::NotifyFileSaved(fileName); }
 
-bool GrafcetView::AskInput(const std::string& caption, const std::string& label, std::string& value) {
+bool GrafcetView::AskInput(const std::string& caption, const std::string& label, std::string& value, bool typing) {
   QString answer = Wide(value);
   if (!PromptInput(QString::fromStdU16String(Translate(platform::utf8ToWide(caption))),
-                   QString::fromStdU16String(Translate(platform::utf8ToWide(label))), answer))
+                   QString::fromStdU16String(Translate(platform::utf8ToWide(label))), answer, typing))
     return false;
   value = platform::wideToAnsi(answer.toStdU16String());
   return true;

@@ -34,7 +34,7 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   void ShowGrammarError(const std::string& line1, const std::string& line2) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowInformation(const std::string& caption, const std::string& text) override;
-  bool AskInput(const std::string& caption, const std::string& label, std::string& value) override;
+  bool AskInput(const std::string& caption, const std::string& label, std::string& value, bool typing) override;
   void ShowTextEditor(grafcet::Cellule* cell) override;
   std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern, const std::string& folder) override;

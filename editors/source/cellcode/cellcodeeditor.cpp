@@ -166,16 +166,17 @@ void TypeAtCaret(TColMemo& editor, const std::string& ansi) {
 
 // The grid's request, when it made one while its window is active: the cell it edits (by a key that
 // reached the grid before this window took the keys) goes on as typed; another cell is committed and the
-// current one loaded. Then what was typed on the grid for it, at the caret. True when it took one.
+// current one loaded. Then what was typed on the grid for that cell, at the caret. True when it took one.
+// A request is taken once: what came with it is typed now or never.
 bool TakeRequest(CellCodeWindow& w) {
-  const bool requested = std::exchange(Request(w), false);
-  const std::string typed = requested && !w.ladder ? std::exchange(GrafcetCellTyped, {}) : std::string();
-  if (!requested || !GridWindowActive(w)) return false;
+  if (!std::exchange(Request(w), false)) return false;
+  const GrafcetTyping typed = w.ladder ? GrafcetTyping{} : std::exchange(GrafcetCellTyped, {});
+  if (!GridWindowActive(w)) return false;
   if (!EditsCurrentCell(w)) {
     Commit(w);
     Load(w);
   }
-  TypeAtCaret(*w.editor, typed);
+  if (w.grafcetCell.cell && w.grafcetCell.serial == typed.cell) TypeAtCaret(*w.editor, typed.keys);
   return true;
 }
 
@@ -217,8 +218,10 @@ void EditorPass(CellCodeWindow& w) {
     if (w.list) w.completion.Offer(*w.editor, *w.list);
     return;
   }
-  // Escape or the closing pass: the text goes back once, and the window closes.
+  // Escape or the closing pass: what was typed on the grid meanwhile goes in, the text goes back once,
+  // and the window closes.
   w.closingSeen = true;
+  TakeRequest(w);
   if (GridWindowActive(w)) Commit(w);
   if (!closing) {
     HmiForm* form = CurrentForm;

@@ -163,6 +163,21 @@ TEST_F(FunctionBlockJourney, TheChosenBlockIsPlacedCompiledLoadedAndItsOutputsMo
   EXPECT_EQ(At(view, row + 1, 2)->Operand, "ELAPSED");
 }
 
+// Once the module is chosen, the keys are the ladder's again: Escape ends the block tool, F1 places a
+// contact.
+TEST_F(FunctionBlockJourney, KeysAfterTheModuleChoiceGoToTheLadder) {
+  StartKalbench();
+  LadderView* view = OpenTempo();
+  ASSERT_TRUE(view);
+  ClickCell(view, 1, 0);
+  ChooseRetard();
+  ASSERT_EQ(view->CursorIndex(), 6) << "the block tool";
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(StepUntil([view] { return view->CursorIndex() == 0; })) << "Escape ended the block tool";
+  Key(Qt::Key_F1);
+  EXPECT_EQ(At(view, 1, 0)->Kind, lk::OpenContact);
+}
+
 // The project tree's Modules node offers the same block: a click on the module while a ladder is in
 // front, then a click on a cell places it.
 TEST_F(FunctionBlockJourney, AModuleClickedInTheTreeIsPlaced) {

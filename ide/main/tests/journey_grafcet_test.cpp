@@ -1,11 +1,15 @@
 // A grafcet from the project tree to the running run-time: drawn with the keys, compiled and loaded from
 // the tool bar, its unit runs in cyclor with the globals' values kept, and its active step shows online.
 // The demo's own grafcet compiles in its window.
+#include <QInputDialog>
 #include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
+#include <memory>
 #include <tuple>
 
 #include "editors/grafcet/graffile.h"
@@ -53,6 +57,34 @@ class GrafcetJourney : public KalbenchDriver {
     const grafcet::Cellule* c = view->Grid().CellAt(row, column);
     return {c->Left + c->Width / 2 - view->Grid().ScrollX, c->Top + c->Height / 2 - view->Grid().ScrollY};
   }
+  // The input boxes show for real. The next one, once it shows: its text as it shows is noted in shown,
+  // then the keys are typed into its field and Return.
+  void TypeInNextInputBox(const QString& keys, QString& shown) {
+    SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+    struct BoxWatch : QObject {
+      BoxWatch(QString keys, QString& shown) : keys(std::move(keys)), shown(shown) {}
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QInputDialog*>(watched);
+        if (!box || event->type() != QEvent::Show || done) return false;
+        done = true;
+        QTimer::singleShot(0, box, [this, box] {
+          shown = box->textValue();
+          QWidget* field = box->focusWidget() ? box->focusWidget() : box;
+          QTest::keyClicks(field, keys);
+          QTest::keyClick(field, Qt::Key_Return);
+        });
+        return false;
+      }
+      QString keys;
+      QString& shown;
+      bool done = false;
+    };
+    boxWatch_ = std::make_unique<BoxWatch>(keys, shown);
+    qApp->installEventFilter(boxWatch_.get());
+  }
+
+ private:
+  std::unique_ptr<QObject> boxWatch_;
 };
 
 TEST_F(GrafcetJourney, TwoStepsCompiledAndLoadedRunWithTheGlobalsKept) {
@@ -217,6 +249,80 @@ TEST_F(GrafcetJourney, LettersTypedAsTheEditorTakesTheKeysKeepTheirOrder) {
     EXPECT_EQ(grid.CellAt(row, 0)->Text, "MARCHE");
   }
   grid.Modified = false;
+}
+
+// The key that opens a cell's text editor, or a jump's input box, is kept there, as a ladder's operand
+// box keeps it. On the jump, 1 opens the box, which shows it; 2 typed in the box follows it, and Return
+// makes 12 the target. The editor of the initial step, of the comment and of the link starts with the
+// key typed on them, before their texts.
+TEST_F(GrafcetJourney, TheKeyThatOpensACellsEditorOrTheJumpsBoxIsKept) {
+  {
+    TCadreGraf grid;
+    grid.NewGrafcet();
+    const std::tuple<int, int, uint8_t> cells[] = {{0, 0, gkInitialStep}, {1, 0, gkTransition}, {2, 0, gkStep},
+                                                   {3, 0, gkTransition}, {4, 0, gkJump},        {0, 2, gkComment},
+                                                   {1, 2, gkLink}};
+    for (auto [row, column, kind] : cells) ASSERT_TRUE(grid.PlaceCell(kind, grid.CellAt(row, column), false));
+    grid.CellAt(0, 0)->Text = "ON";
+    grid.FileName = project + "/Cycle.Gr7";
+    ASSERT_TRUE(SaveGrafcet(grid, grid.FileName));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(chart = OpenFromTree("CYCLE"));
+  ASSERT_TRUE(cellEditor = Form("EDITGRAF7"));
+  TCadreGraf& grid = chart->Grid();
+  ASSERT_EQ(grid.CellAt(4, 0)->Text, "0") << "the jump goes to the initial step";
+
+  Click(chart, CellCentre(chart, 4, 0));
+  QString shown;
+  TypeInNextInputBox("2", shown);
+  Type("1");
+  EXPECT_EQ(shown.toStdString(), "1") << "the box shows the key that opened it";
+  EXPECT_EQ(grid.CellAt(4, 0)->Text, "12");
+
+  for (const auto& [row, column, typed, text] : {std::tuple{0, 0, "LIGHT ", "LIGHT ON"}, std::tuple{0, 2, "No ", "No Comment"},
+                                                 std::tuple{1, 2, "X", "X"}}) {
+    SCOPED_TRACE(text);
+    Click(chart, CellCentre(chart, row, column));
+    Type(typed);
+    ASSERT_TRUE(StepUntil([this] { return Opened(cellEditor); })) << "the cell's text editor opens";
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(StepUntil([this] { return !cellEditor->isVisible(); })) << "Escape closes the editor";
+    EXPECT_EQ(grid.CellAt(row, column)->Text, text);
+  }
+  grid.Modified = false;
+}
+
+// Letters that reached the grid while its editor opened, the editor closed with Escape before it took
+// them: they go to the cell they were typed on, and never come back in a cell edited later. M opens the
+// transition's editor, ARCHE reaches the grid, Escape is typed in the editor; then L typed on the step.
+TEST_F(GrafcetJourney, LettersTypedBeforeEscapeNeverComeBackLater) {
+  ASSERT_NO_FATAL_FAILURE(OpenCycle());
+  TCadreGraf& grid = chart->Grid();
+  Click(chart, CellCentre(chart, 1, 0));
+  QTest::keyClicks(chart, "M");
+  TColMemo* text = CellCodeEditor(false);
+  ASSERT_TRUE(text && text->isVisible()) << "the cell's text editor opens";
+  QTest::keyClicks(chart, "ARCHE");
+  Play([text] { QTest::keyClick(text, Qt::Key_Escape); });
+  ASSERT_TRUE(StepUntil([this] { return !cellEditor->isVisible(); })) << "Escape closes the editor";
+  EXPECT_EQ(grid.CellAt(1, 0)->Text, "MARCHE");
+
+  Click(chart, CellCentre(chart, 2, 0));
+  Type("L");
+  ASSERT_TRUE(StepUntil([this] { return Opened(cellEditor); })) << "the step's text editor opens";
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(StepUntil([this] { return !cellEditor->isVisible(); })) << "Escape closes the editor";
+  EXPECT_EQ(grid.CellAt(2, 0)->Text, "L");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::array<std::string, 3> saved;
+  EXPECT_TRUE(StepUntil([&] {
+    TCadreGraf file;
+    if (!LoadGrafcet(file, project + "/Cycle.Gr7")) return false;
+    for (int row = 0; row < 3; ++row) saved[size_t(row)] = file.CellAt(row, 0)->Text;
+    return saved[2] == "L";
+  })) << "Ctrl+S saves the texts";
+  EXPECT_EQ(saved[1], "MARCHE");
 }
 
 }  // namespace

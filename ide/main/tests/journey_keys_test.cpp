@@ -288,4 +288,49 @@ TEST_F(KeysJourney, ADropHandsTheKeysToTheDiagramDroppedOn) {
       << "Ctrl+S saved the grafcet";
 }
 
+// A click on a tool-bar button leaves the keys with the active diagram. In a ladder: F1 after "Nouveau
+// Segment" places a contact in the new segment; Right and F2 after the module choice closed with Escape
+// place a closed contact beside it. In a grafcet: F9 after a tool chosen places a link. Ctrl+S saves
+// them.
+TEST_F(KeysJourney, KeysAfterAToolBarButtonGoToTheActiveDiagram) {
+  ASSERT_NO_FATAL_FAILURE(WriteRung("Motor.Lad", "COUNT"));
+  ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7"));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("MOTOR"));
+  ASSERT_TRUE(StepUntil([] { return LadderWindowActive && CurrentLadder; }));
+  LadderView* ladder = CurrentLadder;
+  TCadreLad& rungs = ladder->Grid();
+  Click(ladder, ladder->ClientRect(rungs.CellAt(1, 0)).center());
+  Click(MainObject("Button21"));  // "Nouveau Segment"
+  const int row = rungs.RowOf(rungs.Current);
+  ASSERT_GT(row, 1) << "the new segment's first row is current";
+  Key(Qt::Key_F1);
+  HmiForm* modules = Form("ChoixMf");
+  Run(Script().Until([modules] { return Opened(modules); }).Key(Qt::Key_Escape),
+      [this] { Click(MainObject("Button22")); });  // "Choix Module Fonctionnel"
+  Steps(2);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  TCadreLad saved;
+  EXPECT_TRUE(StepUntil([&] { return saved.LoadLadder(project + "/Motor.Lad") && saved.RowCount > row; })) << "saved";
+  if (saved.RowCount > row) {
+    EXPECT_EQ(saved.CellAt(row, 0)->Kind, lk::OpenContact) << "F1 after Nouveau Segment";
+    EXPECT_EQ(saved.CellAt(row, 1)->Kind, lk::ClosedContact) << "Right and F2 after the module choice";
+  }
+
+  ASSERT_TRUE(OpenFromTree("CYCLE"));
+  ASSERT_TRUE(StepUntil([] { return GrafcetWindowActive && CurrentGrafcet; }));
+  GrafcetView* chart = CurrentGrafcet;
+  Click(chart, CellCentre(chart, 3, 0));
+  Click(MainObject("Button28"));  // "Etape"
+  Key(Qt::Key_F9);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([this] {
+    TCadreGraf file;
+    return LoadGrafcet(file, project + "/Cycle.Gr7") && file.RowCount > 3 && file.CellAt(3, 0)->Kind == gkLink;
+  })) << "F9 after the step tool placed a link";
+}
+
 }  // namespace
+

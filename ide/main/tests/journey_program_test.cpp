@@ -416,6 +416,54 @@ TEST_F(ProgramJourney, TheCloseQuestionIsInTheProgramsLanguage) {
   EXPECT_EQ(Read("First.Pas"), "Program First;\r\nBegin\r\nEnd.\r\n");
 }
 
+// A Ctrl chord that means nothing in a program's editor types nothing there: Ctrl+1 and Ctrl+Shift+1 (!)
+// typed inside the constant 1000 leave it as it was. The chords that mean something still act, and the
+// characters that a keyboard gives with Ctrl+Alt (AltGr) are typed, though their keys are those of Alt+Q
+// (quit) and Ctrl+A (an array's declaration): the saved program has them all.
+TEST_F(ProgramJourney, ACtrlChordThatMeansNothingTypesNothing) {
+  Write("Chords.Pas", "Program Chords;\r\nUses MVarGlob;\r\nVar Speed\r\nBegin\r\n  COUNT := 1000;\r\n  { }\r\nEnd.\r\n");
+  StartKalbench();
+  const int n = OpenFromTree("Chords");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+
+  ClickLine(editor, 5);
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Left);  // 10|00
+  Key(Qt::Key_1, Qt::ControlModifier);
+  Key(Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor->Line(4).toStdString(), "  COUNT := 1000;");
+
+  ClickLine(editor, 3);
+  Key(Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(editor->Line(2).toStdString(), "Var Speed : Integer;") << "Ctrl+I ends the declaration";
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->Line(2).toStdString(), "Var Speed") << "Ctrl+Z undoes it";
+  Key(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(editor->Line(2).toStdString(), "Var Speed : Real;") << "Ctrl+R ends it";
+
+  // Speed copied into the comment, after @ and á typed there with AltGr as Ctrl+Alt+Q and Ctrl+Alt+A.
+  const long speed = editor->positionFromLineIndex(2, 5);
+  DoubleClick(editor->viewport(), LinePoint(editor, 3, editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, speed)));
+  ASSERT_EQ(editor->selectedText().toStdString(), "Speed");
+  Key(Qt::Key_C, Qt::ControlModifier);
+  ClickLine(editor, 6);
+  Key(Qt::Key_Left);
+  ClearPromptLog();
+  for (auto [key, character] : {std::pair{Qt::Key_Q, u"@"}, std::pair{Qt::Key_A, u"á"}})
+    Play([key, character] {
+      QTest::sendKeyEvent(QTest::Click, FocusTarget(), key, QString::fromUtf16(character), Qt::ControlModifier | Qt::AltModifier);
+    });
+  Steps(3);
+  EXPECT_TRUE(PromptLog().empty()) << "AltGr+Q asked " << PromptLog()[0].caption.toStdString();
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->Line(5).toStdString(), "  { @áSpeed}");
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(StepUntil([this] { return Read("Chords.Pas").find("Real") != std::string::npos; })) << "Ctrl+S saves";
+  EXPECT_EQ(Read("Chords.Pas"),
+            "Program Chords;\r\nUses MVarGlob;\r\nVar Speed : Real;\r\nBegin\r\n  COUNT := 1000;\r\n  { @\xC3\xA1Speed}\r\nEnd.\r\n");
+}
+
 // A program window closed and opened again offers its word completion at once, as the first time.
 TEST_F(ProgramJourney, AProgramOpenedAgainOffersItsCompletionAtOnce) {
   Write("First.Pas", "Program First;\r\nBegin\r\nEnd.\r\n");

@@ -20,6 +20,8 @@
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/grafkinds.h"
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/ladderkinds.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/process.h"
@@ -324,6 +326,18 @@ Point WhitePage(const Picture& picture, const Point& closeBox) {
   return {left, y};
 }
 
+// The white page of the main window's active child window (a diagram's drawing area), once it shows;
+// not found when it does not within a minute.
+Point ActivePage(XSession& x, const XSession::Client& main) {
+  const int left = main.x + 230, top = main.y + 60;  // right of the tree, below the tool bar
+  Point page;
+  WaitFor([&] {
+    const Picture picture = x.Grab();
+    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
+  }, 60s);
+  return page;
+}
+
 // The grafcet the X tests edit: an initial step, a transition and a step down the first column.
 bool WriteChart(const std::string& path) {
   TCadreGraf grid;
@@ -530,12 +544,8 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
-  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
-  Point page;
-  ASSERT_TRUE(WaitFor([&] {
-    const Picture picture = x.Grab();
-    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
-  }, 60s)) << "the grafcet's window is active";
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
   const Point transition{page.x + 21, page.y + 51}, step{page.x + 21, page.y + 81};
   ASSERT_TRUE(x.Click(transition.x, transition.y));
 
@@ -570,6 +580,88 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
       << "the name dropped is saved";
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[2], "MARCHE") << "the text typed on the step";
+}
+
+// The key typed on a jump that opens its input box is the first of the target: 1 opens the box, which
+// shows it; 2 typed once the box has the keys follows it, and Return makes 12 the target.
+TEST_F(KalbenchOnAnXServer, TheKeyThatOpensTheJumpsBoxIsKept) {
+  {
+    TCadreGraf grid;
+    grid.NewGrafcet();
+    const uint8_t kinds[] = {gkInitialStep, gkTransition, gkStep, gkTransition, gkJump};
+    for (int row = 0; row < 5; ++row) ASSERT_TRUE(grid.PlaceCell(kinds[row], grid.CellAt(row, 0), false));
+    grid.FileName = project + "/Cycle.Gr7";
+    ASSERT_TRUE(SaveGrafcet(grid, grid.FileName));
+  }
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
+  ASSERT_TRUE(x.Click(page.x + 21, page.y + 141));  // the jump, in the fifth row
+
+  ASSERT_TRUE(x.Type("1"));
+  const std::optional<Client> box = x.Shown("kalbench", "Jump to Step");
+  ASSERT_TRUE(box) << "typing opened the jump's box";
+  ASSERT_TRUE(x.HasKeys(box->id));
+  ASSERT_TRUE(x.Type("2"));
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(x.HasKeys(main->id)) << "Return closed the box";
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  std::string target;
+  EXPECT_TRUE(WaitFor([&] {
+    TCadreGraf grid;
+    if (LoadGrafcet(grid, project + "/Cycle.Gr7") && grid.RowCount > 4) target = grid.CellAt(4, 0)->Text;
+    return target != "0" && !target.empty();
+  }, 60s)) << "the target is saved";
+  EXPECT_EQ(target, "12");
+}
+
+// A click on a tool-bar button leaves the keys with the ladder: F1 after "Nouveau Segment" places a
+// contact in the new segment; Right and F2 after the module choice closed with Escape place a closed
+// contact beside it.
+TEST_F(KalbenchOnAnXServer, KeysAfterAToolBarButtonGoToTheLadder) {
+  {
+    TCadreLad ladder;
+    ladder.NewLadder();
+    ASSERT_TRUE(ladder.PlaceElement(lk::OpenContact, ladder.Current, true));
+    ladder.Current->Operand = "RUN";
+    ladder.FileName = project + "/Motor.Lad";
+    ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+  }
+  const std::string file = project + "/Motor.Lad";
+  const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, written);
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "l"));
+  const Point page = ActivePage(x, *main);
+  ASSERT_TRUE(page.Found()) << "the ladder's window is active";
+  ASSERT_TRUE(x.Click(page.x + 15, page.y + 15));  // the first segment's label
+
+  const Glyph segment = ReadGlyph(std::string(KPLC_BITMAPS) + "/LDSEGM.xpm"),
+              modules = ReadGlyph(std::string(KPLC_BITMAPS) + "/LDBLOCK.xpm");
+  const Point newSegment = OnScreen([&](const Picture& p) { return FindGlyph(p, segment); });
+  const Point chooser = OnScreen([&](const Picture& p) { return FindGlyph(p, modules); });
+  ASSERT_TRUE(newSegment.Found() && chooser.Found()) << "the ladder's tool bar";
+  ASSERT_TRUE(x.Click(newSegment.x, newSegment.y));
+  ASSERT_TRUE(x.Key("F1"));
+  ASSERT_TRUE(x.Click(chooser.x, chooser.y));
+  const std::optional<Client> choice = x.Shown("kalbench", "Choose a Function Module");
+  ASSERT_TRUE(choice) << "the module choice shows";
+  ASSERT_TRUE(x.HasKeys(choice->id));
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(x.HasKeys(main->id)) << "Escape closed the module choice";
+  ASSERT_TRUE(x.Key("Right"));
+  ASSERT_TRUE(x.Key("F2"));
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::last_write_time(file) != written; }, 60s)) << "Ctrl+S saved";
+  TCadreLad saved;
+  ASSERT_TRUE(saved.LoadLadder(file));
+  const int row = saved.RowCount - 1;  // the second segment's row
+  ASSERT_GE(row, 3);
+  EXPECT_EQ(saved.CellAt(row, 0)->Kind, lk::OpenContact) << "F1 after Nouveau Segment";
+  EXPECT_EQ(saved.CellAt(row, 1)->Kind, lk::ClosedContact) << "Right and F2 after the module choice";
 }
 
 // The watch page's minimise button minimises it alone: the main window stays, and keeps the keys.
