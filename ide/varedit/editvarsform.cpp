@@ -55,8 +55,9 @@ protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    return (key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z &&
-           TypingAid(int16_t(key->key()));
+    // Ctrl+Alt is AltGr on some keyboards: its character is typed.
+    return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
+           key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z && TypingAid(int16_t(key->key()));
   }
 };
 
@@ -172,7 +173,7 @@ void EditorHandler() {
     if (command == CmdUndo) UndoRequest = true;
     if (command == CmdSelectAll) EditorSelectAll();
     if (TakeEditorModified()) GlobalsEditor.modified = true;
-    if (LatchedInput.ctrl && !EditorHasSelection())
+    if (LatchedInput.ctrl && !LatchedInput.alt && !EditorHasSelection())
       if (const char* aid = TypingAid(GetKeyCode())) AppendToCaretLine(aid);
   }
   // The main window's commands go to the active editor window, whoever holds the focus (a click on

@@ -182,7 +182,7 @@ void DeclarationsEditor() {
     Empty(declarations);
     return;
   }
-  if (declarations && LatchedInput.ctrl && ObjectHasFocus()) {
+  if (declarations && LatchedInput.ctrl && !LatchedInput.alt && ObjectHasFocus()) {  // Ctrl+Alt: AltGr's character
     int line, index;
     declarations->getCursorPosition(&line, &index);
     const QString text = declarations->Line(line);

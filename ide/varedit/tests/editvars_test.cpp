@@ -51,6 +51,12 @@ TEST_F(EditVars, TypingAidsAppendToTheCaretLineAndSaveGivesTheExactFile) {
     EXPECT_EQ(Lines(), std::vector<std::string>{aid.line});
     EXPECT_EQ(Caret(), std::make_pair(0, int(std::string(aid.line).size()))) << aid.line;
   }
+  // A character typed with AltGr, which some keyboards give as Ctrl+Alt, is typed: nothing appended.
+  Editor()->setText("V");
+  Editor()->setCursorPosition(0, 1);
+  Play([] { QTest::sendKeyEvent(QTest::Click, FocusTarget(), Qt::Key_A, QString::fromUtf16(u"æ"), Qt::ControlModifier | Qt::AltModifier); });
+  Steps(2);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Væ"});
   // With a selection nothing is appended.
   Editor()->setText("MOTOR");
   Editor()->setSelection(0, 0, 0, 3);

@@ -88,6 +88,11 @@ TEST_F(GlobalsFormTest, LoadsBothPartsAndCtrlRCompletesTheCaretLine) {
   EXPECT_EQ(index, int(QString("  Speed : Real;").size()));
   EXPECT_EQ(Declarations()->LineCount(), 3);
   Picture("EVARGLOB.png");
+
+  // A character typed with AltGr, which some keyboards give as Ctrl+Alt, is typed: no type appended.
+  Play([] { QTest::sendKeyEvent(QTest::Click, FocusTarget(), Qt::Key_A, QString::fromUtf16(u"æ"), Qt::ControlModifier | Qt::AltModifier); });
+  Steps(2);
+  EXPECT_EQ(Declarations()->Line(1), "  Speed : Real;æ");
 }
 
 TEST(TypeSuffix, EachKeyAppendsItsType) {
