@@ -145,7 +145,7 @@ void HideToTray() {
 // Bmp1: the quit button.
 void QuitButton() {
   SButton* button = CurrentOkButton();
-  if (!button || !button->Clicked()) return;
+  if (!button || !button->TakeClick()) return;
   QString answer;
   if (!PromptPassword(QString::fromStdU16String(Tr("Mot de Passe pour Quitter")),
                       QString::fromStdU16String(Tr("Mot de Passe :")), answer))

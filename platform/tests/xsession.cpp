@@ -274,6 +274,31 @@ std::optional<XSession::Client> XSession::Shown(const std::string& program, cons
 
 bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }
 
+OtherProgram::OtherProgram(const std::string& name, int x, int y, int width, int height) {
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  display_ = d;
+  if (!d) return;
+  const ::Window window =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), 0, 0, 0xFFFFFF);
+  std::string instance = name, kind = name;
+  XClassHint hint{instance.data(), kind.data()};
+  XSetClassHint(d, window, &hint);
+  XSizeHints place{};
+  place.flags = USPosition | USSize;
+  place.x = x;
+  place.y = y;
+  place.width = width;
+  place.height = height;
+  XSetWMNormalHints(d, window, &place);
+  XMapWindow(d, window);
+  XFlush(d);
+  window_ = window;
+}
+
+OtherProgram::~OtherProgram() {
+  if (display_) XCloseDisplay(Dpy(display_));
+}
+
 void XDesktopTest::ShowFailure() {
   if (!HasFailure()) return;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

@@ -88,6 +88,23 @@ private:
   std::map<unsigned long, int> showings_;
 };
 
+// Another program's window, for the programs tested to take the keys from or lose them to: one window
+// on a connection of its own, asked for at a place of the test's choosing, which the window manager
+// keeps. Its instance name is the program's name the session reports.
+class OtherProgram {
+public:
+  OtherProgram(const std::string& name, int x, int y, int width, int height);
+  ~OtherProgram();
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+  // 0 when the server could not be reached.
+  unsigned long Window() const { return window_; }
+
+private:
+  void* display_ = nullptr;  // the Display of Xlib
+  unsigned long window_ = 0;
+};
+
 // A test on a desktop of its own: the session runs for the test and the programs it starts show there.
 // Where it cannot start (the bootstrap installs what it needs) the test fails, saying why.
 class XDesktopTest : public testing::Test {
