@@ -52,6 +52,9 @@ public:
   bool HasKeys(unsigned long window);
   // How often the window was shown (mapped) since the first call for it.
   int Showings(unsigned long window);
+  // How often the window lost the keyboard since the first call for it: the keyboard went to another
+  // window, or to none, not to a window inside it.
+  int KeysLost(unsigned long window);
 
   // The screen's picture, 0xRRGGBB per pixel.
   struct Picture {
@@ -81,11 +84,13 @@ public:
 
 private:
   void Drain();
+  void Watch(unsigned long window, long events);
   bool Xdotool(const std::vector<std::string>& arguments);
 
   pid_t server_ = -1, manager_ = -1;
   void* display_ = nullptr;  // the Display of Xlib
-  std::map<unsigned long, int> showings_;
+  std::map<unsigned long, long> watched_;  // the events asked for on each window
+  std::map<unsigned long, int> showings_, keysLost_;
 };
 
 // Another program's window, for the programs tested to take the keys from or lose them to: one window

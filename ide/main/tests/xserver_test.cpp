@@ -212,11 +212,15 @@ protected:
     runtimes = Children(kalbench);
     main = x.Shown("kalbench", "Kalvero PLC");
     ASSERT_TRUE(main) << "the main window shows";
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
+  }
+  // Whether the run-time's status window is minimised, or is within a minute.
+  bool StatusMinimised() {
+    return WaitFor([&] {
       for (const Client& c : x.Clients())
         if (c.program == "cyclor" && c.iconic) return true;
       return false;
-    }, 60s)) << "the run-time's status window is out of the way";
+    }, 60s);
   }
   void TearDown() override {
     ShowFailure();
@@ -418,8 +422,9 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
 // A window opened from the tool bar takes the keyboard, though the window manager leaves tool windows
 // unfocused when they show: Enter typed next acts in the print preview, not in the ladder behind it.
 TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
-  std::optional<Client> main;
-  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  StartKalbench();
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
   ASSERT_TRUE(x.HasKeys(main->id));
   ASSERT_NO_FATAL_FAILURE(New(main->id, 0));
@@ -446,6 +451,41 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(x.HasKeys(printed->id));
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
+}
+
+// Keys typed into Kalbench while it starts its run-time all arrive: the run-time's status window shows
+// and goes out of the way without taking the keyboard from Kalbench's main window. From the moment the
+// main window has the keys: a click in the project tree, P (the programs), Right (opened) and Down past
+// the last program, onto the tree's last entry.
+TEST_F(KalbenchOnAnXServer, KeysTypedWhileTheRunTimeStartsAllArrive) {
+  constexpr int Programs = 32;  // Beat, MVARGLOB and thirty more
+  for (int i = 0; i < Programs - 2; ++i)
+    std::ofstream(project + "/Walk" + std::to_string(10 + i) + ".Pas", std::ios::binary) << Beat;
+  StartKalbench();
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_EQ(x.KeysLost(main->id), 0);  // watched from here on
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.Key("p"));
+  ASSERT_TRUE(x.Key("Right"));
+  for (int i = 0; i <= Programs; ++i) ASSERT_TRUE(x.Key("Down"));
+
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+  runtimes = Children(kalbench);
+  ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
+  EXPECT_EQ(x.KeysLost(main->id), 0) << "the run-time's status window took the keyboard";
+  // The selected entry is the tree's last: no text (dark pixels) below it, down the tree.
+  const int treeX = main->x + 150, bottom = main->y + main->height - 60;
+  int selected = -1;
+  ASSERT_TRUE(WaitFor([&] { return (selected = SelectedRow(x.Grab(), treeX, main->y, bottom)) > 0; }, 60s))
+      << "an entry of the tree is selected";
+  const Picture picture = x.Grab();
+  int text = -1;
+  for (int y = selected + 12; y < bottom && text < 0; ++y)
+    for (int column = main->x + 20; column < treeX + 30; ++column)
+      if ((picture.At(column, y) & 0xFF) < 0x60) text = y;
+  EXPECT_LT(text, 0) << "entries below the one the keys reached: keys were lost";
 }
 
 // As in any MDI application, the active window that closes hands the activation and the keys to the
