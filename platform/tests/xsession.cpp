@@ -193,6 +193,11 @@ std::vector<XSession::Client> XSession::Clients() {
   return clients;
 }
 
+bool XSession::Exists(unsigned long window) {
+  XWindowAttributes a;
+  return display_ && XGetWindowAttributes(Dpy(display_), window, &a);
+}
+
 unsigned long XSession::Active() {
   if (!display_) return 0;
   Display* d = Dpy(display_);

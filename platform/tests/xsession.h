@@ -44,6 +44,8 @@ public:
   // The first window of that program whose title starts so, once the window manager holds it shown;
   // none when it does not show within a minute.
   std::optional<Client> Shown(const std::string& program, const std::string& title = "");
+  // Whether the window is still on the server, shown or not: a window a program has destroyed is not.
+  bool Exists(unsigned long window);
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
   // Whether the window takes the keys typed next: true once the window manager has made it the active

@@ -279,6 +279,11 @@ protected:
     ASSERT_TRUE(x.Key("Return"));
     ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
   }
+  // Kalbench's run-time status window, opened from the second item of the menu "Views" with the keys.
+  std::optional<Client> RunTimeStatus(const Client& main) {
+    if (!x.Click(main.x + 173, main.y + 10) || !x.Key("Down") || !x.Key("Down") || !x.Key("Return")) return {};
+    return x.Shown("kalbench", "Run-time Status");
+  }
   // How the window manager holds the window: "minimised", "shown", "hidden" or "gone".
   std::string State(unsigned long id) {
     for (const Client& c : x.Clients())
@@ -642,11 +647,7 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
-  ASSERT_TRUE(x.Key("Down"));
-  ASSERT_TRUE(x.Key("Down"));                         // its second item: the run-time status
-  ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> status = x.Shown("kalbench", "Run-time Status");
+  const std::optional<Client> status = RunTimeStatus(*main);
   ASSERT_TRUE(status) << "the run-time status window shows";
   auto above = [&](unsigned long box) { return Above(box, status->id); };
 
@@ -669,6 +670,32 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   const std::optional<Client> quit = x.Shown("kalbench", "Stop CYCLOR");
   ASSERT_TRUE(quit) << "the quit question shows";
   EXPECT_TRUE(above(quit->id)) << "the quit question shows under the status window";
+}
+
+// While a box is up the windows kept above the main window are the main window's own, so that the box
+// shows above them; once it has closed they are the group's again, and minimise alone: the run-time
+// status window's file dialog cancelled, the status window's minimise button leaves the main window
+// shown.
+TEST_F(KalbenchOnAnXServer, AWindowMinimisesAloneAgainOnceABoxHasClosed) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
+  const std::optional<Client> status = RunTimeStatus(*main);
+  ASSERT_TRUE(status) << "the run-time status window shows";
+  ASSERT_TRUE(x.HasKeys(status->id));
+  ASSERT_TRUE(x.Click(status->x + 96, status->y + 324));  // its open button
+  const std::optional<Client> dialog = x.Shown("kalbench", "Load a Configuration File");
+  ASSERT_TRUE(dialog) << "the file dialog shows";
+  ASSERT_TRUE(x.HasKeys(dialog->id));
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(x.HasKeys(status->id)) << "the file dialog closed gives the status window the keys back";
+  // The windows are the group's again as the box goes, once its window is destroyed; the window
+  // manager takes the keys from it as soon as it is hidden.
+  ASSERT_TRUE(WaitFor([&] { return !x.Exists(dialog->id); }, 60s)) << "the file dialog is gone";
+
+  ASSERT_TRUE(x.Minimise(status->id));
+  EXPECT_TRUE(WaitFor([&] { return State(status->id) == "minimised"; }, 60s)) << State(status->id);
+  EXPECT_EQ(State(main->id), "shown") << "the main window went with the status window";
 }
 
 // The dialogs of the editors show above the windows kept above the main window too: the program's find
