@@ -38,7 +38,6 @@ void SButton::SetProperty(int index, const std::string& value) {
 }
 
 void SButton::Run() {
-  clicked_ = false;
   if (Flag || !CurrentObject || !CurrentForm || !CurrentForm->isVisible()) return;
   if (firstRun_) {
     std::string base = bitmapName_.substr(0, bitmapName_.empty() ? 0 : bitmapName_.size() - 1);
@@ -51,6 +50,7 @@ void SButton::Run() {
   if (!CurrentObject->Widget()->isEnabled()) {
     ShowBitmap(upName_);
     SetObjectPressed(false);
+    clicked_ = false;
     return;
   }
   if (TakeMouseDown()) {
@@ -62,8 +62,14 @@ void SButton::Run() {
   if (released || (LatchedInput.leftUp && IsObjectPressed())) {
     SetObjectPressed(false);
     ShowBitmap(upName_);
-    clicked_ = released;
+    clicked_ = clicked_ || released;
   }
+}
+
+bool SButton::TakeClick() {
+  const bool clicked = clicked_;
+  clicked_ = false;
+  return clicked;
 }
 
 void SButton::Rebuild() {

@@ -1,8 +1,8 @@
 #pragma once
 // SButton: a run-time component that turns a bitmap figure into a push button. The figure shows the
 // up bitmap while released and the down bitmap while pressed; the names are the bitmap name without
-// its last character followed by "U" and "D" ("QuitU": QuitU and QuitD). The form's handler asks the
-// component, each pass, whether the last run completed a click.
+// its last character followed by "U" and "D" ("QuitU": QuitU and QuitD). The form's handler takes the
+// clicks the runs completed.
 #include <string>
 
 #include "unit32/engine/component.h"
@@ -22,8 +22,10 @@ public:
   const std::string& BitmapName() const { return bitmapName_; }
   const std::string& UpName() const { return upName_; }
   const std::string& DownName() const { return downName_; }
-  // The last run completed a click: a release on the figure after a press on it.
-  bool Clicked() const { return clicked_; }
+  // Whether a run completed a click (a release on the figure after a press on it) since the last call.
+  // The click waits for the handler, whichever run saw it: the engine runs the component in its form's
+  // passes and between them, and a dialog form's handlers run only while it is the active window.
+  bool TakeClick();
 
 private:
   std::string bitmapName_ = "OKU";  // at most 8 characters

@@ -145,7 +145,7 @@ void HideToTray() {
 // Bmp1: the quit button.
 void QuitButton() {
   SButton* button = CurrentOkButton();
-  if (!button || !button->Clicked()) return;
+  if (!button || !button->TakeClick()) return;
   QString answer;
   if (!PromptPassword(QString::fromStdU16String(Tr("Mot de Passe pour Quitter")),
                       QString::fromStdU16String(Tr("Mot de Passe :")), answer))
@@ -229,6 +229,9 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   // A tool window where the tray icon stands for it; without a tray the window keeps its task-bar
   // entry, to be found again once minimised.
   if (TrayIconAvailable()) form->setWindowFlag(Qt::Tool);
+  // It shows at start only to go to the tray: the keys typed meanwhile stay with the window they are
+  // typed in (the environment's, which starts the run-time).
+  form->setAttribute(Qt::WA_ShowWithoutActivating);
   Bind("Bmp1", EventAlways, QuitButton);
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);

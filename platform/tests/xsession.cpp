@@ -136,7 +136,9 @@ void XSession::Stop() {
     if (*pid > 0) platform::stopProcess(*pid);
     *pid = -1;
   }
+  watched_.clear();
   showings_.clear();
+  keysLost_.clear();
 }
 
 void XSession::Drain() {
@@ -145,7 +147,19 @@ void XSession::Drain() {
     XEvent event;
     XNextEvent(d, &event);
     if (event.type == MapNotify) ++showings_[event.xmap.window];
+    // Modes grab and ungrab: the window manager holds the keyboard for a moment, the window keeps it.
+    const XFocusChangeEvent& focus = event.xfocus;
+    if (event.type == FocusOut && (focus.mode == NotifyNormal || focus.mode == NotifyWhileGrabbed) &&
+        focus.detail != NotifyInferior && focus.detail != NotifyPointer)
+      ++keysLost_[focus.window];
   }
+}
+
+void XSession::Watch(unsigned long window, long events) {
+  long& mask = watched_[window];
+  mask |= events;
+  XSelectInput(Dpy(display_), window, mask);
+  XSync(Dpy(display_), False);
 }
 
 std::vector<XSession::Client> XSession::Clients() {
@@ -179,6 +193,11 @@ std::vector<XSession::Client> XSession::Clients() {
   return clients;
 }
 
+bool XSession::Exists(unsigned long window) {
+  XWindowAttributes a;
+  return display_ && XGetWindowAttributes(Dpy(display_), window, &a);
+}
+
 unsigned long XSession::Active() {
   if (!display_) return 0;
   Display* d = Dpy(display_);
@@ -194,12 +213,21 @@ bool XSession::HasKeys(unsigned long window) {
 int XSession::Showings(unsigned long window) {
   if (!display_) return 0;
   if (!showings_.count(window)) {
-    XSelectInput(Dpy(display_), window, StructureNotifyMask);
-    XSync(Dpy(display_), False);
+    Watch(window, StructureNotifyMask);
     showings_[window] = 0;
   }
   Drain();
   return showings_[window];
+}
+
+int XSession::KeysLost(unsigned long window) {
+  if (!display_) return 0;
+  if (!keysLost_.count(window)) {
+    Watch(window, FocusChangeMask);
+    keysLost_[window] = 0;
+  }
+  Drain();
+  return keysLost_[window];
 }
 
 XSession::Picture XSession::Grab() {
@@ -273,6 +301,31 @@ std::optional<XSession::Client> XSession::Shown(const std::string& program, cons
 }
 
 bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }
+
+OtherProgram::OtherProgram(const std::string& name, int x, int y, int width, int height) {
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  display_ = d;
+  if (!d) return;
+  const ::Window window =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), 0, 0, 0xFFFFFF);
+  std::string instance = name, kind = name;
+  XClassHint hint{instance.data(), kind.data()};
+  XSetClassHint(d, window, &hint);
+  XSizeHints place{};
+  place.flags = USPosition | USSize;
+  place.x = x;
+  place.y = y;
+  place.width = width;
+  place.height = height;
+  XSetWMNormalHints(d, window, &place);
+  XMapWindow(d, window);
+  XFlush(d);
+  window_ = window;
+}
+
+OtherProgram::~OtherProgram() {
+  if (display_) XCloseDisplay(Dpy(display_));
+}
 
 void XDesktopTest::ShowFailure() {
   if (!HasFailure()) return;

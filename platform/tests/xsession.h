@@ -44,6 +44,8 @@ public:
   // The first window of that program whose title starts so, once the window manager holds it shown;
   // none when it does not show within a minute.
   std::optional<Client> Shown(const std::string& program, const std::string& title = "");
+  // Whether the window is still on the server, shown or not: a window a program has destroyed is not.
+  bool Exists(unsigned long window);
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
   // Whether the window takes the keys typed next: true once the window manager has made it the active
@@ -52,6 +54,9 @@ public:
   bool HasKeys(unsigned long window);
   // How often the window was shown (mapped) since the first call for it.
   int Showings(unsigned long window);
+  // How often the window lost the keyboard since the first call for it: the keyboard went to another
+  // window, or to none, not to a window inside it.
+  int KeysLost(unsigned long window);
 
   // The screen's picture, 0xRRGGBB per pixel.
   struct Picture {
@@ -81,11 +86,30 @@ public:
 
 private:
   void Drain();
+  void Watch(unsigned long window, long events);
   bool Xdotool(const std::vector<std::string>& arguments);
 
   pid_t server_ = -1, manager_ = -1;
   void* display_ = nullptr;  // the Display of Xlib
-  std::map<unsigned long, int> showings_;
+  std::map<unsigned long, long> watched_;  // the events asked for on each window
+  std::map<unsigned long, int> showings_, keysLost_;
+};
+
+// Another program's window, for the programs tested to take the keys from or lose them to: one window
+// on a connection of its own, asked for at a place of the test's choosing, which the window manager
+// keeps. Its instance name is the program's name the session reports.
+class OtherProgram {
+public:
+  OtherProgram(const std::string& name, int x, int y, int width, int height);
+  ~OtherProgram();
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+  // 0 when the server could not be reached.
+  unsigned long Window() const { return window_; }
+
+private:
+  void* display_ = nullptr;  // the Display of Xlib
+  unsigned long window_ = 0;
 };
 
 // A test on a desktop of its own: the session runs for the test and the programs it starts show there.

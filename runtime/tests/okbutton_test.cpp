@@ -1,5 +1,7 @@
 // The bitmap push button on a form: the names of its bitmaps, its clicks, its disabled look, its
 // properties and its stream data.
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "runtime/okbutton.h"
@@ -16,7 +18,7 @@ protected:
     EngineTest::SetUp();
     RegisterOkButton();
     unit = &Unit("OKBUTTONS");
-    unit->Bind("Quit", EventAlways, [this] { clicks += CurrentOkButton()->Clicked(); });
+    unit->Bind("Quit", EventAlways, [this] { clicks += CurrentOkButton()->TakeClick(); });
     quit = FindFormComponent(unit->form, "Quit");
     button = dynamic_cast<SButton*>(quit->RunObject.get());
     ASSERT_TRUE(button);
@@ -77,6 +79,21 @@ TEST_F(OkButtonTest, PressShowsTheDownBitmapAndAReleaseOnTheFigureClicks) {
   // Within one pass.
   QTest::mousePress(Figure(), Qt::LeftButton);
   QTest::mouseRelease(Figure(), Qt::LeftButton, {}, Outside());
+  Steps(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+// The engine runs the button in its form's pass and again beside the passes: a release that comes in
+// between, taken by that second run, is still the handler's click.
+TEST_F(OkButtonTest, AReleaseTakenBesideTheFormsPassStillClicks) {
+  Steps(2);
+  QTest::mousePress(Figure(), Qt::LeftButton);
+  Steps(1);
+  const QPointF centre = QRectF(Figure()->rect()).center();
+  QCoreApplication::postEvent(Figure(), new QMouseEvent(QEvent::MouseButtonRelease, centre, Figure()->mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  Steps(1);  // the release comes in after the form's pass
+  ASSERT_EQ(Shown(), u"QuitU");
   Steps(1);
   EXPECT_EQ(clicks, 1);
 }

@@ -1,6 +1,7 @@
 // The run-time's status window on an X server of the test's own with a window manager that has no
 // tray: minimised at every start, off whatever it would cover, and back at full size when the user
-// brings it back.
+// brings it back; every click on its quit picture asks the quit password, whether the window was the
+// active one or not.
 #include <signal.h>
 
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Another program's window, at the bottom right of the screen, away from the status window.
+constexpr int OtherX = 900, OtherY = 700;
 
 class CyclorOnAnXServer : public XDesktopTest {
 protected:
@@ -42,6 +46,18 @@ protected:
     }, 60s);
     return found;
   }
+  // The box that asks the quit password: a window of the run-time's other than its status window, once
+  // the window manager has given it the keys.
+  std::optional<XSession::Client> PasswordBox(unsigned long status) {
+    std::optional<XSession::Client> found;
+    WaitFor([&] {
+      found.reset();
+      for (const XSession::Client& c : x.Clients())
+        if (c.program == "cyclor" && c.id != status && c.viewable && c.id == x.Active()) found = c;
+      return found.has_value();
+    }, 60s);
+    return found;
+  }
 
   QTemporaryDir folder;
   std::filesystem::path saved;
@@ -62,6 +78,52 @@ TEST_F(CyclorOnAnXServer, TheStatusWindowIsMinimisedAtEveryStartAndComesBackWhol
     platform::stopProcess(cyclor);
     cyclor = -1;
   }
+}
+
+// A click on the quit picture (its press and its release, wherever the run-time's passes fall) asks the
+// quit password in a box that takes the keys: twenty times on the active status window, and six times on
+// a status window that another program's window had the keys from. A wrong password typed there is
+// ignored; the right one ends the run-time.
+TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
+  OtherProgram other("other", OtherX, OtherY, 200, 150);
+  ASSERT_TRUE(other.Window());
+  ASSERT_TRUE(x.Shown("other")) << "the other program's window shows";
+  cyclor = platform::spawnProcess({KPLC_CYCLOR});
+  ASSERT_GT(cyclor, 0);
+  const std::optional<XSession::Client> minimised = Status(true);
+  ASSERT_TRUE(minimised) << "the status window is minimised";
+  ASSERT_TRUE(x.Activate(minimised->id));
+  const std::optional<XSession::Client> status = Status(false);
+  ASSERT_TRUE(status) << "brought back, it shows";
+  ASSERT_LT(status->x + status->width, OtherX) << "beside the other program's window";
+  // The quit picture, 8 to 40 pixels inside the window, once the window manager shows it there: a pixel
+  // of its red sign.
+  const int pictureX = status->x + 24, pictureY = status->y + 24;
+  ASSERT_TRUE(WaitFor([&] { return x.Grab().At(pictureX - 1, pictureY - 10) == 0xC00000; }, 60s))
+      << "the quit picture shows";
+
+  // The click asks, and the box has the keys; the status window has them back once the box is answered.
+  auto clickAsks = [&](const std::string& answer) {
+    ASSERT_TRUE(x.Click(pictureX, pictureY));
+    const std::optional<XSession::Client> box = PasswordBox(status->id);
+    ASSERT_TRUE(box) << "the click asks the quit password";
+    ASSERT_TRUE(x.Type(answer));
+    ASSERT_TRUE(x.Key("Return"));
+  };
+  for (int click = 1; click <= 20; ++click) {
+    SCOPED_TRACE("click " + std::to_string(click) + " on the active status window");
+    ASSERT_TRUE(x.HasKeys(status->id));
+    ASSERT_NO_FATAL_FAILURE(clickAsks("WRONG"));
+  }
+  for (int click = 1; click <= 6; ++click) {
+    SCOPED_TRACE("click " + std::to_string(click) + " on the status window not active");
+    ASSERT_TRUE(x.HasKeys(status->id));
+    ASSERT_TRUE(x.Activate(other.Window()));
+    ASSERT_TRUE(x.HasKeys(other.Window()));
+    ASSERT_NO_FATAL_FAILURE(clickAsks(click < 6 ? "WRONG" : "quartz"));
+  }
+  EXPECT_EQ(platform::waitProcess(cyclor), 0) << "the right password ends the run-time";
+  cyclor = -1;
 }
 
 }  // namespace

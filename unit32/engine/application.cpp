@@ -184,8 +184,12 @@ void RunApplication() {
   if (!MainHMIForm) MainHMIForm = HmiForm::ToolkitMainForm();
   if (MainHMIForm) {
     MainHMIForm->show();
-    MainHMIForm->raise();
-    MainHMIForm->activateWindow();
+    // A main window shown without activating (the run-time's status window, on its way to the tray)
+    // leaves the keyboard with the window that has it.
+    if (!MainHMIForm->testAttribute(Qt::WA_ShowWithoutActivating)) {
+      MainHMIForm->raise();
+      MainHMIForm->activateWindow();
+    }
   }
   ApplicationRunning = true;
   while (!ApplicationTerminated) RunGuarded(IdleStep);

@@ -215,11 +215,15 @@ protected:
     runtimes = Children(kalbench);
     main = x.Shown("kalbench", "Kalvero PLC");
     ASSERT_TRUE(main) << "the main window shows";
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
+  }
+  // Whether the run-time's status window is minimised, or is within a minute.
+  bool StatusMinimised() {
+    return WaitFor([&] {
       for (const Client& c : x.Clients())
         if (c.program == "cyclor" && c.iconic) return true;
       return false;
-    }, 60s)) << "the run-time's status window is out of the way";
+    }, 60s);
   }
   void TearDown() override {
     ShowFailure();
@@ -277,6 +281,11 @@ protected:
     ASSERT_TRUE(x.Key("space"));
     ASSERT_TRUE(x.Key("Return"));
     ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
+  }
+  // Kalbench's run-time status window, opened from the second item of the menu "Views" with the keys.
+  std::optional<Client> RunTimeStatus(const Client& main) {
+    if (!x.Click(main.x + 173, main.y + 10) || !x.Key("Down") || !x.Key("Down") || !x.Key("Return")) return {};
+    return x.Shown("kalbench", "Run-time Status");
   }
   // How the window manager holds the window: "minimised", "shown", "hidden" or "gone".
   std::string State(unsigned long id) {
@@ -433,8 +442,9 @@ TEST_F(KalbenchOnAnXServer, OneF9LeavesABreakpointStopAndOneF7Steps) {
 // A window opened from the tool bar takes the keyboard, though the window manager leaves tool windows
 // unfocused when they show: Enter typed next acts in the print preview, not in the ladder behind it.
 TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
-  std::optional<Client> main;
-  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  StartKalbench();
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
   ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
   ASSERT_TRUE(x.HasKeys(main->id));
   ASSERT_NO_FATAL_FAILURE(New(main->id, 0));
@@ -461,6 +471,41 @@ TEST_F(KalbenchOnAnXServer, ThePreviewOpenedFromTheToolBarTakesTheKeys) {
   ASSERT_TRUE(x.HasKeys(printed->id));
   ASSERT_TRUE(x.Key("Return"));
   EXPECT_TRUE(WaitFor([&] { return x.Active() == pages->id; }, 60s)) << "the preview has the keys again";
+}
+
+// Keys typed into Kalbench while it starts its run-time all arrive: the run-time's status window shows
+// and goes out of the way without taking the keyboard from Kalbench's main window. From the moment the
+// main window has the keys: a click in the project tree, P (the programs), Right (opened) and Down past
+// the last program, onto the tree's last entry.
+TEST_F(KalbenchOnAnXServer, KeysTypedWhileTheRunTimeStartsAllArrive) {
+  constexpr int Programs = 32;  // Beat, MVARGLOB and thirty more
+  for (int i = 0; i < Programs - 2; ++i)
+    std::ofstream(project + "/Walk" + std::to_string(10 + i) + ".Pas", std::ios::binary) << Beat;
+  StartKalbench();
+  const std::optional<Client> main = x.Shown("kalbench", "Kalvero PLC");
+  ASSERT_TRUE(main) << "the main window shows";
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_EQ(x.KeysLost(main->id), 0);  // watched from here on
+  ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+  ASSERT_TRUE(x.Key("p"));
+  ASSERT_TRUE(x.Key("Right"));
+  for (int i = 0; i <= Programs; ++i) ASSERT_TRUE(x.Key("Down"));
+
+  ASSERT_TRUE(WaitFor(RuntimeConnected, 90s)) << "the run-time Kalbench starts answers";
+  runtimes = Children(kalbench);
+  ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
+  EXPECT_EQ(x.KeysLost(main->id), 0) << "the run-time's status window took the keyboard";
+  // The selected entry is the tree's last: no text (dark pixels) below it, down the tree.
+  const int treeX = main->x + 150, bottom = main->y + main->height - 60;
+  int selected = -1;
+  ASSERT_TRUE(WaitFor([&] { return (selected = SelectedRow(x.Grab(), treeX, main->y, bottom)) > 0; }, 60s))
+      << "an entry of the tree is selected";
+  const Picture picture = x.Grab();
+  int text = -1;
+  for (int y = selected + 12; y < bottom && text < 0; ++y)
+    for (int column = main->x + 20; column < treeX + 30; ++column)
+      if ((picture.At(column, y) & 0xFF) < 0x60) text = y;
+  EXPECT_LT(text, 0) << "entries below the one the keys reached: keys were lost";
 }
 
 // As in any MDI application, the active window that closes hands the activation and the keys to the
@@ -730,11 +775,7 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
-  ASSERT_TRUE(x.Key("Down"));
-  ASSERT_TRUE(x.Key("Down"));                         // its second item: the run-time status
-  ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> status = x.Shown("kalbench", "Run-time Status");
+  const std::optional<Client> status = RunTimeStatus(*main);
   ASSERT_TRUE(status) << "the run-time status window shows";
   auto above = [&](unsigned long box) { return Above(box, status->id); };
 
@@ -757,6 +798,32 @@ TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {
   const std::optional<Client> quit = x.Shown("kalbench", "Stop CYCLOR");
   ASSERT_TRUE(quit) << "the quit question shows";
   EXPECT_TRUE(above(quit->id)) << "the quit question shows under the status window";
+}
+
+// While a box is up the windows kept above the main window are the main window's own, so that the box
+// shows above them; once it has closed they are the group's again, and minimise alone: the run-time
+// status window's file dialog cancelled, the status window's minimise button leaves the main window
+// shown.
+TEST_F(KalbenchOnAnXServer, AWindowMinimisesAloneAgainOnceABoxHasClosed) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
+  const std::optional<Client> status = RunTimeStatus(*main);
+  ASSERT_TRUE(status) << "the run-time status window shows";
+  ASSERT_TRUE(x.HasKeys(status->id));
+  ASSERT_TRUE(x.Click(status->x + 96, status->y + 324));  // its open button
+  const std::optional<Client> dialog = x.Shown("kalbench", "Load a Configuration File");
+  ASSERT_TRUE(dialog) << "the file dialog shows";
+  ASSERT_TRUE(x.HasKeys(dialog->id));
+  ASSERT_TRUE(x.Key("Escape"));
+  ASSERT_TRUE(x.HasKeys(status->id)) << "the file dialog closed gives the status window the keys back";
+  // The windows are the group's again as the box goes, once its window is destroyed; the window
+  // manager takes the keys from it as soon as it is hidden.
+  ASSERT_TRUE(WaitFor([&] { return !x.Exists(dialog->id); }, 60s)) << "the file dialog is gone";
+
+  ASSERT_TRUE(x.Minimise(status->id));
+  EXPECT_TRUE(WaitFor([&] { return State(status->id) == "minimised"; }, 60s)) << State(status->id);
+  EXPECT_EQ(State(main->id), "shown") << "the main window went with the status window";
 }
 
 // The dialogs of the editors show above the windows kept above the main window too: the program's find
