@@ -173,7 +173,7 @@ void EditorHandler() {
     if (command == CmdUndo) UndoRequest = true;
     if (command == CmdSelectAll) EditorSelectAll();
     if (TakeEditorModified()) GlobalsEditor.modified = true;
-    if (LatchedInput.ctrl && !LatchedInput.alt && !EditorHasSelection())
+    if (CtrlChordTyped() && !EditorHasSelection())
       if (const char* aid = TypingAid(GetKeyCode())) AppendToCaretLine(aid);
   }
   // The main window's commands go to the active editor window, whoever holds the focus (a click on

@@ -182,7 +182,7 @@ void DeclarationsEditor() {
     Empty(declarations);
     return;
   }
-  if (declarations && LatchedInput.ctrl && !LatchedInput.alt && ObjectHasFocus()) {  // Ctrl+Alt: AltGr's character
+  if (declarations && CtrlChordTyped() && ObjectHasFocus()) {
     int line, index;
     declarations->getCursorPosition(&line, &index);
     const QString text = declarations->Line(line);

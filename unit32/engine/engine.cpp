@@ -122,6 +122,7 @@ void ProcessOnePendingMessage() { QCoreApplication::processEvents(QEventLoop::Al
 }  // namespace
 
 bool KeyTyped(const KeyChord& key) { return key.Matches(LatchedInput.keyCode, LatchedInput.ctrl, LatchedInput.alt); }
+bool CtrlChordTyped() { return LatchedInput.ctrl && !LatchedInput.alt; }
 
 bool Compute100msTick() {
   uint32_t now = GetEngineClock().Milliseconds();

@@ -60,6 +60,9 @@ extern CycleInput LiveInput;
 extern CycleInput LatchedInput;
 // The key latched in this cycle is that one.
 bool KeyTyped(const KeyChord& key);
+// The key latched in this cycle came with Ctrl and without Alt: a Ctrl chord, not a character typed
+// with AltGr, which some keyboards give as Ctrl+Alt.
+bool CtrlChordTyped();
 // The main window's keys that act from every window of the program (its commands New, Open, Save and
 // Quit): its handlers see them wherever they are typed, except in a window that gives the same key a
 // meaning of its own (HmiForm::OwnKeys), where the key acts alone.

@@ -210,7 +210,7 @@ void AppendDeclarationEnding(ProgramWindow& w) {
   static const std::pair<char, const char*> endings[] = {{'A', " : Array [1..10] Of Integer;"},
                                                          {'B', " : Boolean;"}, {'I', " : Integer;"},
                                                          {'R', " : Real;"},    {'W', " : Word;"}};
-  if (!LatchedInput.ctrl || LatchedInput.alt || w.editor->hasSelectedText()) return;  // Ctrl+Alt: AltGr's character
+  if (!CtrlChordTyped() || w.editor->hasSelectedText()) return;
   const char key = char(LatchedInput.keyCode & 0xFF);
   for (auto [letter, ending] : endings) {
     if (key != letter && key != letter + ('a' - 'A')) continue;
