@@ -18,6 +18,23 @@ function(kplc_test name)
   endif()
 endfunction()
 
+# kplc_plain_qemu_test(NAME TARGET FILTER [PROPERTIES name value...]): the GoogleTest program's cases that
+# FILTER selects once more, with the i386 programs that they start (through the launcher, forced to
+# qemu-i386) run by the qemu-i386 of platform/tests/plainqemu, first in PATH, which drops the variable
+# KPLC_UNDER_QEMU: as binfmt_misc or a person typing "qemu-i386 ./app" starts them. The run-time then
+# has to find out by itself that it is emulated. The test fails when FILTER selects no case.
+function(kplc_plain_qemu_test name target filter)
+  cmake_parse_arguments(T "" "" "PROPERTIES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT KPLC_QEMU=1
+    ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${CMAKE_SOURCE_DIR}/platform/tests/plainqemu;KPLC_UNDER_QEMU=unset:"
+    FAIL_REGULAR_EXPRESSION "\\] 0 tests from"
+    LABELS plainqemu
+    TIMEOUT 300
+    ${T_PROPERTIES})
+endfunction()
+
 # kplc_paths(TARGET NAME path...): defines each NAME as the path for the target's sources, joined at run
 # time (platform/treepaths.h) where the path lies in the build or source tree, so that the compiled
 # objects stay the same in any clone. A path may be a generator expression that names a file of the

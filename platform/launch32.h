@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Set to 1 in the environment of a program started under qemu-i386, which then knows it is emulated.
+// Set to 1 in the environment of a program started under qemu-i386, which then knows it is emulated
+// (0 says it is not); without it the i386 run-time finds out by itself.
 inline constexpr const char* UnderQemuVariable = "KPLC_UNDER_QEMU";
 
 // The argument vector that starts program with args: {program, args...} or

@@ -18,12 +18,12 @@
 
 #include <atomic>
 
+#include "pascal/machine/emulation.h"
 #include "pascal/machine/execmem.h"
 #include "pascal/machine/interruptedfpu.h"
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/watchdog.h"
 #include "platform/clock.h"
-#include "platform/launch32.h"
 
 extern "C" void kplc_call_entry(const void* entry);
 extern "C" [[noreturn]] void kplc_resume_context(const greg_t* gregs);
@@ -114,7 +114,8 @@ void describeFault(int sig, const siginfo_t* si, const ucontext_t* uc, char* tex
 }
 
 // Under qemu-i386 a handler's return (rt_sigreturn) gives the thread the thread storage of another
-// thread; there a handler that lets the interrupted code go on resumes it itself.
+// thread and an empty x87 stack; there a handler that lets the interrupted code go on resumes it
+// itself, or repairs what the return reloads (emulation.h).
 bool underQemu = false;
 
 // Lets the interrupted code go on with the context's registers (changed by the handler or not).
@@ -251,8 +252,8 @@ void onWatchdog(int, siginfo_t*, void* context) {
 void installFaultHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const char* emulated = std::getenv(platform::UnderQemuVariable);
-    underQemu = emulated && emulated[0] == '1';
+    // Before the watchdog's handler is installed: the probe borrows its signal.
+    underQemu = RunsEmulated(WatchdogSignal);
     struct sigaction sa {};
     sa.sa_sigaction = onFault;
     // SA_NODEFER: leaving the handler by siglongjmp must not leave the signal blocked, and sigsetjmp
