@@ -27,11 +27,10 @@ int32_t Compiler::EmitFrameEntry() {
   return at;
 }
 
-void Compiler::CompileRoutineBody(TFunc& f) {
-  asmBody = scanner->Code() == tk::Asm;
-  currentRoutine = &f;
+// Right after the heading: the frame (its size is patched after the body) and every parameter's home.
+void Compiler::EnterRoutine(TFunc& f) {
   f.entry = CodePos();
-  int32_t frame = EmitFrameEntry();
+  framePatch = EmitFrameEntry();
   if (f.stdcall) {
     // EBX, ESI and EDI belong to the caller: kept in the frame before the parameter copies use them,
     // restored at every return.
@@ -45,10 +44,15 @@ void Compiler::CompileRoutineBody(TFunc& f) {
     objectBase = vars[size_t(FindLocal("__BASEADRVARSOBJET"))].offset;
     EmitEbp({0x89}, EBX, objectBase);  // MOV [EBP+d],EBX: the running instance's data
   }
+}
+
+void Compiler::CompileRoutineBody(TFunc& f) {
+  asmBody = scanner->Code() == tk::Asm;
+  currentRoutine = &f;
   BeginStavioRoutine(f);
   CompileCompound();
   EmitRoutineReturn(f, !asmBody);
-  Patch32(frame, RoundedFrame());
+  Patch32(framePatch, RoundedFrame());
   f.endOfCode = CodePos();
   currentRoutine = nullptr;
   asmBody = false;

@@ -108,6 +108,7 @@ class Compiler {
   bool asmBody = false;             // that body is introduced by ASM: a function returns what EAX holds
   int32_t stdcallSave = 0;          // frame slot where a STDCALL routine keeps EBX, ESI and EDI
   int32_t objectBase = 0;           // frame slot of the running instance's data address (SOBJECT)
+  int32_t framePatch = 0;           // where the current routine's frame size goes
   uint8_t untypedTargetType = pt::Unknown;  // an untyped parameter assigned to takes the value's type
 
   // ---- Code buffer and fix-ups ----------------------------------------------------------------------
@@ -162,6 +163,9 @@ class Compiler {
   void DropLocals();
 
   // ---- Blocks --------------------------------------------------------------------------------------------
+  // The routine's entry, emitted before its own declarations are read: the descriptions of its
+  // variables then find each parameter in its home.
+  void EnterRoutine(TFunc& f);
   void CompileRoutineBody(TFunc& f);
   void EmitParamPrologue(TFunc& f);
   // The function result load (unless the body was assembly), LEAVE and RET n; EXIT emits it too.

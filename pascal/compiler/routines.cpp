@@ -20,6 +20,7 @@ void Compiler::CompileRoutine() {
   bool ok = CompileRoutineHeading(f, object);
   if (ok && !inInterface && !f->external) {
     AddLineMark(headingLine);
+    EnterRoutine(*f);
     AddDebugVars(headingLine);
     while (!stop && (scanner->Code() == tk::Const || scanner->Code() == tk::Var)) {
       if (scanner->Code() == tk::Const) {

@@ -9,10 +9,9 @@
 
 #include "editors/source/debugpanel.h"
 #include "pascal/compiler/compiler.h"
-#include "pascal/kpu/typecodes.h"
+#include "pascal/debugger/stoppedvalue.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
-#include "platform/debugchannel.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
@@ -21,33 +20,6 @@
 namespace {
 
 constexpr int16_t KeyF7 = 118, KeyF8 = 119, KeyF9 = 120;
-const char* const ObjectBaseName = "__BASEADRVARSOBJET";
-
-// Bytes a variable occupies; 0 when its type tells none.
-int64_t VarSize(const TVarDeb& deb, const RecordTypes& types) {
-  auto recordSize = [&](const std::string& name) -> int64_t {
-    auto found = types.find(name);
-    return found == types.end() ? 0 : found->second.size;
-  };
-  switch (pt::Strip(deb.type)) {
-    case pt::Array: {
-      const int64_t count = int64_t(deb.high) - deb.low + 1;
-      int64_t element = deb.elemSize;
-      if (element <= 0)
-        element = deb.elemRecordType.empty() ? StorageSize(pt::Strip(deb.elemType)) : recordSize(deb.elemRecordType);
-      return count > 0 ? count * element : 0;
-    }
-    case pt::OtherType:
-      return recordSize(deb.recordType.empty() ? deb.elemRecordType : deb.recordType);
-    default:
-      return StorageSize(pt::Strip(deb.type));
-  }
-}
-
-bool Read32(uint32_t address, uint32_t& value) {
-  uint64_t cursor = address;
-  return ReadDebuggeeMemory(cursor, 4, &value);
-}
 
 }  // namespace
 
@@ -328,47 +300,8 @@ std::string ProgramDebug::ValueText(const std::string& upperName) {
     std::lock_guard g(lock_);
     stopLine = stopLine_;
   }
-  int scope = int(vars_.size()) - 1;
-  while (scope >= 0 && vars_[size_t(scope)].first > stopLine) --scope;
-  if (scope < 0) return GlobalValue(upperName);
-  const int32_t key = vars_[size_t(scope)].first;
-  for (int i = scope; i >= 0; --i) {
-    if (vars_[size_t(i)].first != key || vars_[size_t(i)].second->name != upperName) continue;
-    const TVarDeb& deb = *vars_[size_t(i)].second;
-    uint32_t address;
-    if (deb.local) {
-      address = StoppedEbp + uint32_t(deb.offset);
-      if (deb.byRef && !Read32(address, address)) return "";
-    } else if (deb.objectMember) {
-      const TVarDeb* base = nullptr;
-      for (int j = scope; j >= 0 && !base; --j)
-        if (vars_[size_t(j)].second->name == ObjectBaseName) base = vars_[size_t(j)].second.get();
-      uint32_t objectBase;
-      if (!base || !Read32(StoppedEbp + uint32_t(base->offset), objectBase)) return "";
-      address = objectBase + uint32_t(deb.offset);
-    } else {
-      // The unit's data block, where the run-time placed it.
-      const uint32_t data = UnitDataAddress(unitName_);
-      if (data == 0) return "";
-      address = data + uint32_t(deb.offset);
-    }
-    if (pt::Strip(deb.type) == pt::IntBool) {
-      uint64_t cursor = address;
-      return FormatDebugVar(cursor, deb.type, deb, true, types_);
-    }
-    return ReadValue(address, deb);
-  }
+  if (std::optional<std::string> value = StoppedValue(vars_, stopLine, upperName, unitName_, types_)) return *value;
   return GlobalValue(upperName);
-}
-
-std::string ProgramDebug::ReadValue(uint32_t address, const TVarDeb& deb) {
-  const int64_t size = VarSize(deb, types_);
-  if (size <= 0 || size > int64_t(platform::MaxDebugTransfer)) return "";
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  uint64_t cursor = address;
-  if (!ReadDebuggeeMemory(cursor, uint32_t(size), bytes.data())) return "";
-  uint64_t own = uintptr_t(bytes.data());
-  return FormatDebugVar(own, deb.type, deb, false, types_);
 }
 
 // A global of the project, read in this process's own mapping of the shared variable image.

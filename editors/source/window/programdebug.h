@@ -72,8 +72,6 @@ class ProgramDebug {
   bool Toggle(int line, bool set);
   void ShowStop(int32_t offset, uint64_t generation);
   void LiftPlanted();
-  // Reads a variable of the run-time bounded by its size and formats it.
-  std::string ReadValue(uint32_t address, const TVarDeb& deb);
   std::string GlobalValue(const std::string& upperName);
 
   const bool showsRegisters_;

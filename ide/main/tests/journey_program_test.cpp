@@ -5,9 +5,11 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "editors/source/colmemo.h"
+#include "editors/source/window/programdebug.h"
 #include "editors/source/window/programwindow.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/debugger/debugger.h"
@@ -153,6 +155,36 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   Key(Qt::Key_F9);
   EXPECT_TRUE(StepUntil([held] { return !Stopped && Count() > held + 5; })) << "the program runs again";
   EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
+}
+
+// Stopped inside a routine, the hint over its Real parameter shows the value the call gave it.
+TEST_F(ProgramJourney, TheHintOverARealParameterShowsTheValueTheRoutineHolds) {
+  Write("Filler.Pas",
+        "Program Filler;\r\n"            // 1
+        "Uses MVarGlob;\r\n"             // 2
+        "Var Stored : Real;\r\n"         // 3
+        "Procedure Fill(V : Real);\r\n"  // 4
+        "Begin\r\n"                      // 5
+        "  Stored := V;\r\n"             // 6
+        "End;\r\n"                       // 7
+        "Begin\r\n"                      // 8
+        "  Fill(COUNT + 0.25);\r\n"      // 9
+        "End.\r\n");                     // 10
+  StartKalbench();
+  const int n = OpenFromTree("Filler");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  ToolBarWithFocusOnTree("Button38");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("FILLER"); })) << "the run-time loaded the program";
+
+  ClickGutter(editor, 6);
+  ASSERT_TRUE(StopsAt(editor, 6));
+  const long v = editor->positionFromLineIndex(5, 12);
+  Play(MoveStep(editor->viewport(), LinePoint(editor, 6, int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, v)) + 2)));
+  EXPECT_TRUE(StepUntil([] { return QToolTip::isVisible() && QToolTip::text() == "V = 42.25"; }))
+      << "the hint shows " << ProgramWindowDebug(n)->Hint().toStdString();
+  Picture(MainForm(), "journey_program_real_parameter.png");
+  RunOn(editor, 6);
 }
 
 // A compile error far down a program: when its box comes, the line stands in view with the rest of it

@@ -18,6 +18,7 @@
 #include "pascal/debugger/debugconnection.h"
 #include "pascal/debugger/debugformat.h"
 #include "pascal/debugger/debugger.h"
+#include "pascal/debugger/stoppedvalue.h"
 #include "pascal/kpu/kpufile.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
@@ -777,6 +778,98 @@ TEST_P(SteppedRuntime, StepsKeepTheFloatingPointState) {
       ASSERT_EQ(editor_.NextStop(), line);
     }
     EXPECT_EQ(value(c.variable), before + c.change) << c.variable << " was " << double(before);
+    Press(F9);
+  }
+}
+
+// Every kind of parameter and local: in registers and on the stack, by value and VAR, in a plain and a
+// STDCALL routine, with a String result. The comments name the lines where the test stops.
+const char* const Kinds = R"(PROGRAM Kinds;
+USES MVarGlob;
+TYPE TPoint = RECORD
+  X : INTEGER;
+  Y : REAL;
+END;
+TTab = ARRAY[1..3] OF INTEGER;
+VAR VR : REAL; VS : SINGLE; VD : DOUBLE; VI : INTEGER; VB : BYTE; VW : WORD; VF : BOOLEAN; VT : STRING;
+  VP : TPoint; VA : TTab;
+PROCEDURE Values(R : REAL; S : SINGLE; D : DOUBLE; I : INTEGER; B : BYTE; W : WORD; F : BOOLEAN; T : STRING);
+VAR LR : REAL; LS : SINGLE; LD : DOUBLE; LI : INTEGER; LB : BYTE; LW : WORD; LF : BOOLEAN; LT : STRING;
+  LP : TPoint; LA : TTab;
+BEGIN
+  LR := R; LS := S; LD := D; LI := I; LB := B; LW := W; LF := F; LT := T;
+  LP.X := I; LP.Y := R; LA[1] := I; LA[2] := B; LA[3] := W;
+  G := G + 1; { Values }
+END;
+PROCEDURE Refs(VAR R : REAL; VAR S : SINGLE; VAR D : DOUBLE; VAR I : INTEGER; VAR B : BYTE; VAR W : WORD;
+  VAR F : BOOLEAN; VAR T : STRING; VAR P : TPoint; VAR A : TTab);
+BEGIN
+  G := G + 1; { Refs }
+END;
+PROCEDURE Four(A, B, C, D : INTEGER);
+BEGIN
+  G := G + D; { Four }
+END;
+PROCEDURE P2(J : INTEGER; R : REAL);
+BEGIN
+  SOMME := R + J; { P2 }
+END;
+FUNCTION Named(I : INTEGER; S : SINGLE; B : BYTE; D : DOUBLE) : STRING;
+BEGIN
+  RESULT := 'xyz';
+  G := G + I; { Named }
+END;
+PROCEDURE Std(A : INTEGER; C : BYTE; W : WORD); STDCALL;
+BEGIN
+  G := G + A; { Std }
+END;
+BEGIN
+  VR := 0.75; VS := -2.5; VD := 1.125; VI := -7; VB := 9; VW := 65535; VF := TRUE; VT := 'ref';
+  VP.X := 11; VP.Y := 12.5; VA[1] := 1; VA[2] := 2; VA[3] := 3;
+  Values(505.25, 1.5, 3.25, 4, 200, 60000, TRUE, 'abc');
+  Refs(VR, VS, VD, VI, VB, VW, VF, VT, VP, VA);
+  Four(1, 2, 3, 4);
+  P2(5, 2.5);
+  VT := Named(6, 0.5, 7, -3.25);
+  Std(8, 9, 10);
+END.
+)";
+
+// Stopped in a routine, each of its parameters and locals shows, as the editor's hint reads and
+// formats it, the value the routine holds.
+TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
+  Compile("Kinds.pas", Kinds, true);
+  StartRuntime();
+  Load("Kinds.pas");
+  AttachToDbg("KINDS");
+  ASSERT_NO_FATAL_FAILURE();
+  auto lineOf = [](const std::string& mark) {
+    std::string text = Kinds;
+    return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find("{ " + mark + " }")), '\n')) + 1;
+  };
+  struct Case {
+    const char* routine;
+    std::vector<std::pair<const char*, const char*>> values;
+  } cases[] = {
+      {"Values", {{"R", "505.25"}, {"S", "1.5"}, {"D", "3.25"}, {"I", "4"}, {"B", "200"}, {"W", "60000"},
+                  {"F", "True"}, {"T", "'abc'"}, {"LR", "505.25"}, {"LS", "1.5"}, {"LD", "3.25"}, {"LI", "4"},
+                  {"LB", "200"}, {"LW", "60000"}, {"LF", "True"}, {"LT", "'abc'"}, {"LP", "X:4\nY:505.25\n"},
+                  {"LA", "[4,200,60000]"}}},
+      {"Refs", {{"R", "0.75"}, {"S", "-2.5"}, {"D", "1.125"}, {"I", "-7"}, {"B", "9"}, {"W", "65535"}, {"F", "True"},
+                {"T", "'ref'"}, {"P", "X:11\nY:12.5\n"}, {"A", "[1,2,3]"}}},
+      {"Four", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}},
+      {"P2", {{"J", "5"}, {"R", "2.5"}}},
+      {"Named", {{"I", "6"}, {"S", "0.5"}, {"B", "7"}, {"D", "-3.25"}, {"RESULT", "'xyz'"}}},
+      {"Std", {{"A", "8"}, {"C", "9"}, {"W", "10"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    const int line = lineOf(c.routine);
+    editor_.SetBreak(line);
+    ASSERT_EQ(editor_.NextStop(), line);
+    editor_.ClearBreak(line);
+    for (auto [name, text] : c.values)
+      EXPECT_EQ(StoppedValue(vars_, line, name, "KINDS", types_).value_or("(no description)"), text) << name;
     Press(F9);
   }
 }
