@@ -27,8 +27,6 @@ bool FitsVarParam(uint8_t param, const VarRef& r) {
   return param == r.type;
 }
 
-constexpr int32_t SpillCell = 12;  // an x87 value kept on the stack
-
 }  // namespace
 
 // The arguments of one call being compiled.
@@ -479,15 +477,7 @@ void Compiler::CompileCall(TFunc& f, bool asOperand, const VarRef* instance, boo
   if (f.stdcall && f.kind == pt::Function && f.result == pt::String) return ReportError(ErrorMessage(66));
 
   int spilled = fpuDepth;
-  fpuDepth = 0;
-  if (spilled) {
-    EmitBytes({0x81, 0xEC});  // SUB ESP,cells
-    Emit32(SpillCell * spilled);
-    for (int i = 0; i < spilled; ++i) {
-      EmitBytes({0xDB, 0xBC, 0x24});  // FSTP tbyte [ESP+12i]
-      Emit32(SpillCell * i);
-    }
-  }
+  if (spilled) SpillFpu(spilled, 0);
 
   // The instance's data address goes into EBX last: arguments may use EBX.
   int32_t instanceCell = 0;
@@ -542,20 +532,5 @@ void Compiler::CompileCall(TFunc& f, bool asOperand, const VarRef* instance, boo
     }
   }
 
-  if (spilled) {
-    int32_t below = 0;
-    if (fpuDepth) {  // the result goes below the kept values
-      EmitBytes({0x83, 0xEC, 0x0C, 0xDB, 0xBC, 0x24});  // SUB ESP,12; FSTP tbyte [ESP]
-      Emit32(0);
-      below = SpillCell;
-    }
-    for (int i = spilled; i-- > 0;) {
-      EmitBytes({0xDB, 0xAC, 0x24});  // FLD tbyte [ESP+d]
-      Emit32(below + SpillCell * i);
-    }
-    if (below) EmitBytes({0xDB, 0xAC, 0x24, 0, 0, 0, 0});
-    EmitBytes({0x81, 0xC4});  // ADD ESP,cells
-    Emit32(below + SpillCell * spilled);
-    fpuDepth += spilled;
-  }
+  if (spilled) RestoreFpu(spilled, 0);
 }

@@ -199,6 +199,14 @@ class Compiler {
   // Code-generation state of the expression being compiled.
   bool accLive = false;     // EAX (AL) holds the value of the current expression
   int fpuDepth = 0;         // values of the current and enclosing expressions on the x87 stack
+  // The x87 stack holds eight values. The helpers called while values wait there use no register
+  // beyond the values they take and leave, but for the saturating stores (one more), which run with
+  // the statement's value alone on the stack; a call is given an empty stack and leaves at most one.
+  static constexpr int FpuRegisters = 8;
+  // Before code that pushes `need` more values: when they would not fit, every value waiting on the
+  // x87 stack goes to memory until the innermost expression being compiled ends, that expression's
+  // own values loaded back at once.
+  void MakeFpuRoom(int need);
   int32_t stringTemp = 0;   // frame offset of the string a string expression left
   uint8_t exprOperandType = pt::Unknown;  // the type of an expression's only operand (else its mode's)
   // A scanner position with the unit qualifier pending there, to compile a part of the source again.
@@ -286,6 +294,20 @@ class Compiler {
     std::string deb, vld, lines;  // contents of <source>.Deb, .VLD and .KPD
     int32_t records = -1;         // where the current routine's records start in .Deb
   } stavio_;
+
+  // The expressions being compiled, innermost last: the values of enclosing expressions on the x87
+  // stack when each began, and what MakeFpuRoom kept in memory for it.
+  struct FpuLevel {
+    int base;
+    int spilled = 0, kept = 0;
+  };
+  std::vector<FpuLevel> fpuLevels_;
+  // Keeps the `count` values on top of the x87 stack in memory below ESP, then loads the top `keep` of
+  // them back. RestoreFpu loads the others back under what the code in between left on top (a real
+  // when fpuDepth is 1) and frees the memory.
+  void SpillFpu(int count, int keep);
+  void RestoreFpu(int count, int keep);
+  void EndFpuLevel();
 
   bool lastCompileOk_ = false;
   std::unordered_map<std::string, TFunc*> helperCache_;  // helpers found by EmitHelperCall

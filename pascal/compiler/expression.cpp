@@ -2,7 +2,8 @@
 // comparison with a single operand. The value is built in one of four modes: integer (EAX), real
 // (ST(0), entered for good at the first real operand), Boolean (AL, later operands in BL) and string
 // (a 256-byte frame temporary). Operands after the first are addressed through ESI, or held in ESI
-// (integers) or BL (Booleans) when they were computed.
+// (integers) or BL (Booleans) when they were computed. Reals that would not fit the x87 stack go to
+// memory first (MakeFpuRoom), at any depth of parentheses, indexes and calls.
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
@@ -134,8 +135,10 @@ const char* HelperOfOp(uint8_t op) {
 
 uint8_t Compiler::CompileExpression() {
   accLive = false;
+  fpuLevels_.push_back({fpuDepth});
   ExpressionCompiler e(*this);
   uint8_t type = e.Compile();
+  EndFpuLevel();
   accLive = false;
   return stop ? uint8_t(pt::Unknown) : type;
 }
@@ -302,6 +305,7 @@ bool ExpressionCompiler::Operand(Item& it, bool first) {
 // A function call as an operand. After the first operand the running value is saved around the call
 // and the result moved to where later operands are (ESI for integers, BL for Booleans).
 bool ExpressionCompiler::Call(Item& it, TFunc& f, bool first, const VarRef* instance) {
+  if (ModeOf(f.result) == Mode::Real) c_.MakeFpuRoom(1);
   bool saved = first ? false : c_.SaveAcc();
   c_.CompileCall(f, true, instance);
   if (c_.stop) return false;
@@ -322,6 +326,7 @@ bool ExpressionCompiler::Call(Item& it, TFunc& f, bool first, const VarRef* inst
 
 bool ExpressionCompiler::Parenthesised(Item& it, bool first) {
   s_.NextToken();
+  c_.MakeFpuRoom(1);  // a real value of the parentheses would not fit
   bool saved = first ? false : c_.SaveAcc();
   uint8_t type = c_.CompileExpression();
   if (c_.stop || !s_.Expect(tk::RParen, 5)) return false;
@@ -418,6 +423,8 @@ void ExpressionCompiler::ToEsi(Item& it) {
 }
 
 void ExpressionCompiler::LoadReal(Item& it) {
+  if (it.kind == Item::Kind::Value && ModeOf(it.type) == Mode::Real) return;  // on the x87 stack already
+  c_.MakeFpuRoom(1);
   switch (it.kind) {
     case Item::Kind::Imm:
       c_.Emit8(0x68);  // PUSH imm; FILD dword [ESP]; WAIT; ADD ESP,4
@@ -440,7 +447,6 @@ void ExpressionCompiler::LoadReal(Item& it) {
       }
       break;
     case Item::Kind::Value:
-      if (ModeOf(it.type) == Mode::Real) return;  // on the x87 stack already
       CallHelper("ESI2REAL");
       break;
   }
@@ -448,6 +454,7 @@ void ExpressionCompiler::LoadReal(Item& it) {
 }
 
 void ExpressionCompiler::EnterRealMode(Item& it) {
+  c_.MakeFpuRoom(1);
   CallHelper("EAX2REAL");
   ++c_.fpuDepth;
   if (it.kind == Item::Kind::Value && ModeOf(it.type) == Mode::Real) {

@@ -285,6 +285,7 @@ bool Compiler::ParseIndex(VarRef& r, bool first) {
   scanner->NextToken();
   if (first && !r.crossRef.empty()) r.crossRef += "[" + scanner->Text() + "]";
   bool dynamic = r.base == VarRef::Base::Esi;
+  MakeFpuRoom(1);  // a real index would not fit
   bool saved = SaveAcc();
   if (dynamic) {
     LoadAddress(r);
