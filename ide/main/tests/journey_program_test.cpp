@@ -39,7 +39,7 @@ const char* const Ticker =
 
 class ProgramJourney : public KalbenchDriver {
  protected:
-  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n"; }
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n STEPS : Integer;\r\n"; }
   // Opens the program with a double click on its name in the project tree (which shows it in capitals);
   // returns the window's slot.
   int OpenFromTree(const QString& name) {
@@ -252,6 +252,60 @@ TEST_F(ProgramJourney, OnePressOfAKeyActsAndTheBubbleShowsAtEveryStop) {
   const int32_t held = Count();
   RunOn(editor, 5);
   EXPECT_TRUE(StepUntil([held] { return Count() > held + 5; })) << "the program runs again";
+}
+
+// Lines of more than one statement: an IF with the statement it guards, two assignments. Stopped at
+// the breakpoint on the first, each press of F7 or F8 shows the line where the program is held, after
+// the statements of the line before it ran whole.
+TEST_F(ProgramJourney, EachStepFromABreakpointShowsTheLineWhereTheProgramStopped) {
+  Write("Stepper.Pas",
+        "Program Stepper;\r\n"                            // 1
+        "Uses MVarGlob;\r\n"                              // 2
+        "Begin\r\n"                                       // 3
+        "  If COUNT >= 0 Then COUNT := COUNT + 1;\r\n"    // 4
+        "  STEPS := STEPS + 1; LAMP := Not(LAMP);\r\n"    // 5
+        "  COUNT := COUNT + 10;\r\n"                      // 6
+        "End.\r\n");                                      // 7
+  StartKalbench();
+  const int n = OpenFromTree("Stepper");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  ToolBarWithFocusOnTree("Button38");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("STEPPER") && Count() > 42 + 33; })) << "the program runs";
+  auto steps = [] { return *reinterpret_cast<int32_t*>(FindRunVar("STEPS")->Address); };
+  auto lamp = [] { return *reinterpret_cast<uint8_t*>(FindRunVar("LAMP")->Address) != 0; };
+
+  ClickGutter(editor, 4);
+  ASSERT_TRUE(StopsAt(editor, 4));
+  for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8}) {
+    SCOPED_TRACE(key == Qt::Key_F7 ? "F7" : "F8");
+    const int32_t count = Count(), stepped = steps();
+    const bool lit = lamp();
+    Steps(20);
+    ASSERT_EQ(Count(), count) << "held at the breakpoint";
+
+    Key(key);
+    ASSERT_TRUE(StopsAt(editor, 5)) << "the first press shows the next line";
+    EXPECT_EQ(Count(), count + 1) << "line 4 ran whole";
+    EXPECT_EQ(steps(), stepped) << "line 5 did not run";
+    Steps(20);
+    EXPECT_EQ(steps(), stepped) << "held on line 5";
+
+    Key(key);
+    ASSERT_TRUE(StopsAt(editor, 6)) << "the second press shows the line after";
+    EXPECT_EQ(steps(), stepped + 1);
+    EXPECT_EQ(lamp(), !lit) << "both statements of line 5 ran";
+    EXPECT_EQ(Count(), count + 1) << "line 6 did not run";
+
+    // F9: the next scan stops at the breakpoint again.
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); }));
+    ASSERT_TRUE(StopsAt(editor, 4));
+    EXPECT_EQ(Count(), count + 11);
+  }
+  const int32_t held = Count();
+  RunOn(editor, 4);
+  EXPECT_TRUE(StepUntil([held] { return Count() > held + 50; })) << "the program runs again";
 }
 
 // A load that the run-time refuses while a breakpoint holds it is told in every window that loads.
