@@ -4,11 +4,15 @@
 // with F9. Beside it, what the program windows do with the clipboard and the completion list.
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "editors/source/colmemo.h"
 #include "editors/source/window/programwindow.h"
+#include "editors/uniedit/finddialogs.h"
+#include "editors/uniedit/unitexts.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/debugger/debugger.h"
 #include "platform/paths.h"
@@ -361,6 +365,53 @@ TEST_F(ProgramJourney, ToolBarSaveAndCompileActOnTheActiveWindow) {
   ToolBarWithFocusOnTree("Button5");
   EXPECT_TRUE(std::filesystem::exists(unit)) << "Compiler compiled the program";
   EXPECT_FALSE(IsProgramLoaded("TICKER")) << "without loading it";
+}
+
+// Replace all from the tool bar's Remplacer in a program window: every occurrence replaced, and one
+// Ctrl+Z gives the text back whole; also where the replacement still holds what is searched.
+TEST_F(ProgramJourney, ReplaceAllIsUndoneInOneStep) {
+  const QString source =
+      "Program Sums;\r\nUses MVarGlob;\r\nVar Total, Totals : Integer;\r\nBegin\r\n"
+      "  Total := Total + 1; Totals := total;\r\n  COUNT := Total;\r\n  Total := Total * 2;\r\nEnd.\r\n";
+  Write("Sums.Pas", source.toStdString());
+  StartKalbench();
+  const int n = OpenFromTree("Sums");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  const QString original = editor->text();
+  ASSERT_EQ(original.count("Total", Qt::CaseInsensitive), 9);
+  const struct {
+    const char* find;
+    const char* with;
+  } cases[] = {{"Total", "Sum"}, {"total", "TOTAL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.with);
+    ClickLine(editor, 6);
+    Click(MainObject("Button11"));  // "Remplacer"
+    TUniFindDialog* dialog = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      dialog = dynamic_cast<TUniFindDialog*>(editor->property("kplcReplaceDialog").value<QObject*>());
+      return dialog && dialog->isVisible();
+    })) << "the replace dialog opens";
+    const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    TypeOver(fields[0], c.find);
+    TypeOver(fields[1], c.with);
+    QPushButton* all = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == UniText(u"Remplacer tout")) all = button;
+    ASSERT_TRUE(all);
+    Click(all);
+    QString replaced = original;
+    replaced.replace(c.find, c.with, Qt::CaseInsensitive);
+    EXPECT_EQ(editor->text().toStdString(), replaced.toStdString()) << "every occurrence replaced once";
+
+    ClickLine(editor, 6);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), original.toStdString()) << "one Ctrl+Z undoes the Replace all";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), original.toStdString()) << "nothing before it to undo";
+  }
 }
 
 // A program is written as every text file of the system, each line ended by CR LF, the last one too:
