@@ -11,6 +11,17 @@ bool FindNext(TColMemo& editor, const TUniFindDialog& dialog) {
   return !text.isEmpty() && editor.findFirst(text, false, false, false, true);
 }
 
+// Every occurrence in the text, from its start to its end once: a replacement that still holds the
+// searched text is not searched again. One undo step takes them all back.
+void ReplaceAll(TColMemo& editor, const TUniFindDialog& dialog, const QString& with) {
+  const QString text = QString::fromStdU16String(dialog.FindText());
+  if (text.isEmpty() || !editor.findFirst(text, false, false, false, false, true, 0, 0)) return;
+  editor.beginUndoAction();
+  do editor.replace(with);
+  while (editor.findFirst(text, false, false, false, false));
+  editor.endUndoAction();
+}
+
 }  // namespace
 
 TUniFindDialog* ShowSourceFind(TColMemo& editor, bool replace) {
@@ -22,9 +33,11 @@ TUniFindDialog* ShowSourceFind(TColMemo& editor, bool replace) {
     dialog->OnFind = [&editor, dialog] { FindNext(editor, *dialog); };
     dialog->OnReplace = [&editor, dialog](bool all) {
       const QString with = QString::fromStdU16String(dialog->ReplaceText());
-      if (!editor.hasSelectedText() && !FindNext(editor, *dialog)) return;
-      do editor.replace(with);
-      while (all && FindNext(editor, *dialog));
+      if (all) {
+        ReplaceAll(editor, *dialog, with);
+        return;
+      }
+      if (editor.hasSelectedText() || FindNext(editor, *dialog)) editor.replace(with);
     };
   }
   const std::u16string word = editor.WordAtCaret().toStdU16String();

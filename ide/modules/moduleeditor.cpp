@@ -580,3 +580,9 @@ TColMemo* ModuleEditorText() { return editor; }
 const std::string& EditedModuleName() { return name; }
 const ModuleText& EditedModule() { return module; }
 bool SaveAndCompileModule() { return SaveAndCompile(); }
+
+void FollowRenamedModule(const std::string& folder, const std::string& from, const std::string& to) {
+  if (name.empty() || AsciiUpper(name) != AsciiUpper(from) || !platform::sameFile(ModulesFolder, folder)) return;
+  name = CurrentModuleName = to;
+  SetModuleCaption(name);
+}

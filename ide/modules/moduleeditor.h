@@ -24,6 +24,10 @@ extern bool ModuleEditorOpen;
 const std::string& EditedModuleName();
 const ModuleText& EditedModule();
 
+// After every file of <folder>/<from> (any extension) took the name <to>: the module edited, when it is
+// that one, is edited under the new name, in the caption and in the files the next save writes.
+void FollowRenamedModule(const std::string& folder, const std::string& from, const std::string& to);
+
 // Writes and compiles the module when it changed since its last writing; true when there was nothing
 // to do or the compilation succeeded. The status text tells the outcome.
 bool SaveAndCompileModule();

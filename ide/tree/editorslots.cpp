@@ -4,6 +4,7 @@
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/window/programwindow.h"
+#include "ide/modules/moduleeditor.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
@@ -84,6 +85,7 @@ void FollowRenamedFiles(const std::string& folder, const std::string& from, cons
   FollowRename(LadderGrids, folder, from, to);
   FollowRename(GrafcetGrids, folder, from, to);
   FollowRenamedProgram(folder, from, to);
+  FollowRenamedModule(folder, from, to);
 }
 
 void OpenLadderFile(const std::string& path) {

@@ -224,11 +224,13 @@ void ProgramDebug::Refresh(const Compiler& compilation, const std::string& unitN
   editor->ClearLineMarks();
   const uint32_t base = loaded && RuntimeConnected() && IsProgramLoaded(unitName) ? GetProgramCodeAddress(unitName) : 0;
   std::map<int32_t, CodeLine> lines;
-  // A line of several statements has one mark per statement: its breakpoint goes on the first.
+  // A line of several statements is marked at its first: its breakpoint goes there, and only there does
+  // a step stop on that line. A stop at another of its statements would hold the program on a line
+  // the editor cannot show.
   std::set<int32_t> marked;
   for (const DebugLine& entry : compilation.debugLineTable) {
-    lines[entry.offset].line = entry.line;
     if (!marked.insert(entry.line).second) continue;
+    lines[entry.offset].line = entry.line;
     editor->SetLineCodeOffset(entry.line, entry.offset);
     editor->MarkCodeLine(entry.line);
     editor->SetLineSavedByte(entry.line, 0);

@@ -89,7 +89,7 @@ class ProgramDebug {
   bool armed_ = false;
   uint32_t codeBase_ = 0;
   int32_t lowest_ = 0, highest_ = 0;
-  std::map<int32_t, CodeLine> lines_;  // by code offset
+  std::map<int32_t, CodeLine> lines_;  // the first statement of each line, by code offset
   int32_t stopLine_ = 0;
   uint64_t generation_ = 0;  // counts the disarms: a stop posted before one is not shown after it
 };

@@ -4,13 +4,17 @@
 // with F9. Beside it, what the program windows do with the clipboard and the completion list.
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QToolTip>
 #include <QTreeWidget>
 
 #include "editors/source/colmemo.h"
 #include "editors/source/window/programdebug.h"
 #include "editors/source/window/programwindow.h"
+#include "editors/uniedit/finddialogs.h"
+#include "editors/uniedit/unitexts.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/debugger/debugger.h"
 #include "platform/paths.h"
@@ -41,7 +45,7 @@ const char* const Ticker =
 
 class ProgramJourney : public KalbenchDriver {
  protected:
-  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n"; }
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n LAMP : Boolean;\r\n STEPS : Integer;\r\n"; }
   // Opens the program with a double click on its name in the project tree (which shows it in capitals);
   // returns the window's slot.
   int OpenFromTree(const QString& name) {
@@ -286,6 +290,60 @@ TEST_F(ProgramJourney, OnePressOfAKeyActsAndTheBubbleShowsAtEveryStop) {
   EXPECT_TRUE(StepUntil([held] { return Count() > held + 5; })) << "the program runs again";
 }
 
+// Lines of more than one statement: an IF with the statement it guards, two assignments. Stopped at
+// the breakpoint on the first, each press of F7 or F8 shows the line where the program is held, after
+// the statements of the line before it ran whole.
+TEST_F(ProgramJourney, EachStepFromABreakpointShowsTheLineWhereTheProgramStopped) {
+  Write("Stepper.Pas",
+        "Program Stepper;\r\n"                            // 1
+        "Uses MVarGlob;\r\n"                              // 2
+        "Begin\r\n"                                       // 3
+        "  If COUNT >= 0 Then COUNT := COUNT + 1;\r\n"    // 4
+        "  STEPS := STEPS + 1; LAMP := Not(LAMP);\r\n"    // 5
+        "  COUNT := COUNT + 10;\r\n"                      // 6
+        "End.\r\n");                                      // 7
+  StartKalbench();
+  const int n = OpenFromTree("Stepper");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  ToolBarWithFocusOnTree("Button38");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("STEPPER") && Count() > 42 + 33; })) << "the program runs";
+  auto steps = [] { return *reinterpret_cast<int32_t*>(FindRunVar("STEPS")->Address); };
+  auto lamp = [] { return *reinterpret_cast<uint8_t*>(FindRunVar("LAMP")->Address) != 0; };
+
+  ClickGutter(editor, 4);
+  ASSERT_TRUE(StopsAt(editor, 4));
+  for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8}) {
+    SCOPED_TRACE(key == Qt::Key_F7 ? "F7" : "F8");
+    const int32_t count = Count(), stepped = steps();
+    const bool lit = lamp();
+    Steps(20);
+    ASSERT_EQ(Count(), count) << "held at the breakpoint";
+
+    Key(key);
+    ASSERT_TRUE(StopsAt(editor, 5)) << "the first press shows the next line";
+    EXPECT_EQ(Count(), count + 1) << "line 4 ran whole";
+    EXPECT_EQ(steps(), stepped) << "line 5 did not run";
+    Steps(20);
+    EXPECT_EQ(steps(), stepped) << "held on line 5";
+
+    Key(key);
+    ASSERT_TRUE(StopsAt(editor, 6)) << "the second press shows the line after";
+    EXPECT_EQ(steps(), stepped + 1);
+    EXPECT_EQ(lamp(), !lit) << "both statements of line 5 ran";
+    EXPECT_EQ(Count(), count + 1) << "line 6 did not run";
+
+    // F9: the next scan stops at the breakpoint again.
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); }));
+    ASSERT_TRUE(StopsAt(editor, 4));
+    EXPECT_EQ(Count(), count + 11);
+  }
+  const int32_t held = Count();
+  RunOn(editor, 4);
+  EXPECT_TRUE(StepUntil([held] { return Count() > held + 50; })) << "the program runs again";
+}
+
 // A load that the run-time refuses while a breakpoint holds it is told in every window that loads.
 TEST_F(ProgramJourney, ALoadRefusedWhileABreakpointHoldsTheRunTimeIsShown) {
   Write("Other.Pas", "Program Other;\r\nUses MVarGlob;\r\nBegin\r\n  LAMP := True;\r\nEnd.\r\n");
@@ -339,6 +397,53 @@ TEST_F(ProgramJourney, ToolBarSaveAndCompileActOnTheActiveWindow) {
   ToolBarWithFocusOnTree("Button5");
   EXPECT_TRUE(std::filesystem::exists(unit)) << "Compiler compiled the program";
   EXPECT_FALSE(IsProgramLoaded("TICKER")) << "without loading it";
+}
+
+// Replace all from the tool bar's Remplacer in a program window: every occurrence replaced, and one
+// Ctrl+Z gives the text back whole; also where the replacement still holds what is searched.
+TEST_F(ProgramJourney, ReplaceAllIsUndoneInOneStep) {
+  const QString source =
+      "Program Sums;\r\nUses MVarGlob;\r\nVar Total, Totals : Integer;\r\nBegin\r\n"
+      "  Total := Total + 1; Totals := total;\r\n  COUNT := Total;\r\n  Total := Total * 2;\r\nEnd.\r\n";
+  Write("Sums.Pas", source.toStdString());
+  StartKalbench();
+  const int n = OpenFromTree("Sums");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  const QString original = editor->text();
+  ASSERT_EQ(original.count("Total", Qt::CaseInsensitive), 9);
+  const struct {
+    const char* find;
+    const char* with;
+  } cases[] = {{"Total", "Sum"}, {"total", "TOTAL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.with);
+    ClickLine(editor, 6);
+    Click(MainObject("Button11"));  // "Remplacer"
+    TUniFindDialog* dialog = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      dialog = dynamic_cast<TUniFindDialog*>(editor->property("kplcReplaceDialog").value<QObject*>());
+      return dialog && dialog->isVisible();
+    })) << "the replace dialog opens";
+    const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    TypeOver(fields[0], c.find);
+    TypeOver(fields[1], c.with);
+    QPushButton* all = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == UniText(u"Remplacer tout")) all = button;
+    ASSERT_TRUE(all);
+    Click(all);
+    QString replaced = original;
+    replaced.replace(c.find, c.with, Qt::CaseInsensitive);
+    EXPECT_EQ(editor->text().toStdString(), replaced.toStdString()) << "every occurrence replaced once";
+
+    ClickLine(editor, 6);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), original.toStdString()) << "one Ctrl+Z undoes the Replace all";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), original.toStdString()) << "nothing before it to undo";
+  }
 }
 
 // A program is written as every text file of the system, each line ended by CR LF, the last one too:

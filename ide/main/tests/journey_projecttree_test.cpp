@@ -13,6 +13,7 @@
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/colmemo.h"
 #include "editors/source/window/programwindow.h"
+#include "ide/modules/moduleeditor.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "ide/tree/projecttree.h"
 #include "ide/tree/treeselection.h"
@@ -153,6 +154,49 @@ TEST_F(ProjectTreeJourney, AFileRenamedInTheTreeStaysInTheWindowThatHoldsIt) {
   }
   EXPECT_TRUE(Exists("Essai.KPU")) << "the program compiled under its new name";
   Picture(MainForm(), "journey_projecttree_renamed.png");
+}
+
+// The same for a function module in its editor: the editor takes the new name, and its next save and
+// compile write the renamed module only.
+TEST_F(ProjectTreeJourney, AModuleRenamedInTheTreeStaysInItsEditor) {
+  ModulesFolder = project + "/Modules";
+  ASSERT_TRUE(std::filesystem::create_directory(ModulesFolder));
+  std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", ModulesFolder + "/SysPLC.KPU");
+  const std::string header = "SObject Procedure REGLAGE( Entry : Boolean ;Var q:IntBool);";
+  const std::string interface = "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n";
+  Write("Modules/Reglage.Mf", interface + header + "\r\nBegin\r\n  q := Entry;\r\nEnd;\r\n");
+  Write("Modules/Reglage.IMf", interface);
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(ModulesFolder + "/Reglage.Mf")) << compiler.errorText;
+  ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(OpenFromTree("REGLAGE"));
+  HmiForm* editorForm = ModuleEditorForm();
+  ASSERT_TRUE(StepUntil([&] { return Opened(editorForm) && editorForm->windowTitle() == "REGLAGE"; }))
+      << "the module editor opens";
+
+  ASSERT_NO_FATAL_FAILURE(RightClickNode("REGLAGE"));
+  QueuePromptAnswer({AnswerOk, "Dosage", 0});
+  ASSERT_NO_FATAL_FAILURE(ChooseInPopup(405));
+  ASSERT_TRUE(StepUntil([&] { return Node("DOSAGE") != nullptr; })) << "the tree shows the new name";
+  ASSERT_EQ(FilesIn(ModulesFolder, "Reglage.*"), "");
+  const std::string renamed = Read("Modules/Dosage.Mf");
+  ASSERT_FALSE(renamed.empty());
+  EXPECT_EQ(editorForm->windowTitle().toStdString(), "Dosage");
+
+  // An edit by keys, saved and compiled by the editor's "Compiler".
+  TColMemo* editor = ModuleEditorText();
+  Click(editor->viewport(), Centre(editor->viewport()));
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Type("{ edited } ");
+  Click(Widget(editorForm, "Button6"));
+  EXPECT_TRUE(StepUntil([&] { return Read("Modules/Dosage.Mf") != renamed; })) << "the edit is saved in Dosage.Mf";
+  EXPECT_NE(Read("Modules/Dosage.Mf").find("{ edited }"), std::string::npos);
+  EXPECT_NE(Read("Modules/Dosage.Mf").find("SObject Procedure Dosage("), std::string::npos) << "under its new name";
+  EXPECT_TRUE(Exists("Modules/Dosage.KPU")) << "compiled under its new name";
+  Steps(3);
+  EXPECT_EQ(FilesIn(ModulesFolder, "Reglage.*"), "") << "no file of the former name";
+  EXPECT_EQ(Node("REGLAGE"), nullptr) << "the tree lists the former name no more";
 }
 
 TEST_F(ProjectTreeJourney, AProgramSentToTheLibraryKeepsItsFileNames) {
