@@ -217,6 +217,19 @@ protected:
     ASSERT_TRUE(main) << "the main window shows";
     ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
   }
+  // The project's Dico.lng written in UTF-16 (its cells typed in the wide editor), Kalbench started and
+  // its dictionary opened from the menu "Utilities", holding the keys.
+  void OpenTheDictionary(const TDictionary& lines, std::optional<Client>& dictionary) {
+    ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", lines));
+    std::optional<Client> main;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+    ASSERT_TRUE(x.HasKeys(main->id));
+    ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
+    ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
+    dictionary = x.Shown("kalbench", "Text Translation");
+    ASSERT_TRUE(dictionary) << "the dictionary shows";
+    ASSERT_TRUE(x.HasKeys(dictionary->id));
+  }
   // Whether the run-time's status window is minimised, or is within a minute.
   bool StatusMinimised() {
     return WaitFor([&] {
@@ -733,15 +746,8 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
 // The dictionary's wide cell editor stays open while its replace dialog has the keys: "Replace All"
 // replaces in the cell and gives the keys back to it, Return keeps the text and "Save" writes it.
 TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) {
-  ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", {{{u"abc abc ABC", u"dog"}}}));  // UTF-16: the wide editor
-  std::optional<Client> main;
-  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
-  ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
-  ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
-  const std::optional<Client> dictionary = x.Shown("kalbench", "Text Translation");
-  ASSERT_TRUE(dictionary) << "the dictionary shows";
-  ASSERT_TRUE(x.HasKeys(dictionary->id));
+  std::optional<Client> dictionary;
+  ASSERT_NO_FATAL_FAILURE(OpenTheDictionary({{{u"abc abc ABC", u"dog"}}}, dictionary));
   ASSERT_TRUE(x.Click(dictionary->x + 52, dictionary->y + 63));  // the first row's French text
   ASSERT_TRUE(x.Key("Return"));                                    // its editor opens
   ASSERT_TRUE(x.Key("Home"));
@@ -769,16 +775,9 @@ TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) 
 // while one of its cells is being typed goes whole: the box that asks takes the keys, which closes the
 // cell's editor, and nothing it held is written back into the line.
 TEST_F(KalbenchOnAnXServer, TheDictionarysLineDeletedWhileItsCellIsTypedGoesWhole) {
-  ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", {{{u"Pompe", u"Pump"}}, {{u"Moteur", u"Motor"}},
-                                                     {{u"Vanne", u"Valve"}}, {{u"Capteur", u"Sensor"}}}));
-  std::optional<Client> main;
-  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
-  ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
-  ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
-  const std::optional<Client> dictionary = x.Shown("kalbench", "Text Translation");
-  ASSERT_TRUE(dictionary) << "the dictionary shows";
-  ASSERT_TRUE(x.HasKeys(dictionary->id));
+  std::optional<Client> dictionary;
+  ASSERT_NO_FATAL_FAILURE(OpenTheDictionary(
+      {{{u"Pompe", u"Pump"}}, {{u"Moteur", u"Motor"}}, {{u"Vanne", u"Valve"}}, {{u"Capteur", u"Sensor"}}}, dictionary));
   constexpr int French = 52, English = 95, FirstRow = 63, SecondRow = 81;
   ASSERT_TRUE(x.Click(dictionary->x + English, dictionary->y + FirstRow));  // "Pump"
   ASSERT_TRUE(x.Type("X"));      // its editor opens with the X
