@@ -28,6 +28,16 @@ std::string Trim(const std::string& text) {
   return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
+// A word of a command as a POSIX shell reads it back whole: as it is when every character is one the
+// shell takes literally, else between single quotes, a quote in it written '\''.
+std::string ShellWord(const std::string& word) {
+  constexpr const char* literal = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%+,-./:=@_";
+  if (!word.empty() && word.find_first_not_of(literal) == std::string::npos) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 std::string ExecutableFileName(const std::string& typed) {
@@ -123,8 +133,9 @@ ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request) {
   outcome.Status = "Compilation OK - " + std::to_string(request.Units.size() + request.ExtraFiles.size()) +
                    " KPU Files Included..";
   if (!iconApplied) outcome.Status += std::string(" ") + IconNotApplied;
-  // The executable is an i386 program: where the kernel refuses those, it starts through run32.
-  const std::string run32 = request.ProgramFolder + "/run32";
-  outcome.Status += "\n" + TranslateFilled("Où le 32 bits est refusé : %1 %2", {run32, name});
+  // The executable is an i386 program: where the kernel refuses those, it starts through run32, with the
+  // command written as it is typed into a shell.
+  const std::string run32 = ShellWord(request.ProgramFolder + "/run32");
+  outcome.Status += "\n" + TranslateFilled("Où le 32 bits est refusé : %1 %2", {run32, ShellWord(name)});
   return outcome;
 }

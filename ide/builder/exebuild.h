@@ -35,5 +35,6 @@ std::string ExecutableBase(const std::string& programFolder);
 // given twice is appended once but counted twice) and the program folder's dictionary, and renames the
 // copy to the executable's name. A failed append leaves Temp.EXE and makes no executable. An icon that
 // could not be applied (the base has no icon resource, as the ELF run-time has none) is told after the
-// success text.
+// success text. Its last line is the command that starts the executable through run32 where the kernel
+// refuses i386 programs, quoted so that it is typed into a shell as shown.
 ExeBuildOutcome BuildExecutable(const ExeBuildRequest& request);

@@ -9,6 +9,7 @@
 #include "unit32/engine/colors.h"
 #include "unit32/engine/engine.h"
 #include "unit32/grid/griddragline.h"
+#include "unit32/grid/inplaceedit.h"
 
 TQlGrid::TQlGrid(QWidget* parent, int cols, int rows, int fixedCols, int fixedRows)
     : QAbstractScrollArea(parent), HmiObject(this), FixedColor(clBtnFace), FixedTextColor(ForeColor),
@@ -29,9 +30,16 @@ TQlGrid::TQlGrid(QWidget* parent, int cols, int rows, int fixedCols, int fixedRo
   }
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-    // The focus leaving the grid closes the ANSI editor. The wide editor closes only when another control
-    // of the grid's window takes it: its find and replace dialogs, windows of their own, act on its text.
-    if (inside(old) && !inside(now) && (!editingWide || (now && now->window() == window()))) CloseEditor();
+    // The focus leaving the grid closes the ANSI editor. The wide editor stays open while the focus is in
+    // its own find and replace dialogs (windows of their own that act on its text) or out of the program;
+    // any other control taking the focus closes it, a box's button too, so that what the box's answer
+    // does reaches the cell that was being typed (a line deleted goes whole: no program writes a cell
+    // while its editor is open).
+    auto ownDialog = [this](QWidget* w) {
+      while (w && w != static_cast<QWidget*>(wideEditor)) w = w->parentWidget();
+      return w != nullptr;
+    };
+    if (editorShown && !inside(now) && (editingWide ? now && !ownDialog(now) : inside(old))) CloseEditor();
     // A click or Tab into another control of the window closes the drop-down without a choice (a combo
     // box's own list is a window of its own).
     if (old && now && old == DroppedControl.data() && now->window() == old->window()) CloseDropDown();

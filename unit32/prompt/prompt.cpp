@@ -113,6 +113,25 @@ class Owned {
   BoxAboveGroup above_;
 };
 
+// A notice: a box that holds nothing back. It takes the keys as it shows, so that the Return or Escape
+// that closes it is not typed into the window behind it; a click in another window goes there. Closed
+// with the keys, it gives them back to the window it was shown over.
+class Notice : public QMessageBox {
+ public:
+  explicit Notice(QWidget* owner) : QMessageBox(owner), owner_(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+  }
+  void done(int result) override {
+    const bool hadKeys = isActiveWindow();
+    QMessageBox::done(result);
+    if (hadKeys && owner_ && owner_->isVisible()) owner_->activateWindow();
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 // Once the session ends nobody answers: a message box takes No where it has it (nothing is written over
 // the user's files, nothing holds the quit back), else its escape answer; every dialog is cancelled.
 PromptAnswer SessionEndAnswer(const PromptRequest& request) {
@@ -263,15 +282,16 @@ int PromptMessage(const QString& caption, const QString& text, int flags) {
 void PromptNotice(const QString& caption, const QString& text) {
   const PromptRequest r{PromptKind::Notice, caption, text, MessageBoxOk | MessageBoxInformation, {}, {}, 0};
   requestLog.push_back(r);
-  static QPointer<QMessageBox> shown;
+  static QPointer<Notice> shown;
+  // Shown over the window the user works in, also when the notice it replaces has the keys.
+  QWidget* owner = Owner();
+  if (shown && owner == shown) owner = shown->parentWidget();
   if (shown) shown->close();
   if (ended || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  shown = new QMessageBox(Owner());
-  shown->setAttribute(Qt::WA_DeleteOnClose);
-  shown->setAttribute(Qt::WA_ShowWithoutActivating);
-  shown->setWindowModality(Qt::NonModal);
+  shown = new Notice(owner);
   Compose(*shown, r);
   shown->show();
+  shown->activateWindow();
 }
 
 bool PromptInput(const QString& caption, const QString& label, QString& value, bool typing) {

@@ -69,10 +69,11 @@ int DefaultMessageBoxButton(int flags);
 // the user's language through the dictionary. Results: the message box's button; true when the dialog
 // was confirmed, with the answer in the variable.
 int PromptMessage(const QString& caption, const QString& text, int flags);
-// A message that asks nothing: an information box shown beside the work, which neither takes the keys
-// nor holds back the window it is shown over, so that the click or key that follows still goes where the
-// user aims it (a value corrected in a cell, said while the user moves on). A new notice takes the place
-// of the one still shown. It is logged, takes no queued answer and asks no responder.
+// A message that asks nothing: an information box shown beside the work, which does not hold back the
+// window it is shown over, so that a click there still goes where the user aims it (a value corrected
+// in a cell, said while the user moves on). It takes the keys as it shows: Return or Escape closes it,
+// and the window it was shown over has the keys again. A new notice takes the place of the one still
+// shown. It is logged, takes no queued answer and asks no responder.
 void PromptNotice(const QString& caption, const QString& text);
 // With typing, the value is what the user has begun to type (the key that opened the box): the box
 // shows it with the caret after it, so the keys that follow go on with it; otherwise it is a proposal,

@@ -9,6 +9,7 @@
 
 #include "ide/builder/exebuild.h"
 #include "ide/builder/tests/pefixture.h"
+#include "platform/process.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/dictionary/traduit.h"
 
@@ -164,6 +165,33 @@ TEST_F(ExeBuild, AnIconTheBaseCannotTakeIsToldAfterTheSuccess) {
   EXPECT_EQ(outcome.Status, "Compilation OK - 1 KPU Files Included.. Can't modify the icon.." + Run32("Plant.EXE"));
   EXPECT_EQ(outcome.IconError, "");
   EXPECT_EQ(Read(outcome.Result).substr(0, 13), "RUNTIME-IMAGE");
+}
+
+// The success text's last command, typed into a shell in the executable's folder, starts run32 with the
+// executable's name as its one argument, whatever the name and the program folder's path hold.
+TEST_F(ExeBuild, TheRun32CommandIsTypedIntoAShellAsShown) {
+  // A program folder whose path holds a space and a quote, with a run32 that writes down its arguments.
+  const fs::path program = root / "the program's folder";
+  fs::create_directories(program / "i386");
+  fs::copy_file(root / "program" / "i386" / "cyclor", program / "i386" / "cyclor");
+  const fs::path arguments = root / "arguments";
+  Write(program / "run32", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + arguments.string() + "\n");
+  fs::permissions(program / "run32", fs::perms::owner_exec, fs::perm_options::add);
+  request.ProgramFolder = program.string();
+  request.Units = {"Alpha"};
+  for (const char* typed : {"Plant", "plant run", "O'Neil's \"plant\"", "$HOME `id` *;x"}) {
+    SCOPED_TRACE(typed);
+    request.ExeName = typed;
+    const ExeBuildOutcome outcome = BuildExecutable(request);
+    ASSERT_TRUE(outcome.Ok) << outcome.Status;
+    const std::string hint = outcome.Status.substr(outcome.Status.rfind('\n') + 1);
+    const std::string command = hint.substr(hint.find(": ") + 2);
+    fs::remove(arguments);
+    const pid_t shell = platform::spawnProcess({"/bin/sh", "-c", "cd \"$1\" && eval \"$2\"", "sh", request.ProjectFolder, command});
+    ASSERT_GT(shell, 0);
+    EXPECT_EQ(platform::waitProcess(shell), 0) << command;
+    EXPECT_EQ(Read(arguments), ExecutableFileName(typed) + "\n") << command;
+  }
 }
 
 }  // namespace

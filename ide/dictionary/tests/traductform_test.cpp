@@ -89,12 +89,16 @@ TEST_F(TraductTest, OpeningShowsOneRowPerLineAndAnEmptyLastRow) {
 }
 
 // An edited cell and a line cleared with Alt+Delete reach the file, which keeps its encoding.
-class TraductSaveTest : public TraductTest, public testing::WithParamInterface<bool> {};
+class TraductSaveTest : public TraductTest, public testing::WithParamInterface<bool> {
+ protected:
+  // The text as the file holds it: UTF-16 with its mark, or a byte a character.
+  static std::string Encoded(const std::u16string& text) {
+    return GetParam() ? Utf16(text) : std::string(text.begin(), text.end());
+  }
+};
 
 TEST_P(TraductSaveTest, EditsAndClearedLinesAreSavedInTheFilesEncoding) {
-  const bool unicode = GetParam();
-  auto encoded = [&](const std::u16string& text) { return unicode ? Utf16(text) : std::string(text.begin(), text.end()); };
-  Open(encoded(u"cheval\thorse\r\nchien\tdog\r\nvache\tcow\r\n"));
+  Open(Encoded(u"cheval\thorse\r\nchien\tdog\r\nvache\tcow\r\n"));
   Type(2, 1, u"Horse");
   GoTo(1, 2);
   QueuePromptAnswer({AnswerYes});
@@ -104,9 +108,25 @@ TEST_P(TraductSaveTest, EditsAndClearedLinesAreSavedInTheFilesEncoding) {
   EXPECT_EQ(PromptLog()[0].text, "Confirmez ?");
   EXPECT_EQ(Cell(1, 2), u"");
   Click("Button1");
-  EXPECT_EQ(File(), encoded(u"cheval\tHorse\t\t\t\t\r\nvache\tcow\t\t\t\t\r\n"));
+  EXPECT_EQ(File(), Encoded(u"cheval\tHorse\t\t\t\t\r\nvache\tcow\t\t\t\t\r\n"));
   EXPECT_EQ(ProjectDictionary.size(), 2u);
   EXPECT_EQ(Cell(1, 2), u"vache") << "the grid shows what was saved";
+}
+
+// Alt+Delete on a line while one of its cells is being typed: the box that asks takes the keys, which
+// closes the cell's editor as any other control would; "Oui" clears the line, and the save leaves it out
+// whole, nothing the editor held written back into it.
+TEST_P(TraductSaveTest, ALineDeletedWhileOneOfItsCellsIsTypedGoesWhole) {
+  Open(Encoded(u"Pompe\tPump\r\nMoteur\tMotor\r\nVanne\tValve\r\nCapteur\tSensor\r\n"));
+  TypeUnfinished(Grid(), 1, 2, "Moteurs");
+  PressInNextBox("Oui");
+  // Shown for real, the box is made the active window before it is answered, as a person answers it.
+  WindowManagerActivatesShownWindows();
+  Key(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(BoxButtons, (QStringList{"Oui", "Non"})) << "the question was asked";
+  EXPECT_FALSE(Grid()->EditorShown());
+  Click("Button1");
+  EXPECT_EQ(File(), Encoded(u"Capteur\tSensor\t\t\t\t\r\nPompe\tPump\t\t\t\t\r\nVanne\tValve\t\t\t\t\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TraductSaveTest, testing::Bool());

@@ -217,6 +217,19 @@ protected:
     ASSERT_TRUE(main) << "the main window shows";
     ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
   }
+  // The project's Dico.lng written in UTF-16 (its cells typed in the wide editor), Kalbench started and
+  // its dictionary opened from the menu "Utilities", holding the keys.
+  void OpenTheDictionary(const TDictionary& lines, std::optional<Client>& dictionary) {
+    ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", lines));
+    std::optional<Client> main;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+    ASSERT_TRUE(x.HasKeys(main->id));
+    ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
+    ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
+    dictionary = x.Shown("kalbench", "Text Translation");
+    ASSERT_TRUE(dictionary) << "the dictionary shows";
+    ASSERT_TRUE(x.HasKeys(dictionary->id));
+  }
   // Whether the run-time's status window is minimised, or is within a minute.
   bool StatusMinimised() {
     return WaitFor([&] {
@@ -733,15 +746,8 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
 // The dictionary's wide cell editor stays open while its replace dialog has the keys: "Replace All"
 // replaces in the cell and gives the keys back to it, Return keeps the text and "Save" writes it.
 TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) {
-  ASSERT_TRUE(SaveDictionary(project + "/Dico.lng", {{{u"abc abc ABC", u"dog"}}}));  // UTF-16: the wide editor
-  std::optional<Client> main;
-  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
-  ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Key("alt+u"));  // the menu "Utilities"
-  ASSERT_TRUE(x.Key("d"));      // its item "Dictionary"
-  const std::optional<Client> dictionary = x.Shown("kalbench", "Text Translation");
-  ASSERT_TRUE(dictionary) << "the dictionary shows";
-  ASSERT_TRUE(x.HasKeys(dictionary->id));
+  std::optional<Client> dictionary;
+  ASSERT_NO_FATAL_FAILURE(OpenTheDictionary({{{u"abc abc ABC", u"dog"}}}, dictionary));
   ASSERT_TRUE(x.Click(dictionary->x + 52, dictionary->y + 63));  // the first row's French text
   ASSERT_TRUE(x.Key("Return"));                                    // its editor opens
   ASSERT_TRUE(x.Key("Home"));
@@ -763,6 +769,41 @@ TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) 
   EXPECT_TRUE(WaitFor([&] {
     return LoadDictionary(project + "/Dico.lng", saved) && saved.size() == 1 && saved[0].Columns[0] == u"x x x";
   }, 60s)) << "the cell saved with every match replaced";
+}
+
+// In the dictionary's wide cell editor Escape drops what was typed; and a line deleted with Alt+Delete
+// while one of its cells is being typed goes whole: the box that asks takes the keys, which closes the
+// cell's editor, and nothing it held is written back into the line.
+TEST_F(KalbenchOnAnXServer, TheDictionarysLineDeletedWhileItsCellIsTypedGoesWhole) {
+  std::optional<Client> dictionary;
+  ASSERT_NO_FATAL_FAILURE(OpenTheDictionary(
+      {{{u"Pompe", u"Pump"}}, {{u"Moteur", u"Motor"}}, {{u"Vanne", u"Valve"}}, {{u"Capteur", u"Sensor"}}}, dictionary));
+  constexpr int French = 52, English = 95, FirstRow = 63, SecondRow = 81;
+  ASSERT_TRUE(x.Click(dictionary->x + English, dictionary->y + FirstRow));  // "Pump"
+  ASSERT_TRUE(x.Type("X"));      // its editor opens with the X
+  ASSERT_TRUE(x.Key("Escape"));  // and closes, the X dropped
+  ASSERT_TRUE(x.Click(dictionary->x + French, dictionary->y + SecondRow));  // "Moteur"
+  ASSERT_TRUE(x.Key("Escape"));  // its editor opens, as Enter opens it
+  ASSERT_TRUE(x.Type("s"));
+  ASSERT_TRUE(x.Key("alt+Delete"));
+  const std::optional<Client> box = x.Shown("kalbench", "Delete Row");
+  ASSERT_TRUE(box) << "Alt+Delete asks";
+  ASSERT_TRUE(x.HasKeys(box->id));
+  ASSERT_TRUE(x.Key("y"));  // "Yes"
+  ASSERT_TRUE(x.HasKeys(dictionary->id));
+  // The French and English texts of each line of the file.
+  auto lines = [&] {
+    TDictionary saved;
+    std::vector<std::u16string> read;
+    if (LoadDictionary(project + "/Dico.lng", saved))
+      for (const TMotsDico& item : saved) read.push_back(item.Columns[0] + u"\t" + item.Columns[1]);
+    return read;
+  };
+  const std::vector<std::u16string> before = lines();
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_TRUE(x.Click(dictionary->x + 47, dictionary->y + 17));  // "Save"
+  ASSERT_TRUE(WaitFor([&] { return lines() != before; }, 60s)) << "the save is written";
+  EXPECT_EQ(lines(), (std::vector<std::u16string>{u"Capteur\tSensor", u"Pompe\tPump", u"Vanne\tValve"}));
 }
 
 // A box shows above every window of the program, whichever window asked: the run-time status window's

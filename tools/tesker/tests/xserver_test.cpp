@@ -26,6 +26,7 @@ using Client = XSession::Client;
 
 // Where the window's form places what the test clicks, from the top left of the window's inside.
 constexpr int AddressX = 155, FirstRowY = 94;  // the Adresse cell of the first request row
+constexpr int CountX = 206, RowHeight = 18;      // its Nombre cell; the rows below
 constexpr int ParityX = 830, ParityY = 95;     // the edit field of the Parité box (Combo5)
 constexpr int OkX = 808, OkY = 443;            // "OK" (Button1): save, generate, close
 
@@ -53,6 +54,28 @@ class TeskerOnAnXServer : public XDesktopTest {
     XDesktopTest::TearDown();
   }
 
+  // Tesker started, its window shown with the keys.
+  void Start(std::optional<Client>& window) {
+    tesker = platform::spawnProcess({std::string(KPLC_BIN) + "/tesker"});
+    ASSERT_GT(tesker, 0);
+    window = x.Shown("tesker", "Paramètrage Omron");
+    ASSERT_TRUE(window) << "the window shows";
+    ASSERT_TRUE(x.HasKeys(window->id)) << "and takes the keys";
+  }
+  // "OK" saves, generates and closes the window, which ends the program. The table holds no request: the
+  // save says that its driver is compiled without one, and Return closes that box.
+  void SaveWithOk(const Client& window) {
+    ASSERT_TRUE(x.Click(window.x + OkX, window.y + OkY));
+    const std::optional<Client> said = x.Shown("tesker", "Driver sans requête");
+    ASSERT_TRUE(said) << "the save says what it compiled";
+    ASSERT_TRUE(x.HasKeys(said->id));
+    ASSERT_TRUE(x.Key("Return"));
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(tesker, &status, WNOHANG) == tesker; }, 60s)) << "the program ends";
+    tesker = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
   std::vector<std::string> ConfigLines() const {
     std::istringstream in(FileText(project + "/Tesker.Cfg"));
     std::vector<std::string> lines;
@@ -69,11 +92,8 @@ class TeskerOnAnXServer : public XDesktopTest {
 // follows gives the box the keys, whatever the grid did with its cell: Down chooses the next parity, and
 // "OK" saves it, saying that the driver, without a request, is compiled without one.
 TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
-  tesker = platform::spawnProcess({std::string(KPLC_BIN) + "/tesker"});
-  ASSERT_GT(tesker, 0);
-  const std::optional<Client> window = x.Shown("tesker", "Paramètrage Omron");
-  ASSERT_TRUE(window) << "the window shows";
-  ASSERT_TRUE(x.HasKeys(window->id)) << "and takes the keys";
+  std::optional<Client> window;
+  ASSERT_NO_FATAL_FAILURE(Start(window));
 
   ASSERT_TRUE(x.Click(window->x + AddressX, window->y + FirstRowY));
   ASSERT_TRUE(x.Key("minus"));
@@ -86,22 +106,39 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(x.HasKeys(window->id));
   ASSERT_TRUE(x.Key("Down"));
   ASSERT_TRUE(x.Key("Return"));
-  ASSERT_TRUE(x.Click(window->x + OkX, window->y + OkY));
-  // The table holds no request: the save says that its driver is compiled without one.
-  const std::optional<Client> said = x.Shown("tesker", "Driver sans requête");
-  ASSERT_TRUE(said) << "the save says what it compiled";
-  ASSERT_TRUE(x.HasKeys(said->id));
-  ASSERT_TRUE(x.Key("Return"));
-  int status = -1;
-  ASSERT_TRUE(WaitFor([&] { return waitpid(tesker, &status, WNOHANG) == tesker; }, 60s))
-      << "OK saves and closes the window, which ends the program";
-  tesker = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_NO_FATAL_FAILURE(SaveWithOk(*window));
 
   const std::vector<std::string> lines = ConfigLines();
   ASSERT_EQ(lines.size(), 305u);
   EXPECT_EQ(lines[2], "Impaire") << "Down in the Parité box chose the parity after Sans";
   EXPECT_EQ(lines[6], "0") << "the first row's address, corrected";
+}
+
+// A Nombre typed above 255 is corrected to 255 and said in a notice that takes the keys: Return, Escape
+// or Space closes it and gives the keys back to the window, and "OK" saves each row's 255.
+TEST_F(TeskerOnAnXServer, TheCorrectionsNoticeTakesTheKeyThatClosesIt) {
+  std::optional<Client> window;
+  ASSERT_NO_FATAL_FAILURE(Start(window));
+
+  const char* const closing[] = {"Return", "Escape", "space"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(closing[row]);
+    ASSERT_TRUE(x.Click(window->x + CountX, window->y + FirstRowY + row * RowHeight));
+    ASSERT_TRUE(x.Type("300"));
+    ASSERT_TRUE(x.Key("Return"));
+    const std::optional<Client> notice = x.Shown("tesker", "Valeur corrigée");
+    ASSERT_TRUE(notice) << "the correction is said";
+    ASSERT_TRUE(x.HasKeys(notice->id)) << "in a notice that takes the keys";
+    ASSERT_TRUE(x.Key(closing[row]));
+    ASSERT_TRUE(WaitFor([&] { return !x.Exists(notice->id); }, 60s)) << "the key closes it";
+    ASSERT_TRUE(x.HasKeys(window->id)) << "and the window has the keys again";
+  }
+  ASSERT_NO_FATAL_FAILURE(SaveWithOk(*window));
+
+  // Six lines a row after the five of the settings: its Nombre is the third.
+  const std::vector<std::string> lines = ConfigLines();
+  ASSERT_EQ(lines.size(), 305u);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(lines[size_t(7 + 6 * row)], "255") << "row " << row + 1;
 }
 
 }  // namespace
