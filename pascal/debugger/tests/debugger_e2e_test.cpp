@@ -253,6 +253,19 @@ class DebuggerEndToEnd : public UnitTest {
     ASSERT_FALSE(LastCommandTimedOut());
     ASSERT_EQ(GetLoadError(), "");
   }
+  // Loads a program that faults in its first scan and waits until it has stopped with "NAME: fault..."
+  // as the run-time's error text. The run-time starts the engine before it answers the load, so the
+  // text read at the answer may already be that fault: the load was taken when the text is empty or
+  // the program's own fault, never an earlier one.
+  void LoadUntilFault(const std::string& name, const std::string& fault) {
+    const std::string text = name + ": " + fault;
+    auto faulted = [&] { return GetLoadError().rfind(text, 0) == 0; };
+    ReloadAfterCompile(name + ".pas");
+    ASSERT_FALSE(LastCommandTimedOut());
+    ASSERT_TRUE(GetLoadError().empty() || faulted()) << GetLoadError();
+    ASSERT_TRUE(WaitFor([&] { return !IsProgramRunning(name); }));
+    EXPECT_TRUE(WaitFor(faulted)) << GetLoadError();
+  }
 
   // Attaches with the editor opened on the unit (the last one compiled with debug information) as
   // the run-time loaded it.
@@ -670,9 +683,7 @@ END.
   Load("Dbg.pas");
 
   // Without a debugger: the breakpoint instruction ends Trap, the run-time and DBG go on.
-  Load("Trap.pas");
-  ASSERT_TRUE(WaitFor([] { return !IsProgramRunning("TRAP"); }));
-  EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("TRAP: Breakpoint at address", 0) == 0; })) << GetLoadError();
+  LoadUntilFault("TRAP", "Breakpoint at address");
   EXPECT_TRUE(IsProgramRunning("DBG"));
 
   // The callback and the message run on the user-interface thread.
@@ -685,18 +696,14 @@ END.
     if (std::this_thread::get_id() != ui_.Id()) ++offUi;
     return editor(a, s, k, u, show);
   });
-  Load("DivZero.pas");
-  ASSERT_TRUE(WaitFor([] { return !IsProgramRunning("DIVZERO"); }));
-  EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("DIVZERO: Division by zero", 0) == 0; })) << GetLoadError();
+  LoadUntilFault("DIVZERO", "Division by zero at address");
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 
-  Load("Crash.pas");
-  ASSERT_TRUE(WaitFor([] { return !IsProgramRunning("CRASH"); }));
+  LoadUntilFault("CRASH", "Access violation at address");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("error: Access violation in process at ", 0), 0u) << Messages()[0];
   EXPECT_NE(Messages()[0].find(". Read of address 00000010."), std::string::npos) << Messages()[0];
   EXPECT_EQ(Messages()[0].find("off the UI thread"), std::string::npos) << Messages()[0];
-  EXPECT_TRUE(WaitFor([] { return GetLoadError().rfind("CRASH: Access violation at address", 0) == 0; })) << GetLoadError();
   EXPECT_TRUE(IsProgramRunning("DBG"));
   EXPECT_TRUE(Debugging);
   EXPECT_EQ(asked, 1) << "the editors are asked for the line of the access violation";
