@@ -221,8 +221,8 @@ void CommandTurn() {
     ServeList(index);
   else if (IsServedCommand(code))
     ServeCommand(code);
-  else if (std::string name = LinkText(LNOMKPU); !name.empty() && LinkInt(LFORCETICK) != 0)
-    ServePeriod(name, LinkInt(LFORCETICK));
+  else if (int32_t ms = LinkInt(LFORCETICK); ms != 0 && !LinkText(LNOMKPU).empty())
+    ServePeriod(LinkText(LNOMKPU), ms);  // read after the period, which is written after the name
 }
 
 namespace {

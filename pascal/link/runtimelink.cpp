@@ -201,9 +201,12 @@ std::string TakeLoadRefusal() {
 
 void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }
 
+// LNOMKPU keeps the last name or answer, so the period is what triggers the request: the name goes
+// first. The wait keeps the next command's name or answer from taking the place of this one's.
 void SetProgramPeriod(const std::string& name, int32_t ms) {
-  SetLinkInt(LFORCETICK, ms);
   SetLinkText(LNOMKPU, Ansi(name));
+  SetLinkInt(LFORCETICK, ms);
+  if (RuntimeConnected()) WaitWhile([] { return LinkInt(LFORCETICK) != 0; });
 }
 
 void ListLoadedUnits(std::vector<std::string>& list) {

@@ -71,7 +71,8 @@ std::string LoadCompiledUnit(const std::string& fileName);
 std::string TakeLoadRefusal();
 // Asks the run-time to unload the unit named after the file; no wait, no connection test.
 void RequestUnitErase(const std::string& fileName);
-// Period request: LFORCETICK := ms, then LNOMKPU := name; no wait.
+// Period request: LNOMKPU := name, then LFORCETICK := ms; waits until a connected run-time
+// has served it.
 void SetProgramPeriod(const std::string& name, int32_t ms);
 // Asks for the units of the run-time's program table one index after the other and appends their
 // names, until the first empty answer or a wait that times out (its stale answer is not taken).

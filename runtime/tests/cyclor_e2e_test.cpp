@@ -99,8 +99,10 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
   EXPECT_TRUE(WaitFor([&] { return GetVarLong("TENTHS") > tenths; }));
 
   // A period of one second: COUNTER then sees one 100 ms pulse per call.
+  // The request is served before the next command, even after an answer left in LNOMKPU.
   SetProgramPeriod("COUNTER", 1000);
-  ASSERT_TRUE(WaitFor([] { return LinkInt(LFORCETICK) == 0; })) << "the period request is served";
+  EXPECT_FALSE(LastCommandTimedOut()) << "the period request is served";
+  EXPECT_TRUE(IsProgramRunning("BLINK"));
   tenths = GetVarLong("TENTHS");
   std::this_thread::sleep_for(2500ms);
   EXPECT_LE(GetVarLong("TENTHS") - tenths, 3);
