@@ -601,7 +601,9 @@ TEST_F(ProgramJourney, ACtrlChordThatMeansNothingTypesNothing) {
             "Program Chords;\r\nUses MVarGlob;\r\nVar Speed : Real;\r\nBegin\r\n  COUNT := 1000;\r\n  { @\xC3\xA1Speed}\r\nEnd.\r\n");
 }
 
-// A program window closed and opened again offers its word completion at once, as the first time.
+// A program window closed and opened again offers its word completion at once, as the first time: the
+// list drops down within a second of the window's own time. Its delay counts ticks of the window's time
+// base, which the test's clock gives pass by pass, however slowly the machine runs the passes.
 TEST_F(ProgramJourney, AProgramOpenedAgainOffersItsCompletionAtOnce) {
   Write("First.Pas", "Program First;\r\nBegin\r\nEnd.\r\n");
   StartKalbench();
@@ -614,7 +616,9 @@ TEST_F(ProgramJourney, AProgramOpenedAgainOffersItsCompletionAtOnce) {
     ClickLine(editor, 2);
     Key(Qt::Key_Return);
     Type("repe");
-    EXPECT_TRUE(StepUntil([list] { return list->isVisible(); }, 3000)) << "the list drops down";
+    const uint32_t typed = clock.now;
+    EXPECT_TRUE(StepUntil([list] { return list->isVisible(); })) << "the list drops down";
+    EXPECT_LE(clock.now - typed, 1000u) << "a second after the typing";
     Key(Qt::Key_Escape);
     Answer("", AnswerNo);
     CloseChild(ProgramWindowForm(1));

@@ -187,6 +187,7 @@ TEST_F(OpenModbusEndToEnd, AnEmptiedTableLoadsADriverThatExchangesNothing) {
   std::string caption, message;
   GenerateModbusTcpUnit("PCOPENMODBUS", config, Types, caption, message);
   for (const bool restarted : {false, true}) {
+    const int connections = server.Connections();
     if (restarted) {
       platform::stopProcess(cyclor);
       ASSERT_NO_FATAL_FAILURE(StartRuntime());
@@ -196,13 +197,17 @@ TEST_F(OpenModbusEndToEnd, AnEmptiedTableLoadsADriverThatExchangesNothing) {
     }
     EXPECT_EQ(GetLoadError(), "") << restarted;
     EXPECT_TRUE(IsProgramLoaded("PCOPENMODBUS")) << restarted;
-    EXPECT_TRUE(WaitFor([] { return GetVarBool("COMOPENMODBUSOK") && !GetVarBool("STATUSOPENMODBUS[1]"); }))
-        << "the new copy runs";
+    // The copy before may have sent a request just before it went: the server answers it before it sees
+    // that connection close, so the count is taken once the new copy's connection is the only one open.
+    EXPECT_TRUE(WaitFor([&] {
+      return GetVarBool("COMOPENMODBUSOK") && !GetVarBool("STATUSOPENMODBUS[1]") &&
+             server.Connections() > connections && server.Open() == 1;
+    })) << "the new copy runs, alone on the server";
     const uint16_t before = GetVarWord("MOTS[0]");
     const int requests = server.Requests();
     server.SetHolding(10, uint16_t(before + 1));
     EXPECT_FALSE(Sometime([&] { return GetVarWord("MOTS[0]") != before || server.Requests() != requests; }, 1500ms))
-        << "no request";
+        << "no request " << restarted;
   }
 }
 
