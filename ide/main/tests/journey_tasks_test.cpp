@@ -50,7 +50,7 @@ class TasksJourney : public KalbenchDriver {
   }
   // The button shows the run-time's state once the window has taken the change it reported.
   bool ButtonShows(bool running) {
-    return StepUntil([running] { return IsRuntimeRunning() == running && EngineCaption() == Caption(running); }, 5000);
+    return StepUntil([running] { return IsRuntimeRunning() == running && EngineCaption() == Caption(running); });
   }
 };
 
