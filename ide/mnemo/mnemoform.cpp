@@ -207,6 +207,9 @@ void PrintButton() { OnClick(u"Impression des Mnémoniques", PrintMnemonics); }
 
 void SaveButton() {
   OnClick(u"Sauvegarde des Mnémoniques", [] {
+    // A cell changed in this very pass (a quick click on the button, its press leaving the cell's
+    // editor) is taken first: the grid's handler comes after the buttons'.
+    Edited();
     SaveMnemonics();
     if (LadderWindowActive && CurrentLadder) {
       CurrentLadder->Grid().RefreshMnemonics();

@@ -418,6 +418,9 @@ void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handle
 
 bool SaveAndGenerate() {
   HmiObject* former = CurrentObject;
+  // A cell changed in this very pass (a quick click on the button, its press leaving the cell's editor)
+  // is not yet in the table: the grid's handler comes after the buttons'.
+  if (SelectGrid()) TakeEditedCell();
   if (SelectFormObject("Edit1")) {
     period = NormalisePeriod(double(GetObjectValue()));
     SetObjectValue(period);

@@ -114,7 +114,8 @@ public:
   // A cell changed through the API or a picker: repainted at once when ImmediateRepaint is on.
   void CellChanged(int col, int row);
 
-  // In-place editor.
+  // In-place editor. A mouse press on another part of the grid's window closes it, committing its text,
+  // before that control acts: a form's button that takes no focus saves what the cell shows.
   void OpenEditor(const QString& firstChar = QString());
   void CloseEditor();  // commits
   bool EditorShown() const { return editorShown; }
@@ -237,6 +238,7 @@ private:
   QPoint editing{-1, -1};
   bool editorShown = false;
   bool editingWide = false;  // the open editor is the wide one
+  QObject* pressElsewhere = nullptr;  // closes the editor on a press elsewhere in the grid's window
 
   // Drag state: the index sized or moved, the move's target, the drag line's start and position.
   int dragIndex = 0;

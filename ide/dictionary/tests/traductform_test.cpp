@@ -129,6 +129,15 @@ TEST_P(TraductSaveTest, ALineDeletedWhileOneOfItsCellsIsTypedGoesWhole) {
   EXPECT_EQ(File(), Encoded(u"Capteur\tSensor\t\t\t\t\r\nPompe\tPump\t\t\t\t\r\nVanne\tValve\t\t\t\t\r\n"));
 }
 
+// "Sauver" clicked while a cell is still being typed: the save writes what was typed.
+TEST_P(TraductSaveTest, SauverWritesTheCellStillBeingTyped) {
+  Open(Encoded(u"cheval\thorse\r\n"));
+  TypeUnfinished(Grid(), 2, 1, "pony");
+  Click("Button1");
+  EXPECT_EQ(File(), Encoded(u"cheval\tpony\t\t\t\t\r\n"));
+  EXPECT_EQ(Cell(2, 1), u"pony");
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, TraductSaveTest, testing::Bool());
 
 // "Hello" typed into a cell, then Tab: the cell keeps it, as with Enter, and the save writes it.

@@ -806,6 +806,20 @@ TEST_F(KalbenchOnAnXServer, TheDictionarysLineDeletedWhileItsCellIsTypedGoesWhol
   EXPECT_EQ(lines(), (std::vector<std::u16string>{u"Capteur\tSensor", u"Pompe\tPump", u"Vanne\tValve"}));
 }
 
+// "Save" clicked while a cell of the dictionary is still being typed in the wide editor: the file holds
+// what was typed.
+TEST_F(KalbenchOnAnXServer, TheDictionarysSaveWritesTheCellBeingTyped) {
+  std::optional<Client> dictionary;
+  ASSERT_NO_FATAL_FAILURE(OpenTheDictionary({{{u"cheval", u"horse"}}}, dictionary));
+  ASSERT_TRUE(x.Click(dictionary->x + 95, dictionary->y + 63));  // "horse"
+  ASSERT_TRUE(x.Type("pony"));                                    // its editor opens with the p
+  ASSERT_TRUE(x.Click(dictionary->x + 47, dictionary->y + 17));  // "Save"
+  TDictionary saved;
+  EXPECT_TRUE(WaitFor([&] {
+    return LoadDictionary(project + "/Dico.lng", saved) && saved.size() == 1 && saved[0].Columns[1] == u"pony";
+  }, 60s)) << "the typed text saved";
+}
+
 // A box shows above every window of the program, whichever window asked: the run-time status window's
 // question after its file dialog, and the quit question of the main window with the status window over it.
 TEST_F(KalbenchOnAnXServer, ABoxShowsAboveTheRunTimeStatusWindow) {

@@ -271,6 +271,15 @@ TEST_F(TeskerProgram, TheCloseBoxAsksAsQuitterDoes) {
   EXPECT_FALSE(fs::exists(Path("Tesker.Cfg")));
 }
 
+// A cell still being typed when the save button is clicked is saved with the rows.
+TEST_F(TeskerWindow, TheSaveButtonSavesACellStillBeingTyped) {
+  Open();
+  TypeUnfinished(Grid(), 5, 4, "pompe");
+  QuickClick(Widget(form, "Button6"));
+  EXPECT_FALSE(Grid()->EditorShown());
+  EXPECT_NE(File("Tesker.Cfg").find("\r\npompe\r\n"), std::string::npos) << File("Tesker.Cfg");
+}
+
 TEST_F(TeskerWindow, SavesGeneratesAndReloadsTheSameFile) {
   // A file from elsewhere whose second row has a type the list does not offer.
   std::ofstream(Path("Tesker.Cfg"), std::ios::binary)

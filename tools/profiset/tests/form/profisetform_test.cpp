@@ -176,6 +176,27 @@ TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
   EXPECT_EQ(saved.Row(1).Watchdog(), 12);
 }
 
+// A cell still being typed when the save button is clicked is saved with the table: with a click as a
+// hand gives it, and with a quick one whose press and release come within one pass.
+TEST_F(ProfisetWindow, TheSaveButtonSavesACellStillBeingTyped) {
+  SlaveTable t;
+  t.Row(1).SetHead(true);
+  t.Row(1).SetStation(2);
+  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
+  Open();
+  const std::pair<int, std::function<void(QWidget*)>> clicks[] = {{12, [this](QWidget* w) { Click(w); }},
+                                                                   {34, [this](QWidget* w) { QuickClick(w); }}};
+  for (const auto& [watchdog, click] : clicks) {
+    SCOPED_TRACE(watchdog);
+    TypeUnfinished(Grid(), 7, 1, QString::number(watchdog));
+    click(Widget(form, "Button6"));
+    EXPECT_FALSE(Grid()->EditorShown());
+    SlaveTable saved;
+    ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), saved));
+    EXPECT_EQ(saved.Row(1).Watchdog(), watchdog);
+  }
+}
+
 // A table file that cannot be read whole, or written, is told in an information box with an OK button:
 // "Fichier configuration", "Défaut fichier".
 TEST_F(ProfisetWindow, ATableFileFaultIsToldInAnInformationBox) {
