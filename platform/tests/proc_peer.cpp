@@ -4,14 +4,24 @@
 //   proc_peer sleep MS           sleeps MS milliseconds
 //   proc_peer stubborn           ignores SIGTERM and sleeps a minute
 //   proc_peer exit N             exits with status N
+//   proc_peer hold READY NAME... opens the shared blocks NAME..., writes READY, then ignores SIGTERM and
+//                                waits for ever: a holder that hangs
+//   proc_peer slowclose READY DONE MS
+//                                writes READY; on SIGTERM takes MS milliseconds to close, then writes
+//                                DONE and exits
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/process.h"
+#include "platform/shm.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -35,5 +45,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (mode == "hold" && argc >= 4) {
+    std::signal(SIGTERM, SIG_IGN);
+    std::vector<std::unique_ptr<platform::SharedBlock>> blocks;
+    for (int i = 3; i < argc; ++i)
+      if (!blocks.emplace_back(std::make_unique<platform::SharedBlock>())->open(argv[i], 64)) return 1;
+    std::ofstream(argv[2]) << "ready";
+    for (;;) pause();
+  }
+  if (mode == "slowclose" && argc == 5) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    std::ofstream(argv[2]) << "ready";
+    int signal;
+    sigwait(&term, &signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
+    std::ofstream(argv[3]) << "closed";
+    return 0;
+  }
   return 2;
 }

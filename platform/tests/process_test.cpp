@@ -12,7 +12,9 @@
 
 #include "platform/launch32.h"
 #include "platform/process.h"
+#include "platform/shm.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
 
 using namespace platform;
@@ -84,6 +86,35 @@ TEST(Process, StopEndsAndReapsEvenAStubbornProcess) {
     EXPECT_TRUE(stopProcess(pid)) << mode;
     EXPECT_EQ(waitProcess(pid), -1) << mode;  // already reaped
     EXPECT_EQ(kill(pid, 0), -1);
+  }
+}
+
+// A close that takes long -- a busy machine, an emulator, a process that was stopped -- runs to its end:
+// the stop waits for it, and says when it is slow.
+TEST(Process, StopLetsTheProcessFinishItsClose) {
+  struct Case {
+    const char* name;
+    const char* closeMs;
+    bool stopped;
+  };
+  for (const Case& c : {Case{"three seconds", "3000", false}, Case{"stopped", "0", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string ready = tempFile("ready"), closed = tempFile("closed");
+    std::filesystem::remove(ready);
+    std::filesystem::remove(closed);
+    pid_t pid = spawnProcess({PROC_PEER, "slowclose", ready, closed, c.closeMs});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }));
+    if (c.stopped) {
+      ASSERT_EQ(kill(pid, SIGSTOP), 0);
+      ASSERT_TRUE(WaitFor([pid] { return ThreadState(pid, pid) == 'T'; }));
+    }
+    int told = 0;
+    EXPECT_TRUE(stopProcess(pid, [&] { ++told; }));
+    EXPECT_EQ(readFile(closed), "closed") << "it finished its close";
+    if (!c.stopped) {
+      EXPECT_EQ(told, 1) << "a close of three seconds is said to be slow";
+    }
   }
 }
 
@@ -170,6 +201,35 @@ TEST_P(Program32, FoundByNameAndStopped) {
   EXPECT_TRUE(contains(findProgramProcesses("proc_peer"), pid));
   EXPECT_TRUE(stopProcess(pid));
   EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
+}
+
+// A holder that does not end is killed. Whoever killed it removes the blocks it held alone; a block
+// that a live process holds too stays with that process.
+TEST_P(Program32, AHungHolderIsKilledAndTheBlocksItHeldAloneGoWithIt) {
+  requirePeer32();
+  Emulation emulation(GetParam());
+  auto object = [](const char* name) { return "/dev/shm" + SharedBlock::objectName(name); };
+  auto lock = [](const char* name) { return getenv("KPLC_LOCK_FOLDER") + SharedBlock::objectName(name) + ".lock"; };
+  auto exists = [](const std::string& path) { return access(path.c_str(), F_OK) == 0; };
+  SharedBlock shared;
+  ASSERT_TRUE(shared.open("PEERSHARED", 64));
+  const std::string ready = tempFile("holding");
+  pid_t pid = spawnProgram32(PROC_PEER32, {"hold", ready, "PEERALONE", "PEERSHARED"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }, std::chrono::seconds(60)));
+  std::vector<std::string> held = SharedBlock::heldBy(pid);
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(held, (std::vector<std::string>{lock("PEERALONE"), lock("PEERSHARED")}));
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(stopProcess(pid));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("does not end: killed"), std::string::npos);
+  EXPECT_FALSE(exists(object("PEERALONE")));
+  EXPECT_FALSE(exists(lock("PEERALONE")));
+  EXPECT_TRUE(exists(object("PEERSHARED"))) << "this process holds it still";
+  EXPECT_TRUE(exists(lock("PEERSHARED")));
+  shared.close();
+  EXPECT_FALSE(exists(object("PEERSHARED")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, Program32, testing::Values(false, true),
