@@ -99,15 +99,32 @@ static constexpr size_t field(size_t n) { return n - 3; }
 
 static std::string procFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
 
-// True once the process pid that started at start has ended. A child of ours is reaped; another's
-// that has ended (a zombie until its parent reaps it) has closed its files and counts as ended.
+// The state letters of a process's threads (R running or runnable, S sleeping, D waiting for the
+// disk, T stopped, Z ended...).
+static std::vector<std::string> threadStates(pid_t pid) {
+  std::vector<std::string> states;
+  const std::string tasks = procFolder(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.')
+        if (const std::vector<std::string> t = statFields(tasks + "/" + e->d_name + "/stat"); !t.empty())
+          states.push_back(t[field(3)]);
+    closedir(dir);
+  }
+  return states;
+}
+
+// True once the process pid that started at start has ended. A child of ours is reaped; one that has
+// ended but is not collected yet (by its parent, or by a debugger) counts as ended once every thread
+// has ended: the last one has closed its files.
 static bool ended(pid_t pid, unsigned long long start) {
   int status;
-  const pid_t r = waitpid(pid, &status, WNOHANG);
-  if (r == pid) return true;
-  if (r == 0) return false;
+  if (waitpid(pid, &status, WNOHANG) == pid) return true;
   const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
-  return f.size() <= field(22) || f[field(22)] != std::to_string(start) || f[field(3)] == "Z" || f[field(3)] == "X";
+  if (f.size() <= field(22) || f[field(22)] != std::to_string(start)) return true;
+  for (const std::string& state : threadStates(pid))
+    if (state != "Z" && state != "X") return false;
+  return true;
 }
 
 // What a process is doing: the processor time its threads have used (in clock ticks), and whether one
@@ -122,14 +139,8 @@ static Activity activity(pid_t pid) {
   const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
   if (f.size() > field(15))
     a.ticks = std::strtoull(f[field(14)].c_str(), nullptr, 10) + std::strtoull(f[field(15)].c_str(), nullptr, 10);
-  const std::string tasks = procFolder(pid) + "/task";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      const std::vector<std::string> t = statFields(tasks + "/" + e->d_name + "/stat");
-      if (!t.empty() && (t[field(3)] == "R" || t[field(3)] == "D")) a.working = true;
-    }
-    closedir(dir);
-  }
+  for (const std::string& state : threadStates(pid))
+    if (state == "R" || state == "D") a.working = true;
   return a;
 }
 

@@ -4,8 +4,9 @@
 //   proc_peer sleep MS           sleeps MS milliseconds
 //   proc_peer stubborn           ignores SIGTERM and sleeps a minute
 //   proc_peer exit N             exits with status N
-//   proc_peer hold READY NAME... opens the shared blocks NAME..., writes READY, then ignores SIGTERM and
-//                                waits for ever: a holder that hangs
+//   proc_peer hold READY NAME... opens the shared blocks NAME..., writes its process id to READY, then
+//                                ignores SIGTERM and waits for ever in two threads: a holder that hangs
+//   proc_peer apart MODE ARG...  runs MODE in a process of its own, no child of the caller, and exits
 //   proc_peer slowclose READY DONE MS
 //                                writes READY; on SIGTERM takes MS milliseconds to close, then writes
 //                                DONE and exits
@@ -23,7 +24,7 @@
 #include "platform/process.h"
 #include "platform/shm.h"
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return 2;
   std::string mode = argv[1];
   if (mode == "args" && argc >= 3) {
@@ -50,9 +51,13 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<platform::SharedBlock>> blocks;
     for (int i = 3; i < argc; ++i)
       if (!blocks.emplace_back(std::make_unique<platform::SharedBlock>())->open(argv[i], 64)) return 1;
-    std::ofstream(argv[2]) << "ready";
+    std::ofstream(argv[2]) << getpid();
+    std::thread([] {
+      for (;;) pause();
+    }).detach();
     for (;;) pause();
   }
+  if (mode == "apart" && argc >= 3) return fork() == 0 ? run(argc - 1, argv + 1) : 0;
   if (mode == "slowclose" && argc == 5) {
     sigset_t term;
     sigemptyset(&term);
@@ -67,3 +72,5 @@ int main(int argc, char** argv) {
   }
   return 2;
 }
+
+int main(int argc, char** argv) { return run(argc, argv); }

@@ -203,33 +203,44 @@ TEST_P(Program32, FoundByNameAndStopped) {
   EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
 }
 
-// A holder that does not end is killed. Whoever killed it removes the blocks it held alone; a block
-// that a live process holds too stays with that process.
+// A holder that does not end is killed, a child of this process or not (a run-time taken on across the
+// language choice's restart). Whoever killed it removes the blocks it held alone; a block that a live
+// process holds too stays with that process.
 TEST_P(Program32, AHungHolderIsKilledAndTheBlocksItHeldAloneGoWithIt) {
   requirePeer32();
   Emulation emulation(GetParam());
   auto object = [](const char* name) { return "/dev/shm" + SharedBlock::objectName(name); };
   auto lock = [](const char* name) { return getenv("KPLC_LOCK_FOLDER") + SharedBlock::objectName(name) + ".lock"; };
   auto exists = [](const std::string& path) { return access(path.c_str(), F_OK) == 0; };
-  SharedBlock shared;
-  ASSERT_TRUE(shared.open("PEERSHARED", 64));
-  const std::string ready = tempFile("holding");
-  pid_t pid = spawnProgram32(PROC_PEER32, {"hold", ready, "PEERALONE", "PEERSHARED"});
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }, std::chrono::seconds(60)));
-  std::vector<std::string> held = SharedBlock::heldBy(pid);
-  std::sort(held.begin(), held.end());
-  EXPECT_EQ(held, (std::vector<std::string>{lock("PEERALONE"), lock("PEERSHARED")}));
+  for (bool child : {true, false}) {
+    SCOPED_TRACE(child ? "a child" : "no child");
+    SharedBlock shared;
+    ASSERT_TRUE(shared.open("PEERSHARED", 64));
+    const std::string ready = tempFile(child ? "holding" : "holdingapart");
+    std::vector<std::string> args = {"hold", ready, "PEERALONE", "PEERSHARED"};
+    if (!child) args.insert(args.begin(), "apart");
+    const pid_t started = spawnProgram32(PROC_PEER32, args);
+    ASSERT_GT(started, 0);
+    if (!child) {
+      EXPECT_EQ(waitProcess(started), 0) << "the one that started it has left";
+    }
+    ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }, std::chrono::seconds(60)));
+    const pid_t holder = std::stoi(readFile(ready));
+    EXPECT_EQ(holder == started, child);
+    std::vector<std::string> held = SharedBlock::heldBy(holder);
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{lock("PEERALONE"), lock("PEERSHARED")}));
 
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(stopProcess(pid));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("does not end: killed"), std::string::npos);
-  EXPECT_FALSE(exists(object("PEERALONE")));
-  EXPECT_FALSE(exists(lock("PEERALONE")));
-  EXPECT_TRUE(exists(object("PEERSHARED"))) << "this process holds it still";
-  EXPECT_TRUE(exists(lock("PEERSHARED")));
-  shared.close();
-  EXPECT_FALSE(exists(object("PEERSHARED")));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(stopProcess(holder));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not end: killed"), std::string::npos);
+    EXPECT_FALSE(exists(object("PEERALONE")));
+    EXPECT_FALSE(exists(lock("PEERALONE")));
+    EXPECT_TRUE(exists(object("PEERSHARED"))) << "this process holds it still";
+    EXPECT_TRUE(exists(lock("PEERSHARED")));
+    shared.close();
+    EXPECT_FALSE(exists(object("PEERSHARED")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, Program32, testing::Values(false, true),
