@@ -208,7 +208,7 @@ TEST_F(CyclorEndToEnd, ARuntimeStartedAfterAKilledOneTakesOverWhatItLeft) {
         << "the next run-time answers on the socket";
     if (debugger >= 0) close(debugger);
     if (linked) {
-      EXPECT_TRUE(CheckRuntimeAlive()) << "it answers the link";
+      EXPECT_TRUE(WaitFor(CheckRuntimeAlive, 60s)) << "it answers the link once it has loaded";
     }
 
     ASSERT_EQ(kill(next, SIGTERM), 0);

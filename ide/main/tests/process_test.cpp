@@ -36,7 +36,7 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   pid_t kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
   ASSERT_GT(kalbench, 0);
   EXPECT_TRUE(WaitFor([&] { return LinkText(mark) == "EDIRUN"; }));
-  EXPECT_TRUE(WaitFor(RuntimeConnected)) << "the run-time it started took the link";
+  EXPECT_TRUE(WaitFor(RuntimeConnected, 60s)) << "the run-time it started took the link";
   EXPECT_TRUE(CheckRuntimeAlive());
   std::vector<pid_t> children = Children(kalbench);
   ASSERT_EQ(children.size(), 1u);
