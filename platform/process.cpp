@@ -114,12 +114,14 @@ static std::vector<std::string> threadStates(pid_t pid) {
   return states;
 }
 
-// True once the process pid that started at start has ended. A child of ours is reaped; one that has
-// ended but is not collected yet (by its parent, or by a debugger) counts as ended once every thread
-// has ended: the last one has closed its files.
+// True once the process pid that started at start has ended. A child of ours has ended once it is
+// reaped. Another's, which its parent may not have collected yet, once every thread has ended: the
+// last one has closed its files.
 static bool ended(pid_t pid, unsigned long long start) {
   int status;
-  if (waitpid(pid, &status, WNOHANG) == pid) return true;
+  const pid_t r = waitpid(pid, &status, WNOHANG);
+  if (r == pid) return true;
+  if (r == 0) return false;
   const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
   if (f.size() <= field(22) || f[field(22)] != std::to_string(start)) return true;
   for (const std::string& state : threadStates(pid))
