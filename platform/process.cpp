@@ -149,15 +149,17 @@ static Activity activity(pid_t pid) {
 using Clock = std::chrono::steady_clock;
 constexpr auto SlowClose = std::chrono::seconds(2);
 constexpr auto IdleLimit = std::chrono::seconds(5);
-constexpr auto CloseLimit = std::chrono::seconds(30);
+constexpr unsigned long long CloseLimitSeconds = 30;  // of processor time
 constexpr auto Poll = std::chrono::milliseconds(10);
 
 // Waits for the process to end for as long as it works; slow() once the wait has lasted SlowClose.
-// False when it has done nothing for IdleLimit, or has not ended within CloseLimit.
+// False when it has done nothing for IdleLimit, or has used CloseLimitSeconds of processor time in the
+// wait: a busy machine lengthens the wait but not the processor time a close takes.
 static bool waitWhileWorking(pid_t pid, unsigned long long start, const std::function<void()>& slow) {
   const auto began = Clock::now();
   auto lastWork = began;
   Activity seen = activity(pid);
+  const unsigned long long closeLimit = seen.ticks + CloseLimitSeconds * static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
   bool told = false;
   while (!ended(pid, start)) {
     std::this_thread::sleep_for(Poll);
@@ -165,7 +167,7 @@ static bool waitWhileWorking(pid_t pid, unsigned long long start, const std::fun
     const Activity current = activity(pid);
     if (current.working || current.ticks != seen.ticks) lastWork = now;
     seen = current;
-    if (now - lastWork >= IdleLimit || now - began >= CloseLimit) return ended(pid, start);
+    if (now - lastWork >= IdleLimit || current.ticks >= closeLimit) return ended(pid, start);
     if (!told && now - began >= SlowClose) {
       told = true;
       if (slow) slow();

@@ -24,10 +24,10 @@ int waitProcess(pid_t pid);
 // Ends the process and lets it finish its own closing: SIGTERM, and SIGCONT for a process that was
 // stopped, then waits for as long as it works at its close. A busy machine only slows that work down;
 // a process that has done nothing for five seconds (no processor time used, no thread running, waiting
-// for the processor or for the disk), or has not ended within thirty, is hung: it is killed (SIGKILL,
-// said on stderr) and the shared blocks it held that no other process holds are removed. slow(), when
-// given, is called once when the close has gone on for two seconds. A child of ours is reaped. True
-// when the process is gone.
+// for the processor or for the disk), or has used thirty seconds of processor time at its close, is
+// hung: it is killed (SIGKILL, said on stderr) and the shared blocks it held that no other process
+// holds are removed. slow(), when given, is called once when the close has gone on for two seconds. A
+// child of ours is reaped. True when the process is gone.
 bool stopProcess(pid_t pid, const std::function<void()>& slow = {});
 
 // The processes of this user whose executable is named exeName (the file name, without folder),

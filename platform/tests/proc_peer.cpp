@@ -7,9 +7,15 @@
 //   proc_peer hold READY NAME... opens the shared blocks NAME..., writes its process id to READY, then
 //                                ignores SIGTERM and waits for ever in two threads: a holder that hangs
 //   proc_peer apart MODE ARG...  runs MODE in a process of its own, no child of the caller, and exits
-//   proc_peer slowclose READY DONE MS
+//   proc_peer slowclose READY DONE MS [starved]
 //                                writes READY; on SIGTERM takes MS milliseconds to close, then writes
-//                                DONE and exits
+//                                DONE and exits. Starved, it works through those milliseconds on one
+//                                processor with the least priority beside a spinner of its own: a close
+//                                that a busy machine keeps from the processor
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +29,34 @@
 
 #include "platform/process.h"
 #include "platform/shm.h"
+
+// Spins for ms milliseconds of the clock on one processor, which a spinner child of normal priority
+// shares while this thread has the least.
+static void workStarved(int ms) {
+  cpu_set_t allowed, one;
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  sched_setaffinity(0, sizeof one, &one);
+  const pid_t parent = getpid();
+  const pid_t spinner = fork();
+  if (spinner == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (volatile bool spin = getppid() == parent; spin;) {
+    }
+    _exit(0);
+  }
+  setpriority(PRIO_PROCESS, 0, 19);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  kill(spinner, SIGKILL);
+  waitpid(spinner, nullptr, 0);
+}
 
 int run(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -58,7 +92,7 @@ int run(int argc, char** argv) {
     for (;;) pause();
   }
   if (mode == "apart" && argc >= 3) return fork() == 0 ? run(argc - 1, argv + 1) : 0;
-  if (mode == "slowclose" && argc == 5) {
+  if (mode == "slowclose" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "starved"))) {
     sigset_t term;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
@@ -66,7 +100,10 @@ int run(int argc, char** argv) {
     std::ofstream(argv[2]) << "ready";
     int signal;
     sigwait(&term, &signal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
+    if (argc == 6)
+      workStarved(std::atoi(argv[4]));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
     std::ofstream(argv[3]) << "closed";
     return 0;
   }

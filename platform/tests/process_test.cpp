@@ -90,19 +90,24 @@ TEST(Process, StopEndsAndReapsEvenAStubbornProcess) {
 }
 
 // A close that takes long -- a busy machine, an emulator, a process that was stopped -- runs to its end:
-// the stop waits for it, and says when it is slow.
+// the stop waits for it, and says when it is slow. Starved of the processor, a close runs longer than
+// any time the stopper could allot it.
 TEST(Process, StopLetsTheProcessFinishItsClose) {
   struct Case {
     const char* name;
     const char* closeMs;
     bool stopped;
+    bool starved;
   };
-  for (const Case& c : {Case{"three seconds", "3000", false}, Case{"stopped", "0", true}}) {
+  for (const Case& c : {Case{"three seconds", "3000", false, false}, Case{"stopped", "0", true, false},
+                        Case{"starved for thirty-one seconds", "31000", false, true}}) {
     SCOPED_TRACE(c.name);
     const std::string ready = tempFile("ready"), closed = tempFile("closed");
     std::filesystem::remove(ready);
     std::filesystem::remove(closed);
-    pid_t pid = spawnProcess({PROC_PEER, "slowclose", ready, closed, c.closeMs});
+    std::vector<std::string> argv = {PROC_PEER, "slowclose", ready, closed, c.closeMs};
+    if (c.starved) argv.push_back("starved");
+    pid_t pid = spawnProcess(argv);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }));
     if (c.stopped) {
@@ -110,10 +115,12 @@ TEST(Process, StopLetsTheProcessFinishItsClose) {
       ASSERT_TRUE(WaitFor([pid] { return ThreadState(pid, pid) == 'T'; }));
     }
     int told = 0;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(stopProcess(pid, [&] { ++told; }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not killed";
     EXPECT_EQ(readFile(closed), "closed") << "it finished its close";
     if (!c.stopped) {
-      EXPECT_EQ(told, 1) << "a close of three seconds is said to be slow";
+      EXPECT_EQ(told, 1) << "a long close is said to be slow";
     }
   }
 }
