@@ -34,9 +34,11 @@ if [ $headless = 1 ]; then
 else
   ../demoproject --register "$PWD"
   # Kalbench attaches to a run-time that holds its instance mark (a lock listed in /proc/locks), so
-  # it waits for the mark to be held.
+  # it waits for the mark to be held: the lock file CYCLOR<suffix>.lock that the run-time keeps open,
+  # in whichever lock folder it chose.
   for _ in $(seq 150); do
-    inode=$(stat -c %i "/dev/shm/CYCLOR$suffix.lock" 2>/dev/null || true)
+    lock=$(find "/proc/$cyclor/fd" -lname "*/CYCLOR$suffix.lock" -printf '%l\n' 2>/dev/null | head -n 1 || true)
+    inode=$([ -n "$lock" ] && stat -c %i "$lock" 2>/dev/null || true)
     [ -n "$inode" ] && grep -q ":$inode " /proc/locks && break
     sleep 0.1
   done

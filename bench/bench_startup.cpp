@@ -10,7 +10,6 @@
 //   programs: kalbench-attach kalbench-spawn profiset serlink tesker stavio viridev (default: all)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,17 +98,6 @@ void Run(const std::vector<std::string>& argv) {
   if (pid > 0) waitpid(pid, &status, 0);
 }
 
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  int status;
-  for (int i = 0; i < 500; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-}
-
 struct Times {
   std::vector<double> shown, menu;
   int menuMissed = 0;  // clicks after which no popup was seen
@@ -135,7 +123,7 @@ bool StartOnce(const std::string& program, bool menu, Times& t) {
     else
       ++t.menuMissed;
   }
-  Stop(pid);
+  platform::stopProcess(pid);  // Kalbench stops the run-time it started
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/launch32.h"
+#include "platform/shm.h"
 
 extern char** environ;
 
@@ -77,29 +79,116 @@ int waitProcess(pid_t pid) {
   return 128 + WTERMSIG(status);
 }
 
-// True when the process has ended (a child of ours is reaped on the way).
-static bool ended(pid_t pid) {
-  int status;
-  pid_t r = waitpid(pid, &status, WNOHANG);
-  if (r == pid) return true;
-  if (r == 0) return false;
-  return kill(pid, 0) != 0 && errno == ESRCH;
+// The fields of /proc/<pid>/stat (or of a thread's stat) from the third, the state, on. The command's
+// name before them ends at the line's last ')' and may hold blanks and parentheses itself. Empty when
+// there is no such process.
+static std::vector<std::string> statFields(const std::string& path) {
+  std::ifstream f(path);
+  std::string line;
+  std::vector<std::string> fields;
+  if (!std::getline(f, line)) return fields;
+  const size_t name = line.rfind(')');
+  if (name == std::string::npos) return fields;
+  std::istringstream in(line.substr(name + 1));
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
 }
 
-bool stopProcess(pid_t pid) {
+// Field n of a stat line (as the kernel numbers them) in statFields' vector.
+static constexpr size_t field(size_t n) { return n - 3; }
+
+static std::string procFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
+
+// The state letters of a process's threads (R running or runnable, S sleeping, D waiting for the
+// disk, T stopped, Z ended...).
+static std::vector<std::string> threadStates(pid_t pid) {
+  std::vector<std::string> states;
+  const std::string tasks = procFolder(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.')
+        if (const std::vector<std::string> t = statFields(tasks + "/" + e->d_name + "/stat"); !t.empty())
+          states.push_back(t[field(3)]);
+    closedir(dir);
+  }
+  return states;
+}
+
+// True once the process pid that started at start has ended. A child of ours has ended once it is
+// reaped. Another's, which its parent may not have collected yet, once every thread has ended: the
+// last one has closed its files.
+static bool ended(pid_t pid, unsigned long long start) {
+  int status;
+  const pid_t r = waitpid(pid, &status, WNOHANG);
+  if (r == pid) return true;
+  if (r == 0) return false;
+  const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
+  if (f.size() <= field(22) || f[field(22)] != std::to_string(start)) return true;
+  for (const std::string& state : threadStates(pid))
+    if (state != "Z" && state != "X") return false;
+  return true;
+}
+
+// What a process is doing: the processor time its threads have used (in clock ticks), and whether one
+// of them runs, waits for the processor or waits for the disk.
+struct Activity {
+  unsigned long long ticks = 0;
+  bool working = false;
+};
+
+static Activity activity(pid_t pid) {
+  Activity a;
+  const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
+  if (f.size() > field(15))
+    a.ticks = std::strtoull(f[field(14)].c_str(), nullptr, 10) + std::strtoull(f[field(15)].c_str(), nullptr, 10);
+  for (const std::string& state : threadStates(pid))
+    if (state == "R" || state == "D") a.working = true;
+  return a;
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr auto SlowClose = std::chrono::seconds(2);
+constexpr auto IdleLimit = std::chrono::seconds(5);
+constexpr unsigned long long CloseLimitSeconds = 30;  // of processor time
+constexpr auto Poll = std::chrono::milliseconds(10);
+
+// Waits for the process to end for as long as it works; slow() once the wait has lasted SlowClose.
+// False when it has done nothing for IdleLimit, or has used CloseLimitSeconds of processor time in the
+// wait: a busy machine lengthens the wait but not the processor time a close takes.
+static bool waitWhileWorking(pid_t pid, unsigned long long start, const std::function<void()>& slow) {
+  const auto began = Clock::now();
+  auto lastWork = began;
+  Activity seen = activity(pid);
+  const unsigned long long closeLimit = seen.ticks + CloseLimitSeconds * static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+  bool told = false;
+  while (!ended(pid, start)) {
+    std::this_thread::sleep_for(Poll);
+    const auto now = Clock::now();
+    const Activity current = activity(pid);
+    if (current.working || current.ticks != seen.ticks) lastWork = now;
+    seen = current;
+    if (now - lastWork >= IdleLimit || current.ticks >= closeLimit) return ended(pid, start);
+    if (!told && now - began >= SlowClose) {
+      told = true;
+      if (slow) slow();
+    }
+  }
+  return true;
+}
+
+bool stopProcess(pid_t pid, const std::function<void()>& slow) {
   if (pid <= 0) return false;  // 0 and -1 would signal whole groups
+  const unsigned long long start = processStartTime(pid);
   if (kill(pid, SIGTERM) != 0) return errno == ESRCH;
-  using namespace std::chrono;
-  for (auto until = steady_clock::now() + seconds(2); steady_clock::now() < until;) {
-    if (ended(pid)) return true;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
+  kill(pid, SIGCONT);  // a stopped process cannot act on the SIGTERM
+  if (waitWhileWorking(pid, start, slow)) return true;
+  // Hung. Its files tell which blocks it holds; once it is gone, those nobody else holds are removed.
+  const std::vector<std::string> held = SharedBlock::heldBy(pid);
+  std::fprintf(stderr, "kplc: process %d does not end: killed\n", int(pid));
   kill(pid, SIGKILL);
-  for (auto until = steady_clock::now() + seconds(2); steady_clock::now() < until;) {
-    if (ended(pid)) return true;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return false;
+  const bool gone = waitWhileWorking(pid, start, {});
+  for (const std::string& lock : held) SharedBlock::removeOrphan(lock);
+  return gone;
 }
 
 // The program an emulator runs: the first argument after qemu's own options.
@@ -159,20 +248,10 @@ std::vector<pid_t> findProgramProcesses(const std::string& exeName) {
   return found;
 }
 
-// Field 22 of /proc/<pid>/stat; the fields count from after the command's name, which ends at the
-// line's last ')' and may hold blanks and parentheses itself.
 unsigned long long processStartTime(pid_t pid) {
   if (pid <= 0) return 0;
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(f, line)) return 0;
-  const size_t name = line.rfind(')');
-  if (name == std::string::npos) return 0;
-  std::istringstream fields(line.substr(name + 1));
-  std::string field;
-  for (int i = 3; i < 22 && fields >> field;) ++i;
-  unsigned long long start = 0;
-  return fields >> start ? start : 0;
+  const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
+  return f.size() > field(22) ? std::strtoull(f[field(22)].c_str(), nullptr, 10) : 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Processes: the program folder, starting programs from an argument vector (never through a shell),
 // waiting for them, stopping them, and finding running programs by executable name.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,9 +21,14 @@ pid_t spawnProgram32(const std::string& program, const std::vector<std::string>&
 // Waits for a child to end: its exit status, 128 + the signal number when a signal ended it, -1 on error.
 int waitProcess(pid_t pid);
 
-// Ends the process: SIGTERM, then SIGKILL when it is still there after two seconds; a child of ours is
-// reaped. True when the process is gone.
-bool stopProcess(pid_t pid);
+// Ends the process and lets it finish its own closing: SIGTERM, and SIGCONT for a process that was
+// stopped, then waits for as long as it works at its close. A busy machine only slows that work down;
+// a process that has done nothing for five seconds (no processor time used, no thread running, waiting
+// for the processor or for the disk), or has used thirty seconds of processor time at its close, is
+// hung: it is killed (SIGKILL, said on stderr) and the shared blocks it held that no other process
+// holds are removed. slow(), when given, is called once when the close has gone on for two seconds. A
+// child of ours is reaped. True when the process is gone.
+bool stopProcess(pid_t pid, const std::function<void()>& slow = {});
 
 // The processes of this user whose executable is named exeName (the file name, without folder),
 // including programs running under qemu-i386, and including the calling process itself.

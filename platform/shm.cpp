@@ -1,12 +1,17 @@
 #include "platform/shm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <limits.h>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/sysmacros.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -15,6 +20,18 @@
 #include <unistd.h>
 
 namespace platform {
+
+// The blocks this process holds, for releaseAllForExit. Never destroyed: blocks that static
+// destructors close still find it.
+struct OpenBlocks {
+  std::mutex guard;
+  std::vector<SharedBlock*> blocks;
+};
+
+static OpenBlocks& openBlocks() {
+  static auto* open = new OpenBlocks;
+  return *open;
+}
 
 static bool usablePart(const std::string& s) {
   return !s.empty() && s.find('/') == std::string::npos && s.find('\0') == std::string::npos;
@@ -198,6 +215,8 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   // Only now may others join: they wait for the exclusive lock to turn shared.
   if (alone) flockRetry(lockFd, LOCK_SH);
 
+  OpenBlocks& open = openBlocks();
+  std::lock_guard g(open.guard);
   objectName_ = object;
   lockPath_ = lockPath;
   lockFd_ = lockFd;
@@ -205,17 +224,25 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   data_ = data;
   size_ = size;
   created_ = fresh;
+  open.blocks.push_back(this);
   return true;
 }
 
-void SharedBlock::close() {
-  if (lockFd_ < 0) return;
-  munmap(data_, size_);
-  ::close(shmFd_);
+void SharedBlock::removeWhenLast() {
   if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
     shm_unlink(objectName_.c_str());
     unlink(lockPath_.c_str());
   }
+}
+
+void SharedBlock::close() {
+  OpenBlocks& open = openBlocks();
+  std::lock_guard g(open.guard);
+  if (lockFd_ < 0) return;
+  open.blocks.erase(std::find(open.blocks.begin(), open.blocks.end(), this));
+  munmap(data_, size_);
+  ::close(shmFd_);
+  removeWhenLast();
   ::close(lockFd_);
   objectName_.clear();
   lockPath_.clear();
@@ -245,6 +272,63 @@ bool SharedBlock::held(const std::string& name) {
     if (kind == "FLOCK" && file == wanted) return true;
   }
   return false;
+}
+
+void SharedBlock::releaseAllForExit() {
+  OpenBlocks& open = openBlocks();
+  open.guard.lock();  // never unlocked: the process ends
+  for (SharedBlock* block : open.blocks) block->removeWhenLast();
+}
+
+static std::string fileOf(const std::string& link) {
+  char target[PATH_MAX];
+  const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
+static constexpr std::string_view LockSuffix = ".lock";
+
+// "/NAME.<uid>[.<instance>]" of the lock file ".../NAME.<uid>[.<instance>].lock"; "" for any other path.
+static std::string objectOfLock(const std::string& lockPath) {
+  const size_t slash = lockPath.rfind('/');
+  if (slash == std::string::npos || !lockPath.ends_with(LockSuffix) || lockPath.size() <= slash + 1 + LockSuffix.size())
+    return "";
+  return lockPath.substr(slash, lockPath.size() - LockSuffix.size() - slash);
+}
+
+// A holder keeps the object open beside its lock file: /proc/<pid>/fd names both.
+std::vector<std::string> SharedBlock::heldBy(pid_t pid) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::set<std::string> objects;
+  std::vector<std::string> locks, held;
+  DIR* dir = opendir(fds.c_str());
+  if (!dir) return held;
+  while (dirent* e = readdir(dir)) {
+    const std::string file = fileOf(fds + "/" + e->d_name);
+    if (file.starts_with("/dev/shm/")) objects.insert(file.substr(8));
+    else if (!objectOfLock(file).empty()) locks.push_back(file);
+  }
+  closedir(dir);
+  for (const std::string& lock : locks)
+    if (objects.count(objectOfLock(lock))) held.push_back(lock);
+  return held;
+}
+
+// As the last user's close: whoever takes the lock file exclusively is alone with the block; an opener
+// meanwhile waits for the lock and, finding its file gone, starts again with a fresh one.
+bool SharedBlock::removeOrphan(const std::string& lockPath) {
+  const std::string object = objectOfLock(lockPath);
+  if (object.empty()) return false;
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool orphan = ownedByUs(fd, st) && flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockPath);
+  if (orphan) {
+    if (lstat(("/dev/shm" + object).c_str(), &st) == 0 && st.st_uid == geteuid()) shm_unlink(object.c_str());
+    unlink(lockPath.c_str());
+  }
+  ::close(fd);
+  return orphan;
 }
 
 // The object's own descriptor carries the exclusive section; the lock file's flock counts the users.

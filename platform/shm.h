@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -48,7 +50,22 @@ class SharedBlock {
   // opens and locks nothing, so it never disturbs a program that opens or closes the block meanwhile.
   static bool held(const std::string& name);
 
+  // The lock files of the blocks that process pid holds: those of its open files that come with their
+  // block's object, also open there.
+  static std::vector<std::string> heldBy(pid_t pid);
+  // Removes the block of the lock file lockPath, and the lock file, when no process holds them any more,
+  // as their last user would have: what a holder that was killed left. A block that a live process
+  // holds stays. True when removed.
+  static bool removeOrphan(const std::string& lockPath);
+  // For a process about to end at once (_exit) while its other threads may still use its blocks: each
+  // block it holds is given up as close() gives it up -- its last user removes it -- but stays mapped.
+  // A block opened or closed afterwards waits for the end.
+  static void releaseAllForExit();
+
  private:
+  // Removes the block when this is its last user; the lock file stays held.
+  void removeWhenLast();
+
   std::string objectName_;
   std::string lockPath_;
   int lockFd_ = -1;

@@ -21,6 +21,5 @@ bool RuntimeInstanceHeld() { return platform::SharedBlock::held(InstanceMarkName
 bool RuntimeAnswering() {
   void* status = nullptr;
   if (!FindLinkVariable("LCYCLOR", status)) return false;
-  std::string text = LinkText(static_cast<const uint8_t*>(status));
-  return text == RuntimeLoadedStatus || text == RemoteRuntimeStatus;
+  return LinkText(static_cast<const uint8_t*>(status)) == RemoteRuntimeStatus;
 }

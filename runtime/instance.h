@@ -14,6 +14,7 @@ InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark);
 // environment's presence test).
 bool RuntimeInstanceHeld();
 
-// True when the link table's LCYCLOR reads "Chargé" or "Remote": a run-time answers there already.
-// Looks the variable up without adding it.
+// True when the link table's LCYCLOR reads "Remote": a run-time reached by other means answers there
+// already. A "Chargé" there was left by a run-time of this instance that was killed: a live one holds
+// the instance mark, which the caller has taken. Looks the variable up without adding it.
 bool RuntimeAnswering();

@@ -245,6 +245,7 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   });
   Bind("Window1", EventAlways, LifeCycle);
 
+  SetLinkText(LCYCLOR, "");  // a "Chargé" left by a run-time that was killed says nothing yet
   SetLinkText(LNOMKPU, "");
   SetLinkText(LERASEKPU, "");
   SetLinkInt(LKPUCOMMANDE, CmdNone);

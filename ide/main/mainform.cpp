@@ -125,12 +125,18 @@ bool PasswordAndRuntime() {
   return true;
 }
 
+// The window waits for the run-time's close, which a busy machine may make long: the status line says so.
+void TellRuntimeStopping() {
+  ShowStatusText(TranslateUtf8("Attente de l'arrêt du Moteur Temps Réel..."));
+  form->repaint();
+}
+
 void ClosingPass() {
   StopScanTimer();
   // At the session's end (SIGTERM) nobody answers: the run-time started here stops with the environment.
   if (runtime.Running() &&
       (PromptsEnded() || AskYesNo("Stop CYCLOR", "Voulez vous arrêter le Moteur Temps Réel") == AnswerYes))
-    runtime.Stop();
+    runtime.Stop(TellRuntimeStopping);
 }
 
 // Button2: the dispatcher of the window's start-up, quit, closing and commands.

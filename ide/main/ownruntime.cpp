@@ -71,8 +71,8 @@ bool OwnRuntime::Running() {
   return false;
 }
 
-void OwnRuntime::Stop() {
-  if (Running() && platform::isProgramProcess(pid_, RuntimeName)) platform::stopProcess(pid_);
+void OwnRuntime::Stop(const std::function<void()>& slow) {
+  if (Running() && platform::isProgramProcess(pid_, RuntimeName)) platform::stopProcess(pid_, slow);
   pid_ = -1;
   start_ = 0;
 }

@@ -4,6 +4,7 @@
 // process -- the only process it ever stops. The language choice starts the environment again: the
 // run-time started here and kept running passes to the new instance by its process id and start time,
 // and stays the one it may stop.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -30,8 +31,9 @@ public:
   // True while the process started (or taken on) here has not ended; one that ended is reaped and
   // forgotten.
   bool Running();
-  // Stops the process started (or taken on) here when it is still that cyclor, and forgets it.
-  void Stop();
+  // Stops the process started (or taken on) here when it is still that cyclor, and forgets it: it closes
+  // for as long as it works at its close (platform::stopProcess; slow() when that takes long).
+  void Stop(const std::function<void()>& slow = {});
   pid_t Pid() const { return pid_; }
 
 private:

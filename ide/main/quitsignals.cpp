@@ -11,13 +11,15 @@
 
 #include "ide/main/mainform.h"
 #include "platform/process.h"
+#include "platform/shm.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/prompt/prompt.h"
 
 namespace {
 
-constexpr auto QuitLimit = std::chrono::milliseconds(2500);
+// What the UI thread may take, once the run-time it started is gone, to end the program.
+constexpr auto QuitLimit = std::chrono::seconds(10);
 constexpr int ModalResultCancel = 2;
 
 int signalPipe[2] = {-1, -1};
@@ -29,11 +31,16 @@ void OnSignal(int) {
   errno = saved;
 }
 
-// The last resort: the run-time this environment started does not outlive it.
+// The run-time this environment started does not outlive it: it is stopped at once, for as long as it
+// works at its close. Should the UI thread then not end the program within QuitLimit (a window or a
+// handler holds it), this thread ends it, its shared memory given up first.
 void StartWatchdog() {
-  std::thread([] {
+  const pid_t own = StartedRuntimePid();
+  const unsigned long long start = platform::processStartTime(own);
+  std::thread([own, start] {
+    if (own > 0 && platform::processStartTime(own) == start) platform::stopProcess(own);
     std::this_thread::sleep_for(QuitLimit);
-    if (pid_t own = StartedRuntimePid(); own > 0) platform::stopProcess(own);
+    platform::SharedBlock::releaseAllForExit();
     _exit(0);
   }).detach();
 }

@@ -12,7 +12,9 @@
 
 #include "platform/launch32.h"
 #include "platform/process.h"
+#include "platform/shm.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
 
 using namespace platform;
@@ -84,6 +86,42 @@ TEST(Process, StopEndsAndReapsEvenAStubbornProcess) {
     EXPECT_TRUE(stopProcess(pid)) << mode;
     EXPECT_EQ(waitProcess(pid), -1) << mode;  // already reaped
     EXPECT_EQ(kill(pid, 0), -1);
+  }
+}
+
+// A close that takes long -- a busy machine, an emulator, a process that was stopped -- runs to its end:
+// the stop waits for it, and says when it is slow. Starved of the processor, a close runs longer than
+// any time the stopper could allot it.
+TEST(Process, StopLetsTheProcessFinishItsClose) {
+  struct Case {
+    const char* name;
+    const char* closeMs;
+    bool stopped;
+    bool starved;
+  };
+  for (const Case& c : {Case{"three seconds", "3000", false, false}, Case{"stopped", "0", true, false},
+                        Case{"starved for thirty-one seconds", "31000", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string ready = tempFile("ready"), closed = tempFile("closed");
+    std::filesystem::remove(ready);
+    std::filesystem::remove(closed);
+    std::vector<std::string> argv = {PROC_PEER, "slowclose", ready, closed, c.closeMs};
+    if (c.starved) argv.push_back("starved");
+    pid_t pid = spawnProcess(argv);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }));
+    if (c.stopped) {
+      ASSERT_EQ(kill(pid, SIGSTOP), 0);
+      ASSERT_TRUE(WaitFor([pid] { return ThreadState(pid, pid) == 'T'; }));
+    }
+    int told = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(stopProcess(pid, [&] { ++told; }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not killed";
+    EXPECT_EQ(readFile(closed), "closed") << "it finished its close";
+    if (!c.stopped) {
+      EXPECT_EQ(told, 1) << "a long close is said to be slow";
+    }
   }
 }
 
@@ -170,6 +208,46 @@ TEST_P(Program32, FoundByNameAndStopped) {
   EXPECT_TRUE(contains(findProgramProcesses("proc_peer"), pid));
   EXPECT_TRUE(stopProcess(pid));
   EXPECT_FALSE(contains(findProgramProcesses("proc_peer"), pid));
+}
+
+// A holder that does not end is killed, a child of this process or not (a run-time taken on across the
+// language choice's restart). Whoever killed it removes the blocks it held alone; a block that a live
+// process holds too stays with that process.
+TEST_P(Program32, AHungHolderIsKilledAndTheBlocksItHeldAloneGoWithIt) {
+  requirePeer32();
+  Emulation emulation(GetParam());
+  auto object = [](const char* name) { return "/dev/shm" + SharedBlock::objectName(name); };
+  auto lock = [](const char* name) { return getenv("KPLC_LOCK_FOLDER") + SharedBlock::objectName(name) + ".lock"; };
+  auto exists = [](const std::string& path) { return access(path.c_str(), F_OK) == 0; };
+  for (bool child : {true, false}) {
+    SCOPED_TRACE(child ? "a child" : "no child");
+    SharedBlock shared;
+    ASSERT_TRUE(shared.open("PEERSHARED", 64));
+    const std::string ready = tempFile(child ? "holding" : "holdingapart");
+    std::vector<std::string> args = {"hold", ready, "PEERALONE", "PEERSHARED"};
+    if (!child) args.insert(args.begin(), "apart");
+    const pid_t started = spawnProgram32(PROC_PEER32, args);
+    ASSERT_GT(started, 0);
+    if (!child) {
+      EXPECT_EQ(waitProcess(started), 0) << "the one that started it has left";
+    }
+    ASSERT_TRUE(WaitFor([&] { return !readFile(ready).empty(); }, std::chrono::seconds(60)));
+    const pid_t holder = std::stoi(readFile(ready));
+    EXPECT_EQ(holder == started, child);
+    std::vector<std::string> held = SharedBlock::heldBy(holder);
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{lock("PEERALONE"), lock("PEERSHARED")}));
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(stopProcess(holder));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not end: killed"), std::string::npos);
+    EXPECT_FALSE(exists(object("PEERALONE")));
+    EXPECT_FALSE(exists(lock("PEERALONE")));
+    EXPECT_TRUE(exists(object("PEERSHARED"))) << "this process holds it still";
+    EXPECT_TRUE(exists(lock("PEERSHARED")));
+    shared.close();
+    EXPECT_FALSE(exists(object("PEERSHARED")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, Program32, testing::Values(false, true),

@@ -199,6 +199,33 @@ TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {
   }
 }
 
+// A process that ends at once gives up its blocks first, as its closes would have: the block it held
+// alone goes, the one another process holds stays, and both stay mapped until the end. (The other
+// holder opens after the fork, so that its block is not the child's too.)
+TEST(SharedBlock, ReleasedBeforeAnAbruptEndOnlyTheLastUsersBlocksGo) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t pid = child("SHMALONE", 64, [&](SharedBlock& alone) {
+    char c;
+    SharedBlock shared;
+    if (read(go[0], &c, 1) != 1 || !shared.open("SHMKEPT", 64)) return 1;
+    SharedBlock::releaseAllForExit();
+    std::memset(alone.data(), 1, 64);
+    std::memset(shared.data(), 1, 64);
+    _exit(0);
+    return 0;
+  });
+  SharedBlock kept;
+  ASSERT_TRUE(kept.open("SHMKEPT", 64));
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  EXPECT_EQ(waitChild(pid), 0);
+  EXPECT_FALSE(exists(objectPath("SHMALONE")));
+  EXPECT_TRUE(exists(objectPath("SHMKEPT")));
+  EXPECT_TRUE(SharedBlock::held("SHMKEPT"));
+  kept.close();
+  EXPECT_FALSE(exists(objectPath("SHMKEPT")));
+}
+
 TEST(SharedBlock, OpenAndCloseRacesNeverResetALiveBlock) {
   SharedBlock holder;
   ASSERT_TRUE(holder.open("SHMRACE", 64));

@@ -15,6 +15,7 @@
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/tests/unitkit.h"
+#include "platform/debugchannel.h"
 #include "platform/process.h"
 #include "platform/shm.h"
 #include "platform/tests/sharedmemoryof.h"
@@ -169,6 +170,57 @@ TEST_F(CyclorEndToEnd, CtrlCQuitsCleanlyLeavingNoSharedMemory) {
   EXPECT_EQ(platform::waitProcess(cyclor), 0);
   runtimes.clear();
   EXPECT_EQ(SharedMemoryOf(alone), std::vector<std::string>{});
+}
+
+// A run-time killed outright (SIGKILL) leaves its blocks, their lock files and its debug socket; the
+// next one takes them over whole. Alone in its instance, or beside a program that still holds the link
+// table -- this process -- where the killed one's LCYCLOR still reads "Chargé": the next one holds the
+// instance mark, answers the link and the debugger, and its own quit leaves nothing of its own behind.
+TEST_F(CyclorEndToEnd, ARuntimeStartedAfterAKilledOneTakesOverWhatItLeft) {
+  const std::string own = getenv("KPLC_INSTANCE");
+  for (const std::string& instance : {own + "killed", own}) {
+    const bool linked = instance == own;  // this process holds the instance's link table
+    SCOPED_TRACE(linked ? "beside a holder of the link table" : "alone");
+    setenv("KPLC_INSTANCE", instance.c_str(), 1);
+    const pid_t killed = StartCyclor();
+    ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6 && fs::exists(platform::debugSocketPath()); }, 60s));
+    if (linked) {
+      ASSERT_TRUE(WaitFor(RuntimeConnected, 60s));
+    }
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    EXPECT_EQ(platform::waitProcess(killed), 128 + SIGKILL);
+    runtimes.clear();
+    EXPECT_GE(SharedMemoryOf(instance).size(), 6u) << "what the killed one left";
+    EXPECT_TRUE(fs::exists(platform::debugSocketPath()));
+    if (linked) {
+      EXPECT_TRUE(RuntimeConnected()) << "LCYCLOR still reads Chargé";
+    }
+
+    const pid_t next = StartCyclor();
+    EXPECT_TRUE(WaitFor([] { return platform::SharedBlock::held("CYCLOR"); }, 60s)) << "the instance mark";
+    int debugger = -1;
+    std::string error;
+    EXPECT_TRUE(WaitFor([&] { return (debugger = platform::connectDebugChannel(error)) >= 0; }, 60s)) << error;
+    uint8_t type = 0;
+    std::vector<uint8_t> payload;
+    EXPECT_TRUE(debugger >= 0 && platform::receiveDebugMessage(debugger, type, payload));
+    EXPECT_EQ(type, platform::DmHello);
+    EXPECT_TRUE(payload.size() >= sizeof(platform::DebugHello) &&
+                reinterpret_cast<const platform::DebugHello*>(payload.data())->pid == uint32_t(next))
+        << "the next run-time answers on the socket";
+    if (debugger >= 0) close(debugger);
+    if (linked) {
+      EXPECT_TRUE(WaitFor(CheckRuntimeAlive, 60s)) << "it answers the link once it has loaded";
+    }
+
+    ASSERT_EQ(kill(next, SIGTERM), 0);
+    EXPECT_EQ(platform::waitProcess(next), 0);
+    runtimes.clear();
+    setenv("KPLC_INSTANCE", own.c_str(), 1);
+    if (!linked) {
+      EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{});
+    }
+  }
 }
 
 // The status window takes a refresh after every change: many rounds of link requests go on without

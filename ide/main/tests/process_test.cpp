@@ -15,6 +15,7 @@
 #include "platform/tests/children.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/sharedmemoryof.h"
+#include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
@@ -35,7 +36,7 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   pid_t kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
   ASSERT_GT(kalbench, 0);
   EXPECT_TRUE(WaitFor([&] { return LinkText(mark) == "EDIRUN"; }));
-  EXPECT_TRUE(WaitFor(RuntimeConnected)) << "the run-time it started took the link";
+  EXPECT_TRUE(WaitFor(RuntimeConnected, 60s)) << "the run-time it started took the link";
   EXPECT_TRUE(CheckRuntimeAlive());
   std::vector<pid_t> children = Children(kalbench);
   ASSERT_EQ(children.size(), 1u);
@@ -47,14 +48,19 @@ TEST(KalbenchProgram, MarksItselfStartsItsRuntimeAndClosesOnSigterm) {
   if (kill(children[0], 0) == 0) kill(children[0], SIGKILL);
 }
 
-// A closed terminal or a logout (SIGHUP) ends the session as SIGTERM does. Each run in an instance this
+// A closed terminal or a logout (SIGHUP) ends the session as SIGTERM does, also when the run-time's
+// close is slow -- here it is stopped (SIGSTOP) when the signal comes. Each run in an instance this
 // process never opens, so that what stays in /dev/shm is the programs' own.
 TEST(KalbenchProgram, SigtermAndSighupStopItsRuntimeAndLeaveNoSharedMemory) {
   QTemporaryDir project;
   const std::string own = getenv("KPLC_INSTANCE");
-  for (int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    const std::string instance = own + "sig" + std::to_string(signal);
+  struct Case {
+    int signal;
+    bool stopped;
+  };
+  for (const Case& c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.stopped ? ", the run-time stopped" : ""));
+    const std::string instance = own + "sig" + std::to_string(c.signal) + (c.stopped ? "stopped" : "");
     setenv("KPLC_INSTANCE", instance.c_str(), 1);
     platform::regWriteString(ProjectListKey, "", project.path().toStdString());
     pid_t kalbench = platform::spawnProcess({std::string(KPLC_BIN) + "/kalbench"});
@@ -63,8 +69,12 @@ TEST(KalbenchProgram, SigtermAndSighupStopItsRuntimeAndLeaveNoSharedMemory) {
     ASSERT_TRUE(WaitFor([&] { return Children(kalbench).size() == 1 && SharedMemoryOf(instance).size() >= 6; }, 60s))
         << "its blocks and those of the run-time it started";
     const pid_t runtime = Children(kalbench)[0];
+    if (c.stopped) {
+      ASSERT_EQ(kill(runtime, SIGSTOP), 0);
+      ASSERT_TRUE(WaitFor([&] { return ThreadState(runtime, runtime) == 'T'; }));
+    }
 
-    kill(kalbench, signal);
+    kill(kalbench, c.signal);
     EXPECT_EQ(platform::waitProcess(kalbench), 0) << "ended by its own closing pass, not by the signal";
     EXPECT_TRUE(WaitFor([&] { return kill(runtime, 0) != 0; })) << "the run-time it started stopped with it";
     if (kill(runtime, 0) == 0) kill(runtime, SIGKILL);

@@ -6,6 +6,7 @@
 #include "ide/main/ownruntime.h"
 #include "ide/main/tests/kalbenchkit.h"
 #include "platform/shm.h"
+#include "platform/tests/threadstate.h"
 #include "runtime/instance.h"
 
 namespace {
@@ -19,9 +20,15 @@ std::vector<std::string> CommandLine(pid_t pid) {
 
 using Startup = KalbenchTest;
 
+// A run-time stopped (SIGSTOP) when the quit comes stands for one whose close is slow: it is woken and
+// closes, leaving its instance mark to nobody.
 TEST_F(Startup, NoneRunningStartsItsOwnInTheProjectFolder) {
-  for (int answer : {AnswerNo, AnswerYes}) {
-    SCOPED_TRACE(answer == AnswerYes ? "Yes" : "No");
+  struct Case {
+    int answer;
+    bool stopped;
+  };
+  for (const Case& c : {Case{AnswerNo, false}, Case{AnswerYes, false}, Case{AnswerYes, true}}) {
+    SCOPED_TRACE(std::string(c.answer == AnswerYes ? "Yes" : "No") + (c.stopped ? ", the run-time stopped" : ""));
     SetVarLong("SPARE", 5);
     Start();
     pid_t own = StartedRuntimePid();
@@ -31,10 +38,14 @@ TEST_F(Startup, NoneRunningStartsItsOwnInTheProjectFolder) {
     EXPECT_TRUE(RuntimeConnected()) << "MVARGLOB is loaded once the run-time has taken the link";
     EXPECT_EQ(GetVarLong("SPARE"), 0) << "the image was zeroed";
     EXPECT_EQ(GetVarLong("COUNT"), 42) << "the initial values were written";
+    if (c.stopped) {
+      ASSERT_EQ(kill(own, SIGSTOP), 0);
+      ASSERT_TRUE(WaitFor([own] { return ThreadState(own, own) == 'T'; }));
+    }
 
-    Quit(answer);
+    Quit(c.answer);
     EXPECT_TRUE(Asked("Stop CYCLOR"));
-    if (answer == AnswerYes) {
+    if (c.answer == AnswerYes) {
       EXPECT_FALSE(Alive(own));
       EXPECT_FALSE(RuntimeInstanceHeld());
       EXPECT_FALSE(std::filesystem::exists("/dev/shm" + platform::SharedBlock::objectName("CYCLOR")));
