@@ -300,6 +300,12 @@ std::optional<XSession::Client> XSession::Shown(const std::string& program, cons
   return found;
 }
 
+std::optional<XSession::Client> XSession::Find(unsigned long window) {
+  for (const Client& c : Clients())
+    if (c.id == window) return c;
+  return std::nullopt;
+}
+
 bool XSession::Activate(unsigned long window) { return Xdotool({"windowactivate", std::to_string(window)}); }
 
 OtherProgram::OtherProgram(const std::string& name, int x, int y, int width, int height) {

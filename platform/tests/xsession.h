@@ -42,8 +42,11 @@ public:
   };
   std::vector<Client> Clients();
   // The first window of that program whose title starts so, once the window manager holds it shown;
-  // none when it does not show within a minute.
+  // none when it does not show within a minute. Where it is may change after: a window brought back from
+  // minimised reads as shown while the window manager still moves it into place.
   std::optional<Client> Shown(const std::string& program, const std::string& title = "");
+  // The window as the window manager holds it now, where it is now; none once it holds it no more.
+  std::optional<Client> Find(unsigned long window);
   // Whether the window is still on the server, shown or not: a window a program has destroyed is not.
   bool Exists(unsigned long window);
   // The window the window manager has made active, which takes the keyboard (0 when none is).
@@ -62,7 +65,11 @@ public:
   struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // What At gives for a point off the picture: no pixel's colour.
+    static constexpr uint32_t Outside = 0xFF000000;
+    uint32_t At(int x, int y) const {
+      return x < 0 || y < 0 || x >= width || y >= height ? Outside : pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
     // Saved as a PPM file (for a look at a failure).
     void Save(const std::string& path) const;
   };

@@ -21,6 +21,10 @@ using namespace std::chrono_literals;
 // Another program's window, at the bottom right of the screen, away from the status window.
 constexpr int OtherX = 900, OtherY = 700;
 
+struct Point {
+  int x = 0, y = 0;
+};
+
 class CyclorOnAnXServer : public XDesktopTest {
 protected:
   void SetUp() override {
@@ -57,6 +61,21 @@ protected:
       return found.has_value();
     }, 60s);
     return found;
+  }
+  // The centre of the quit picture, once a pixel of its red sign shows 8 to 40 pixels inside the window,
+  // where the window is then: brought back from minimised, the window reads as shown while the window
+  // manager still moves it into place (openbox brings its frame up from below the screen). None when it
+  // does not show within a minute.
+  std::optional<Point> QuitPicture(unsigned long status) {
+    Point centre;
+    if (!WaitFor([&] {
+          const std::optional<XSession::Client> window = x.Find(status);
+          if (!window || x.Grab().At(window->x + 23, window->y + 14) != 0xC00000) return false;
+          centre = {window->x + 24, window->y + 24};
+          return true;
+        }, 60s))
+      return std::nullopt;
+    return centre;
   }
 
   QTemporaryDir folder;
@@ -95,16 +114,17 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
   ASSERT_TRUE(x.Activate(minimised->id));
   const std::optional<XSession::Client> status = Status(false);
   ASSERT_TRUE(status) << "brought back, it shows";
-  ASSERT_LT(status->x + status->width, OtherX) << "beside the other program's window";
-  // The quit picture, 8 to 40 pixels inside the window, once the window manager shows it there: a pixel
-  // of its red sign.
-  const int pictureX = status->x + 24, pictureY = status->y + 24;
-  ASSERT_TRUE(WaitFor([&] { return x.Grab().At(pictureX - 1, pictureY - 10) == 0xC00000; }, 60s))
-      << "the quit picture shows";
+  ASSERT_TRUE(QuitPicture(status->id)) << "the quit picture shows";
+  const std::optional<XSession::Client> placed = x.Find(status->id);
+  ASSERT_TRUE(placed);
+  ASSERT_LT(placed->x + placed->width, OtherX) << "beside the other program's window";
 
-  // The click asks, and the box has the keys; the status window has them back once the box is answered.
+  // The click, where the quit picture is, asks, and the box has the keys; the status window has them
+  // back once the box is answered.
   auto clickAsks = [&](const std::string& answer) {
-    ASSERT_TRUE(x.Click(pictureX, pictureY));
+    const std::optional<Point> picture = QuitPicture(status->id);
+    ASSERT_TRUE(picture) << "the quit picture shows";
+    ASSERT_TRUE(x.Click(picture->x, picture->y));
     const std::optional<XSession::Client> box = PasswordBox(status->id);
     ASSERT_TRUE(box) << "the click asks the quit password";
     ASSERT_TRUE(x.Type(answer));
