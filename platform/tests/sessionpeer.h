@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,16 +35,21 @@ public:
     pid_ = platform::spawnProcess(command);
     return pid_ > 0 && WaitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(60));
   }
-  // The processes the peer started, with their names.
-  std::map<pid_t, std::string> Started() {
-    std::map<pid_t, std::string> started;
-    for (pid_t child : Children(pid_)) {
-      std::string name;
-      std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm"), name);
-      started[child] = name;
-      starts_[child] = platform::processStartTime(child);
-    }
-    return started;
+  // Whether the peer has started a process of each of those names, or has within a minute (a process just
+  // started bears its parent's name until its program is loaded). Its processes are then those that
+  // StartedHaveEnded looks at.
+  bool Started(const std::vector<std::string>& names) {
+    return WaitFor([&] {
+      starts_.clear();
+      std::multiset<std::string> running;
+      for (pid_t child : Children(pid_)) {
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm"), name);
+        running.insert(name);
+        starts_[child] = platform::processStartTime(child);
+      }
+      return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return running.count(name) == 1; });
+    }, std::chrono::seconds(60));
   }
   // The peer killed with SIGKILL, as nothing of its own can stop what it started.
   void Kill() {

@@ -79,9 +79,7 @@ TEST(DesktopOnAnXServer, AKeyReleasedLateIsOneKey) {
 TEST(DesktopOnAnXServer, WhatATestProgramStartedEndsWithItHoweverItEnds) {
   SessionPeer peer;
   ASSERT_TRUE(peer.Start(XSESSION_PEER, {PROC_PEER, "sleep", "600000"})) << "the session and the program run";
-  std::map<std::string, int> names;
-  for (const auto& [pid, name] : peer.Started()) ++names[name];
-  for (const char* name : {"Xvfb", "openbox", "proc_peer"}) EXPECT_EQ(names[name], 1) << name;
+  ASSERT_TRUE(peer.Started({"Xvfb", "openbox", "proc_peer"})) << "its X server, window manager and program";
   peer.Kill();
   EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
 }

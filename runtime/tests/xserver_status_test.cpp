@@ -152,14 +152,12 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
 // A test program killed with SIGKILL, which stops nothing it started: the run-time it started on its X
 // server closes as at the end of a desktop session, removing its shared memory, and the X server and the
 // window manager end with it.
-TEST(CyclorOfAKilledTestProgram, ClosesAndLeavesNoSharedMemory) {
+TEST(KilledTestProgramOnAnXServer, ItsRunTimeClosesAndLeavesNoSharedMemory) {
   const std::string instance = std::getenv("KPLC_INSTANCE");
   SessionPeer peer;
   ASSERT_TRUE(peer.Start(XSESSION_PEER, {KPLC_CYCLOR})) << "the session and the run-time start";
   ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6; }, 60s)) << "the run-time's three blocks";
-  std::map<std::string, int> names;
-  for (const auto& [pid, name] : peer.Started()) ++names[name];
-  for (const char* name : {"Xvfb", "openbox"}) EXPECT_EQ(names[name], 1) << name;
+  ASSERT_TRUE(peer.Started({"Xvfb", "openbox"})) << "its X server and window manager";
   peer.Kill();
   EXPECT_TRUE(peer.StartedHaveEnded(180s)) << "what the test program started ends with it";
   EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "the run-time's blocks are removed";
