@@ -3,7 +3,9 @@
 // (Xvfb) on a display number it chooses itself, so that suites run side by side, with a window manager
 // (openbox); this process's DISPLAY names it, so the programs the test starts show there. Keys and
 // clicks go through the X server (xdotool); the windows the window manager holds, their states and the
-// screen's pixels are read through Xlib. Everything started is stopped when the session ends.
+// screen's pixels are read through Xlib. Everything started is stopped when the session ends, and when the
+// test program ends without stopping it (a crash, a kill), its keeper stops it: whatever the program
+// started after its first session's start ends with it.
 #include <sys/types.h>
 
 #include <cstdint>

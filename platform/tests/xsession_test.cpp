@@ -1,5 +1,6 @@
 // The tests' desktop itself: a program's window asked for as soon as the session has started shows, held
-// by the window manager; a key whose release comes late is still one key.
+// by the window manager; a key whose release comes late is still one key; what a test program started
+// ends with it, however it ends.
 #include "platform/tests/xsession.h"
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/tests/sessionpeer.h"
 #include "platform/tests/waitfor.h"
 
 namespace {
@@ -70,6 +72,16 @@ TEST(DesktopOnAnXServer, AKeyReleasedLateIsOneKey) {
     return released;
   }, 60s)) << "the key came";
   EXPECT_EQ(presses, 1);
+}
+
+// A test program that ends without stopping what it started, here killed with SIGKILL, leaves nothing
+// running: its X server, its window manager and the program it started end with it.
+TEST(DesktopOnAnXServer, WhatATestProgramStartedEndsWithItHoweverItEnds) {
+  SessionPeer peer;
+  ASSERT_TRUE(peer.Start(XSESSION_PEER, {PROC_PEER, "sleep", "600000"})) << "the session and the program run";
+  ASSERT_TRUE(peer.Started({"Xvfb", "openbox", "proc_peer"})) << "its X server, window manager and program";
+  peer.Kill();
+  EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The run-time's status window on an X server of the test's own with a window manager that has no
 // tray: minimised at every start, off whatever it would cover, and back at full size when the user
 // brings it back; every click on its quit picture asks the quit password, whether the window was the
-// active one or not.
+// active one or not. A run-time that a test program started on its X server closes when the program
+// ends without stopping it.
 #include <signal.h>
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/sessionpeer.h"
+#include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "platform/tests/xsession.h"
 
@@ -144,6 +147,20 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
   }
   EXPECT_EQ(platform::waitProcess(cyclor), 0) << "the right password ends the run-time";
   cyclor = -1;
+}
+
+// A test program killed with SIGKILL, which stops nothing it started: the run-time it started on its X
+// server closes as at the end of a desktop session, removing its shared memory, and the X server and the
+// window manager end with it.
+TEST(KilledTestProgramOnAnXServer, ItsRunTimeClosesAndLeavesNoSharedMemory) {
+  const std::string instance = std::getenv("KPLC_INSTANCE");
+  SessionPeer peer;
+  ASSERT_TRUE(peer.Start(XSESSION_PEER, {KPLC_CYCLOR})) << "the session and the run-time start";
+  ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6; }, 60s)) << "the run-time's three blocks";
+  ASSERT_TRUE(peer.Started({"Xvfb", "openbox"})) << "its X server and window manager";
+  peer.Kill();
+  EXPECT_TRUE(peer.StartedHaveEnded(180s)) << "what the test program started ends with it";
+  EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "the run-time's blocks are removed";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/cellcode/cellcodeeditor.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 
 namespace {

@@ -360,6 +360,22 @@ Point ActivePage(XSession& x, const XSession::Client& main) {
   return page;
 }
 
+// How many segment labels a ladder's page shows (its top left corner given): the bands of rows that the
+// labels' colour crosses at the page's left (a row through a label's text still shows its colour beside
+// the letters).
+int SegmentLabels(const Picture& picture, const Point& page) {
+  constexpr uint32_t Label = 0xFFD1BB;
+  auto label = [&](int y) {
+    for (int x = page.x; x < page.x + 100; ++x)
+      if (picture.At(x, y) == Label) return true;
+    return false;
+  };
+  int labels = 0;
+  for (int y = page.y; y < picture.height; ++y)
+    if (label(y) && !label(y - 1)) ++labels;
+  return labels;
+}
+
 // The grafcet the X tests edit: an initial step, a transition and a step down the first column.
 bool WriteChart(const std::string& path) {
   TCadreGraf grid;
@@ -508,17 +524,20 @@ TEST_F(KalbenchOnAnXServer, KeysTypedWhileTheRunTimeStartsAllArrive) {
   runtimes = Children(kalbench);
   ASSERT_TRUE(StatusMinimised()) << "the run-time's status window is out of the way";
   EXPECT_EQ(x.KeysLost(main->id), 0) << "the run-time's status window took the keyboard";
-  // The selected entry is the tree's last: no text (dark pixels) below it, down the tree.
+  // The selected entry is the tree's last once the keys are handled, which a loaded machine does well
+  // after they were typed: no text (dark pixels) below it, down the tree.
   const int treeX = main->x + 150, bottom = main->y + main->height - 60;
-  int selected = -1;
-  ASSERT_TRUE(WaitFor([&] { return (selected = SelectedRow(x.Grab(), treeX, main->y, bottom)) > 0; }, 60s))
-      << "an entry of the tree is selected";
-  const Picture picture = x.Grab();
-  int text = -1;
-  for (int y = selected + 12; y < bottom && text < 0; ++y)
-    for (int column = main->x + 20; column < treeX + 30; ++column)
-      if ((picture.At(column, y) & 0xFF) < 0x60) text = y;
-  EXPECT_LT(text, 0) << "entries below the one the keys reached: keys were lost";
+  int selected = -1, text = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    const Picture picture = x.Grab();
+    selected = SelectedRow(picture, treeX, main->y, bottom);
+    text = -1;
+    for (int y = selected + 12; selected > 0 && y < bottom && text < 0; ++y)
+      for (int column = main->x + 20; column < treeX + 30; ++column)
+        if ((picture.At(column, y) & 0xFF) < 0x60) text = y;
+    return selected > 0 && text < 0;
+  }, 60s)) << "entries below the one the keys reached (selected at " << selected << ", text at " << text
+           << "): keys were lost";
 }
 
 // As in any MDI application, the active window that closes hands the activation and the keys to the
@@ -703,6 +722,9 @@ TEST_F(KalbenchOnAnXServer, KeysAfterAToolBarButtonGoToTheLadder) {
   const Point chooser = OnScreen([&](const Picture& p) { return FindGlyph(p, modules); });
   ASSERT_TRUE(newSegment.Found() && chooser.Found()) << "the ladder's tool bar";
   ASSERT_TRUE(x.Click(newSegment.x, newSegment.y));
+  // The button acts in the form's next pass, which a loaded machine may hold back behind a key typed at
+  // once: the key is typed once the new segment shows, as a person does.
+  ASSERT_TRUE(WaitFor([&] { return SegmentLabels(x.Grab(), page) == 2; }, 60s)) << "a new segment shows";
   ASSERT_TRUE(x.Key("F1"));
   ASSERT_TRUE(x.Click(chooser.x, chooser.y));
   const std::optional<Client> choice = x.Shown("kalbench", "Choose a Function Module");

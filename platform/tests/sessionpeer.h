@@ -1,0 +1,74 @@
+#pragma once
+// A test program that a test kills (xsession_peer): it starts a session and a program of its own, and what
+// it started is looked at once it has been killed.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/tests/children.h"
+#include "platform/tests/waitfor.h"
+
+class SessionPeer {
+public:
+  ~SessionPeer() {
+    Kill();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  // The peer (its path) started with the program, until its session and the program run. False when they
+  // do not within a minute.
+  bool Start(const std::string& peer, const std::vector<std::string>& program) {
+    char folder[] = "/tmp/kplc-peer-XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    folder_ = folder;
+    const std::string ready = folder_ + "/ready";
+    std::vector<std::string> command = {peer, ready};
+    command.insert(command.end(), program.begin(), program.end());
+    pid_ = platform::spawnProcess(command);
+    return pid_ > 0 && WaitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(60));
+  }
+  // Whether the peer has started a process of each of those names, or has within a minute (a process just
+  // started bears its parent's name until its program is loaded). Its processes are then those that
+  // StartedHaveEnded looks at.
+  bool Started(const std::vector<std::string>& names) {
+    return WaitFor([&] {
+      starts_.clear();
+      std::multiset<std::string> running;
+      for (pid_t child : Children(pid_)) {
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm"), name);
+        running.insert(name);
+        starts_[child] = platform::processStartTime(child);
+      }
+      return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return running.count(name) == 1; });
+    }, std::chrono::seconds(60));
+  }
+  // The peer killed with SIGKILL, as nothing of its own can stop what it started.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    platform::waitProcess(pid_);
+    pid_ = -1;
+  }
+  // Whether every process Started listed has ended, or does within the limit.
+  bool StartedHaveEnded(std::chrono::milliseconds limit) {
+    return WaitFor([&] {
+      for (const auto& [pid, start] : starts_)
+        if (!Ended(pid, start)) return false;
+      return true;
+    }, limit);
+  }
+
+private:
+  pid_t pid_ = -1;
+  std::string folder_;
+  std::map<pid_t, unsigned long long> starts_;
+};
