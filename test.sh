@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (x86-64 and the i386 run-time side) and runs every test.
-# --sanitize: the same in build-sanitize/, every program with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a report ends the program, is kept in build-sanitize/reports/ and fails
-# the run.
+# --sanitize: the same in build-sanitize/, the x86-64 programs with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the i386 ones with UndefinedBehaviorSanitizer (cmake/Sanitize.cmake); a
+# report ends the program, is kept in build-sanitize/reports/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 build=build

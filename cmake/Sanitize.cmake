@@ -1,24 +1,17 @@
-# KPLC_SANITIZE: both builds with AddressSanitizer and UndefinedBehaviorSanitizer (./test.sh --sanitize,
-# into build-sanitize/), the i386 one without the leak check (platform/lsanoff.cpp). The leak check's
-# suppressions are in cmake/sanitize/.
+# KPLC_SANITIZE: ./test.sh --sanitize, into build-sanitize/. The x86-64 build with AddressSanitizer
+# (with its leak check) and UndefinedBehaviorSanitizer; the i386 build with UndefinedBehaviorSanitizer
+# alone. AddressSanitizer runs under qemu-i386, but its leak check hangs there (it stops the threads
+# through ptrace), and every program that runs unit code reports false stack overflows: the fault and
+# watchdog handlers leave their frames by siglongjmp from the signal stack or by resuming the
+# interrupted context by hand, which it cannot follow. The leak check's suppressions are in
+# cmake/sanitize/.
 option(KPLC_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(KPLC_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  if(KPLC_I386)
+    set(kplc_sanitizers undefined)
+  else()
+    set(kplc_sanitizers address,undefined)
+  endif()
+  add_compile_options(-fsanitize=${kplc_sanitizers} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${kplc_sanitizers})
 endif()
-
-# kplc_sanitize_executables(DIR): in the sanitized i386 build, every program below DIR links
-# platform/lsanoff.cpp.
-function(kplc_sanitize_executables dir)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    kplc_sanitize_executables(${sub})
-  endforeach()
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_link_libraries(${target} PRIVATE lsanoff)
-    endif()
-  endforeach()
-endfunction()
