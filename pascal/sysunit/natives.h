@@ -20,7 +20,7 @@ void sys_FLOATTOSTR(Real value, PStr result);
 Real sys_STRTOFLOAT(CPStr value);
 void sys_INTTOHEX(int32_t value, int32_t digits, PStr result);
 void sys_COPY(CPStr str, int32_t start, int32_t count, PStr result);
-void sys_VAL(CPStr str, Real* target, int32_t* status);
+void sys_VAL(CPStr str, Real* target, void* status);
 int32_t sys_POS(CPStr str, CPStr search);
 void sys_DELETE(PStr str, int32_t maxLength, int32_t start, int32_t count);
 void sys_INSERT(CPStr subStr, PStr str, int32_t maxLength, int32_t position);
