@@ -109,7 +109,9 @@ TEST_P(CrossArch, RegistrationsFromBothArchitecturesAtOnceAreAllKept) {
     for (int i = 0; i < n; ++i) {
       auto* v = find<uint16_t>((prefix + std::to_string(i)).c_str());
       ASSERT_NE(v, nullptr) << prefix << i;
-      EXPECT_EQ(*v, i);
+      uint16_t value;
+      std::memcpy(&value, v, sizeof value);  // entries lie unaligned
+      EXPECT_EQ(value, i);
     }
   platform::SharedBlock view;
   ASSERT_TRUE(view.open(LinkTableName, LinkTableSize));
