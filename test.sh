@@ -12,7 +12,7 @@ case "${1:-}" in
   --sanitize)
     build=build-sanitize
     options=(-DKPLC_SANITIZE=ON)
-    export LSAN_OPTIONS="suppressions=$PWD/cmake/sanitize/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$PWD/cmake/sanitize/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
