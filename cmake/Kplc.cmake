@@ -2,6 +2,11 @@
 # with CTest, its tests given the properties. In the i386 build it runs through the 32-bit launcher
 # (CMAKE_CROSSCOMPILING_EMULATOR).
 include(GoogleTest)
+# Listing a program's tests takes longer than GoogleTest's default 5 s on a busy machine, the more so
+# under qemu-i386 or the sanitizers; a slow listing is not a failure. Every listing gets 2 minutes.
+macro(gtest_discover_tests)
+  _gtest_discover_tests(${ARGV} DISCOVERY_TIMEOUT 120)
+endmacro()
 function(kplc_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})

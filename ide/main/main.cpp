@@ -44,5 +44,6 @@ int main(int argc, char** argv) {
 
   RunApplication();
   FreeKalbenchForms();
+  UnloadAll();
   return 0;
 }

@@ -51,6 +51,9 @@ const char* TypingAid(int16_t key) {
 // The editor would act on Ctrl and these letters itself (Ctrl+A selects all): they are left to the
 // typing aids.
 class TypingAidKeys : public QObject {
+public:
+  using QObject::QObject;
+
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
@@ -71,7 +74,7 @@ void CreateEditor() {
   TColMemo* editor = CreateCodeEditor();
   if (!editor) return;
   if (PrepareKeywordColours()) editor->KeywordColours = KeywordColours;
-  editor->installEventFilter(new TypingAidKeys);
+  editor->installEventFilter(new TypingAidKeys(editor));  // goes with the editor
   // The form's popup menu in place of the editor's own.
   editor->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(editor, &QWidget::customContextMenuRequested, editor, [editor](const QPoint& at) {

@@ -167,9 +167,11 @@ bool CardMemWrite(uint16_t segment, uint16_t offset, uint16_t value) {
   return true;
 }
 
+// A port request holds 12 bytes, a memory request 24: each is read only as far as it reaches.
 bool PortDeviceControl(uint32_t code, uint8_t* buffer) {
   const uint16_t port = uint16_t(Get32(buffer, 4));
-  const uint16_t segment = uint16_t(Get32(buffer, 8)), offset = uint16_t(Get32(buffer, 12));
+  auto segment = [buffer] { return uint16_t(Get32(buffer, 8)); };
+  auto offset = [buffer] { return uint16_t(Get32(buffer, 12)); };
   switch (code) {
     case IoctlReadPort: {
       uint32_t value;
@@ -181,12 +183,12 @@ bool PortDeviceControl(uint32_t code, uint8_t* buffer) {
       return PortWrite(port, 1, buffer[8]);
     case IoctlReadMemory: {
       uint16_t value;
-      if (!CardMemRead(segment, offset, value)) return false;
+      if (!CardMemRead(segment(), offset(), value)) return false;
       Put32(buffer, 20, value);
       return true;
     }
     case IoctlWriteMemory:
-      return CardMemWrite(segment, offset, uint16_t(Get32(buffer, 20)));
+      return CardMemWrite(segment(), offset(), uint16_t(Get32(buffer, 20)));
     default:
       return false;
   }

@@ -32,15 +32,19 @@ void sys_FIXBIT(int32_t* word, int32_t bitNum, uint32_t value) {
 
 bool sys_TESTBIT(int32_t word, int32_t bitNum) { return (uint32_t(word) >> (bitNum & 31)) & 1; }
 
-void sys_GETMEM(uint32_t* variable, int32_t byteCount) {
+// The pointer variable may lie at any address of the unit's data: it is read and written bytewise.
+void sys_GETMEM(void* variable, int32_t byteCount) {
   if (byteCount < 0) RaiseRunError("Invalid pointer operation");
   void* block = PlcGetMem(uint32_t(byteCount));
   if (byteCount > 0 && !block) RaiseRunError("Out of memory");
-  *variable = address(block);
+  const uint32_t a = address(block);
+  std::memcpy(variable, &a, sizeof a);
 }
 
-void sys_FREEMEM(uint32_t* variable, int32_t) {
-  if (!PlcFreeMem(pointer(*variable))) RaiseRunError("Invalid pointer operation");
+void sys_FREEMEM(void* variable, int32_t) {
+  uint32_t a;
+  std::memcpy(&a, variable, sizeof a);
+  if (!PlcFreeMem(pointer(a))) RaiseRunError("Invalid pointer operation");
 }
 
 bool sys_NOT(uint32_t variable) { return (variable & 1) == 0; }

@@ -1,5 +1,6 @@
 // Conversions between numbers and texts, and the string routines.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pascal/machine/unitcall.h"
@@ -53,13 +54,14 @@ void sys_COPY(CPStr str, int32_t start, int32_t count, PStr result) {
   SetShort(result, std::string(s.substr(from, n)));
 }
 
-void sys_VAL(CPStr str, Real* target, int32_t* status) {
+// The status variable may lie at any address of the unit's data: it is written bytewise.
+void sys_VAL(CPStr str, Real* target, void* status) {
   std::string_view text = ShortView(str);
   long double v = 0;
   size_t n = ScanReal(text, v);
+  int32_t code = 0;
   if (n == text.size() && n > 0) {
     *target = v;
-    *status = 0;
   } else {
     *target = 0;
     // The position of the first character that is not part of a number (1-based); leading blanks
@@ -69,8 +71,9 @@ void sys_VAL(CPStr str, Real* target, int32_t* status) {
       while (bad < text.size() && (text[bad] == ' ' || text[bad] == '\t')) ++bad;
       if (bad < text.size() && (text[bad] == '+' || text[bad] == '-')) ++bad;
     }
-    *status = int32_t(bad + 1);
+    code = int32_t(bad + 1);
   }
+  std::memcpy(status, &code, sizeof code);
 }
 
 int32_t sys_POS(CPStr str, CPStr search) {

@@ -58,7 +58,9 @@ bool GlobalsSourceChanged() {
   struct stat st;
   if (stat(platform::resolvePath(ProjectFolder + "/MVARGLOB.Pas").c_str(), &st) != 0) return false;
   // Milliseconds, so that a rewrite within the same second is seen too; only inequality matters.
-  int32_t age = static_cast<int32_t>(static_cast<uint32_t>(st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000));
+  // Counted in 32 bits, wrapping: a time_t of 32 bits would overflow before the cut.
+  int32_t age = static_cast<int32_t>(static_cast<uint32_t>(st.st_mtim.tv_sec) * 1000u +
+                                     static_cast<uint32_t>(st.st_mtim.tv_nsec / 1000000));
   if (age == GlobalsSourceAge) return false;
   GlobalsSourceAge = age;
   return true;

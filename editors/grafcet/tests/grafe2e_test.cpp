@@ -35,6 +35,7 @@ class GrafcetEndToEnd : public GrafcetTest {
   }
   void TearDown() override {
     scanHost_.Stop();
+    UnloadAll();  // the environment's MVARGLOB
     fs::current_path("/");
     GrafcetTest::TearDown();
   }

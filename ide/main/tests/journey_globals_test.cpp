@@ -2,6 +2,7 @@
 // main window, saved from the tool bar, and a variable it adds watched at once while the run-time runs;
 // the variable dialog of "Nouvelle Variable"; and a first rung built on new variables, run by the
 // run-time and driven from the watch page.
+#include <cstring>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -45,7 +46,10 @@ class GlobalsJourney : public KalbenchDriver {
   }
   static int32_t ImageInt(const std::string& name) {
     const TVarRun* v = FindRunVar(name);
-    return v && v->Address ? *reinterpret_cast<const int32_t*>(v->Address) : -1;
+    if (!v || !v->Address) return -1;
+    int32_t value;
+    std::memcpy(&value, v->Address, sizeof value);  // variables lie unaligned
+    return value;
   }
   static std::string Cell(TQlGrid* grid, int col, int row) {
     return QString::fromStdU16String(grid->CellText(col, row)).toStdString();

@@ -102,7 +102,7 @@ TEST_F(LadderMnemonicsJourney, EachContactsTextsStayInItsRowApartFromTheNextOnes
     }
   }
   ASSERT_GE(railX, 0) << "the left rail is drawn";
-  const int rows = grid.SegmentRowCount(start);
+  const int rows = grid.SegmentRowCount(grid.CellAt(1, 0));  // the print laid the grid out anew
   const int height = (railBottom - railTop + 1) / rows;
   const int boundary = railTop + height;
   int printed = 0;

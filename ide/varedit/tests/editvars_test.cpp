@@ -1,5 +1,6 @@
 // The global-variable editor EDITVARS: loading the declarations, typing aids, saving and compiling,
 // compile errors on their line, reloads after outside changes, the popup's cut, and live values.
+#include <cstring>
 #include <QClipboard>
 #include <QCursor>
 #include <QToolTip>
@@ -235,7 +236,8 @@ TEST_F(EditVarsLoaded, CompileReloadsKeepingValuesAndHintsReadThem) {
   OpenEditor();
   EXPECT_EQ(GlobalValueText("COUNT"), "42");
   EXPECT_EQ(GlobalValueText("NOTHING"), "??");
-  *reinterpret_cast<int32_t*>(FindRunVar("COUNT")->Address) = 7;
+  const int32_t seven = 7;
+  std::memcpy(FindRunVar("COUNT")->Address, &seven, sizeof seven);  // variables lie unaligned
 
   Editor()->setText(" COUNT : Integer=42;\r\n FLAG : Boolean = True;\r\n TAB : Array [0..2] Of Integer;");
   CompileRequest = true;

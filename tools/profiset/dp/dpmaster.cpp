@@ -143,7 +143,7 @@ bool DpMaster::SendSd2(const uint8_t* dataUnit, size_t length, bool answerWanted
 // An SD2 request with service access points: DA and SA carry the extension bit.
 bool DpMaster::SendService(unsigned address, unsigned fc, unsigned dsap, const uint8_t* data, size_t length) {
   uint8_t unit[255] = {uint8_t(address + 0x80), 0x80, uint8_t(fc), uint8_t(dsap), MasterSsap};
-  std::memcpy(unit + 5, data, length);
+  std::copy_n(data, length, unit + 5);  // data may be null when length is 0
   return SendSd2(unit, 5 + length);
 }
 

@@ -58,14 +58,17 @@ class CrossArch : public testing::TestWithParam<bool> {
 
 TEST_P(CrossArch, I386ProgramJoinsAnswersAndIsLastOut) {
   ASSERT_TRUE(OpenLinkTable());
-  *static_cast<uint32_t*>(RegisterLinkVariable("LTEST", 4)) = 0x11223344;
+  const uint32_t test = 0x11223344;
+  std::memcpy(RegisterLinkVariable("LTEST", 4), &test, sizeof test);  // entries lie unaligned
   auto* text = static_cast<unsigned char*>(RegisterLinkVariable("LTEXT", 256));
   std::memcpy(text, "\x07" "Bonjour", 8);
 
   pid_t peer = platform::spawnProgram32(LINK_PEER32, {"join"});
   ASSERT_GT(peer, 0);
   ASSERT_TRUE(await([] { return find<volatile uint8_t>("LDONE") && *find<volatile uint8_t>("LDONE") == 1; }));
-  EXPECT_EQ(*find<uint32_t>("LREPLY"), 0x11223345u);
+  uint32_t reply;
+  std::memcpy(&reply, find<uint32_t>("LREPLY"), sizeof reply);
+  EXPECT_EQ(reply, 0x11223345u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(find<unsigned char>("LTEXTREPLY")), 17), "\x10" "Bonjour le monde");
   {
     platform::SharedBlock view;
@@ -109,7 +112,9 @@ TEST_P(CrossArch, RegistrationsFromBothArchitecturesAtOnceAreAllKept) {
     for (int i = 0; i < n; ++i) {
       auto* v = find<uint16_t>((prefix + std::to_string(i)).c_str());
       ASSERT_NE(v, nullptr) << prefix << i;
-      EXPECT_EQ(*v, i);
+      uint16_t value;
+      std::memcpy(&value, v, sizeof value);  // entries lie unaligned
+      EXPECT_EQ(value, i);
     }
   platform::SharedBlock view;
   ASSERT_TRUE(view.open(LinkTableName, LinkTableSize));

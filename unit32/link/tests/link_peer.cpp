@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     if (!view.open(LinkTableName, LinkTableSize) || userCount(view) != 2) return 4;
     auto* test = bind<volatile uint32_t>("ltest");
     auto* text = bind<unsigned char[256]>("LText");
-    *bind<volatile uint32_t>("LREPLY") = *test + 1;
+    const uint32_t answer = *test + 1;
+    std::memcpy(bind<uint32_t>("LREPLY"), &answer, sizeof answer);  // entries lie unaligned
     auto* reply = bind<unsigned char[256]>("LTEXTREPLY");
     const char more[] = " le monde";
     std::memcpy(*reply, *text, 1 + (*text)[0]);
@@ -70,8 +71,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "fill" && argc == 4) {
-    for (int i = 0, n = std::atoi(argv[3]); i < n; ++i)
-      *bind<uint16_t>((argv[2] + std::to_string(i)).c_str()) = uint16_t(i);
+    for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
+      const uint16_t value = uint16_t(i);
+      std::memcpy(bind<uint16_t>((argv[2] + std::to_string(i)).c_str()), &value, sizeof value);  // unaligned
+    }
     return 0;
   }
   return 2;

@@ -137,7 +137,8 @@ TEST_F(LinkTable, DamagedEntryIsNeverWalkedPast) {
 }
 
 TEST_F(LinkTable, NextProgramAfterTheLastFindsANewEmptyTable) {
-  *static_cast<uint32_t*>(RegisterLinkVariable("LCHARGEKPU", 4)) = 7;
+  const uint32_t seven = 7;  // entries follow each other unaligned
+  std::memcpy(RegisterLinkVariable("LCHARGEKPU", 4), &seven, 4);
   view.close();
   CloseLinkTable();
   EXPECT_NE(access(("/dev/shm" + platform::SharedBlock::objectName(LinkTableName)).c_str(), F_OK), 0);

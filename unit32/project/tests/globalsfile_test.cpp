@@ -45,7 +45,10 @@ class GlobalsFile : public testing::Test {
     ProjectFolder = folder.string();
     GlobalsRewritten = false;
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override {
+    UnloadAll();  // the unit a declaration loaded goes with its folder
+    fs::remove_all(folder);
+  }
   fs::path Source() const { return folder / "MVarglob.pas"; }
 
   fs::path folder;

@@ -2,6 +2,7 @@
 // by the loaded program, gutter breakpoints planted in the run-time's code, stops shown in the window,
 // hints while stopped, F7 and F9, breakpoints lifted by a recompilation or a closing window, and the
 // chain of two windows' callbacks.
+#include <cstring>
 #include <QCursor>
 
 #include "editors/source/window/tests/programkit.h"
@@ -74,7 +75,11 @@ class ProgramDebugging : public ProgramWindowTest {
     EXPECT_TRUE(ReadDebuggeeMemory(cursor, 1, &byte));
     return byte;
   }
-  int32_t Global(const char* name) { return *reinterpret_cast<int32_t*>(FindRunVar(name)->Address); }
+  int32_t Global(const char* name) {
+    int32_t value;
+    std::memcpy(&value, FindRunVar(name)->Address, sizeof value);  // variables lie unaligned
+    return value;
+  }
   // Hits of the unit in window 1, read in the run-time.
   int Hits() {
     std::string text = ProgramWindowDebug(1)->ValueText("HITS");

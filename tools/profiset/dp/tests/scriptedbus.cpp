@@ -1,5 +1,6 @@
 #include "tools/profiset/dp/tests/scriptedbus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -90,7 +91,7 @@ void ScriptedBus::Transmit(const uint8_t* bytes, size_t count) {
 
 size_t ScriptedBus::Receive(uint8_t* bytes, size_t max) {
   size_t n = std::min(max, out_.size());
-  std::memcpy(bytes, out_.data(), n);
+  std::copy_n(out_.begin(), n, bytes);  // bytes may be null when nothing is asked
   out_.erase(out_.begin(), out_.begin() + long(n));
   return n;
 }
