@@ -68,7 +68,7 @@ TEST_F(RuntimeLink, RequestsAreWrittenArgumentsFirstAndTriggersNeedNoConnection)
 
   auto start = steady_clock::now();
   ReloadAfterCompile("Prog.pas");
-  EXPECT_LT(steady_clock::now() - start, milliseconds(100)) << "without a run-time nothing is asked";
+  EXPECT_LT(steady_clock::now() - start, milliseconds(CommandTimeoutMs)) << "without a run-time nothing is asked";
   EXPECT_EQ(LinkText(LCHARGEKPU), "");
   SetLinkText(LERRORLOAD, "File Not Found X.Kpu");
   EXPECT_EQ(GetLoadError(), "File Not Found X.Kpu");

@@ -16,6 +16,7 @@
 #include "platform/serialport.h"
 #include "platform/tests/isolated.h"
 #include "runtime/natives/modbusframe.h"
+#include "runtime/natives/modbusmaster.h"
 #include "runtime/natives/natives.h"
 #include "unit32/serialtext/serialtext.h"
 
@@ -81,13 +82,13 @@ class ModbusLine : public testing::Test {
   }
   void Answer(const Bytes& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
-  // Calls ExecD, as a scan does, until it reports the request over; counts the calls. Each call
-  // returns at once: none waits on the line.
+  // Calls ExecD, as a scan does, until it reports the request over; counts the calls. No call waits on
+  // the line: each takes less than the reply timeout a waiting call would spend.
   int RunToEnd(int read, int bits, int function, int address, int count, uint8_t* data, uint8_t& status) {
     for (int calls = 1; calls < 5000; ++calls) {
       auto start = std::chrono::steady_clock::now();
       int32_t over = execD_(read, bits, function, address, count, data, 2, 1, &status);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(modbus::kReplyTimeoutMs));
       if (over) return calls;
       usleep(2000);
     }

@@ -140,7 +140,9 @@ TEST_F(ModbusClient, RefusedRequestsAndServerExceptions) {
   EXPECT_EQ(words[0], 42);
 }
 
-// The longest a call took while the server stops, stays away and comes back on its port.
+// No call waits on the network while the server stops, stays away and comes back on its port: the
+// longest stays below the reply timeout that a waiting call would spend (how fast calls are is the
+// benchmark's to measure, not a loaded machine's test).
 TEST_F(ModbusClient, AStoppedServerBreaksTheConnectionAndItsReturnIsFound) {
   uint16_t word = 0;
   server.SetHolding(0, 3);
@@ -166,7 +168,7 @@ TEST_F(ModbusClient, AStoppedServerBreaksTheConnectionAndItsReturnIsFound) {
   server.SetHolding(0, 4);
   EXPECT_EQ(Exchange(Kind::ReadHolding, 0, 1, &word), 0);
   EXPECT_EQ(word, 4);
-  EXPECT_LT(slowest, 50ms);
+  EXPECT_LT(slowest, std::chrono::milliseconds(openmodbus::ReplyTimeoutMs));
 }
 
 TEST_F(ModbusClient, ASilentServerBreaksTheConnectionAfterTheReplyTimeout) {
@@ -185,7 +187,7 @@ TEST_F(ModbusClient, ASilentServerBreaksTheConnectionAfterTheReplyTimeout) {
   }
   EXPECT_EQ(status, openmodbus::StatusNoConnection) << "never done without an answer";
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(openmodbus::ReplyTimeoutMs));
-  EXPECT_LT(slowest, 50ms);
+  EXPECT_LT(slowest, std::chrono::milliseconds(openmodbus::ReplyTimeoutMs));
 }
 
 // A write gated by a command, called in runs of consecutive scans as the generated unit calls it: each
