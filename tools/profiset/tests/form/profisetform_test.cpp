@@ -160,11 +160,7 @@ TEST_F(ProfisetWindow, ACellTypedAsSoonAsClickedFollowsItsOwnRule) {
 
 // The close box asks about a cell still being typed, and Yes saves it before the program ends.
 TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
-  SlaveTable t;
-  t.Row(1).SetHead(true);
-  t.Row(1).SetStation(2);
-  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(OpenOnOneHead());
   TypeUnfinished(Grid(), 7, 1, "12");
   ClearPromptLog();
   CloseBox(form);
@@ -179,11 +175,7 @@ TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
 // A cell still being typed when the save button is clicked is saved with the table: with a click as a
 // hand gives it, and with a quick one whose press and release come within one pass.
 TEST_F(ProfisetWindow, TheSaveButtonSavesACellStillBeingTyped) {
-  SlaveTable t;
-  t.Row(1).SetHead(true);
-  t.Row(1).SetStation(2);
-  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(OpenOnOneHead());
   const std::pair<int, std::function<void(QWidget*)>> clicks[] = {{12, [this](QWidget* w) { Click(w); }},
                                                                    {34, [this](QWidget* w) { QuickClick(w); }}};
   for (const auto& [watchdog, click] : clicks) {

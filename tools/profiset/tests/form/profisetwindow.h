@@ -47,6 +47,14 @@ class ProfisetWindow : public DriverTest {
     QDir::setCurrent(previousFolder);
     DriverTest::TearDown();
   }
+  // Opened on a table of one head, station 2.
+  void OpenOnOneHead() {
+    SlaveTable t;
+    t.Row(1).SetHead(true);
+    t.Row(1).SetStation(2);
+    ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), t));
+    Open();
+  }
   void Open() {
     RegisterRunComponents();
     RegisterToolComponents();
