@@ -3,10 +3,11 @@
 // order, each as its unit of the routine convention: a by-value Integer, Byte, Word or Boolean as a
 // 32-bit cell (a Boolean in its low byte), a String as the address of its text, a by-reference
 // parameter as the address of the variable (a by-reference String followed by its longest length,
-// 255), a Real as a long double; a String result is written to the caller's area passed last.
+// 255), a Real as a long double; a VAR scalar arrives as a UnitVar, read and written bytewise; a String result is written to the caller's area passed last.
 // Compiled code reaches them through the entry thunks of thunks.S.
 #include <cstdint>
 
+#include "pascal/machine/unitvar.h"
 #include "pascal/sysunit/shortstr.h"
 
 using Real = long double;
@@ -20,7 +21,7 @@ void sys_FLOATTOSTR(Real value, PStr result);
 Real sys_STRTOFLOAT(CPStr value);
 void sys_INTTOHEX(int32_t value, int32_t digits, PStr result);
 void sys_COPY(CPStr str, int32_t start, int32_t count, PStr result);
-void sys_VAL(CPStr str, Real* target, void* status);
+void sys_VAL(CPStr str, UnitVar<Real> target, UnitVar<int32_t> status);
 int32_t sys_POS(CPStr str, CPStr search);
 void sys_DELETE(PStr str, int32_t maxLength, int32_t start, int32_t count);
 void sys_INSERT(CPStr subStr, PStr str, int32_t maxLength, int32_t position);
@@ -34,12 +35,12 @@ void sys_LOCASES(CPStr str, PStr result);
 // Memory, bits, logic and words.
 void sys_MOVE(const void* source, void* destination, int32_t count);
 void sys_CALLDEBUG();
-void sys_SETBIT(int32_t* word, int32_t bitNum);
-void sys_RESETBIT(int32_t* word, int32_t bitNum);
-void sys_FIXBIT(int32_t* word, int32_t bitNum, uint32_t value);
+void sys_SETBIT(UnitVar<int32_t> word, int32_t bitNum);
+void sys_RESETBIT(UnitVar<int32_t> word, int32_t bitNum);
+void sys_FIXBIT(UnitVar<int32_t> word, int32_t bitNum, uint32_t value);
 bool sys_TESTBIT(int32_t word, int32_t bitNum);
-void sys_GETMEM(void* variable, int32_t byteCount);
-void sys_FREEMEM(void* variable, int32_t byteCount);
+void sys_GETMEM(UnitVar<uint32_t> variable, int32_t byteCount);
+void sys_FREEMEM(UnitVar<uint32_t> variable, int32_t byteCount);
 bool sys_NOT(uint32_t variable);
 uint32_t sys_ADDR(void* variable);
 void sys_FILLCHAR(void* variable, int32_t count, uint32_t value);
@@ -111,22 +112,22 @@ void sys_GETKPUVALUE(CPStr varName, PStr result);
 void sys_SETKPUVALUE(CPStr varName, CPStr value);
 uint32_t sys_GETKPUADDR(CPStr varName);
 int32_t sys_GETKPUTYPE(CPStr varName);
-int32_t sys_GETVARLEN(int32_t* addrRequested, int32_t* retAddrStartVar, int32_t* retVarType);
+int32_t sys_GETVARLEN(UnitVar<int32_t> addrRequested, UnitVar<int32_t> retAddrStartVar, UnitVar<int32_t> retVarType);
 int32_t sys_KPUNLOAD(CPStr kpuName);
 void sys_KPLOAD(CPStr kpuName);
-bool sys_GETDVE(CPStr dveName, uint32_t* address);
+bool sys_GETDVE(CPStr dveName, UnitVar<uint32_t> address);
 void sys_RUNTASK(CPStr taskName, uint32_t run);
 void sys_SETTASK(CPStr taskName, int32_t ms);
 int32_t sys_GETTASK(CPStr taskName);
 void sys_CALLTASK(CPStr taskName);
 
 // Files.
-void sys_FILETEXTOPEN(uint32_t* handle, CPStr fileName);
-void sys_FILETEXTAPPEND(uint32_t* handle, CPStr fileName);
-void sys_FILETEXTCLOSE(uint32_t* handle);
-void sys_READLN(uint32_t* handle, PStr str, int32_t maxLength);
-void sys_WRITELN(uint32_t* handle, CPStr str);
-bool sys_EOF(uint32_t* handle);
+void sys_FILETEXTOPEN(UnitVar<uint32_t> handle, CPStr fileName);
+void sys_FILETEXTAPPEND(UnitVar<uint32_t> handle, CPStr fileName);
+void sys_FILETEXTCLOSE(UnitVar<uint32_t> handle);
+void sys_READLN(UnitVar<uint32_t> handle, PStr str, int32_t maxLength);
+void sys_WRITELN(UnitVar<uint32_t> handle, CPStr str);
+bool sys_EOF(UnitVar<uint32_t> handle);
 bool sys_FILEDELETE(CPStr fileName);
 bool sys_FILEEXISTS(CPStr fileName);
 bool sys_FILERENAME(CPStr oldName, CPStr newName);

@@ -71,30 +71,30 @@ void raiseIo(Io io, const char* failedText) {
 
 }  // namespace
 
-void sys_FILETEXTOPEN(uint32_t* handle, CPStr fileName) { *handle = openText(fileName, false); }
+void sys_FILETEXTOPEN(UnitVar<uint32_t> handle, CPStr fileName) { handle.set(openText(fileName, false)); }
 
-void sys_FILETEXTAPPEND(uint32_t* handle, CPStr fileName) { *handle = openText(fileName, true); }
+void sys_FILETEXTAPPEND(UnitVar<uint32_t> handle, CPStr fileName) { handle.set(openText(fileName, true)); }
 
-void sys_FILETEXTCLOSE(uint32_t* handle) {
-  PlcTextFile* f = find(*handle);
+void sys_FILETEXTCLOSE(UnitVar<uint32_t> handle) {
+  PlcTextFile* f = find(handle.get());
   if (!f) RaiseRunError("I/O error 103");
   {
     std::lock_guard<std::mutex> g(filesLock);
-    openFiles().erase(*handle);
+    openFiles().erase(handle.get());
   }
   CloseTextFile(f->file);
   delete f;
-  *handle = 0;
+  handle.set(0);
 }
 
-void sys_READLN(uint32_t* handle, PStr str, int32_t maxLength) {
-  raiseIo(readLine(*handle, str, maxLength), "I/O error 100");
+void sys_READLN(UnitVar<uint32_t> handle, PStr str, int32_t maxLength) {
+  raiseIo(readLine(handle.get(), str, maxLength), "I/O error 100");
 }
 
-void sys_WRITELN(uint32_t* handle, CPStr str) { raiseIo(writeLine(*handle, str), "I/O error 101"); }
+void sys_WRITELN(UnitVar<uint32_t> handle, CPStr str) { raiseIo(writeLine(handle.get(), str), "I/O error 101"); }
 
-bool sys_EOF(uint32_t* handle) {
-  PlcTextFile* f = find(*handle);
+bool sys_EOF(UnitVar<uint32_t> handle) {
+  PlcTextFile* f = find(handle.get());
   if (!f) RaiseRunError("I/O error 103");
   if (!f->file.isOpenForReading()) RaiseRunError("I/O error 104");  // a file open for writing has no end to test
   return f->file.eof();

@@ -19,11 +19,13 @@ void sys_MOVE(const void* source, void* destination, int32_t count) {
 // Compiled only against by older tools' copies of the table; nothing to do at run time.
 void sys_CALLDEBUG() {}
 
-void sys_SETBIT(int32_t* word, int32_t bitNum) { *word = int32_t(uint32_t(*word) | 1u << (bitNum & 31)); }
+void sys_SETBIT(UnitVar<int32_t> word, int32_t bitNum) { word.set(int32_t(uint32_t(word.get()) | 1u << (bitNum & 31))); }
 
-void sys_RESETBIT(int32_t* word, int32_t bitNum) { *word = int32_t(uint32_t(*word) & ~(1u << (bitNum & 31))); }
+void sys_RESETBIT(UnitVar<int32_t> word, int32_t bitNum) {
+  word.set(int32_t(uint32_t(word.get()) & ~(1u << (bitNum & 31))));
+}
 
-void sys_FIXBIT(int32_t* word, int32_t bitNum, uint32_t value) {
+void sys_FIXBIT(UnitVar<int32_t> word, int32_t bitNum, uint32_t value) {
   if ((value & 0xFF) == 1)
     sys_SETBIT(word, bitNum);
   else
@@ -32,19 +34,15 @@ void sys_FIXBIT(int32_t* word, int32_t bitNum, uint32_t value) {
 
 bool sys_TESTBIT(int32_t word, int32_t bitNum) { return (uint32_t(word) >> (bitNum & 31)) & 1; }
 
-// The pointer variable may lie at any address of the unit's data: it is read and written bytewise.
-void sys_GETMEM(void* variable, int32_t byteCount) {
+void sys_GETMEM(UnitVar<uint32_t> variable, int32_t byteCount) {
   if (byteCount < 0) RaiseRunError("Invalid pointer operation");
   void* block = PlcGetMem(uint32_t(byteCount));
   if (byteCount > 0 && !block) RaiseRunError("Out of memory");
-  const uint32_t a = address(block);
-  std::memcpy(variable, &a, sizeof a);
+  variable.set(address(block));
 }
 
-void sys_FREEMEM(void* variable, int32_t) {
-  uint32_t a;
-  std::memcpy(&a, variable, sizeof a);
-  if (!PlcFreeMem(pointer(a))) RaiseRunError("Invalid pointer operation");
+void sys_FREEMEM(UnitVar<uint32_t> variable, int32_t) {
+  if (!PlcFreeMem(pointer(variable.get()))) RaiseRunError("Invalid pointer operation");
 }
 
 bool sys_NOT(uint32_t variable) { return (variable & 1) == 0; }

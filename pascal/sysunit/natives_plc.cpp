@@ -28,15 +28,13 @@ int32_t sys_GETKPUTYPE(CPStr varName) {
   return hooks().getVarType ? hooks().getVarType(ShortText(varName)) : 18;
 }
 
-int32_t sys_GETVARLEN(int32_t* addrRequested, int32_t* retAddrStartVar, int32_t* retVarType) {
-  int32_t address = *addrRequested, offset = 0, type = 18;
+int32_t sys_GETVARLEN(UnitVar<int32_t> addrRequested, UnitVar<int32_t> retAddrStartVar, UnitVar<int32_t> retVarType) {
+  int32_t address = addrRequested.get(), offset = 0, type = 18;
   if (hooks().findVarByAddress && hooks().findVarByAddress(address, offset, type)) {
-    *addrRequested = address;
-    *retAddrStartVar = offset;
-    *retVarType = type;
-  } else {
-    *retVarType = type;
+    addrRequested.set(address);
+    retAddrStartVar.set(offset);
   }
+  retVarType.set(type);
   return pt::SimpleSize(uint8_t(type), 1);
 }
 
@@ -49,10 +47,10 @@ void sys_KPLOAD(CPStr kpuName) {
   if (LoadRequest) SetShort(LoadRequest, ShortView(kpuName));
 }
 
-bool sys_GETDVE(CPStr dveName, uint32_t* address) {
+bool sys_GETDVE(CPStr dveName, UnitVar<uint32_t> address) {
   void* data = nullptr;
   bool found = FindLinkVariable(ShortText(dveName), data);
-  *address = found ? uint32_t(reinterpret_cast<uintptr_t>(data)) : 0;
+  address.set(found ? uint32_t(reinterpret_cast<uintptr_t>(data)) : 0);
   return found;
 }
 

@@ -1,6 +1,5 @@
 // Conversions between numbers and texts, and the string routines.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "pascal/machine/unitcall.h"
@@ -54,16 +53,15 @@ void sys_COPY(CPStr str, int32_t start, int32_t count, PStr result) {
   SetShort(result, std::string(s.substr(from, n)));
 }
 
-// The status variable may lie at any address of the unit's data: it is written bytewise.
-void sys_VAL(CPStr str, Real* target, void* status) {
+void sys_VAL(CPStr str, UnitVar<Real> target, UnitVar<int32_t> status) {
   std::string_view text = ShortView(str);
   long double v = 0;
   size_t n = ScanReal(text, v);
   int32_t code = 0;
   if (n == text.size() && n > 0) {
-    *target = v;
+    target.set(v);
   } else {
-    *target = 0;
+    target.set(0);
     // The position of the first character that is not part of a number (1-based); leading blanks
     // and a sign are not bad characters.
     size_t bad = n;
@@ -73,7 +71,7 @@ void sys_VAL(CPStr str, Real* target, void* status) {
     }
     code = int32_t(bad + 1);
   }
-  std::memcpy(status, &code, sizeof code);
+  status.set(code);
 }
 
 int32_t sys_POS(CPStr str, CPStr search) {

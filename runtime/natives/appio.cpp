@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "pascal/loader/loader.h"
+#include "pascal/machine/unitvar.h"
 #include "platform/shm.h"
 #include "runtime/natives/appiocard.h"
 #include "runtime/natives/stdcall.h"
-
 
 namespace appio {
 namespace {
@@ -19,16 +19,16 @@ AppioCard* card = nullptr;
 uint8_t inputs[AppioStations][AppioImageBytes];   // the snapshot of the last IO_RefreshInput
 uint8_t outputs[AppioStations][AppioImageBytes];  // what the next IO_RefreshOutput hands over
 
-bool Fail(int32_t* status, Status code) {
-  *status = code;
+bool Fail(UnitVar<int32_t> status, Status code) {
+  status.set(code);
   return false;
 }
 
 // The card is usable: status Ok, else the reason.
-bool Usable(int32_t wCard, int32_t* status) {
+bool Usable(int32_t wCard, UnitVar<int32_t> status) {
   if (wCard != CardNumber) return Fail(status, BadCard);
   if (!card) return Fail(status, NotOpened);
-  *status = Ok;
+  status.set(Ok);
   return true;
 }
 
@@ -38,7 +38,7 @@ bool InImage(int32_t station, int32_t offset, int32_t count) {
 
 extern "C" {
 
-KPLC_STDCALL bool IO_Init(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_Init(int32_t wCard, UnitVar<int32_t> status) {
   if (wCard != CardNumber) return Fail(status, BadCard);
   if (!card) {
     if (!block.open(AppioCardName, sizeof(AppioCard))) return Fail(status, NotOpened);
@@ -46,12 +46,12 @@ KPLC_STDCALL bool IO_Init(int32_t wCard, int32_t* status) {
     std::memset(inputs, 0, sizeof inputs);
     std::memset(outputs, 0, sizeof outputs);
   }
-  *status = Ok;
+  status.set(Ok);
   return true;
 }
 
 KPLC_STDCALL bool IO_ReadIByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, void* table,
-                             int32_t* status) {
+                             UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, offset, count)) return Fail(status, BadParameter);
   std::memcpy(table, &inputs[station][offset], size_t(count));
@@ -59,35 +59,35 @@ KPLC_STDCALL bool IO_ReadIByte(int32_t wCard, int32_t station, int32_t offset, i
 }
 
 KPLC_STDCALL bool IO_WriteQByte(int32_t wCard, int32_t station, int32_t offset, int32_t count, const void* table,
-                              int32_t* status) {
+                              UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, offset, count)) return Fail(status, BadParameter);
   std::memcpy(&outputs[station][offset], table, size_t(count));
   return true;
 }
 
-KPLC_STDCALL bool IO_RefreshInput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_RefreshInput(int32_t wCard, UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   std::lock_guard lock(block);
   for (int n = 0; n < AppioStations; ++n) std::memcpy(inputs[n], card->Stations[n].Inputs, AppioImageBytes);
   return true;
 }
 
-KPLC_STDCALL bool IO_RefreshOutput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL bool IO_RefreshOutput(int32_t wCard, UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   std::lock_guard lock(block);
   for (int n = 0; n < AppioStations; ++n) std::memcpy(card->Stations[n].Outputs, outputs[n], AppioImageBytes);
   return true;
 }
 
-KPLC_STDCALL bool IO_SetReply(int32_t wCard, int32_t reply, int32_t* status) {
+KPLC_STDCALL bool IO_SetReply(int32_t wCard, int32_t reply, UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   card->Reply = reply;
   return true;
 }
 
 // The station's status word goes to the address the caller passes as an integer (32-bit addresses).
-KPLC_STDCALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t address, int32_t* status) {
+KPLC_STDCALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t address, UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return false;
   if (!InImage(station, 0, 0) || address == 0) return Fail(status, BadParameter);
   const int32_t word = card->Stations[station].Status;
@@ -95,7 +95,7 @@ KPLC_STDCALL bool IO_GetEquipmentStatus(int32_t wCard, int32_t station, int32_t 
   return true;
 }
 
-KPLC_STDCALL int32_t IO_GetDigitalInput(int32_t wCard, int32_t* status) {
+KPLC_STDCALL int32_t IO_GetDigitalInput(int32_t wCard, UnitVar<int32_t> status) {
   if (!Usable(wCard, status)) return 0;
   return card->DigitalInput;
 }

@@ -5,6 +5,9 @@
 #if defined(__i386__)
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "pascal/machine/portspace.h"
 #include "pascal/sysunit/syshooks.h"
@@ -104,6 +107,53 @@ TEST(Strings, ValGivesThePositionOfTheFirstBadCharacter) {
     ASSERT_TRUE(Call("VAL", {A(a.str(text)), A(target), A(status)}).ok);
     EXPECT_EQ(*status, want) << '"' << text << '"';
   }
+}
+
+// A unit's data is packed: a VAR parameter may lie at any address. Each variable sits at an odd
+// address between guard bytes; the routine reads and writes it whole and nothing beside it.
+TEST(VarParameters, LieAtAnyAddressOfTheUnitsData) {
+  Args a;
+  uint8_t* data = a.buffer();
+  std::memset(data, 0xEE, 256);
+  auto at = [&](int offset) { return A(data + offset); };
+  auto i32 = [&](int offset) {
+    int32_t v;
+    std::memcpy(&v, data + offset, 4);
+    return v;
+  };
+  auto put = [&](int offset, int32_t v) { std::memcpy(data + offset, &v, 4); };
+
+  // VAL: a Real (10 bytes) at 1, its status at 13.
+  ASSERT_TRUE(Call("VAL", {A(a.str("12.5")), at(1), at(13)}).ok);
+  long double real = 0;
+  std::memcpy(&real, data + 1, 10);
+  EXPECT_EQ(real, 12.5L);
+  EXPECT_EQ(i32(13), 0);
+  ASSERT_TRUE(Call("VAL", {A(a.str("1x")), at(1), at(13)}).ok);
+  EXPECT_EQ(i32(13), 2);
+
+  // Bits of an Integer at 21.
+  put(21, 0);
+  ASSERT_TRUE(Call("SETBIT", {at(21), 9}).ok);
+  ASSERT_TRUE(Call("FIXBIT", {at(21), 0, 1}).ok);
+  EXPECT_EQ(i32(21), 0x201);
+  ASSERT_TRUE(Call("RESETBIT", {at(21), 9}).ok);
+  EXPECT_EQ(i32(21), 1);
+
+  // A pointer at 27, a text file's handle at 33.
+  ASSERT_TRUE(Call("GETMEM", {at(27), 8}).ok);
+  EXPECT_NE(i32(27), 0);
+  ASSERT_TRUE(Call("FREEMEM", {at(27), 8}).ok);
+  const std::string file = testing::TempDir() + "unaligned" + std::to_string(getpid()) + ".txt";
+  ASSERT_TRUE(Call("FILETEXTAPPEND", {at(33), A(a.str(file))}).ok);
+  EXPECT_NE(i32(33), 0);
+  EXPECT_TRUE(Call("WRITELN", {at(33), A(a.str("line"))}).ok);
+  EXPECT_TRUE(Call("FILETEXTCLOSE", {at(33)}).ok);
+  EXPECT_EQ(i32(33), 0);
+  std::remove(file.c_str());
+
+  for (int guard : {0, 11, 12, 17, 18, 19, 20, 25, 26, 31, 32, 37, 38})
+    EXPECT_EQ(data[guard], 0xEE) << "byte " << guard;
 }
 
 TEST(Raising, BuiltinsThatRaiseEndTheCallWithTheirText) {

@@ -7,6 +7,7 @@
 
 #include "pascal/loader/loader.h"
 #include "pascal/machine/execmem.h"
+#include "pascal/machine/unitvar.h"
 #include "runtime/natives/openmodbus/modbusclient.h"
 #include "runtime/natives/stdcall.h"
 
@@ -16,9 +17,10 @@ namespace {
 
 // OmConnect(Address : String; Port : Integer; Var Socket : Integer) : Boolean. Address arrives as a
 // short string (length byte, then the characters); Socket receives the handle, 0 while not connected.
-NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, int32_t* socket) {
-  *socket = port >= 1 && port <= 65535 ? openmodbus::Connect(ShortText(address), port, socket) : 0;
-  return *socket > 0;
+NATIVE int32_t OmConnect(const uint8_t* address, int32_t port, UnitVar<int32_t> socket) {
+  const int32_t handle = port >= 1 && port <= 65535 ? openmodbus::Connect(ShortText(address), port, socket.at()) : 0;
+  socket.set(handle);
+  return handle > 0;
 }
 
 // OmClose(Socket : Integer).

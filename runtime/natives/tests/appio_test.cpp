@@ -129,3 +129,25 @@ TEST_F(Appio, RefusalsLeaveTheVariablesAlone) {
 }
 
 }  // namespace
+
+// A unit's data is packed: the Status variable may lie at any address. It is written whole, and
+// nothing beside it.
+TEST_F(Appio, TheStatusVariableMayLieAtAnyAddress) {
+  auto init = Routine<Card>("IO_Init");
+  auto refreshIn = Routine<Card>("IO_RefreshInput");
+  uint8_t data[9];
+  std::memset(data, 0xEE, sizeof data);
+  auto* odd = reinterpret_cast<int32_t*>(data + 3);
+  auto value = [&] {
+    int32_t v;
+    std::memcpy(&v, data + 3, 4);
+    return v;
+  };
+  EXPECT_FALSE(refreshIn(1, odd));
+  EXPECT_EQ(value(), appio::NotOpened);
+  ASSERT_TRUE(init(1, odd));
+  EXPECT_EQ(value(), 0);
+  EXPECT_FALSE(init(2, odd));
+  EXPECT_EQ(value(), appio::BadCard);
+  for (int guard : {0, 1, 2, 7, 8}) EXPECT_EQ(data[guard], 0xEE) << "byte " << guard;
+}
