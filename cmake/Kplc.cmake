@@ -1,6 +1,7 @@
 # kplc_test(NAME SOURCES... [LIBS libs...] [PROPERTIES name value...]): a GoogleTest program registered
 # with CTest, its tests given the properties. In the i386 build it runs through the 32-bit launcher
-# (CMAKE_CROSSCOMPILING_EMULATOR).
+# (CMAKE_CROSSCOMPILING_EMULATOR). Each starts the keeper that ends what it started once it has ended
+# (platform/tests/testkeeper.h).
 include(GoogleTest)
 # Listing a program's tests takes longer than GoogleTest's default 5 s on a busy machine, the more so
 # under qemu-i386 or the sanitizers; a slow listing is not a failure. Every listing gets 2 minutes.
@@ -9,9 +10,7 @@ macro(gtest_discover_tests)
 endmacro()
 function(kplc_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  kplc_test_program(${name} SOURCES ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} LIBS ${T_LIBS})
   set(prefix "")
   if(KPLC_I386)
     set(prefix "i386.")
@@ -21,6 +20,14 @@ function(kplc_test name)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}")
   endif()
+endfunction()
+
+# kplc_test_program(NAME SOURCES... [LIBS libs...]): the program of kplc_test, not registered with CTest.
+function(kplc_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} keeperenvironment GTest::gtest_main)
 endfunction()
 
 # kplc_plain_qemu_test(NAME TARGET FILTER [PROPERTIES name value...]): the GoogleTest program's cases that

@@ -1,6 +1,6 @@
 #pragma once
-// A test program that a test kills (xsession_peer): it starts a session and a program of its own, and what
-// it started is looked at once it has been killed.
+// A test program that a test kills (xsession_peer, testprogram_peer): it starts a program of its own, and
+// what it started is looked at once it has been killed.
 #include <signal.h>
 #include <stdlib.h>
 
@@ -26,14 +26,20 @@ public:
   // The peer (its path) started with the program, until its session and the program run. False when they
   // do not within a minute.
   bool Start(const std::string& peer, const std::vector<std::string>& program) {
-    char folder[] = "/tmp/kplc-peer-XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    folder_ = folder;
-    const std::string ready = folder_ + "/ready";
+    const std::string ready = ReadyFile();
     std::vector<std::string> command = {peer, ready};
     command.insert(command.end(), program.begin(), program.end());
-    pid_ = platform::spawnProcess(command);
-    return pid_ > 0 && WaitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(60));
+    return Run(command, ready);
+  }
+  // The same for a GoogleTest program (testprogram_peer), which reads READY and the program in
+  // KPLC_PEER_READY and KPLC_PEER_PROGRAM (a program and its arguments, separated by spaces).
+  bool StartTest(const std::string& peer, const std::vector<std::string>& program) {
+    const std::string ready = ReadyFile();
+    std::string line;
+    for (const std::string& word : program) line += (line.empty() ? "" : " ") + word;
+    setenv("KPLC_PEER_READY", ready.c_str(), 1);
+    setenv("KPLC_PEER_PROGRAM", line.c_str(), 1);
+    return Run({peer}, ready);
   }
   // Whether the peer has started a process of each of those names, or has within a minute (a process just
   // started bears its parent's name until its program is loaded). Its processes are then those that
@@ -68,6 +74,18 @@ public:
   }
 
 private:
+  std::string ReadyFile() {
+    char folder[] = "/tmp/kplc-peer-XXXXXX";
+    if (!mkdtemp(folder)) return "";
+    folder_ = folder;
+    return folder_ + "/ready";
+  }
+  bool Run(const std::vector<std::string>& command, const std::string& ready) {
+    if (ready.empty()) return false;
+    pid_ = platform::spawnProcess(command);
+    return pid_ > 0 && WaitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(60));
+  }
+
   pid_t pid_ = -1;
   std::string folder_;
   std::map<pid_t, unsigned long long> starts_;

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/process.h"
+#include "platform/tests/testkeeper.h"
 #include "platform/tests/waitfor.h"
 
 namespace {
@@ -80,19 +81,6 @@ std::string Title(Display* d, Window w) {
   return title;
 }
 
-// Once for the test program, before it starts any process of a session: a mark in its environment, which
-// what it starts inherits, and a keeper that ends every process with that mark once the program has
-// ended, however it ends (xsession_keeper.cpp). False when the keeper cannot be started.
-bool StartKeeper() {
-  static const bool started = [] {
-    const pid_t self = getpid();
-    const std::string mark = std::to_string(self) + "." + std::to_string(platform::processStartTime(self));
-    setenv("KPLC_TEST_PROGRAM", mark.c_str(), 1);
-    return platform::spawnProcess({KPLC_XSESSION_KEEPER, std::to_string(self), "KPLC_TEST_PROGRAM=" + mark}) > 0;
-  }();
-  return started;
-}
-
 }  // namespace
 
 std::string XSession::Missing() {
@@ -104,7 +92,7 @@ std::string XSession::Missing() {
 
 bool XSession::Start() {
   int fds[2];
-  if (!StartKeeper() || pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (!StartTestKeeper() || pipe2(fds, O_CLOEXEC) != 0) return false;
   fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number there
   server_ = platform::spawnProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                                     "-nolisten", "tcp", "-noreset"});

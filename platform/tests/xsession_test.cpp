@@ -84,4 +84,14 @@ TEST(DesktopOnAnXServer, WhatATestProgramStartedEndsWithItHoweverItEnds) {
   EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
 }
 
+// Every test program of the suite, with no X session, killed as CTest kills one at its timeout: the
+// program it started ends with it.
+TEST(TestProgram, WhatItStartedEndsWithItHoweverItEnds) {
+  SessionPeer peer;
+  ASSERT_TRUE(peer.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
+  ASSERT_TRUE(peer.Started({"proc_peer"}));
+  peer.Kill();
+  EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
+}
+
 }  // namespace

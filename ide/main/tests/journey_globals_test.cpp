@@ -44,13 +44,6 @@ class GlobalsJourney : public KalbenchDriver {
     Key(Qt::Key_Return);
     Type(line);
   }
-  static int32_t ImageInt(const std::string& name) {
-    const TVarRun* v = FindRunVar(name);
-    if (!v || !v->Address) return -1;
-    int32_t value;
-    std::memcpy(&value, v->Address, sizeof value);  // variables lie unaligned
-    return value;
-  }
   static std::string Cell(TQlGrid* grid, int col, int row) {
     return QString::fromStdU16String(grid->CellText(col, row)).toStdString();
   }
@@ -90,8 +83,8 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
             "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n SPEED : Integer=7;\r\nBEGIN\r\nEND.\r\n");
   EXPECT_TRUE(Form("EditVars")->isVisible());
   EXPECT_TRUE(GlobalsEditorActive) << "the editor stays the active window";
-  EXPECT_EQ(ImageInt("SPEED"), 7) << "the environment's view has the new variable, initialised";
-  EXPECT_EQ(ImageInt("COUNT"), 42);
+  EXPECT_EQ(LoadedInteger("SPEED"), 7) << "the environment's view has the new variable, initialised";
+  EXPECT_EQ(LoadedInteger("COUNT"), 42);
 
   TQlGrid* grid = OpenWatchPage();
   ASSERT_TRUE(grid);
@@ -111,7 +104,7 @@ TEST_F(GlobalsJourney, AVariableAddedInTheEditorIsWatchedAtOnce) {
   ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("BAD") != std::string::npos; }));
   EXPECT_EQ(Asked(CompileErrorCaption()), 1) << "the compiler's error is shown";
   EXPECT_EQ(Read("MVarglob.KPU"), unit) << "a failed compile keeps the previous unit";
-  EXPECT_EQ(ImageInt("SPEED"), 7);
+  EXPECT_EQ(LoadedInteger("SPEED"), 7);
 }
 
 // "Nouvelle Variable" opens the variable dialog empty with the focus on the name, also after an opening

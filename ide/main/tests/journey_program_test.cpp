@@ -77,7 +77,6 @@ class ProgramJourney : public KalbenchDriver {
   }
   // A caption as the environment shows it in its language.
   static QString Translated(const char* french) { return QString::fromStdString(TranslateUtf8(french)); }
-  static int32_t Count() { return *reinterpret_cast<int32_t*>(FindRunVar("COUNT")->Address); }
   static int CaretLine(TColMemo* editor) {
     int line, column;
     editor->getCursorPosition(&line, &column);
@@ -94,7 +93,8 @@ class ProgramJourney : public KalbenchDriver {
     EXPECT_GT(n, 0);
     if (n == 0) return nullptr;
     ToolBarWithFocusOnTree("Button38");
-    EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("TICKER") && Count() > 3; })) << "the program runs";
+    EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("TICKER") && LoadedInteger("COUNT") > 3; }))
+        << "the program runs";
     return ProgramWindowEditor(n);
   }
   static bool BubbleShown() {
@@ -135,7 +135,7 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   EXPECT_EQ(Asked(Translated("Erreur")), 1) << "no second error";
   EXPECT_NE(Read("Ticker.Pas").find("COUNT := Hits;"), std::string::npos) << "saved";
   ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("TICKER"); })) << "the run-time loaded the program";
-  ASSERT_TRUE(StepUntil([] { return Count() > 3; })) << "the program runs: its counter moves";
+  ASSERT_TRUE(StepUntil([] { return LoadedInteger("COUNT") > 3; })) << "the program runs: its counter moves";
 
   // A gutter click on line 5 stops the running program there, with the key panel.
   ClickGutter(editor, 5);
@@ -144,9 +144,9 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   HmiForm* panel = Form("AIDEBP");
   EXPECT_TRUE(panel && panel->isVisible()) << "the key panel appears";
   Picture(MainForm(), "journey_program_stopped.png");
-  const int32_t held = Count();
+  const int32_t held = LoadedInteger("COUNT");
   Steps(20);
-  EXPECT_EQ(Count(), held) << "the program is held";
+  EXPECT_EQ(LoadedInteger("COUNT"), held) << "the program is held";
 
   // F7 steps to the next line, whose statement then runs.
   Key(Qt::Key_F7);
@@ -157,7 +157,7 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   ClickGutter(editor, 5);
   EXPECT_FALSE(editor->LineHasBreakpoint(5));
   Key(Qt::Key_F9);
-  EXPECT_TRUE(StepUntil([held] { return !Stopped && Count() > held + 5; })) << "the program runs again";
+  EXPECT_TRUE(StepUntil([held] { return !Stopped && LoadedInteger("COUNT") > held + 5; })) << "the program runs again";
   EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
 }
 
@@ -285,9 +285,9 @@ TEST_F(ProgramJourney, OnePressOfAKeyActsAndTheBubbleShowsAtEveryStop) {
   Key(Qt::Key_F8);
   ASSERT_TRUE(StopsAt(editor, 6)) << "one F8 stepped";
 
-  const int32_t held = Count();
+  const int32_t held = LoadedInteger("COUNT");
   RunOn(editor, 5);
-  EXPECT_TRUE(StepUntil([held] { return Count() > held + 5; })) << "the program runs again";
+  EXPECT_TRUE(StepUntil([held] { return LoadedInteger("COUNT") > held + 5; })) << "the program runs again";
 }
 
 // Lines of more than one statement: an IF with the statement it guards, two assignments. Stopped at
@@ -307,22 +307,23 @@ TEST_F(ProgramJourney, EachStepFromABreakpointShowsTheLineWhereTheProgramStopped
   ASSERT_GT(n, 0);
   TColMemo* editor = ProgramWindowEditor(n);
   ToolBarWithFocusOnTree("Button38");
-  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("STEPPER") && Count() > 42 + 33; })) << "the program runs";
-  auto steps = [] { return *reinterpret_cast<int32_t*>(FindRunVar("STEPS")->Address); };
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("STEPPER") && LoadedInteger("COUNT") > 42 + 33; }))
+      << "the program runs";
+  auto steps = [] { return LoadedInteger("STEPS"); };
   auto lamp = [] { return *reinterpret_cast<uint8_t*>(FindRunVar("LAMP")->Address) != 0; };
 
   ClickGutter(editor, 4);
   ASSERT_TRUE(StopsAt(editor, 4));
   for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8}) {
     SCOPED_TRACE(key == Qt::Key_F7 ? "F7" : "F8");
-    const int32_t count = Count(), stepped = steps();
+    const int32_t count = LoadedInteger("COUNT"), stepped = steps();
     const bool lit = lamp();
     Steps(20);
-    ASSERT_EQ(Count(), count) << "held at the breakpoint";
+    ASSERT_EQ(LoadedInteger("COUNT"), count) << "held at the breakpoint";
 
     Key(key);
     ASSERT_TRUE(StopsAt(editor, 5)) << "the first press shows the next line";
-    EXPECT_EQ(Count(), count + 1) << "line 4 ran whole";
+    EXPECT_EQ(LoadedInteger("COUNT"), count + 1) << "line 4 ran whole";
     EXPECT_EQ(steps(), stepped) << "line 5 did not run";
     Steps(20);
     EXPECT_EQ(steps(), stepped) << "held on line 5";
@@ -331,17 +332,17 @@ TEST_F(ProgramJourney, EachStepFromABreakpointShowsTheLineWhereTheProgramStopped
     ASSERT_TRUE(StopsAt(editor, 6)) << "the second press shows the line after";
     EXPECT_EQ(steps(), stepped + 1);
     EXPECT_EQ(lamp(), !lit) << "both statements of line 5 ran";
-    EXPECT_EQ(Count(), count + 1) << "line 6 did not run";
+    EXPECT_EQ(LoadedInteger("COUNT"), count + 1) << "line 6 did not run";
 
     // F9: the next scan stops at the breakpoint again.
     Key(Qt::Key_F9);
     ASSERT_TRUE(StepUntil([&] { return !(editor->LineFlags(6) & TColMemo::ExecutionPoint); }));
     ASSERT_TRUE(StopsAt(editor, 4));
-    EXPECT_EQ(Count(), count + 11);
+    EXPECT_EQ(LoadedInteger("COUNT"), count + 11);
   }
-  const int32_t held = Count();
+  const int32_t held = LoadedInteger("COUNT");
   RunOn(editor, 4);
-  EXPECT_TRUE(StepUntil([held] { return Count() > held + 50; })) << "the program runs again";
+  EXPECT_TRUE(StepUntil([held] { return LoadedInteger("COUNT") > held + 50; })) << "the program runs again";
 }
 
 // A load that the run-time refuses while a breakpoint holds it is told in every window that loads.

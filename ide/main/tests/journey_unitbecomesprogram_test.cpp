@@ -11,7 +11,6 @@ namespace {
 
 class UnitBecomesProgram : public KalbenchDriver {
  protected:
-  static int32_t Count() { return *reinterpret_cast<int32_t*>(FindRunVar("COUNT")->Address); }
   static QStringList Items(QListWidget* list) {
     QStringList items;
     for (int i = 0; list && i < list->count(); ++i) items << list->item(i)->text();
@@ -71,9 +70,9 @@ TEST_F(UnitBecomesProgram, TheTaskWindowShowsWhatTheRuntimeScans) {
   OpenTasks();
   EXPECT_TRUE(Items(libraries).contains("NONAME"));
   EXPECT_FALSE(Programs(grid).contains("NONAME")) << "no program the run-time does not scan";
-  const int32_t held = Count();
+  const int32_t held = LoadedInteger("COUNT");
   Steps(20);
-  EXPECT_EQ(Count(), held);
+  EXPECT_EQ(LoadedInteger("COUNT"), held);
 
   // Loaded again by a drop from the tree: now a program, scanned.
   auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
@@ -86,7 +85,7 @@ TEST_F(UnitBecomesProgram, TheTaskWindowShowsWhatTheRuntimeScans) {
   if (!node->parent()->isExpanded()) DoubleClick(tree->viewport(), tree->visualItemRect(node->parent()).center());
   tree->scrollToItem(node);
   Drag(tree->viewport(), tree->visualItemRect(node).center(), grid->viewport(), grid->viewport()->rect().center());
-  EXPECT_TRUE(StepUntil([held] { return Count() > held + 3; })) << "the program is scanned";
+  EXPECT_TRUE(StepUntil([held] { return LoadedInteger("COUNT") > held + 3; })) << "the program is scanned";
   EXPECT_TRUE(StepUntil([&] { return Programs(grid).contains("NONAME") && !Items(libraries).contains("NONAME"); }));
   Picture(tasks, "journey_unit_becomes_program.png");
 }

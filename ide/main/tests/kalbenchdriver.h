@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,15 @@ class KalbenchDriver : public DriverTest {
     HmiForm* form = FindFormByName(name);
     EXPECT_TRUE(form) << name;
     return form;
+  }
+  // The value of a loaded Integer variable, -1 for an unknown name; read bytewise, as a unit's
+  // variables lie at any address.
+  static int32_t LoadedInteger(const std::string& name) {
+    const TVarRun* v = FindRunVar(name);
+    if (!v || !v->Address) return -1;
+    int32_t value;
+    std::memcpy(&value, v->Address, sizeof value);
+    return value;
   }
   // An object of the main window (its tool-bar buttons among them).
   static QWidget* MainObject(const std::string& name) { return Widget(MainForm(), name); }

@@ -225,7 +225,10 @@ protected:
   }
   static int32_t Value(const char* name) {
     TVarRun* v = FindRunVar(name);
-    return v ? *reinterpret_cast<int32_t*>(v->Address) : -1;
+    if (!v) return -1;
+    int32_t value;
+    std::memcpy(&value, v->Address, sizeof value);  // variables lie unaligned
+    return value;
   }
 };
 

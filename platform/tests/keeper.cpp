@@ -1,11 +1,12 @@
-// The keeper of a test program's sessions, which the program starts before its first X server:
-//   xsession_keeper PID NAME=MARK
+// The keeper of a test program's children, which every test program starts before its tests run
+// (testkeeper.h):
+//   test_keeper PID NAME=MARK
 // It waits for the program PID, its parent, to end, however it ends (returned, crashed, killed with
-// SIGKILL), then ends what the program leaves running: every process whose environment holds NAME=MARK,
-// which the program set before starting any, so that its children and theirs inherit it. The programs go
-// first, with SIGTERM, so that they close as at the end of a desktop session (a run-time removes its
-// shared memory) while their X server still runs; the X servers last. What has not ended a minute after
-// SIGTERM is killed.
+// SIGKILL, stopped by CTest at its timeout), then ends what the program leaves running: every process
+// whose environment holds NAME=MARK, which the program set before starting any, so that its children and
+// theirs inherit it. The programs go first, with SIGTERM, so that they close as at the end of a desktop
+// session (a run-time removes its shared memory) while their X server still runs; the X servers last.
+// What has not ended a minute after SIGTERM is killed.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/pidfd.h>
