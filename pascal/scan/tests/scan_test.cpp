@@ -187,9 +187,10 @@ TEST_F(Scan, CallTaskRunsAUnitAtOnceWithoutTouchingTheFlags) {
 }
 
 TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
+  // The engine is started: the timer starts as the unit is recorded, so the time counts from before.
+  uint32_t start = platform::monotonicMs();
   UseManualTicks(false);
   Load(Recorder("TIMED", 5));
-  uint32_t start = platform::monotonicMs();
   StartEngine();
   ASSERT_TRUE(ScanTimerRunning());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
