@@ -187,18 +187,20 @@ TEST_F(Scan, CallTaskRunsAUnitAtOnceWithoutTouchingTheFlags) {
 }
 
 TEST_F(Scan, TheRealTimerCallsUnitsEveryPeriod) {
-  // The engine is started: the timer starts as the unit is recorded, so the time counts from before.
-  uint32_t start = platform::monotonicMs();
+  // The engine is started: the timer starts as the unit is recorded, at some moment of the load. The
+  // calls are at most those of the time from before the load, at least a share of those after it.
+  const uint32_t beforeLoad = platform::monotonicMs();
   UseManualTicks(false);
   Load(Recorder("TIMED", 5));
+  const uint32_t loaded = platform::monotonicMs();
   StartEngine();
   ASSERT_TRUE(ScanTimerRunning());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(SuspendEngine());
-  uint32_t elapsed = platform::monotonicMs() - start;
-  int32_t calls = Count("TIMED_CALLS");
-  EXPECT_LE(calls, int32_t(elapsed / 5 + 1)) << elapsed << " ms";
-  EXPECT_GE(calls, int32_t(elapsed / 5 / 4)) << elapsed << " ms, a late timer skips ticks";
+  const uint32_t end = platform::monotonicMs();
+  const int32_t calls = Count("TIMED_CALLS");
+  EXPECT_LE(calls, int32_t((end - beforeLoad) / 5 + 1)) << end - beforeLoad << " ms with the load";
+  EXPECT_GE(calls, int32_t((end - loaded) / 5 / 4)) << end - loaded << " ms after the load; a late timer skips ticks";
   EXPECT_EQ(Count("TIMED_STARTS"), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Count("TIMED_CALLS"), calls) << "suspended: the timer runs, nothing is called";
