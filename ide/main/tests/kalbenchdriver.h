@@ -13,7 +13,6 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +26,7 @@
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
+#include "pascal/loader/tests/unitkit.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
@@ -114,10 +114,7 @@ class KalbenchDriver : public DriverTest {
   // variables lie at any address.
   static int32_t LoadedInteger(const std::string& name) {
     const TVarRun* v = FindRunVar(name);
-    if (!v || !v->Address) return -1;
-    int32_t value;
-    std::memcpy(&value, v->Address, sizeof value);
-    return value;
+    return v && v->Address ? Peek<int32_t>(v->Address) : -1;
   }
   // An object of the main window (its tool-bar buttons among them).
   static QWidget* MainObject(const std::string& name) { return Widget(MainForm(), name); }

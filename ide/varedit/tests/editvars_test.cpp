@@ -8,6 +8,7 @@
 #include "ide/varedit/tests/vareditkit.h"
 #include "platform/tests/filesizelimit.h"
 #include "pascal/loader/loader.h"
+#include "pascal/loader/tests/unitkit.h"
 
 namespace {
 
@@ -225,10 +226,7 @@ protected:
   }
   static int32_t Value(const char* name) {
     TVarRun* v = FindRunVar(name);
-    if (!v) return -1;
-    int32_t value;
-    std::memcpy(&value, v->Address, sizeof value);  // variables lie unaligned
-    return value;
+    return v ? Peek<int32_t>(v->Address) : -1;
   }
 };
 
