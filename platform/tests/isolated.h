@@ -1,7 +1,7 @@
 #pragma once
 // Gives a test process shared-memory names, a folder for their lock files and a registry store of its
 // own (KPLC_INSTANCE, KPLC_LOCK_FOLDER and XDG_CONFIG_HOME), so tests run in parallel with each other and
-// beside a user's programs.
+// beside a user's programs. What the program leaves there when it is killed, its keeper removes.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,14 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/testkeeper.h"
+
 class IsolatedEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     setenv("KPLC_INSTANCE", ("test" + std::to_string(getpid())).c_str(), 1);
-    char folder[] = "/tmp/kplc-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    // Named with the program's mark, so that its keeper removes it should the program end before TearDown.
+    ASSERT_TRUE(StartTestKeeper());
+    std::string folder = std::string("/tmp/kplc-test-") + std::getenv("KPLC_TEST_PROGRAM") + "-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     configHome_ = folder;
-    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     std::string run = configHome_ + "/run";
     ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
     setenv("KPLC_LOCK_FOLDER", run.c_str(), 1);

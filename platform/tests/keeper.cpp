@@ -6,10 +6,13 @@
 // whose environment holds NAME=MARK, which the program set before starting any, so that its children and
 // theirs inherit it. The programs go first, with SIGTERM, so that they close as at the end of a desktop
 // session (a run-time removes its shared memory) while their X server still runs; the X servers last.
-// What has not ended a minute after SIGTERM is killed.
+// What has not ended a minute after SIGTERM is killed. Then the program's own temporary folder
+// (isolated.h) goes as its end would have removed it, with the shared blocks whose lock files it holds,
+// except those that a live process still holds: then the folder stays too.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/pidfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/shm.h"
 
 namespace {
 
@@ -87,6 +92,27 @@ void End(const std::string& entry, bool servers) {
   }
 }
 
+// Removes the program's temporary folders, "/tmp/kplc-test-MARK-*", with the blocks of their lock files.
+void RemoveFolders(const std::string& mark) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "kplc-test-" + mark + "-";
+  std::error_code error;
+  for (fs::directory_iterator e("/tmp", error), end; !error && e != end; e.increment(error)) {
+    struct stat st;
+    const std::string folder = e->path().string();
+    if (!e->path().filename().string().starts_with(prefix) || lstat(folder.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+      continue;
+    bool held = false;
+    std::error_code none;
+    for (fs::directory_iterator lock(folder + "/run", none), last; !none && lock != last; lock.increment(none))
+      if (lock->path().extension() == ".lock")
+        if (!platform::SharedBlock::removeOrphan(lock->path().string()) && fs::exists(lock->path(), none))
+          held = true;
+    if (!held) fs::remove_all(folder, none);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,5 +137,6 @@ int main(int argc, char** argv) {
   }
   End(entry, false);
   End(entry, true);
+  RemoveFolders(entry.substr(entry.find('=') + 1));
   return 0;
 }

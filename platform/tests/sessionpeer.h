@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,11 @@ public:
     setenv("KPLC_PEER_READY", ready.c_str(), 1);
     setenv("KPLC_PEER_PROGRAM", line.c_str(), 1);
     return Run({peer}, ready);
+  }
+  // What the peer wrote to its READY file.
+  std::string ReadyText() const {
+    std::ifstream in(folder_ + "/ready");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Whether the peer has started a process of each of those names, or has within a minute (a process just
   // started bears its parent's name until its program is loaded). Its processes are then those that

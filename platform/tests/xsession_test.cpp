@@ -1,6 +1,6 @@
 // The tests' desktop itself: a program's window asked for as soon as the session has started shows, held
 // by the window manager; a key whose release comes late is still one key; what a test program started
-// ends with it, however it ends.
+// ends with it, however it ends, and what it leaves of its own is removed.
 #include "platform/tests/xsession.h"
 
 #include <X11/Xlib.h>
@@ -8,8 +8,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "platform/process.h"
+#include "platform/shm.h"
 #include "platform/tests/sessionpeer.h"
 #include "platform/tests/waitfor.h"
 
@@ -92,6 +96,39 @@ TEST(TestProgram, WhatItStartedEndsWithItHoweverItEnds) {
   ASSERT_TRUE(peer.Started({"proc_peer"}));
   peer.Kill();
   EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
+}
+
+// Killed, a test program leaves none of its own shared blocks and not its temporary folder, as its end
+// would have removed them; a block that a live process holds stays, with the folder of its lock file.
+TEST(TestProgram, ItsOwnBlocksAndFolderGoWithItUnlessALiveProcessHoldsThem) {
+  for (bool alsoHeldHere : {false, true}) {
+    SCOPED_TRACE(alsoHeldHere);
+    SessionPeer peer;
+    ASSERT_TRUE(peer.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
+    ASSERT_TRUE(peer.Started({"proc_peer", "test_keeper"}));
+    std::istringstream ready(peer.ReadyText());
+    std::string instance, lockFolder;
+    ASSERT_TRUE(std::getline(ready, instance) && std::getline(ready, lockFolder));
+    const std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
+    const std::filesystem::path folder = std::filesystem::path(lockFolder).parent_path();
+    platform::SharedBlock shared;
+    if (alsoHeldHere) {
+      setenv("KPLC_INSTANCE", instance.c_str(), 1);
+      setenv("KPLC_LOCK_FOLDER", lockFolder.c_str(), 1);
+      const bool opened = shared.open("PEERSHARED", 64);
+      unsetenv("KPLC_INSTANCE");
+      unsetenv("KPLC_LOCK_FOLDER");
+      ASSERT_TRUE(opened);
+    }
+    peer.Kill();
+    ASSERT_TRUE(peer.StartedHaveEnded(120s)) << "its program and its keeper end";
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/PEEROWN" + suffix));
+    EXPECT_EQ(std::filesystem::exists("/dev/shm/PEERSHARED" + suffix), alsoHeldHere);
+    EXPECT_EQ(std::filesystem::exists(folder), alsoHeldHere);
+    shared.close();
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/PEERSHARED" + suffix)) << "its last user removed it";
+    std::filesystem::remove_all(folder);
+  }
 }
 
 }  // namespace

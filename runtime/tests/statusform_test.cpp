@@ -202,10 +202,6 @@ TEST_F(StatusFormTest, ATickWithoutRealTimePrioritySaysSoInTheWindow) {
 // toolkit ends the program without one). The window, painted for the first time only then, draws its
 // grid, and a load says why it failed.
 TEST_F(StatusFormTest, WithEveryDescriptorInUseTheWindowStillPaintsAndALoadSaysWhyItFailed) {
-#ifdef KPLC_SANITIZE
-  GTEST_SKIP() << "UndefinedBehaviorSanitizer's vptr check probes memory through a pipe, which cannot open while "
-                  "every descriptor is in use: it would report each new dynamic type it meets as invalid";
-#endif
   CurrentForm = form;
   ASSERT_TRUE(SelectFormObject("Window1"));
   PaintCount painted(CurrentGrid()->viewport());
