@@ -17,7 +17,9 @@ bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
 // the password.
 struct WorkArea {
   std::unique_ptr<crypt_data> data = std::make_unique<crypt_data>();
-  ~WorkArea() { explicit_bzero(data.get(), sizeof(crypt_data)); }
+  ~WorkArea() {
+    if (data) explicit_bzero(data.get(), sizeof(crypt_data));
+  }
   const char* hash(const std::string& phrase, const char* setting) {
     return crypt_rn(phrase.c_str(), setting, data.get(), sizeof(crypt_data));
   }

@@ -18,6 +18,7 @@
 #include "pascal/kpu/kpufile.h"
 #include "pascal/loader/loader.h"
 #include "pascal/machine/unitcall.h"
+#include "platform/tests/isolated.h"
 #include "unit32/project/projectfolder.h"
 
 inline std::string FileText(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include "pascal/machine/portspace.h"
 #include "pascal/machine/sharedimage.h"
 #include "pascal/machine/uart950.h"
+#include "platform/tests/isolated.h"
 
 TEST(ExecMemory, BlocksAreZeroedAndBelow4GB) {
   auto* p = static_cast<uint8_t*>(AllocExecBlock(10000));
@@ -37,7 +38,6 @@ TEST(PlcHeap, KnowsItsBlocks) {
 }
 
 TEST(SharedImage, MapsZeroFilledAndClears) {
-  setenv("KPLC_INSTANCE", ("machine" + std::to_string(getpid())).c_str(), 1);
   ASSERT_TRUE(OpenSharedImage());
   uint8_t* image = SharedImage();
   ASSERT_NE(image, nullptr);

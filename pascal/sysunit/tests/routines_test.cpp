@@ -16,6 +16,7 @@
 #include "pascal/sysunit/syshooks.h"
 #include "pascal/sysunit/sysvars.h"
 #include "pascal/sysunit/tests/slotcall.h"
+#include "platform/tests/isolated.h"
 #include "unit32/link/xkalvln32.h"
 
 namespace {
@@ -287,7 +288,6 @@ TEST(Routines, EveryRoutineOfTheTableThroughItsSlot) {
   EXPECT_TRUE(Routine("KPUNLOAD", {A(a.str("PROG3"))}).ok);
   EXPECT_EQ(Text(loadRequest) + Text(unloadRequest), "PROG2PROG3");
   LoadRequest = UnloadRequest = nullptr;
-  setenv("KPLC_INSTANCE", ("sysunit" + std::to_string(getpid())).c_str(), 1);
   void* link = RegisterLinkVariable("LTESTDVE", 4);
   ASSERT_NE(link, nullptr);
   uint32_t* dve = a.cell<uint32_t>(1);
