@@ -348,16 +348,39 @@ Point WhitePage(const Picture& picture, const Point& closeBox) {
   return {left, y};
 }
 
-// The white page of the main window's active child window (a diagram's drawing area), once it shows;
-// not found when it does not within a minute.
+// The white page of the main window's active child window (a diagram's drawing area) in the picture.
+Point PageIn(const Picture& picture, const XSession::Client& main) {
+  return WhitePage(picture, ActiveChildCloseBox(picture, main.x + 230, main.y + 60));  // right of the tree, below the tool bar
+}
+
+// That page, once it shows; not found when it does not within a minute.
 Point ActivePage(XSession& x, const XSession::Client& main) {
-  const int left = main.x + 230, top = main.y + 60;  // right of the tree, below the tool bar
   Point page;
-  WaitFor([&] {
-    const Picture picture = x.Grab();
-    return (page = WhitePage(picture, ActiveChildCloseBox(picture, left, top))).Found();
-  }, 60s);
+  WaitFor([&] { return (page = PageIn(x.Grab(), main)).Found(); }, 60s);
   return page;
+}
+
+// Clicks the grafcet's cell at (dx, dy) from the active page's top left corner until the cell shows that
+// it is the current one (its blue marker under the click). The child window may still move to its place
+// after its page first shows: where the page has moved since the click, the click goes again, there.
+// The page where the click took; not found when it did not within a minute.
+Point ClickCell(XSession& x, const XSession::Client& main, int dx, int dy) {
+  constexpr uint32_t Marker = 0x0000FF;
+  for (Point page = ActivePage(x, main); page.Found();) {
+    if (!x.Click(page.x + dx, page.y + dy)) return {};
+    bool current = false;
+    Point now;
+    if (!WaitFor([&] {
+          const Picture picture = x.Grab();
+          current = picture.At(page.x + dx, page.y + dy) == Marker;
+          now = PageIn(picture, main);
+          return current || (now.Found() && (now.x != page.x || now.y != page.y));
+        }, 60s))
+      return {};
+    if (current) return page;
+    page = now;
+  }
+  return {};
 }
 
 // How many segment labels a ladder's page shows (its top left corner given): the bands of rows that the
@@ -621,10 +644,9 @@ TEST_F(KalbenchOnAnXServer, ADropHandsTheKeysToTheGrafcetAndItsEditorKeepsEveryL
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
-  const Point page = ActivePage(x, *main);
-  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
+  const Point page = ClickCell(x, *main, 21, 51);
+  ASSERT_TRUE(page.Found()) << "the grafcet's window is active and a click makes its transition the current cell";
   const Point transition{page.x + 21, page.y + 51}, step{page.x + 21, page.y + 81};
-  ASSERT_TRUE(x.Click(transition.x, transition.y));
 
   const Glyph variables = ReadGlyph(std::string(KPLC_BITMAPS) + "/TBVARS.xpm");
   const Point button = OnScreen([&](const Picture& p) { return FindGlyph(p, variables); });
@@ -673,9 +695,8 @@ TEST_F(KalbenchOnAnXServer, TheKeyThatOpensTheJumpsBoxIsKept) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
-  const Point page = ActivePage(x, *main);
-  ASSERT_TRUE(page.Found()) << "the grafcet's window is active";
-  ASSERT_TRUE(x.Click(page.x + 21, page.y + 141));  // the jump, in the fifth row
+  ASSERT_TRUE(ClickCell(x, *main, 21, 141).Found())  // the jump, in the fifth row
+      << "the grafcet's window is active and a click makes its jump the current cell";
 
   ASSERT_TRUE(x.Type("1"));
   const std::optional<Client> box = x.Shown("kalbench", "Jump to Step");
