@@ -18,7 +18,7 @@ class IsolatedEnvironment : public testing::Environment {
     setenv("KPLC_INSTANCE", ("test" + std::to_string(getpid())).c_str(), 1);
     // Named with the program's mark, so that its keeper removes it should the program end before TearDown.
     ASSERT_TRUE(StartTestKeeper());
-    std::string folder = std::string("/tmp/kplc-test-") + std::getenv("KPLC_TEST_PROGRAM") + "-XXXXXX";
+    std::string folder = TestFolderPrefix + std::getenv("KPLC_TEST_PROGRAM") + "-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     configHome_ = folder;
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/shm.h"
+#include "platform/tests/testkeeper.h"
 
 namespace {
 
@@ -92,15 +93,15 @@ void End(const std::string& entry, bool servers) {
   }
 }
 
-// Removes the program's temporary folders, "/tmp/kplc-test-MARK-*", with the blocks of their lock files.
+// Removes the program's temporary folders, with the blocks of their lock files.
 void RemoveFolders(const std::string& mark) {
   namespace fs = std::filesystem;
-  const std::string prefix = "kplc-test-" + mark + "-";
+  const std::string prefix = TestFolderPrefix + mark + "-";
   std::error_code error;
-  for (fs::directory_iterator e("/tmp", error), end; !error && e != end; e.increment(error)) {
+  for (fs::directory_iterator e(fs::path(prefix).parent_path(), error), end; !error && e != end; e.increment(error)) {
     struct stat st;
     const std::string folder = e->path().string();
-    if (!e->path().filename().string().starts_with(prefix) || lstat(folder.c_str(), &st) != 0 ||
+    if (!folder.starts_with(prefix) || lstat(folder.c_str(), &st) != 0 ||
         !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
       continue;
     bool held = false;
