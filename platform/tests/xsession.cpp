@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -207,6 +208,14 @@ unsigned long XSession::Active() {
   return active.empty() ? 0 : active[0];
 }
 
+unsigned long XSession::Focus() {
+  if (!display_) return 0;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Dpy(display_), &focus, &revert);
+  return focus;
+}
+
 bool XSession::HasKeys(unsigned long window) {
   return WaitFor([&] { return Active() == window; }, 60s);
 }
@@ -334,7 +343,27 @@ OtherProgram::~OtherProgram() {
   if (display_) XCloseDisplay(Dpy(display_));
 }
 
-void XDesktopTest::ShowFailure() {
+namespace {
+
+// A program of the test as it is: the state the kernel gives it, and its threads' stacks.
+void ShowProgram(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream status(proc + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Name:", 0) == 0 || line.rfind("State:", 0) == 0) std::cout << "Program " << pid << " " << line << "\n";
+  if (!status.is_open() || access("/usr/bin/gdb", X_OK) != 0) return;
+  const std::string command = "gdb -batch -nx -p " + std::to_string(pid) + " -ex 'thread apply all bt 30' 2>&1";
+  if (FILE* gdb = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, gdb))
+      if (line[0] == '#' || std::strncmp(line, "Thread", 6) == 0) std::cout << line;
+    pclose(gdb);
+  }
+}
+
+}  // namespace
+
+void XDesktopTest::ShowFailure(std::initializer_list<pid_t> programs) {
   if (!HasFailure()) return;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path path = shots_ / (std::string(test->test_suite_name()) + "." + test->name() + ".ppm");
@@ -347,5 +376,8 @@ void XDesktopTest::ShowFailure() {
     std::cout << "Window " << c.id << " of " << c.program << " \"" << c.title << "\" at " << c.x << "," << c.y << " "
               << c.width << "x" << c.height << (c.iconic ? ", minimised" : c.viewable ? ", shown" : ", hidden")
               << (c.id == active ? ", active" : "") << "\n";
+  std::cout << "The keyboard's window: " << x.Focus() << "\n";
+  for (pid_t pid : programs)
+    if (pid > 0) ShowProgram(pid);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ public:
   bool Exists(unsigned long window);
   // The window the window manager has made active, which takes the keyboard (0 when none is).
   unsigned long Active();
+  // The window the X server sends the keys to: a client's own window (not its frame), or 1 for the
+  // window under the pointer.
+  unsigned long Focus();
   // Whether the window takes the keys typed next: true once the window manager has made it the active
   // window, false when it does not within a minute. A window shown is not active yet: keys typed before
   // go to the window that had them.
@@ -135,9 +139,11 @@ protected:
   }
   void TearDown() override { x.Stop(); }
   // Once the test has failed, the screen as it is and the windows the window manager holds: the picture
-  // saved as <suite>.<test>.ppm in the folder the test started in, the windows printed. Called before
-  // the test's programs are stopped.
-  void ShowFailure();
+  // saved as <suite>.<test>.ppm in the folder the test started in, the windows printed, with the window
+  // that has the keyboard; for each of the test's programs still running, its state and, where gdb is
+  // installed, where each of its threads is (a program that no longer answers shows where it waits).
+  // Called before the test's programs are stopped.
+  void ShowFailure(std::initializer_list<pid_t> programs = {});
 
   XSession x;
 

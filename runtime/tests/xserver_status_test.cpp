@@ -37,7 +37,7 @@ protected:
     std::filesystem::current_path(folder.path().toStdString());
   }
   void TearDown() override {
-    ShowFailure();
+    ShowFailure({cyclor});
     if (cyclor > 0) platform::stopProcess(cyclor);
     XDesktopTest::TearDown();
     if (!saved.empty()) std::filesystem::current_path(saved);

@@ -32,7 +32,7 @@ protected:
     saved = fs::current_path();
   }
   void TearDown() override {
-    ShowFailure();
+    ShowFailure({runtime});
     if (runtime > 0) platform::stopProcess(runtime);
     XDesktopTest::TearDown();
     if (!saved.empty()) fs::current_path(saved);

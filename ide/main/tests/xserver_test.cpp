@@ -239,7 +239,7 @@ protected:
     }, 60s);
   }
   void TearDown() override {
-    ShowFailure();
+    ShowFailure({kalbench});
     if (kalbench > 0) {
       kill(kalbench, SIGTERM);  // the session's end: the run-time it started stops with it
       platform::waitProcess(kalbench);

@@ -46,7 +46,7 @@ class TeskerOnAnXServer : public XDesktopTest {
     setenv("LANG", "fr_FR.UTF-8", 1);
   }
   void TearDown() override {
-    ShowFailure();
+    ShowFailure({tesker});
     if (tesker > 0) {
       kill(tesker, SIGTERM);
       platform::waitProcess(tesker);
