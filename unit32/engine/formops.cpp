@@ -263,7 +263,10 @@ void CloseCurrentForm() {
   if (form == MainHMIForm) {
     if (form->CloseQueryAllows()) QuitRequest = true;
   } else {
-    ClearLatchedKey();  // before the closing pass, whose handlers would take the key that closed it again
+    // The key that closed it goes before the closing pass, whose handlers would take it again; a key typed
+    // in another window stays that window's, also when this one closes by itself in the same cycle.
+    const HmiForm* typedIn = LatchedInput.keyForm;
+    if (!typedIn || typedIn == form || form->isAncestorOf(typedIn)) ClearLatchedKey();
     form->setVisible(false);
   }
   form->ClosingGuard = false;

@@ -168,6 +168,54 @@ TEST_F(KeyWindows, AKeyActsInTheWindowItWasTypedIn) {
   EXPECT_EQ(typedIn(other, "Obj"), (Windows{other.form, bubble.form})) << "in another window";
 }
 
+// A window that closes itself (the about box when its time is up, a bubble when its count runs out) in
+// the pass that latches a key typed in another window leaves that key to the window it was typed in; a
+// window that a key typed in it closes does not see that key again in its closing pass.
+TEST_F(KeyWindows, AWindowClosingTakesOnlyTheKeyTypedInIt) {
+  FormUnit& frame = Unit("MDIMAIN");
+  FormUnit& bubble = Unit("DIALOG");  // its pass runs before the other window's
+  FormUnit& other = Unit("HIDDEN");
+  bubble.form->DialogFlag = false;
+  bubble.form->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  bool timeUp = false;
+  std::vector<int16_t> closingKeys, otherKeys;
+  bubble.Bind("Counter", EventAlways, [&] {
+    if (timeUp && !ClosingPassFlag) CloseCurrentForm();
+  });
+  other.Bind("Obj", EventAlways, [&] {
+    if (ClosingPassFlag) {
+      closingKeys.push_back(LatchedInput.keyCode);
+      return;
+    }
+    if (LatchedInput.keyCode > 0) otherKeys.push_back(LatchedInput.keyCode);
+    if (LatchedInput.keyCode == 116) CloseCurrentForm();
+  });
+  frame.form->show();
+  ApplicationRunning = true;
+  other.form->show();
+  bubble.form->show();
+  Steps(2);
+
+  QWidget* typedIn = FindFormComponent(other.form, "Obj")->Widget();
+  QTest::keyPress(typedIn, Qt::Key_F6);
+  timeUp = true;
+  Steps(1);
+  EXPECT_FALSE(bubble.form->isVisible()) << "the bubble closed by itself";
+  EXPECT_EQ(otherKeys, std::vector<int16_t>{117}) << "the other window took the key typed in it";
+  QTest::keyRelease(typedIn, Qt::Key_F6);
+  Steps(1);
+
+  // F5 closes the other window: its closing pass reads no key.
+  otherKeys.clear();
+  closingKeys.clear();
+  QTest::keyPress(typedIn, Qt::Key_F5);
+  Steps(1);
+  EXPECT_FALSE(other.form->isVisible()) << "F5 closed the window";
+  EXPECT_EQ(otherKeys, std::vector<int16_t>{116});
+  EXPECT_EQ(closingKeys, std::vector<int16_t>{0}) << "its closing pass did not take F5 again";
+  QTest::keyRelease(typedIn, Qt::Key_F5);
+}
+
 // At the program's end, or at a language restart, each window's unit frees its window and then its object
 // list, one unit after the other: the engine walks that list no more when an object of a window freed
 // later goes (it would walk freed memory). Here the gone window's list stands on, holding an object of
