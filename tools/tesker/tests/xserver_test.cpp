@@ -101,6 +101,8 @@ TEST_F(TeskerOnAnXServer, AClickAfterACorrectedCellGivesTheClickedBoxTheKeys) {
   ASSERT_TRUE(x.Key("Return"));
   const std::optional<Client> notice = x.Shown("tesker", "Valeur corrigée");
   ASSERT_TRUE(notice) << "the correction is said";
+  // Shown, the notice asks for the keys: a click before it has them would be undone when it gets them.
+  ASSERT_TRUE(x.HasKeys(notice->id)) << "in a notice that takes the keys";
 
   ASSERT_TRUE(x.Click(window->x + ParityX, window->y + ParityY));
   ASSERT_TRUE(x.HasKeys(window->id));
