@@ -130,7 +130,7 @@ TTypeDef* Compiler::FindTypeDef(const std::string& upperName) {
 
 const TTypeDef* Compiler::FindType(const std::string& upperName) {
   const TTypeDef* t = FindTypeDef(upperName);
-  if (t && t->members.size() == 1 && t->members[0].type == pt::OtherType)
+  if (t && IsAliasType(*t) && t->members[0].type == pt::OtherType)
     if (const TTypeDef* target = FindTypeDef(t->members[0].typeName)) return target;
   return t;
 }
@@ -143,7 +143,7 @@ TEquivalent* Compiler::FindEquivalent(const std::string& upperName) {
 }
 
 uint8_t Compiler::SimpleTypeOf(const TTypeDef& t) {
-  if (t.members.size() != 1) return pt::OtherType;
+  if (!IsAliasType(t)) return pt::OtherType;
   switch (t.members[0].type) {
     case pt::Boolean: case pt::Integer: case pt::Real: case pt::Char: case pt::Byte: case pt::String:
     case pt::Word: case pt::TColor: case pt::Single: case pt::Double: case pt::OpenParams:

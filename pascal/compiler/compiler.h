@@ -80,9 +80,9 @@ class Compiler {
   TFunc* FindOwnFunc(const std::string& upperName);          // same name and current unit
   TFunc* FindObjectType(const std::string& upperName);       // an SOBJECT routine
   TTypeDef* FindTypeDef(const std::string& upperName);       // the type of that name exactly
-  const TTypeDef* FindType(const std::string& upperName);    // with a one-record-member alias resolved
+  const TTypeDef* FindType(const std::string& upperName);    // an alias of a record type resolved
   TEquivalent* FindEquivalent(const std::string& upperName);
-  // The simple type a type stands for (a single member of a simple type), else pt::OtherType.
+  // The simple type an alias of a simple type stands for, else pt::OtherType (records of one field too).
   static uint8_t SimpleTypeOf(const TTypeDef& t);
   // The token code of a declared type name (0 when the name is no declared type).
   uint8_t TypeToken(const std::string& upperName);

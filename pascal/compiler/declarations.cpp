@@ -6,6 +6,7 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
+#include "pascal/kpu/kpufile.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool Compiler::ParseTypeRef(TypeRef& t, TypeUse use) {
       t.elemType = TypeOfToken(code);
       t.elemSize = StorageSize(t.elemType);
     } else if (const TTypeDef* rec = code == tk::TRecord ? FindType(upper) : nullptr;
-               rec && !(rec->members.size() == 1 && rec->members[0].type == pt::Array)) {
+               rec && !(IsAliasType(*rec) && rec->members[0].type == pt::Array)) {
       t.elemType = pt::OtherType;
       t.elemSize = rec->size;
       t.elemRecordType = rec->name;
@@ -157,7 +158,7 @@ bool Compiler::ParseTypeRef(TypeRef& t, TypeUse use) {
   } else if (code == tk::TRecord) {
     const TTypeDef* rec = FindType(upper);
     if (!rec) return unknown();
-    if (rec->members.size() == 1 && rec->members[0].type == pt::Array) {
+    if (IsAliasType(*rec) && rec->members[0].type == pt::Array) {
       // An array type stands for an array of its bounds and elements.
       const TTypeMember& m = rec->members[0];
       t.type = pt::Array;

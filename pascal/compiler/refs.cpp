@@ -6,6 +6,7 @@
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
 #include "pascal/compiler/x86.h"
+#include "pascal/kpu/kpufile.h"
 
 using namespace x86;
 
@@ -178,7 +179,7 @@ bool Compiler::ParseTypeCast(VarRef& r, bool target) {
     ReportError(ErrorMessage(37));
     return false;
   }
-  if (t->members.size() == 1 && t->members[0].type == pt::Array) {
+  if (IsAliasType(*t) && t->members[0].type == pt::Array) {
     const TTypeMember& m = t->members[0];
     SetArrayType(r, m.elemType, m.size, m.low, m.high, m.typeName);
   } else {

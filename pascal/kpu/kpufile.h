@@ -32,6 +32,14 @@ struct KpuType {
   std::vector<KpuMember> members;
 };
 
+// A type of one member is an alias (of a simple type, an array type or a record type) when that member
+// carries the type's own name; a record of one field names its member after the field. Serves every
+// holder of a type table: the unit file's, the compiler's and the unit tools'.
+template <class Type>
+bool IsAliasType(const Type& t) {
+  return t.members.size() == 1 && t.members[0].name == t.name;
+}
+
 struct KpuVar {
   std::string name;
   int32_t offset = 0;

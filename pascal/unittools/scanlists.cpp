@@ -38,10 +38,8 @@ std::string MemberText(const KpuMember& m) {
 }
 
 void AddTypeLines(const ScannedType& t, Lines& lines) {
-  if (t.members.size() == 1) {
-    KpuMember alias = t.members[0];
-    alias.name = t.name;
-    lines.push_back(" " + MemberText(alias));
+  if (IsAliasType(t)) {
+    lines.push_back(" " + MemberText(t.members[0]));
     return;
   }
   lines.push_back(" " + t.name + " = Record");

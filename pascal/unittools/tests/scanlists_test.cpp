@@ -25,6 +25,9 @@ Type
     Start : TPoint;
     Width : Word;
   End;
+  TTag = Record
+    Id : Integer;
+  End;
   TLevel = Word;
   TRow = Array[0..4] Of Real;
 Var
@@ -107,6 +110,8 @@ const char* const LibraryTypes =
     " TSPAN = Record\r\n"
     "  START : TPOINT\r\n"
     "  WIDTH : Word;\r\n"
+    " TTAG = Record\r\n"
+    "  ID : Integer;\r\n"
     " TLEVEL : Word;\r\n"
     " TROW : Array [0..4] Of Real;\r\n"
     "ZUNIT.Kpu\r\n"
