@@ -1,5 +1,6 @@
 // Routine frames, parameter homes and the unit's entry points (init, main block, final).
 #include <algorithm>
+#include <iterator>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
@@ -21,7 +22,7 @@ int32_t Compiler::RoundedFrame() const { return frameLowest % 4 != 0 ? (frameLow
 
 // PUSH EBP; MOV EBP,ESP; ADD ESP,frame (patched when the frame size is known). Returns the patch position.
 int32_t Compiler::EmitFrameEntry() {
-  EmitBytes({0x55, 0x8B, 0xEC, 0x81, 0xC4});
+  code.insert(code.end(), std::begin(FrameEntryCode), std::end(FrameEntryCode));
   int32_t at = CodePos();
   Emit32(0);
   return at;
@@ -51,6 +52,7 @@ void Compiler::CompileRoutineBody(TFunc& f) {
   currentRoutine = &f;
   BeginStavioRoutine(f);
   CompileCompound();
+  AddLineMark(scanner->Line());  // the END; line stands for the exit code, where the frame still holds
   EmitRoutineReturn(f, !asmBody);
   Patch32(framePatch, RoundedFrame());
   f.endOfCode = CodePos();

@@ -31,6 +31,10 @@ struct DebugLine {
   int32_t offset;  // code offset from the start of the unit's code
 };
 
+// The first instruction of every routine (where its heading's line starts) and of the main block:
+// PUSH EBP; MOV EBP,ESP; ADD ESP,imm32 (the frame size follows). Stopped there, the frame is not built.
+inline constexpr uint8_t FrameEntryCode[5] = {0x55, 0x8B, 0xEC, 0x81, 0xC4};
+
 // Entries (line, description); equal descriptions share one record.
 using DebugVarList = std::vector<std::pair<int32_t, std::shared_ptr<const TVarDeb>>>;
 

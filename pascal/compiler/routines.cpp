@@ -32,7 +32,6 @@ void Compiler::CompileRoutine() {
     }
     if (!stop) CompileRoutineBody(*f);
     if (object) f->objectDataSize = objectDataSize;
-    AddLineMark(scanner->Line());
     if (!stop) scanner->Expect(tk::Semicolon, 4);
   }
   DropLocals();

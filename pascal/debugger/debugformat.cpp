@@ -159,7 +159,7 @@ std::string FormatDebugVar(uint64_t& cursor, uint8_t typeCode, const TVarDeb& de
     case pt::Array:
       return Array(cursor, deb, fromRuntime, types);
     case pt::IntBool: {
-      uint64_t slot = StoppedEbp + uint32_t(deb.offset2);
+      uint64_t slot = StopFrameBase + uint32_t(deb.offset2);
       uint32_t bit = 0, value = 0;
       ReadDebuggeeMemory(slot, 4, &bit);
       ReadDebuggeeMemory(cursor, 4, &value);

@@ -15,6 +15,8 @@ ManualEvent ResumeEvent;
 std::atomic<bool> TraceMode{false}, StepOverMode{false}, RunMode{false};
 std::atomic<bool> Stopped{false};
 std::atomic<uint32_t> StoppedEsp{0}, StoppedEbp{0};
+std::atomic<uint32_t> StopFrameBase{0};
+std::atomic<bool> StopFrameBuilt{true};
 uint32_t Registers[RegisterCount];
 std::atomic<bool> HexDisplay{false};
 std::atomic<uint8_t> StepOverByte{BreakpointOpcode};

@@ -41,7 +41,12 @@ extern std::atomic<bool> Debugging;
 extern ManualEvent ResumeEvent;  // not set at start; reset at each stop
 extern std::atomic<bool> TraceMode, StepOverMode, RunMode;
 extern std::atomic<bool> Stopped;  // a thread is held at a line
-extern std::atomic<uint32_t> StoppedEsp, StoppedEbp;  // of the last stop; StoppedEbp: the locals' base
+extern std::atomic<uint32_t> StoppedEsp, StoppedEbp;  // of the last stop
+// The base of the stopped routine's frame, from which its locals and parameters are read: EBP, or at the
+// routine's first instruction (the stop at its heading) the EBP it is about to get, ESP - 4. There
+// StopFrameBuilt is false: only the arguments the caller pushed (positive offsets) are in place yet.
+extern std::atomic<uint32_t> StopFrameBase;
+extern std::atomic<bool> StopFrameBuilt;
 enum RegisterIndex { RegEax, RegEbx, RegEcx, RegEdx, RegEsi, RegEdi, RegEbp, RegEip, RegGs, RegFs, RegEs, RegDs,
                      RegCs, RegSs, RegisterCount };
 extern uint32_t Registers[RegisterCount];  // copied when a thread stops at a line (EIP: the line's address)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "pascal/compiler/debuginfo.h"
 #include "pascal/debugger/session.h"
 
 using namespace platform;
@@ -46,10 +47,18 @@ class StopHandler {
     context.eip = address;
     SetContext(context);
   }
+  // The registers and the frame of a stop at a line. The code at address is the program's own then:
+  // a breakpoint there is lifted while the thread is held.
   void KeepRegisters(const DebugContext& c, uint32_t address) {
     const uint32_t values[RegisterCount] = {c.eax, c.ebx, c.ecx, c.edx, c.esi, c.edi, c.ebp,
                                             address, c.gs, c.fs, c.es, c.ds, c.cs, c.ss};
     std::memcpy(Registers, values, sizeof values);
+    uint8_t code[sizeof FrameEntryCode] = {};
+    uint64_t cursor = address;
+    const bool entry = ReadDebuggeeMemory(cursor, sizeof code, code) &&
+                       std::memcmp(code, FrameEntryCode, sizeof code) == 0;
+    StopFrameBuilt = !entry;
+    StopFrameBase = entry ? c.esp - 4 : c.ebp;  // PUSH EBP, then MOV EBP,ESP
   }
   bool Read32(uint32_t address, uint32_t& value) {
     uint64_t cursor = address;

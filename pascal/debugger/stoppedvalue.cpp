@@ -6,6 +6,7 @@
 #include "pascal/debugger/debugger.h"
 #include "pascal/kpu/typecodes.h"
 #include "platform/debugchannel.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -48,7 +49,13 @@ std::string ReadValue(uint32_t address, const TVarDeb& deb, const RecordTypes& t
   return FormatDebugVar(own, deb.type, deb, false, types);
 }
 
+// A frame slot holds its value at the stop: the frame is built, or the slot is an argument the caller
+// pushed (at [EBP+8] and above once the frame is built).
+bool InPlace(int32_t offset) { return StopFrameBuilt || offset >= 8; }
+
 }  // namespace
+
+const char* const NotKnownYetText = "(pas encore connu)";
 
 std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLine, const std::string& upperName,
                                         const std::string& unitName, const RecordTypes& types) {
@@ -56,19 +63,25 @@ std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLi
   while (scope >= 0 && vars[size_t(scope)].first > stopLine) --scope;
   if (scope < 0) return std::nullopt;
   const int32_t key = vars[size_t(scope)].first;
+  const uint32_t frame = StopFrameBase;
   for (int i = scope; i >= 0; --i) {
     if (vars[size_t(i)].first != key || vars[size_t(i)].second->name != upperName) continue;
     const TVarDeb& deb = *vars[size_t(i)].second;
     uint32_t address;
     if (deb.local) {
-      address = StoppedEbp + uint32_t(deb.offset);
+      // A function's result is not set before its body runs, wherever its address lies.
+      const bool intBool = pt::Strip(deb.type) == pt::IntBool;
+      if (!InPlace(deb.offset) || (intBool && !InPlace(deb.offset2)) || (!StopFrameBuilt && deb.name == "RESULT"))
+        return TranslateUtf8(NotKnownYetText);
+      address = frame + uint32_t(deb.offset);
       if (deb.byRef && !Read32(address, address)) return "";
     } else if (deb.objectMember) {
       const TVarDeb* base = nullptr;
       for (int j = scope; j >= 0 && !base; --j)
         if (vars[size_t(j)].second->name == ObjectBaseName) base = vars[size_t(j)].second.get();
+      if (base && !InPlace(base->offset)) return TranslateUtf8(NotKnownYetText);
       uint32_t objectBase;
-      if (!base || !Read32(StoppedEbp + uint32_t(base->offset), objectBase)) return "";
+      if (!base || !Read32(frame + uint32_t(base->offset), objectBase)) return "";
       address = objectBase + uint32_t(deb.offset);
     } else {
       // The unit's data block, where the run-time placed it.

@@ -12,6 +12,9 @@
 // parameters are read in the stopped frame (through the address a by-reference one holds), members of
 // the running instance through its data address kept in the frame, the unit's own variables in the data
 // block of the loaded unit unitName. nullopt when no description in scope has that name; an empty text
-// when its value cannot be read.
+// when its value cannot be read. Stopped at a routine's heading, before its frame is built, only the
+// arguments passed on the stack have their values: the others, the locals, the members and the result
+// give NotKnownYetText, translated.
+extern const char* const NotKnownYetText;
 std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLine, const std::string& upperName,
                                         const std::string& unitName, const RecordTypes& types);

@@ -12,9 +12,11 @@
 #include "pascal/debugger/stoppedvalue.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/project/editorstate.h"
 
 namespace {
@@ -131,21 +133,29 @@ bool ProgramDebug::Toggle(int line, bool set) {
     return true;
   }
 
-  uint32_t base;
+  // The line table is that of code the run-time does not run (a compilation it did not load), or the
+  // run-time cannot be reached: the status line says why no breakpoint is set.
+  auto refuse = [](const char* why) {
+    ShowStatusText(TranslateUtf8(why));
+    return false;
+  };
+  const char* const NotLoaded = "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel";
+  const char* const NoAnswer = "Point d'arrêt impossible : le Moteur Temps Réel ne répond pas";
+  uint32_t base = 0;
   {
     std::lock_guard g(lock_);
-    if (!armed_ || !lines_.count(offset)) return false;
-    base = codeBase_;
+    if (armed_ && lines_.count(offset)) base = codeBase_;
   }
+  if (base == 0) return refuse(NotLoaded);
   // AttachDebugger's wait for the run-time's answer is bounded.
-  if (!Debugging && !AttachDebugger()) return false;
-  if (GetProgramCodeAddress(unitName_) != base) return false;  // the run-time holds other code now
+  if (!Debugging && !AttachDebugger()) return refuse(NoAnswer);
+  if (GetProgramCodeAddress(unitName_) != base) return refuse(NotLoaded);  // the run-time holds other code now
   // The original byte is recorded before the breakpoint is planted: the running program may reach it
   // at once, and its stop must find the byte to run the instruction with.
   const uint32_t address = base + uint32_t(offset);
   uint64_t cursor = address;
   uint8_t saved = 0;
-  if (!ReadDebuggeeMemory(cursor, 1, &saved)) return false;
+  if (!ReadDebuggeeMemory(cursor, 1, &saved)) return refuse(NoAnswer);
   {
     std::lock_guard g(lock_);
     CodeLine& code = lines_[offset];
@@ -155,9 +165,11 @@ bool ProgramDebug::Toggle(int line, bool set) {
   try {
     SetBreakpoint(address);
   } catch (const std::system_error&) {
-    std::lock_guard g(lock_);
-    lines_[offset].planted = false;
-    return false;
+    {
+      std::lock_guard g(lock_);
+      lines_[offset].planted = false;
+    }
+    return refuse(NoAnswer);
   }
   editor->SetLineSavedByte(line, saved);
   return true;

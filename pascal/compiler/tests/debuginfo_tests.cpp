@@ -2,6 +2,7 @@
 // the cross-reference file, and the debug files of Stavio's compiler.
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "pascal/compiler/tests/compile_fixture.h"
@@ -76,6 +77,56 @@ TEST_F(CompileTest, DebugInformationWhenAsked) {
   Build("Dbg.pas", source);
   EXPECT_TRUE(compiler_.debugLineTable.empty());
   EXPECT_TRUE(compiler_.debugVarTable.empty());
+}
+
+// The END; of a routine marks the routine's own exit code (its result's load, then LEAVE), so a
+// breakpoint there stops while its frame still holds; the next routine's heading keeps its entry, its
+// own address.
+TEST_F(CompileTest, TheEndOfARoutineMarksItsExitCode) {
+  compiler_.collectDebugInfo = true;
+  Build("Ends.pas", R"(PROGRAM Ends;
+VAR g : Integer;
+PROCEDURE P(a, b, c, d : Integer);
+BEGIN
+  g := d;
+END;
+FUNCTION Half(x : Integer) : Integer;
+BEGIN
+  RESULT := x;
+END;
+FUNCTION Tag : String;
+ASM
+  ASM
+    NOP
+  END;
+END;
+BEGIN
+  P(1, 2, 3, 4);
+END.
+)");
+  std::map<int32_t, int32_t> offsetOf, linesAt;
+  for (const DebugLine& m : compiler_.debugLineTable) {
+    offsetOf[m.line] = m.offset;
+    ++linesAt[m.offset];
+  }
+  const std::vector<uint8_t>& code = compiler_.code;
+  struct Case {
+    int line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {3, {0x55, 0x8B, 0xEC}},           // P's heading: its entry
+      {6, {0xC9, 0xC2, 4, 0}},           // P's END: LEAVE; RET 4
+      {7, {0x55, 0x8B, 0xEC}},           // Half's heading
+      {10, {0x8B, 0x85}},                // Half's END: MOV EAX,[EBP+RESULT]
+      {11, {0x55, 0x8B, 0xEC}},          // Tag's heading
+      {16, {0xC9, 0xC3}},                // the END of an assembly body: no result to load
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(offsetOf.count(c.line)) << "line " << c.line;
+    const auto at = code.begin() + offsetOf[c.line];
+    EXPECT_EQ(std::vector<uint8_t>(at, at + std::ptrdiff_t(c.bytes.size())), c.bytes) << "line " << c.line;
+    EXPECT_EQ(linesAt[offsetOf[c.line]], 1) << "line " << c.line << " shares its address";
+  }
 }
 
 TEST_F(CompileTest, CrossReferenceFile) {

@@ -296,7 +296,7 @@ class DebuggerEndToEnd : public UnitTest {
   std::string LocalValue(const std::string& name) {
     const TVarDeb& d = Described(name);
     EXPECT_TRUE(d.local);
-    uint64_t cursor = StoppedEbp + uint32_t(d.offset);
+    uint64_t cursor = StopFrameBase + uint32_t(d.offset);
     return FormatDebugVar(cursor, d.type, d, true, types_);
   }
   std::string Register(const std::string& name) {
@@ -444,7 +444,10 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   Press(F8);
   ASSERT_EQ(editor_.NextStop(), 8);
   EXPECT_EQ(LocalValue("L"), std::to_string(2 * (hits + 2)));
-  Press(F8);  // the routine's end is marked after its code: the step goes on in the caller
+  Press(F8);
+  ASSERT_EQ(editor_.NextStop(), 9) << "the routine's END, before its frame goes";
+  EXPECT_EQ(LocalValue("L"), std::to_string(2 * (hits + 2)));
+  Press(F8);
   ASSERT_EQ(editor_.NextStop(), 13) << "back in the caller, at its next line";
   Press(F8);
   ASSERT_EQ(editor_.NextStop(), 14) << "F8 over the other unit's call too";
@@ -467,13 +470,13 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   EXPECT_EQ(editor_.ShownCount(), shown);
   EXPECT_FALSE(Stopped);
 
-  // An IntBool: its bit number at StoppedEbp + the bit slot, the value at the cursor.
+  // An IntBool: its bit number at the frame base + the bit slot, the value at the cursor.
   const TVarDeb& k = Described("K");
   const TVarDeb& m = Described("M");
   uint32_t data = UnitDataAddress("DBG");
   PokeByte(data + uint32_t(k.offset), 3);
   PokeByte(data + uint32_t(m.offset), 0x08);
-  StoppedEbp = data;
+  StopFrameBase = data;
   TVarDeb bit;
   bit.offset2 = k.offset;
   for (auto [value, text] : {std::pair<uint8_t, const char*>{0x08, "True"}, {0xF7, "False"}}) {
@@ -772,7 +775,7 @@ TEST_P(SteppedRuntime, StepsKeepTheFloatingPointState) {
       {9, F7, "COMPTE", 3, {10}},
       {9, F8, "COMPTE", 3, {10}},
       {10, F8, "SOMME", 0.25L, {11}},
-      {10, F7, "SOMME", 0.25L, {3, 5, 11}},
+      {10, F7, "SOMME", 0.25L, {3, 5, 6, 11}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << (c.key == F7 ? " F7" : " F8"));
@@ -843,40 +846,61 @@ END.
 )";
 
 // Stopped in a routine, each of its parameters and locals shows, as the editor's hint reads and
-// formats it, the value the routine holds.
+// formats it, the value the routine holds. F7 into the call stops at the routine's heading, before its
+// frame is built: there the arguments passed on the stack show their values, those passed in registers
+// and a function's result are marked as not known yet.
 TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
   Compile("Kinds.pas", Kinds, true);
   StartRuntime();
   Load("Kinds.pas");
   AttachToDbg("KINDS");
   ASSERT_NO_FATAL_FAILURE();
-  auto lineOf = [](const std::string& mark) {
-    std::string text = Kinds;
-    return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find("{ " + mark + " }")), '\n')) + 1;
+  auto lineOf = [](const std::string& text) {
+    std::string source = Kinds;
+    return int(std::count(source.begin(), source.begin() + std::ptrdiff_t(source.find(text)), '\n')) + 1;
   };
+  using Values = std::vector<std::pair<const char*, const char*>>;
+  const char* const N = "(pas encore connu)";
   struct Case {
     const char* routine;
-    std::vector<std::pair<const char*, const char*>> values;
+    const char* call;
+    Values heading, body;
   } cases[] = {
-      {"Values", {{"R", "505.25"}, {"S", "1.5"}, {"D", "3.25"}, {"I", "4"}, {"B", "200"}, {"W", "60000"},
-                  {"F", "True"}, {"T", "'abc'"}, {"LR", "505.25"}, {"LS", "1.5"}, {"LD", "3.25"}, {"LI", "4"},
-                  {"LB", "200"}, {"LW", "60000"}, {"LF", "True"}, {"LT", "'abc'"}, {"LP", "X:4\nY:505.25\n"},
-                  {"LA", "[4,200,60000]"}}},
-      {"Refs", {{"R", "0.75"}, {"S", "-2.5"}, {"D", "1.125"}, {"I", "-7"}, {"B", "9"}, {"W", "65535"}, {"F", "True"},
-                {"T", "'ref'"}, {"P", "X:11\nY:12.5\n"}, {"A", "[1,2,3]"}}},
-      {"Four", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}},
-      {"P2", {{"J", "5"}, {"R", "2.5"}}},
-      {"Named", {{"I", "6"}, {"S", "0.5"}, {"B", "7"}, {"D", "-3.25"}, {"RESULT", "'xyz'"}}},
-      {"Std", {{"A", "8"}, {"C", "9"}, {"W", "10"}}},
+      {"Values", "Values(505.25",
+       {{"R", "505.25"}, {"S", N}, {"D", "3.25"}, {"I", N}, {"B", N}, {"W", "60000"}, {"F", "True"}, {"T", N}},
+       {{"R", "505.25"}, {"S", "1.5"}, {"D", "3.25"}, {"I", "4"}, {"B", "200"}, {"W", "60000"},
+        {"F", "True"}, {"T", "'abc'"}, {"LR", "505.25"}, {"LS", "1.5"}, {"LD", "3.25"}, {"LI", "4"},
+        {"LB", "200"}, {"LW", "60000"}, {"LF", "True"}, {"LT", "'abc'"}, {"LP", "X:4\nY:505.25\n"},
+        {"LA", "[4,200,60000]"}}},
+      {"Refs", "Refs(VR",
+       {{"R", N}, {"S", N}, {"D", N}, {"I", "-7"}, {"B", "9"}, {"W", "65535"}, {"F", "True"}, {"T", "'ref'"},
+        {"P", "X:11\nY:12.5\n"}, {"A", "[1,2,3]"}},
+       {{"R", "0.75"}, {"S", "-2.5"}, {"D", "1.125"}, {"I", "-7"}, {"B", "9"}, {"W", "65535"}, {"F", "True"},
+        {"T", "'ref'"}, {"P", "X:11\nY:12.5\n"}, {"A", "[1,2,3]"}}},
+      {"Four", "Four(1", {{"A", N}, {"B", N}, {"C", N}, {"D", "4"}}, {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}},
+      {"P2", "P2(5", {{"J", N}, {"R", "2.5"}}, {{"J", "5"}, {"R", "2.5"}}},
+      {"Named", "Named(6", {{"I", N}, {"S", N}, {"B", N}, {"D", "-3.25"}, {"RESULT", N}},
+       {{"I", "6"}, {"S", "0.5"}, {"B", "7"}, {"D", "-3.25"}, {"RESULT", "'xyz'"}}},
+      {"Std", "Std(8", {{"A", "8"}, {"C", "9"}, {"W", "10"}}, {{"A", "8"}, {"C", "9"}, {"W", "10"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
-    const int line = lineOf(c.routine);
-    editor_.SetBreak(line);
-    ASSERT_EQ(editor_.NextStop(), line);
-    editor_.ClearBreak(line);
-    for (auto [name, text] : c.values)
-      EXPECT_EQ(StoppedValue(vars_, line, name, "KINDS", types_).value_or("(no description)"), text) << name;
+    const int call = lineOf(c.call), heading = lineOf(c.routine + std::string("(")),
+              body = lineOf(std::string("{ ") + c.routine + " }");
+    editor_.SetBreak(call);
+    ASSERT_EQ(editor_.NextStop(), call);
+    editor_.ClearBreak(call);
+    Press(F7);
+    ASSERT_EQ(editor_.NextStop(), heading);
+    for (auto [name, text] : c.heading)
+      EXPECT_EQ(StoppedValue(vars_, heading, name, "KINDS", types_).value_or("(no description)"), text)
+          << name << " at the heading";
+    editor_.SetBreak(body);
+    Press(F9);
+    ASSERT_EQ(editor_.NextStop(), body);
+    editor_.ClearBreak(body);
+    for (auto [name, text] : c.body)
+      EXPECT_EQ(StoppedValue(vars_, body, name, "KINDS", types_).value_or("(no description)"), text) << name;
     Press(F9);
   }
 }

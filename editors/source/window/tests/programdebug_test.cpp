@@ -205,6 +205,69 @@ TEST_F(ProgramDebugging, RecompilingLiftsBreakpointsAndACompileWithoutLoadPlants
   EXPECT_FALSE(ProgramWindowDebug(1)->Armed());
   ClickGutter(editor, 8);
   EXPECT_FALSE(editor->LineHasBreakpoint(8)) << "an unplanted breakpoint leaves no mark";
+  EXPECT_EQ(StatusText, "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel");
+}
+
+// Line numbers matter: the test stops at them.
+const char* const Ends =
+    "Program Ends;\n"                                   // 1
+    "Uses MVarGlob;\n"                                  // 2
+    "Var K : Integer;\n"                                // 3
+    "Procedure Note(A, B, C, D : Integer);\n"           // 4
+    "Var S : Integer;\n"                                // 5
+    "Begin\n"                                           // 6
+    "  S := A + D;\n"                                   // 7
+    "End;\n"                                            // 8
+    "Function Half(X : Integer) : Integer;\n"           // 9
+    "Var H : Integer;\n"                                // 10
+    "Begin\n"                                           // 11
+    "  H := X * 3;\n"                                   // 12
+    "  Result := H;\n"                                  // 13
+    "End;\n"                                            // 14
+    "Function Fact(N, M, P, Q : Integer) : Integer;\n"  // 15
+    "Begin\n"                                           // 16
+    "  Result := Q * 2;\n"                              // 17
+    "End;\n"                                            // 18
+    "Begin\n"                                           // 19
+    "  K := Half(10);\n"                                // 20
+    "  Note(1, 2, 3, 4);\n"                             // 21
+    "  G := Fact(5, 6, 7, 8);\n"                        // 22
+    "End.\n";                                           // 23
+
+// A breakpoint on a routine's END stops as that routine ends, its locals and result readable; F7 into
+// the next routine stops at that routine's own heading, where the arguments on the stack show their
+// values and those in registers are not known yet.
+TEST_F(ProgramDebugging, TheEndOfARoutineStopsAsItEndsAndAHeadingShowsItsStackArguments) {
+  TColMemo* editor = Load("Ends", Ends, 1);
+  ClickGutter(editor, 14);
+  ClickGutter(editor, 8);
+  ASSERT_TRUE(editor->LineHasBreakpoint(14));
+  ASSERT_TRUE(StopsAt(editor, 14)) << "Half's END, not Fact's heading";
+  const struct {
+    int line, column;
+    const char* hint;
+  } atHalfsEnd[] = {{12, 2, "H = 30"}, {12, 7, "X = 10"}, {13, 2, "Result = 30"}};
+  for (const auto& h : atHalfsEnd) {
+    Hover(editor, h.line, h.column);
+    EXPECT_EQ(ProgramWindowDebug(1)->Hint(), h.hint);
+  }
+  ClickGutter(editor, 14);
+  Key(Qt::Key_F9);
+  ASSERT_TRUE(StopsAt(editor, 8)) << "Note's END";
+  Hover(editor, 7, 2);
+  EXPECT_EQ(ProgramWindowDebug(1)->Hint(), "S = 5");
+
+  ClickGutter(editor, 8);
+  Key(Qt::Key_F7);
+  ASSERT_TRUE(StopsAt(editor, 22)) << "back in the caller";
+  Key(Qt::Key_F7);
+  ASSERT_TRUE(StopsAt(editor, 15)) << "Fact's heading";
+  Hover(editor, 15, 23);
+  EXPECT_EQ(ProgramWindowDebug(1)->Hint(), "Q = 8");
+  Hover(editor, 15, 14);
+  EXPECT_EQ(ProgramWindowDebug(1)->Hint(), "N = (pas encore connu)");
+  Key(Qt::Key_F9);
+  EXPECT_TRUE(StepUntil([] { return !Stopped; })) << "no breakpoint left: the program runs on";
 }
 
 TEST_F(ProgramDebugging, TheChainFindsTheWindowThatOwnsTheStop) {
