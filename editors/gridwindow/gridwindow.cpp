@@ -3,8 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "platform/codepage.h"
-#include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/engineclock.h"
 #include "unit32/engine/hmiform.h"
@@ -14,26 +12,13 @@
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
-#include "unit32/prompt/messagebox.h"
-#include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/systemapi.h"
 
 namespace {
 
 // The form hides in this pass (its own closing pass, not the program's).
 bool FormHiding(HmiForm* form) { return form && form->ClosingInProgress; }
-
-// True when the work may go: saved, or No.
-bool ConfirmDiscard(HmiForm* form, const std::string& fileName, const std::function<bool()>& save) {
-  std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
-  TranslationOn = false;
-  int answer = AskYesNo(FileNameNoExt(TrimBlanks(fileName)), text);
-  TranslationOn = true;
-  if (answer != AnswerYes || save()) return true;
-  if (FormHiding(form)) form->CloseAllowed = false;
-  PendingQuitRequest = false;
-  return false;
-}
 
 }  // namespace
 
@@ -67,7 +52,7 @@ void BackUpModified(const GridDocument& doc) {
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {
   bool hiding = FormHiding(w.form);
   if (doc.modified) {
-    bool discard = ConfirmDiscard(w.form, doc.fileName, [&doc] {
+    bool discard = AskSaveBeforeClosing(w.form, FileNameNoExt(TrimBlanks(doc.fileName)), [&doc] {
       doc.fileName = TrimBlanks(doc.fileName);
       if (!doc.save()) return false;
       ProjectTreeChanged = true;

@@ -40,6 +40,7 @@
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 bool ModuleEditorOpen = false;
@@ -357,6 +358,19 @@ void OpenRequested() {
   });
 }
 
+// The window hides or the program quits: a modified module is offered for saving, Yes writing and
+// compiling it; No drops the changes, the editor holding the module's files again. False when the work
+// stays: its writing or its compilation failed.
+bool SaveBeforeClosing() {
+  if (name.empty() || !modified) return true;
+  const std::string caption = Tr("Module") + " " + name + " " + Tr("Modifié");
+  bool saved = false;
+  if (!AskSaveBeforeClosing(form, caption, [&saved] { return saved = SaveAndCompile(); })) return false;
+  if (!saved) LoadModuleFile(ModuleFile(name, ".mf"));
+  modified = false;
+  return true;
+}
+
 // The window opens below the main window's tool bar, where it would hide the save, compile and preview
 // buttons.
 void KeepBelowToolBar() {
@@ -380,7 +394,14 @@ void FirstEditorPass() {
 void EditorPass() {
   if (FirstPassFlag && !editor) FirstEditorPass();
   if (!editor) return;
-  if (form->ClosingInProgress || ClosingPassFlag) {
+  if (editor->isModified()) {
+    editor->setModified(false);
+    modified = true;
+  }
+  const bool closing = form->ClosingInProgress || ClosingPassFlag;
+  if (!form->ClosingInProgress) form->CloseAllowed = true;
+  if ((closing || PendingQuitRequest) && !SaveBeforeClosing() && closing) return;
+  if (closing) {
     ModuleEditorOpen = ModuleEditorActive = false;
     if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
     PreviewCloseRequest = true;
@@ -397,10 +418,6 @@ void EditorPass() {
   else if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
   OpenRequested();
   if (std::exchange(resetPending, false)) ResetEditorText();
-  if (editor->isModified()) {
-    editor->setModified(false);
-    modified = true;
-  }
   debug.KeysAndHint();
   if (!Debugging && completionList) completion.Offer(*editor, *completionList);
 }

@@ -3,7 +3,8 @@
 // uses, its body in the source editor; saving writes <Modules>/<name>.Mf and .IMf and compiles the
 // unit, and the window debugs the module's code like a program window (line numbers shifted by the
 // module's header). The main window and the project tree ask for a module by setting
-// CurrentModuleName and showing "EMF".
+// CurrentModuleName and showing "EMF". Closing the window or quitting the program with the module
+// modified asks whether to save it: Yes writes and compiles it, and a failure keeps the window open.
 #include <string>
 
 #include "ide/modules/modulesource.h"

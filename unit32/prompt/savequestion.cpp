@@ -1,0 +1,20 @@
+#include "unit32/prompt/savequestion.h"
+
+#include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/project/editorstate.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+
+bool AskSaveBeforeClosing(HmiForm* form, const std::string& caption, const std::function<bool()>& save) {
+  const std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
+  const bool translating = TranslationOn;
+  TranslationOn = false;
+  const int answer = AskYesNo(caption, text);
+  TranslationOn = translating;
+  if (answer != AnswerYes || save()) return true;
+  if (form && form->ClosingInProgress) form->CloseAllowed = false;
+  PendingQuitRequest = false;
+  return false;
+}
