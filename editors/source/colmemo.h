@@ -55,9 +55,11 @@ class TColMemo : public QsciScintilla, public HmiObject {
   // ---- Files: a source loads whole, as UTF-8 when it is valid UTF-8, else as Windows-1252, with any
   // line ends; a save writes it back in the encoding it was read in, ends every line with CR LF and
   // replaces the file through a temporary one, so an unchanged text gives back the file's bytes. Both
-  // clear the modified flag; false when the file could not be read or written.
+  // clear the modified flag; false when the file could not be read or written. A text that the
+  // source's encoding cannot write is not saved, unless orUtf8 asks for it in UTF-8 then (a backup that
+  // must keep the text whatever it holds).
   bool LoadFile(const std::string& path);
-  bool SaveFile(const std::string& path);
+  bool SaveFile(const std::string& path, bool orUtf8 = false);
   // The first line (0-based) holding a character that the source's encoding cannot write, which a
   // save refuses; -1 when there is none.
   int UnwritableLine() const;

@@ -61,11 +61,13 @@ int TColMemo::UnwritableLine() const {
   return -1;
 }
 
-bool TColMemo::SaveFile(const std::string& path) {
-  if (path.empty() || UnwritableLine() >= 0) return false;
+bool TColMemo::SaveFile(const std::string& path, bool orUtf8) {
+  if (path.empty()) return false;
+  const bool unwritable = UnwritableLine() >= 0;
+  if (unwritable && !orUtf8) return false;
   std::string lines = WindowsLines(Bytes(0, length()));
   if (!lines.empty()) lines += "\r\n";
-  if (ansiSource_) lines = platform::utf8ToAnsi(lines);
+  if (ansiSource_ && !unwritable) lines = platform::utf8ToAnsi(lines);
   if (platform::replaceFile(platform::resolvePath(path), lines) != 0) return false;
   setModified(false);
   return true;

@@ -207,7 +207,8 @@ TEST_F(ColMemoTest, SourcesLoadWholeAndSaveBackInTheirOwnEncoding) {
   EXPECT_FALSE(editor->SaveFile(""));
 }
 
-// A character that Windows-1252 lacks is never written into a Windows-1252 source as something else.
+// A character that Windows-1252 lacks is never written into a Windows-1252 source as something else;
+// only a backup asked for in UTF-8 takes it.
 TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   const std::string path = project.filePath("Prog1.pas").toStdString();
   const std::string bytes = "{ d\xE9""but }\r\nx := 1;\r\n";
@@ -221,6 +222,11 @@ TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   std::string onDisk;
   ASSERT_TRUE(ReadWholeFile(path, onDisk));
   EXPECT_EQ(onDisk, bytes);
+  // A backup keeps the whole text, in UTF-8 then.
+  const std::string backup = project.filePath("Prog1.Bak").toStdString();
+  ASSERT_TRUE(editor->SaveFile(backup, true));
+  ASSERT_TRUE(ReadWholeFile(backup, onDisk));
+  EXPECT_EQ(onDisk, "{ d\xC3\xA9""but }\r\nx := 1; { x \xE2\x89\xA5 0 }\r\n");
 
   // A UTF-8 source takes it.
   { std::ofstream(path, std::ios::binary) << "x := 1;\r\n"; }
