@@ -162,6 +162,7 @@ TEST_F(ProgramWindowOffline, ASourceWithANulCompilesAndIsWrittenBackWhole) {
     Open("Blink");
     TColMemo* editor = Focus(1);
     ASSERT_EQ(editor->LineCount(), 10) << "every line loaded";
+    EXPECT_EQ(editor->Line(4).toStdString(), "{ Toggles\0 the lamp }"s);
     DriverTest::Type("{x}");
     Request(CompileRequest);
     EXPECT_EQ(StatusText, "Compilation Ok");
