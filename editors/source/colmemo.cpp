@@ -93,6 +93,7 @@ void TColMemo::AddLine(const QString& text) {
 
 void TColMemo::ClearLines() {
   clear();
+  ansiSource_ = false;  // a new text is written in UTF-8
   marks_.assign(1, LineMark{});
   RefreshMarkers();
 }

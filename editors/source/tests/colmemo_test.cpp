@@ -228,12 +228,20 @@ TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   ASSERT_TRUE(ReadWholeFile(backup, onDisk));
   EXPECT_EQ(onDisk, "{ d\xC3\xA9""but }\r\nx := 1; { x \xE2\x89\xA5 0 }\r\n");
 
-  // A UTF-8 source takes it.
+  // A UTF-8 source takes it, and so does a new text.
   { std::ofstream(path, std::ios::binary) << "x := 1;\r\n"; }
   ASSERT_TRUE(editor->LoadFile(path));
   editor->SetLine(0, QStringLiteral("x := 1; { x \u2265 0 }"));
   EXPECT_EQ(editor->UnwritableLine(), -1);
   EXPECT_TRUE(editor->SaveFile(path));
+  { std::ofstream(path, std::ios::binary) << bytes; }
+  ASSERT_TRUE(editor->LoadFile(path));
+  editor->ClearLines();
+  editor->AddLine(QStringLiteral("{ \u2265 }"));
+  EXPECT_EQ(editor->UnwritableLine(), -1);
+  ASSERT_TRUE(editor->SaveFile(path));
+  ASSERT_TRUE(ReadWholeFile(path, onDisk));
+  EXPECT_EQ(onDisk, "{ \xE2\x89\xA5 }\r\n");
 }
 
 TEST_F(ColMemoTest, ColumnBlocksTravelUnderTheBlockFormat) {
