@@ -57,11 +57,22 @@ TColMemo::~TColMemo() = default;
 
 int TColMemo::LineCount() const { return length() == 0 ? 0 : lines(); }
 
-QString TColMemo::Line(int index) const {
+std::string TColMemo::Bytes(long start, long end) const {
+  std::string bytes(end - start + 1, '\0');  // and the terminating NUL the editor writes
+  SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+  bytes.pop_back();
+  return bytes;
+}
+
+std::string TColMemo::LineBytes(int index) const {
   if (index < 0 || index >= LineCount()) return {};
-  QString line = text(index);
-  while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-  return line;
+  return Bytes(SendScintilla(SCI_POSITIONFROMLINE, index), SendScintilla(SCI_GETLINEENDPOSITION, index));
+}
+
+// Counted, not read as a C string: a NUL is text like any other character.
+QString TColMemo::Line(int index) const {
+  const std::string bytes = LineBytes(index);
+  return eightBit_ ? QString::fromLatin1(bytes.data(), bytes.size()) : QString::fromUtf8(bytes.data(), bytes.size());
 }
 
 void TColMemo::SetLine(int index, const QString& text) {
@@ -82,6 +93,7 @@ void TColMemo::AddLine(const QString& text) {
 
 void TColMemo::ClearLines() {
   clear();
+  ansiSource_ = false;  // a new text is written in UTF-8
   marks_.assign(1, LineMark{});
   RefreshMarkers();
 }

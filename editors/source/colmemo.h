@@ -52,11 +52,17 @@ class TColMemo : public QsciScintilla, public HmiObject {
   void AddLine(const QString& text);
   void ClearLines();
 
-  // ---- Files: sources load as UTF-8, else as Windows-1252, with any line ends; saves are UTF-8, end
-  // every line with CR LF and replace the file through a temporary one. Both clear the modified flag;
-  // false when the file could not be read or written.
+  // ---- Files: a source loads whole, as UTF-8 when it is valid UTF-8, else as Windows-1252, with any
+  // line ends; a save writes it back in the encoding it was read in, ends every line with CR LF and
+  // replaces the file through a temporary one, so an unchanged text gives back the file's bytes. Both
+  // clear the modified flag; false when the file could not be read or written. A text that the
+  // source's encoding cannot write is not saved, unless orUtf8 asks for it in UTF-8 then (a backup that
+  // must keep the text whatever it holds).
   bool LoadFile(const std::string& path);
-  bool SaveFile(const std::string& path);
+  bool SaveFile(const std::string& path, bool orUtf8 = false);
+  // The first line (0-based) holding a character that the source's encoding cannot write, which a
+  // save refuses; -1 when there is none.
+  int UnwritableLine() const;
 
   // ---- Debug marks, by 1-based line number; other numbers are ignored and read as 0 or false.
   // A query or a mark switches DebugMarks on; ClearLineMarks switches it off and drops the callback.
@@ -95,6 +101,9 @@ class TColMemo : public QsciScintilla, public HmiObject {
     int32_t CodeOffset = 0;
     int32_t SavedByte = 0;
   };
+  // The document's bytes from position start to end, and those of a line without its end.
+  std::string Bytes(long start, long end) const;
+  std::string LineBytes(int index) const;
   bool Valid(int line) const { return line >= 1 && line <= static_cast<int>(marks_.size()) && LineCount() > 0; }
   void TextModified(int position, int type, int linesAdded);
   void MarginClicked(int margin, int line, Qt::KeyboardModifiers state);
@@ -102,5 +111,6 @@ class TColMemo : public QsciScintilla, public HmiObject {
   int CaretStyle() const;
 
   bool eightBit_;
+  bool ansiSource_ = false;  // the file was read as Windows-1252 and is written back so
   std::vector<LineMark> marks_;  // one per document line
 };

@@ -1,41 +1,50 @@
-// The editor's source files: read as UTF-8 when they are valid UTF-8, else as Windows-1252, with CR LF,
-// LF or CR line ends; written as UTF-8 with every line ended by CR LF, as every text file of the
-// system, through a temporary file that replaces the old one.
+// The editor's source files, held so that every byte of a file comes back as it was. A source that is
+// valid UTF-8 is held as its very bytes, NUL and the other control characters included (the editor
+// draws those as their names); any other source is Windows-1252, shown as its characters and written
+// back in Windows-1252, which carries every byte value. CR LF, LF or CR line ends read alike; every line
+// is written ended by CR LF, through a temporary file that replaces the old one.
 #include <QStringDecoder>
-#include <fstream>
-#include <sstream>
 
 #include "editors/source/colmemo.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/replacefile.h"
+#include "unit32/files/textlines.h"
 
 namespace {
 
-QString DecodeSource(const std::string& bytes) {
+bool IsUtf8(const std::string& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(QByteArrayView(bytes.data(), bytes.size()));
-  if (!utf8.hasError()) return text;
-  return QString::fromStdU16String(platform::ansiToWide(bytes));
+  const QString text = utf8(QByteArrayView(bytes.data(), bytes.size()));  // decodes only when converted
+  return !utf8.hasError();
 }
 
 // The text with CR LF between its lines.
-QString WindowsLines(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  return text.replace(u'\n', QStringLiteral("\r\n"));
+std::string WindowsLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      lines += text[i];
+      continue;
+    }
+    lines += "\r\n";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return lines;
 }
 
 }  // namespace
 
 bool TColMemo::LoadFile(const std::string& path) {
-  std::ifstream in(platform::resolvePath(path), std::ios::binary);
-  if (!in) return false;
-  std::stringstream content;
-  content << in.rdbuf();
-  const std::string bytes = content.str();
-  QString text = WindowsLines(eightBit_ ? QString::fromLatin1(bytes.data(), bytes.size()) : DecodeSource(bytes));
-  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);  // the last line's end starts no empty line
-  setText(text);
+  std::string bytes;
+  if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;
+  ansiSource_ = !eightBit_ && !IsUtf8(bytes);
+  std::string text = WindowsLines(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes);
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // the last line's end starts no empty line
+  // Counted, not as a C string: a NUL is text like any other byte.
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
   marks_.assign(lines(), LineMark{});
   RefreshMarkers();
   SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -43,13 +52,23 @@ bool TColMemo::LoadFile(const std::string& path) {
   return true;
 }
 
-bool TColMemo::SaveFile(const std::string& path) {
+int TColMemo::UnwritableLine() const {
+  if (!ansiSource_) return -1;
+  for (int i = 0; i < LineCount(); ++i) {
+    const std::string line = LineBytes(i);
+    if (platform::ansiToUtf8(platform::utf8ToAnsi(line)) != line) return i;
+  }
+  return -1;
+}
+
+bool TColMemo::SaveFile(const std::string& path, bool orUtf8) {
   if (path.empty()) return false;
-  QString lines = WindowsLines(text());
-  if (length() > 0) lines += QStringLiteral("\r\n");
-  const QByteArray bytes = eightBit_ ? lines.toLatin1() : lines.toUtf8();
-  if (platform::replaceFile(platform::resolvePath(path), std::string_view(bytes.constData(), bytes.size())) != 0)
-    return false;
+  const bool unwritable = UnwritableLine() >= 0;
+  if (unwritable && !orUtf8) return false;
+  std::string lines = WindowsLines(Bytes(0, length()));
+  if (!lines.empty()) lines += "\r\n";
+  if (ansiSource_ && !unwritable) lines = platform::utf8ToAnsi(lines);
+  if (platform::replaceFile(platform::resolvePath(path), lines) != 0) return false;
   setModified(false);
   return true;
 }

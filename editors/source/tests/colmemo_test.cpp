@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <fstream>
 
 #include "editors/source/pascallexer.h"
 #include "editors/source/tests/sourcetesting.h"
+#include "unit32/files/textlines.h"
 
 namespace {
 
@@ -164,20 +166,26 @@ TEST_F(ColMemoTest, KeywordsAreColouredOnlyWhenTheyStandAlone) {
   EXPECT_EQ(InkIn(shot, TextCells(3, 0, 8)), Ink::Navy);
 }
 
-TEST_F(ColMemoTest, SourcesLoadAsUtf8ElseWindows1252AndSaveThroughAReplace) {
+// Each source loads whole and an edit of another line saves it back byte for byte, but for the line
+// ends: UTF-8 as it is, NUL included; a file that is not UTF-8 as Windows-1252, its five undefined
+// bytes and the UTF-8 sequences it may hold among them included.
+TEST_F(ColMemoTest, SourcesLoadWholeAndSaveBackInTheirOwnEncoding) {
+  using namespace std::string_literals;
   struct Case {
-    const char* bytes;
-    const char16_t* firstLine;
+    std::string bytes;
+    std::u16string firstLine;
+    std::string saved;  // after line 1 became "end. { fin }"
   } cases[] = {
-      {"x := 'caf\xC3\xA9';\r\nend.\r\n", u"x := 'café';"},
-      {"x := 'caf\xE9 \x80';\nend.\n", u"x := 'café €';"},
+      {"x := 'caf\xC3\xA9';\r\nend.\r\n", u"x := 'café';", "x := 'caf\xC3\xA9';\r\nend. { fin }\r\n"},
+      {"x := 'caf\xE9 \x80';\nend.\n", u"x := 'café €';", "x := 'caf\xE9 \x80';\r\nend. { fin }\r\n"},
+      {"{ Toggles\0 the lamp }\rend."s, u"{ Toggles\0 the lamp }"s, "{ Toggles\0 the lamp }\r\nend. { fin }\r\n"s},
+      {"{ caf\xC3\xA9 \x81\x8D\x8F\x90\x9D \xE9\0 }\r\nend.\r\n"s, u"{ cafÃ© \u0081\u008D\u008F\u0090\u009D é\0 }"s,
+       "{ caf\xC3\xA9 \x81\x8D\x8F\x90\x9D \xE9\0 }\r\nend. { fin }\r\n"s},
   };
   const QString path = project.filePath("Prog1.pas");
   for (const Case& c : cases) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.bytes);
-    file.close();
+    SCOPED_TRACE(c.saved);
+    { std::ofstream(path.toStdString(), std::ios::binary) << c.bytes; }
     editor->insert("dirty");
     ASSERT_TRUE(editor->LoadFile(path.toStdString()));
     EXPECT_EQ(editor->Line(0).toStdU16String(), c.firstLine);
@@ -185,18 +193,55 @@ TEST_F(ColMemoTest, SourcesLoadAsUtf8ElseWindows1252AndSaveThroughAReplace) {
     EXPECT_EQ(editor->LineCount(), 2) << "the last line's end starts no line";
     EXPECT_FALSE(editor->isModified());
     EXPECT_FALSE(editor->isUndoAvailable());
+
+    editor->SetLine(1, QStringLiteral("end. { fin }"));
+    ASSERT_TRUE(editor->isModified());
+    ASSERT_TRUE(editor->SaveFile(path.toStdString()));
+    EXPECT_FALSE(editor->isModified());
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path.toStdString(), saved));
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList{"Prog1.pas"});  // no temporary left
   }
   EXPECT_FALSE(editor->LoadFile(project.filePath("missing.pas").toStdString()));
-
-  editor->SetLine(1, QStringLiteral("end. { fin }"));
-  ASSERT_TRUE(editor->isModified());
-  ASSERT_TRUE(editor->SaveFile(path.toStdString()));
-  EXPECT_FALSE(editor->isModified());
-  QFile saved(path);
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), QByteArray("x := 'caf\xC3\xA9 \xE2\x82\xAC';\r\nend. { fin }\r\n"));
-  EXPECT_EQ(QDir(project.path()).entryList(QDir::Files), QStringList{"Prog1.pas"});  // no temporary left
   EXPECT_FALSE(editor->SaveFile(""));
+}
+
+// A character that Windows-1252 lacks is never written into a Windows-1252 source as something else;
+// only a backup asked for in UTF-8 takes it.
+TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
+  const std::string path = project.filePath("Prog1.pas").toStdString();
+  const std::string bytes = "{ d\xE9""but }\r\nx := 1;\r\n";
+  { std::ofstream(path, std::ios::binary) << bytes; }
+  ASSERT_TRUE(editor->LoadFile(path));
+  EXPECT_EQ(editor->UnwritableLine(), -1);
+  editor->SetLine(1, QStringLiteral("x := 1; { x \u2265 0 }"));
+  EXPECT_EQ(editor->UnwritableLine(), 1);
+  EXPECT_FALSE(editor->SaveFile(path));
+  EXPECT_TRUE(editor->isModified());
+  std::string onDisk;
+  ASSERT_TRUE(ReadWholeFile(path, onDisk));
+  EXPECT_EQ(onDisk, bytes);
+  // A backup keeps the whole text, in UTF-8 then.
+  const std::string backup = project.filePath("Prog1.Bak").toStdString();
+  ASSERT_TRUE(editor->SaveFile(backup, true));
+  ASSERT_TRUE(ReadWholeFile(backup, onDisk));
+  EXPECT_EQ(onDisk, "{ d\xC3\xA9""but }\r\nx := 1; { x \xE2\x89\xA5 0 }\r\n");
+
+  // A UTF-8 source takes it, and so does a new text.
+  { std::ofstream(path, std::ios::binary) << "x := 1;\r\n"; }
+  ASSERT_TRUE(editor->LoadFile(path));
+  editor->SetLine(0, QStringLiteral("x := 1; { x \u2265 0 }"));
+  EXPECT_EQ(editor->UnwritableLine(), -1);
+  EXPECT_TRUE(editor->SaveFile(path));
+  { std::ofstream(path, std::ios::binary) << bytes; }
+  ASSERT_TRUE(editor->LoadFile(path));
+  editor->ClearLines();
+  editor->AddLine(QStringLiteral("{ \u2265 }"));
+  EXPECT_EQ(editor->UnwritableLine(), -1);
+  ASSERT_TRUE(editor->SaveFile(path));
+  ASSERT_TRUE(ReadWholeFile(path, onDisk));
+  EXPECT_EQ(onDisk, "{ \xE2\x89\xA5 }\r\n");
 }
 
 TEST_F(ColMemoTest, ColumnBlocksTravelUnderTheBlockFormat) {

@@ -62,6 +62,12 @@ int64_t FileAge(const std::string& path) {
 
 bool WriteProgramSource(TColMemo& editor, const std::string& base) {
   const std::string source = ProgramFile(base, ".Pas");
+  if (const int line = editor.UnwritableLine(); line >= 0) {
+    ShowUntranslated("Erreur",
+                     TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2",
+                                     {base, std::to_string(line + 1)}));
+    return false;
+  }
   if (Exists(source) && !CopyFiles(source, ProgramFile(base, ".Bak"))) {
     ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Bak");
     return false;

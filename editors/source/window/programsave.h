@@ -14,7 +14,8 @@ std::string ProgramFile(const std::string& base, const char* extension);
 int64_t FileAge(const std::string& path);
 
 // The former source is copied to <base>.Bak, then the editor's text replaces <base>.Pas through a
-// temporary file; the source is never deleted first. A failure is reported and false returned.
+// temporary file; the source is never deleted first. A text that the source's encoding cannot write
+// is not written. A failure is reported and false returned.
 bool WriteProgramSource(TColMemo& editor, const std::string& base);
 // Compiles <base>.Pas with debug information into <base>.Kpu, which keeps the cycle period of the unit
 // file it replaces (none is taken from a file that is no unit file). A failed compilation leaves no

@@ -374,7 +374,8 @@ bool InitProgramWindows() {
   RegisterToolComponents();
   SetSessionEndSaver("program", [] {
     for (const auto& w : windows)
-      if (w && w->form->isVisible() && w->modified && !w->name.empty()) w->editor->SaveFile(ProgramFile(Base(*w), ".Bak"));
+      if (w && w->form->isVisible() && w->modified && !w->name.empty())
+        w->editor->SaveFile(ProgramFile(Base(*w), ".Bak"), true);
   });
   for (int i = 0; i < ProgramSlotCount; ++i) {
     auto w = std::make_unique<ProgramWindow>(i);

@@ -148,6 +148,56 @@ TEST_F(ProgramWindowOffline, AFailedWriteIsReportedKeepsTheTextModifiedAndCompil
   EXPECT_NE(Read("P.Pas").find("xxxx"), std::string::npos);
 }
 
+// A source with a NUL in a comment, in UTF-8 or in Windows-1252, is held whole: a key typed in it and
+// a compilation write it back as it was with the key in front, and the compiler takes its string as
+// written (a Windows-1252 "é" stays one byte).
+TEST_F(ProgramWindowOffline, ASourceWithANulCompilesAndIsWrittenBackWhole) {
+  using namespace std::string_literals;
+  for (const std::string& e : {"\xC3\xA9"s, "\xE9"s}) {
+    SCOPED_TRACE(e.size() == 1 ? "Windows-1252" : "UTF-8");
+    const std::string blink = "Unit Blink;\r\nInterface\r\nUses MVarGlob;\r\nImplementation\r\n"
+                              "{ Toggles\0 the lamp }\r\nVar S : String;\r\nBegin\r\n  S := 'd"s +
+                              e + "but';\r\n  G := 1 - G;\r\nEnd.\r\n";
+    Write("Blink.Pas", blink);
+    Open("Blink");
+    TColMemo* editor = Focus(1);
+    ASSERT_EQ(editor->LineCount(), 10) << "every line loaded";
+    EXPECT_EQ(editor->Line(4).toStdString(), "{ Toggles\0 the lamp }"s);
+    DriverTest::Type("{x}");
+    Request(CompileRequest);
+    EXPECT_EQ(StatusText, "Compilation Ok");
+    EXPECT_EQ(Asked("Erreur"), 0);
+    EXPECT_EQ(Read("Blink.Pas"), "{x}" + blink);
+    EXPECT_EQ(Read("Blink.Bak"), blink);
+    EXPECT_NE(Read("Blink.KPU").find("d" + e + "but"), std::string::npos) << "the string as written";
+    Request(CompileRequest);
+    EXPECT_EQ(Read("Blink.Bak"), "{x}" + blink) << "a second compilation backs up the whole text too";
+    Answer("Programme", AnswerNo);
+    CurrentForm = ProgramWindowForm(1);
+    CloseCurrentForm();
+    Steps(1);
+  }
+}
+
+// A character typed that the Windows-1252 source cannot carry stops the save and the compilation with
+// the file and the line named; the text stays modified and the file as it was.
+TEST_F(ProgramWindowOffline, ACharacterAWindows1252SourceCannotCarryIsNotWritten) {
+  const std::string source = "Unit P;\r\nInterface\r\nImplementation\r\n{ d\xE9""but }\r\nBegin\r\nEnd.\r\n";
+  Write("P.Pas", source);
+  Open("P");
+  TColMemo* editor = Focus(1);
+  editor->setCursorPosition(3, 2);
+  DriverTest::Type(QStringLiteral("\u2265"));
+  Request(CompileRequest);
+  ASSERT_EQ(Asked("Erreur"), 1);
+  const QString said = PromptLog().back().text;
+  EXPECT_TRUE(said.contains("P.Pas") && said.contains("4")) << said.toStdString();
+  EXPECT_EQ(Read("P.Pas"), source);
+  EXPECT_FALSE(Exists("P.Bak"));
+  EXPECT_FALSE(Exists("P.KPU")) << "nothing compiled";
+  EXPECT_TRUE(ProgramWindowModified(1));
+}
+
 TEST_F(ProgramWindowOffline, CtrlLetterAppendsADeclarationEndingUnlessTextIsSelected) {
   TColMemo* editor = OpenP();
   editor->setCursorPosition(4, 3);
