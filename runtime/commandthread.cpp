@@ -7,8 +7,11 @@
 #include <optional>
 
 #include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
+#include "pascal/scan/heldcall.h"
 #include "pascal/scan/scanengine.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/startup.h"
@@ -196,6 +199,21 @@ void TellWhenWithoutRealTime() {
   RefreshStatusWindow();  // and in the status window, for a user who never sees the log
 }
 
+// A unit whose cycle call holds the scan is named in LSCANHELD (for the environment) as long as it
+// holds it, said once on stderr, and shown in the status window until the scan moves again.
+void WatchTheScan() {
+  static std::string told;
+  const std::string held = WatchHeldCall(platform::monotonicMs());
+  SetLinkText(LSCANHELD, platform::utf8ToAnsi(held));
+  if (held == told) return;
+  told = held;
+  if (!held.empty()) {
+    std::fprintf(stderr, "cyclor: %s\n", ScanHeldText(held).c_str());
+    std::fflush(stderr);
+  }
+  RefreshStatusWindow();
+}
+
 void ServePeriod(const std::string& name, int32_t ms) {
   ChangeProgramPeriod(Utf8(name), ms);
   SetLinkInt(LFORCETICK, 0);
@@ -207,6 +225,7 @@ void ServePeriod(const std::string& name, int32_t ms) {
 void CommandTurn() {
   SetLinkText(LCYCLOR, RuntimeLoadedStatus);
   TellWhenWithoutRealTime();
+  WatchTheScan();
   if (std::string fault = TakeRunError(); !fault.empty()) {
     LastLoadError = fault;  // a program stopped by a fault: the run-time's error text
     RefreshStatusWindow();

@@ -1,9 +1,10 @@
 #pragma once
 // The run-time's side of the command link: a thread that looks at the link variables every 10 ms,
-// publishes the heartbeat (LCYCLOR "Chargé") and the run-time's error text (LERRORLOAD: the loader's
-// last error, or the fault of a program that the scan engine stopped since), and serves at
-// most one request per turn, in this order of precedence: load (LCHARGEKPU), unload (LERASEKPU), list
-// (LKPUNUMBER), command code (LKPUCOMMANDE), period (LFORCETICK with LNOMKPU). The program table
+// publishes the heartbeat (LCYCLOR "Chargé"), the run-time's error text (LERRORLOAD: the loader's last
+// error, or the fault of a program that the scan engine stopped since) and the program whose cycle
+// holds the scan (LSCANHELD, heldcall.h), and serves at most one request per turn, in this order of
+// precedence: load (LCHARGEKPU), unload (LERASEKPU), list (LKPUNUMBER), command code (LKPUCOMMANDE),
+// period (LFORCETICK with LNOMKPU). The program table
 // changes only with the scan engine suspended. It is the only thread that loads and unloads units
 // after the start-up.
 //

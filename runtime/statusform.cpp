@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "pascal/link/linkvars.h"
+#include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/scan/scanengine.h"
 #include "platform/codepage.h"
@@ -243,11 +244,15 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Text8", EventAlways, [] {
     SetObjectText(shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués") : u"");
   });
+  Bind("Text9", EventAlways, [] {
+    SetObjectText(shown.heldUnit.empty() ? u"" : Wide(ScanHeldText(shown.heldUnit)));
+  });
   Bind("Window1", EventAlways, LifeCycle);
 
   SetLinkText(LCYCLOR, "");  // a "Chargé" left by a run-time that was killed says nothing yet
   SetLinkText(LNOMKPU, "");
   SetLinkText(LERASEKPU, "");
+  SetLinkText(LSCANHELD, "");
   SetLinkInt(LKPUCOMMANDE, CmdNone);
   ClearSharedVars();
   SetLinkInt(LKPUNUMBER, -1);

@@ -2,7 +2,8 @@
 // KCYCLOR, the run-time's status window: a form of the form engine with a quit button (an SButton
 // that asks for a quit password), the engine LED, a button that sends the window to the tray, texts
 // (last load error, version, project folder, engine state, company, a tick without real-time
-// priority), the grid of the program units and the list of the library units.
+// priority, a program whose cycle holds the scan), the grid of the program units and the list of the
+// library units.
 //
 // Its Window1 handler carries the run-time's life: the first pass builds the program grid; the pass
 // after it starts the command thread, which loads the start-up programs and only then marks the

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <utility>
 
+#include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
+#include "platform/codepage.h"
 #include "runtime/startup.h"
 #include "unit32/timer/raptimer.h"
 
@@ -27,6 +29,7 @@ StatusView CurrentStatus() {
   view.loadError = LastLoadError;
   view.projectFolder = RuntimeProjectFolder;
   view.withoutRealTime = TimerRealTimeRefused();
+  view.heldUnit = platform::ansiToUtf8(LinkText(LSCANHELD));
   return view;
 }
 

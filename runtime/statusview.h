@@ -20,6 +20,7 @@ struct StatusView {
   std::string loadError;
   std::string projectFolder;
   bool withoutRealTime = false;  // the tick was refused real-time priority
+  std::string heldUnit;          // the unit whose cycle call holds the scan, as LSCANHELD says
 };
 
 // The status as it is now; read on the thread that changes the program table.

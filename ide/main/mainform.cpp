@@ -188,10 +188,12 @@ void PrintProgress() {
 }
 
 // Text1: the status line. After a compile-and-load it tells the run-time's refusal of the unit, also
-// one that comes with the unit's first scan.
+// one that comes with the unit's first scan. While a program's cycle holds the run-time's scan it says
+// that instead, and the status text comes back once the scan moves.
 void ShowStatusLine() {
   if (const std::string refusal = TakeLoadRefusal(); !refusal.empty()) StatusText = TranslateUtf8(refusal);
-  SetFigureText(platform::utf8ToWide(StatusText));
+  const std::string held = ScanHeldUnit();
+  SetFigureText(platform::utf8ToWide(held.empty() ? StatusText : ScanHeldText(held)));
 }
 
 void Bind(const char* name, std::function<void()> handler) {

@@ -357,6 +357,13 @@ void LoadErrorText() {
   if (GetObjectText() != error) SetObjectText(error);
 }
 
+// Text4: the program whose cycle holds the run-time's scan, while it holds it.
+void ScanHeldLine() {
+  const std::string held = ScanHeldUnit();
+  const std::u16string text = held.empty() ? u"" : platform::utf8ToWide(ScanHeldText(held));
+  if (GetObjectText() != text) SetObjectText(text);
+}
+
 // The executable builder needs the i386 run-time image of the program folder.
 void BuilderButton() {
   if (FirstPassFlag) {
@@ -390,6 +397,7 @@ bool InitStatusForm() {
   Bind(EngineButton, EngineButtonHandler);
   Bind("Button5", BuilderButton);
   Bind("Text3", LoadErrorText);
+  Bind("Text4", ScanHeldLine);
   Bind("Window2", ProgressHandler);
   return true;
 }

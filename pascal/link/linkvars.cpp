@@ -19,6 +19,7 @@ uint8_t* LNOMKPU = nullptr;
 uint8_t* LAUX = nullptr;
 uint8_t* LERRORLOAD = nullptr;
 uint8_t* LREFRESH = nullptr;
+uint8_t* LSCANHELD = nullptr;
 
 bool BindRuntimeLinkVariables(std::string* unbound) {
   struct Binding {
@@ -30,7 +31,8 @@ bool BindRuntimeLinkVariables(std::string* unbound) {
       {"LCYCLOR", LCYCLOR, 256},     {"LCHARGEKPU", LCHARGEKPU, 256}, {"LERASEKPU", LERASEKPU, 256},
       {"LSTOPMOTEUR", LSTOPMOTEUR, 1}, {"LKPULOADED", LKPULOADED, 256}, {"LKPUNUMBER", LKPUNUMBER, 4},
       {"LKPUCOMMANDE", LKPUCOMMANDE, 4}, {"LFORCETICK", LFORCETICK, 4}, {"LNOMKPU", LNOMKPU, 256},
-      {"LAUX", LAUX, 4},             {"LERRORLOAD", LERRORLOAD, 256}, {"LREFRESH", LREFRESH, 1}};
+      {"LAUX", LAUX, 4},             {"LERRORLOAD", LERRORLOAD, 256}, {"LREFRESH", LREFRESH, 1},
+      {"LSCANHELD", LSCANHELD, 256}};
   bool all = true;
   for (const Binding& b : bindings) {
     void* data = nullptr;

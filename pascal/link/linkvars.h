@@ -50,10 +50,14 @@ extern uint8_t* LNOMKPU;       // 256 short string: argument and answer
 extern uint8_t* LAUX;          // 4 int32: auxiliary argument and answer
 extern uint8_t* LERRORLOAD;    // 256 short string: the run-time's last load error
 extern uint8_t* LREFRESH;      // 1 byte: the run-time's set of units changed
+// Beside the twelve: the run-time rewrites it every 10 ms with the name of the unit whose cycle call
+// holds its scan engine (heldcall.h), empty while the scan moves.
+extern uint8_t* LSCANHELD;     // 256 short string
 
-// Binds the twelve in the run-time's order, LCHARGEKPU onto the system unit's LoadRequest and
-// LERASEKPU onto UnloadRequest (where KPLOAD and KPUNLOAD write). False when one could not be bound
-// (the table is full, or holds the name with fewer bytes); unbound then names the first such one.
+// Binds the twelve in the run-time's order, then LSCANHELD; LCHARGEKPU onto the system unit's
+// LoadRequest and LERASEKPU onto UnloadRequest (where KPLOAD and KPUNLOAD write). False when one could
+// not be bound (the table is full, or holds the name with fewer bytes); unbound then names the first
+// such one.
 bool BindRuntimeLinkVariables(std::string* unbound = nullptr);
 
 // Plain moves on link variables; a variable not bound reads as empty or 0 and ignores writes.

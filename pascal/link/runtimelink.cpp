@@ -6,8 +6,10 @@
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
+#include "pascal/scan/heldcall.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projecttext.h"
@@ -224,6 +226,13 @@ void ListLoadedUnits(std::vector<std::string>& list) {
 }
 
 std::string GetLoadError() { return platform::ansiToUtf8(LinkText(LERRORLOAD)); }
+
+std::string ScanHeldUnit() { return RuntimeConnected() ? platform::ansiToUtf8(LinkText(LSCANHELD)) : ""; }
+
+std::string ScanHeldText(const std::string& unit) {
+  return TranslateFilled("Cycle de %1 bloqué depuis plus de %2 ms : aucun programme n'est scruté",
+                         {unit, std::to_string(HeldCallLimitMs)});
+}
 
 bool TakeRefreshFlag() {
   bool set = LinkByte(LREFRESH) != 0;

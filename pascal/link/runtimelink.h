@@ -79,6 +79,11 @@ void SetProgramPeriod(const std::string& name, int32_t ms);
 void ListLoadedUnits(std::vector<std::string>& list);
 
 std::string GetLoadError();
+// The unit whose cycle call holds the connected run-time's scan (LSCANHELD); empty while its scan moves
+// or no run-time is connected.
+std::string ScanHeldUnit();
+// What the run-time and the environment say while that unit holds the scan, translated.
+std::string ScanHeldText(const std::string& unit);
 // LREFRESH, cleared.
 bool TakeRefreshFlag();
 void SetRefreshFlag();

@@ -118,7 +118,8 @@ int UnloadUnit(const std::string& name);
 void UnloadAll();
 // Unloads everything, then loads `name` followed by every non-library unit that was loaded. The
 // globals keep their values: MVARGLOB writes the initial values only of the variables that are new or
-// changed their place, size or type.
+// changed their place, size or type. Afterwards LastLoadError names every unit that did not load
+// again, each with its error ("MIXER: Variable Not Found BLINKS; TANK: ..."), empty when all did.
 void ReloadUnits(const std::string& name);
 
 // The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.

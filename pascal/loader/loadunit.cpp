@@ -485,14 +485,22 @@ void UnloadAll() {
   active.clear();
 }
 
+// Each unit that does not load again is named with its error in LastLoadError, "NAME: error; ...":
+// the last load's answer alone would hide a program dropped on the way.
 void ReloadUnits(const std::string& name) {
   std::vector<std::string> names{ProgramKey(name)};
   for (TProgRun* p : table)
-    if (!p->IsLibrary) names.push_back(p->Name);
+    if (!p->IsLibrary && p->Name != names.front()) names.push_back(p->Name);
   UnloadAll();
   bool keeping = std::exchange(keepingGlobalValues, true);
-  for (const std::string& n : names) LoadUnit(n + ".Kpu");
+  std::string lost;
+  for (const std::string& n : names) {
+    if (LoadUnit(n + ".Kpu")) continue;
+    if (!lost.empty()) lost += "; ";
+    lost += LastLoadError.rfind(n + ": ", 0) == 0 ? LastLoadError : n + ": " + LastLoadError;
+  }
   keepingGlobalValues = keeping;
+  SetError(lost);
 }
 
 TProgRun* FindProgram(const std::string& name) {

@@ -25,6 +25,10 @@ std::atomic<uint8_t> BusyFlag{0};
 std::atomic<uint32_t> BusySince{0};  // when the running tick began (monotonic ms); set before BusyFlag
 constexpr uint32_t BusyWaitGraceMs = 20;
 std::atomic<uint8_t> ClosingPassDone{0};
+// The scan call in progress, for the watch of a held call (ScanCallNow): the unit, and a number that
+// changes with every call.
+std::atomic<const TProgRun*> callingProgram{nullptr};
+std::atomic<uint32_t> callSerial{0};
 std::atomic<int> timerId{0};
 bool manualTicks = false;
 
@@ -53,7 +57,10 @@ bool WaitNotBusy() {
 void CallProgram(TProgRun& p) {
   ++p.Scans;
   SetScanningProgram(&p);
+  callSerial.store(callSerial.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  callingProgram.store(&p, std::memory_order_release);
   if (!CallUnitEntry(p.CycleEntry, callError)) ReportProgramFault(p, callError);
+  callingProgram.store(nullptr, std::memory_order_release);
   SetScanningProgram(nullptr);
 }
 
@@ -229,6 +236,11 @@ void InitScanEngine() {
   h.getTask = GetTask;
   h.callTask = CallTask;
   SetSystemHooks(h);
+}
+
+ScanCall ScanCallNow() {
+  const TProgRun* program = callingProgram.load(std::memory_order_acquire);
+  return {program, program ? callSerial.load(std::memory_order_relaxed) : 0};
 }
 
 bool EngineRunFlag() { return RunFlag != 0; }

@@ -57,6 +57,16 @@ void ScanTickAt(uint32_t t);
 // tests and benchmarks call themselves. A running timer is stopped when they are switched on.
 void UseManualTicks(bool manual);
 
+// The unit whose cycle entry the tick is calling now (nullptr between calls), and a number that
+// changes with every call: the same pair seen again means the same call still runs. Read on any
+// thread; the unit stays loaded as long as the call runs (no unload gets past a held tick).
+struct TProgRun;
+struct ScanCall {
+  const TProgRun* program = nullptr;
+  uint32_t serial = 0;
+};
+ScanCall ScanCallNow();
+
 // The engine's flags, for the run-time's status display and for tests.
 bool EngineRunFlag();
 bool EnginePaused();

@@ -2,7 +2,9 @@
 // launcher (natively or under qemu-i386, on every processor or pinned to one) with a library whose
 // main block loops, a program whose closing pass loops and a program whose cycle loops. It keeps its
 // heartbeat and answers the link, the other programs run on, and SIGTERM ends it in time, leaving no
-// shared memory.
+// shared memory. A cycle that holds the scan is told, once on stderr and in the link for as long as it
+// holds it; a cycle that only runs long is not.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -36,6 +38,11 @@ const char* const Sources[][2] = {
      "UNIT LoopLib;\nINTERFACE\nIMPLEMENTATION\nVAR N : INTEGER;\nBEGIN\n  WHILE TRUE DO N := STRTOINT(INTTOSTR(N));\nEND.\n"},
     {"LoopEnd.pas", "PROGRAM LoopEnd;\nBEGIN\n  IF END_PROG THEN WHILE TRUE DO BEGIN END;\nEND.\n"},
     {"LoopRun.pas", "PROGRAM LoopRun;\nBEGIN\n  WHILE TRUE DO BEGIN END;\nEND.\n"},
+    // Each call counts in LEVEL, then runs for PERCENT milliseconds (the demo's globals, used here as
+    // a counter and a duration).
+    {"Hold.pas",
+     "PROGRAM Hold;\nUSES MVarGlob;\nVAR T : REAL;\nBEGIN\n  LEVEL := LEVEL + 1;\n  T := NOW;\n"
+     "  WHILE (NOW - T) * 86400000.0 < PERCENT DO BEGIN END;\nEND.\n"},
 };
 
 struct Launch {
@@ -60,7 +67,8 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     for (const char* demo : {"MVarGlob.pas", "Counter.pas"}) fs::copy_file(fs::path(KPLC_DEMO) / demo, folder_ / demo);
     for (const auto& [file, text] : Sources) std::ofstream(folder_ / file) << text;
     ProjectFolder = folder_.string();
-    for (const char* source : {"MVarGlob.pas", "Counter.pas", "LoopLib.pas", "LoopEnd.pas", "LoopRun.pas"}) {
+    for (const char* source :
+         {"MVarGlob.pas", "Counter.pas", "LoopLib.pas", "LoopEnd.pas", "LoopRun.pas", "Hold.pas"}) {
       Compiler c;
       ASSERT_TRUE(c.CompileFile((folder_ / source).string())) << source << ":" << c.errorLine << ": " << c.errorText;
       ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
@@ -88,7 +96,13 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     if (GetParam().oneProcessor) {
       ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);  // the child inherits it
     }
+    const int ownStderr = dup(2);  // the run-time's stderr goes to a file of the test's own
+    const int log = open((folder_ / "cyclor.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, 2);
     cyclor_ = platform::spawnProcess({KPLC_CYCLOR, argument});
+    dup2(ownStderr, 2);
+    close(ownStderr);
+    close(log);
     sched_setaffinity(0, sizeof all, &all);
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor_, 0);
@@ -117,9 +131,20 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     });
   }
 
-  // The run-time still answers in time with its engine held: a load fails with an error text.
-  static void AnswersWhileTheEngineIsHeld() {
+  // The lines of the run-time's stderr that name the unit.
+  int LogLinesNaming(const std::string& unit) const {
+    std::ifstream log(folder_ / "cyclor.err");
+    int n = 0;
+    for (std::string line; std::getline(log, line);) n += line.find(unit) != std::string::npos;
+    return n;
+  }
+
+  // The run-time still answers in time with its engine held: a load fails with an error text. The
+  // link names the looping unit, and stderr has said so once.
+  void AnswersWhileTheEngineIsHeld() {
     ASSERT_TRUE(EngineHeld());
+    EXPECT_TRUE(WaitFor([] { return ScanHeldUnit() == "LOOPRUN"; })) << ScanHeldUnit();
+    EXPECT_TRUE(WaitFor([this] { return LogLinesNaming("LOOPRUN") == 1; })) << LogLinesNaming("LOOPRUN");
     EXPECT_TRUE(RuntimeConnected());
     ReloadAfterCompile("Counter.pas");
     EXPECT_FALSE(LastCommandTimedOut());
@@ -186,6 +211,32 @@ TEST_P(RunawayUnits, StartUpTaskListWithRunawayUnitsStillQuits) {
   EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
   EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
   AnswersWhileTheEngineIsHeld();
+  QuitsInTimeLeavingNoSharedMemory();
+}
+
+TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIsNot) {
+  StartCyclor("\\Editor");
+  SetRuntimeProjectFolder(folder_.string());
+  ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == CmdNone; })) << "the folder is taken";
+  Load("Counter.pas");  // the globals, at their initial values
+  SetVarLong("PERCENT", 300);
+  const auto start = std::chrono::steady_clock::now();
+  Load("Hold.pas");
+  ASSERT_EQ(GetLoadError(), "");
+  bool told = false;
+  ASSERT_TRUE(WaitFor([&] {
+    told = told || !ScanHeldUnit().empty();
+    return GetVarLong("LEVEL") >= 5;
+  })) << "HOLD's calls of 300 ms";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1200ms) << "the calls before the fifth ran 300 ms each";
+  EXPECT_FALSE(told);
+
+  SetVarLong("PERCENT", 600000);
+  EXPECT_TRUE(WaitFor([] { return ScanHeldUnit() == "HOLD"; })) << ScanHeldUnit();
+  SetVarLong("PERCENT", 0);  // the call in progress returns
+  EXPECT_TRUE(WaitFor([] { return ScanHeldUnit().empty(); })) << ScanHeldUnit();
+  EXPECT_TRUE(CounterRuns());
+  EXPECT_EQ(LogLinesNaming("HOLD"), 1) << "told once on stderr";
   QuitsInTimeLeavingNoSharedMemory();
 }
 

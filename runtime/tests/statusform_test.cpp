@@ -8,9 +8,11 @@
 #include <QTest>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
+#include "pascal/link/runtimelink.h"
 #include "platform/codepage.h"
 #include "platform/tests/nofreedescriptor.h"
 #include "runtime/commandthread.h"
@@ -309,3 +311,37 @@ TEST_F(StatusFormTest, AQuitRequestFromAnotherThreadRunsTheSameClosingPass) {
 }
 
 }  // namespace
+
+#if defined(__i386__)
+
+namespace {
+
+// A cycle that holds the scan is named in a line of the window while it holds it, and the line clears
+// once the call returns. (Unit code runs in the i386 build.)
+TEST_F(StatusFormTest, ACycleThatHoldsTheScanIsNamedInTheWindowWhileItHoldsIt) {
+  StartUp();
+  Restore();
+  HandUnit hold;
+  hold.name = "HOLD";
+  hold.vars = {Var("HOLDING", pt::Integer, 4, "1")};
+  hold.cycle = 0;
+  hold.period = 1;
+  hold.code.loadEax("HOLDING").b({0x85, 0xC0, 0x75, 0xF7}).ret();  // TEST EAX,EAX; JNZ back: until HOLDING = 0
+  Write(hold);
+  SetLinkText(LCHARGEKPU, "HOLD");
+  ASSERT_TRUE(StepUntil([] { return LinkText(LCHARGEKPU).empty(); }));
+  ASSERT_TRUE(FindRunVar("HOLDING")) << LinkText(LERRORLOAD);
+  EXPECT_EQ(Text("Text9"), u"");
+
+  std::thread tick([] { ScanTickAt(1); });
+  const std::u16string held = platform::utf8ToWide(ScanHeldText("HOLD"));
+  EXPECT_TRUE(StepUntil([&] { return Text("Text9") == held; })) << platform::wideToUtf8(Text("Text9"));
+  const int32_t zero = 0;
+  std::memcpy(FindRunVar("HOLDING")->Address, &zero, 4);
+  tick.join();
+  EXPECT_TRUE(StepUntil([this] { return Text("Text9").empty(); })) << platform::wideToUtf8(Text("Text9"));
+}
+
+}  // namespace
+
+#endif

@@ -275,6 +275,40 @@ TEST_F(Loader, AUsedUnitOlderThanItsFileReloadsEverything) {
   EXPECT_EQ(ReadKpuStamp("NOSUCH"), 0);
 }
 
+// A global renamed in a recompiled MVARGLOB: loading a unit compiled again reloads everything, and the
+// programs that still use the old name do not come back. The reload names each of them with its error,
+// also when the last unit it loads succeeds.
+TEST_F(Loader, AReloadNamesEveryUnitItCouldNotBringBack) {
+  HandUnit globals = Globals();
+  globals.vars.push_back(Var("BLINKS", pt::Integer, 4));
+  Write(globals);
+  auto program = [](const std::string& name, const std::string& variable) {
+    HandUnit p;
+    p.name = name;
+    p.uses = {"MVARGLOB"};
+    p.cycle = 0;
+    p.code.inc(variable).ret();
+    return p;
+  };
+  for (const auto& [name, variable] : {std::pair{"MIXER", "BLINKS"}, {"PUMP", "COUNTER"}, {"TANK", "BLINKS"},
+                                        {"VALVE", "COUNTER"}}) {
+    Write(program(name, variable));
+    ASSERT_TRUE(LoadUnit(std::string(name) + ".KPU")) << LastLoadError;
+  }
+  globals.vars.back() = Var("NBLINKS", pt::Integer, 4);
+  Write(globals);
+  Write(program("PUMP", "COUNTER"));  // compiled again, unchanged
+
+  EXPECT_FALSE(LoadUnit("PUMP.KPU"));
+  EXPECT_EQ(LastLoadError, "MIXER: Variable Not Found BLINKS; TANK: Variable Not Found BLINKS");
+  std::vector<std::string> names;
+  for (TProgRun* p : ProgramTable()) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"MVARGLOB", "PUMP", "VALVE"}));
+
+  ReloadUnits("VALVE");
+  EXPECT_EQ(LastLoadError, "") << "a reload that brings every unit back leaves no error";
+}
+
 // A grafcet's step array added to the globals while the run-time runs: loading a unit that uses the
 // recompiled MVARGLOB reloads everything; the globals keep their values, the new array and a variable
 // that changed its type start from their initial values. The variables watched are ones no unit's code

@@ -1,0 +1,58 @@
+// A program whose cycle holds the run-time's scan: the main window's status line and the task window say
+// which one, for as long as it holds it, and the status line comes back once the scan moves again.
+#include "ide/main/tests/kalbenchdriver.h"
+#include "platform/codepage.h"
+#include "unit32/runvisu/objecttext.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+class HeldScanJourney : public KalbenchDriver {
+ protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n HOLDMS : Integer;\r\n"; }
+  // Each call counts in COUNT, then runs for HOLDMS milliseconds.
+  void CompileHold() {
+    Write("Hold.pas",
+          "PROGRAM Hold;\r\nUSES MVarglob;\r\nVAR T : REAL;\r\nBEGIN\r\n  COUNT := COUNT + 1;\r\n  T := NOW;\r\n"
+          "  WHILE (NOW - T) * 86400000.0 < HOLDMS DO BEGIN END;\r\nEND.\r\n");
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/Hold.pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  }
+  static std::string Line(HmiForm* form, const char* object, std::u16string (*read)()) {
+    HmiForm* saved = CurrentForm;
+    CurrentForm = form;
+    const std::string text = SelectFormObject(object) ? platform::wideToUtf8(read()) : "";
+    CurrentForm = saved;
+    return text;
+  }
+  static std::string StatusLine() { return Line(MainForm(), "Text1", [] { return GetFigureText(); }); }
+  static std::string TaskWindowLine() {
+    return Line(FindFormByName("StatusMo"), "Text4", [] { return GetObjectText(); });
+  }
+  static void SetHold(int32_t ms) { std::memcpy(FindRunVar("HOLDMS")->Address, &ms, 4); }
+};
+
+TEST_F(HeldScanJourney, TheStatusLineAndTheTaskWindowSayWhileACycleHoldsTheScan) {
+  ASSERT_NO_FATAL_FAILURE(CompileHold());
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Choose(29);  // the task window
+  ASSERT_TRUE(StepUntil([] { return Form("StatusMo")->isVisible(); }));
+  ReloadAfterCompile("Hold");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("HOLD") && LoadedInteger("COUNT") > 44; })) << "HOLD runs";
+  const std::string before = StatusLine();
+
+  SetHold(60000);
+  const std::string held = ScanHeldText("HOLD");
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == held && TaskWindowLine() == held; }))
+      << "status line \"" << StatusLine() << "\", task window \"" << TaskWindowLine() << "\"";
+  Picture(MainForm(), "journey_held_scan.png");
+  Picture(Form("StatusMo"), "journey_held_scan_tasks.png");
+
+  SetHold(0);
+  const int32_t count = LoadedInteger("COUNT");
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == before && TaskWindowLine().empty(); }))
+      << "status line \"" << StatusLine() << "\", task window \"" << TaskWindowLine() << "\"";
+  EXPECT_TRUE(StepUntil([&] { return LoadedInteger("COUNT") > count + 2; })) << "the scan moves again";
+}
+
+}  // namespace
