@@ -99,19 +99,20 @@ static constexpr size_t field(size_t n) { return n - 3; }
 
 static std::string procFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
 
-// The state letters of a process's threads (R running or runnable, S sleeping, D waiting for the
-// disk, T stopped, Z ended...).
-static std::vector<std::string> threadStates(pid_t pid) {
-  std::vector<std::string> states;
+// The stat fields of each of a process's threads but the calling one: a process watching itself counts
+// only its other threads.
+static std::vector<std::vector<std::string>> threadStats(pid_t pid) {
+  std::vector<std::vector<std::string>> stats;
   const std::string tasks = procFolder(pid) + "/task";
+  const std::string self = std::to_string(gettid());
   if (DIR* dir = opendir(tasks.c_str())) {
     while (dirent* e = readdir(dir))
-      if (e->d_name[0] != '.')
-        if (const std::vector<std::string> t = statFields(tasks + "/" + e->d_name + "/stat"); !t.empty())
-          states.push_back(t[field(3)]);
+      if (e->d_name[0] != '.' && (pid != getpid() || e->d_name != self))
+        if (std::vector<std::string> t = statFields(tasks + "/" + e->d_name + "/stat"); !t.empty())
+          stats.push_back(std::move(t));
     closedir(dir);
   }
-  return states;
+  return stats;
 }
 
 // True once the process pid that started at start has ended. A child of ours has ended once it is
@@ -124,13 +125,14 @@ static bool ended(pid_t pid, unsigned long long start) {
   if (r == 0) return false;
   const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
   if (f.size() <= field(22) || f[field(22)] != std::to_string(start)) return true;
-  for (const std::string& state : threadStates(pid))
-    if (state != "Z" && state != "X") return false;
+  for (const std::vector<std::string>& t : threadStats(pid))
+    if (t[field(3)] != "Z" && t[field(3)] != "X") return false;
   return true;
 }
 
-// What a process is doing: the processor time its threads have used (in clock ticks), and whether one
-// of them runs, waits for the processor or waits for the disk.
+// What a process's threads are doing: the processor time they have used (in clock ticks; read from each
+// thread, as an emulator answers for the process itself with zeros), and whether one of them runs, waits
+// for the processor (R) or waits for the disk (D).
 struct Activity {
   unsigned long long ticks = 0;
   bool working = false;
@@ -138,37 +140,47 @@ struct Activity {
 
 static Activity activity(pid_t pid) {
   Activity a;
-  const std::vector<std::string> f = statFields(procFolder(pid) + "/stat");
-  if (f.size() > field(15))
-    a.ticks = std::strtoull(f[field(14)].c_str(), nullptr, 10) + std::strtoull(f[field(15)].c_str(), nullptr, 10);
-  for (const std::string& state : threadStates(pid))
-    if (state == "R" || state == "D") a.working = true;
+  for (const std::vector<std::string>& t : threadStats(pid)) {
+    if (t.size() > field(15))
+      a.ticks += std::strtoull(t[field(14)].c_str(), nullptr, 10) + std::strtoull(t[field(15)].c_str(), nullptr, 10);
+    if (t[field(3)] == "R" || t[field(3)] == "D") a.working = true;
+  }
   return a;
+}
+
+CloseWatch::CloseWatch(pid_t pid, std::chrono::milliseconds processorLimit, std::chrono::milliseconds idleLimit)
+    : pid_(pid),
+      processorLimit_(static_cast<unsigned long long>(processorLimit.count()) * static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)) / 1000),
+      idleLimit_(idleLimit),
+      lastWork_(std::chrono::steady_clock::now()),
+      seenTicks_(activity(pid).ticks) {}
+
+bool CloseWatch::working() {
+  const auto now = std::chrono::steady_clock::now();
+  const Activity current = activity(pid_);
+  // A thread that ended takes its time with it: only what the others added counts.
+  if (current.ticks > seenTicks_) used_ += current.ticks - seenTicks_;
+  if (current.working || current.ticks > seenTicks_) lastWork_ = now;
+  seenTicks_ = current.ticks;
+  return now - lastWork_ < idleLimit_ && used_ < processorLimit_;
 }
 
 using Clock = std::chrono::steady_clock;
 constexpr auto SlowClose = std::chrono::seconds(2);
 constexpr auto IdleLimit = std::chrono::seconds(5);
-constexpr unsigned long long CloseLimitSeconds = 30;  // of processor time
+constexpr auto CloseLimit = std::chrono::seconds(30);  // of processor time
 constexpr auto Poll = std::chrono::milliseconds(10);
 
-// Waits for the process to end for as long as it works; slow() once the wait has lasted SlowClose.
-// False when it has done nothing for IdleLimit, or has used CloseLimitSeconds of processor time in the
-// wait: a busy machine lengthens the wait but not the processor time a close takes.
+// Waits for the process to end for as long as it works at its close (CloseWatch); slow() once the wait
+// has lasted SlowClose. False when it hangs.
 static bool waitWhileWorking(pid_t pid, unsigned long long start, const std::function<void()>& slow) {
   const auto began = Clock::now();
-  auto lastWork = began;
-  Activity seen = activity(pid);
-  const unsigned long long closeLimit = seen.ticks + CloseLimitSeconds * static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+  CloseWatch watch(pid, CloseLimit, IdleLimit);
   bool told = false;
   while (!ended(pid, start)) {
     std::this_thread::sleep_for(Poll);
-    const auto now = Clock::now();
-    const Activity current = activity(pid);
-    if (current.working || current.ticks != seen.ticks) lastWork = now;
-    seen = current;
-    if (now - lastWork >= IdleLimit || current.ticks >= closeLimit) return ended(pid, start);
-    if (!told && now - began >= SlowClose) {
+    if (!watch.working()) return ended(pid, start);
+    if (!told && Clock::now() - began >= SlowClose) {
       told = true;
       if (slow) slow();
     }

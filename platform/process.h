@@ -1,6 +1,7 @@
 #pragma once
 // Processes: the program folder, starting programs from an argument vector (never through a shell),
 // waiting for them, stopping them, and finding running programs by executable name.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -21,12 +22,30 @@ pid_t spawnProgram32(const std::string& program, const std::vector<std::string>&
 // Waits for a child to end: its exit status, 128 + the signal number when a signal ended it, -1 on error.
 int waitProcess(pid_t pid);
 
+// Tells whether a process asked to end still works at its close, from outside or from within (the
+// calling thread does not count). A busy machine lengthens the close but not the processor time it
+// takes: the process hangs once it has used processorLimit of processor time since the watch began (a
+// loop), or has done nothing for idleLimit (no processor time used, no thread running, waiting for the
+// processor or for the disk).
+class CloseWatch {
+ public:
+  CloseWatch(pid_t pid, std::chrono::milliseconds processorLimit, std::chrono::milliseconds idleLimit);
+  // Looks at the process again: false once it hangs.
+  bool working();
+
+ private:
+  pid_t pid_;
+  unsigned long long processorLimit_;  // clock ticks
+  std::chrono::milliseconds idleLimit_;
+  std::chrono::steady_clock::time_point lastWork_;
+  unsigned long long seenTicks_;
+  unsigned long long used_ = 0;
+};
+
 // Ends the process and lets it finish its own closing: SIGTERM, and SIGCONT for a process that was
-// stopped, then waits for as long as it works at its close. A busy machine only slows that work down;
-// a process that has done nothing for five seconds (no processor time used, no thread running, waiting
-// for the processor or for the disk), or has used thirty seconds of processor time at its close, is
-// hung: it is killed (SIGKILL, said on stderr) and the shared blocks it held that no other process
-// holds are removed. slow(), when given, is called once when the close has gone on for two seconds. A
+// stopped, then waits for as long as it works at its close. A process that has done nothing for five
+// seconds, or has used thirty seconds of processor time at its close, hangs (CloseWatch): it is killed
+// (SIGKILL, said on stderr) and the shared blocks it held that no other process holds are removed. slow(), when given, is called once when the close has gone on for two seconds. A
 // child of ours is reaped. True when the process is gone.
 bool stopProcess(pid_t pid, const std::function<void()>& slow = {});
 

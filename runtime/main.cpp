@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
 
   RunApplication();
   StopCommandThread();
-  // A program stuck in a loop holds the engine's tick: the timer thread is left as it is.
-  if (StopScanTimer()) ClosePortDevice();
+  // The scan that the quit stopped finishes, however slowly a busy machine lets it; a program stuck in a
+  // loop holds it until the quit watch ends the run-time.
+  FinishScanTimer();
+  ClosePortDevice();
   EndRuntime(0);
 }

@@ -3,12 +3,13 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
+#include <thread>
 
+#include "platform/process.h"
 #include "platform/watchthread.h"
 
 namespace {
@@ -38,9 +39,10 @@ void* Watch(void*) {
   while (sigwait(&quit, &signal) != 0) {
   }
   quitRequest();
-  timespec limit{time_t(QuitLimitMs / 1000), long(QuitLimitMs % 1000) * 1000000L};
-  while (nanosleep(&limit, &limit) != 0 && errno == EINTR) {
-  }
+  constexpr std::chrono::milliseconds limit(QuitLimitMs);
+  platform::CloseWatch close(getpid(), limit, limit);
+  do std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (close.working());
   EndRuntime(0);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The run-time's quit: SIGINT, SIGTERM and SIGHUP end it within QuitLimitMs whatever its unit code
-// does. The signals are blocked in every thread (BlockQuitSignals, before any thread starts) and taken
-// by a watch thread that sleeps at the highest priority the process may use, so that no unit stuck in
-// a loop keeps it from the processor. The watch asks the program to quit in order: its quit request
-// runs the status form's closing pass (command thread freed, engine stopped). When that has not ended
-// the process within QuitLimitMs -- a unit holds a thread, or a dialog holds the UI -- the watch ends
-// it itself: EndRuntime with the shared memory released, so that no block is left behind.
+// The run-time's quit: SIGINT, SIGTERM and SIGHUP end it whatever its unit code does. The signals are
+// blocked in every thread (BlockQuitSignals, before any thread starts) and taken by a watch thread that
+// sleeps at the highest priority the process may use, so that no unit stuck in a loop keeps it from the
+// processor. The watch asks the program to quit in order: its quit request runs the status form's
+// closing pass (command thread freed, engine stopped, a running scan finished). The watch lets that
+// close work for as long as it takes on a busy machine; once it hangs (platform::CloseWatch) -- it has
+// used QuitLimitMs of processor time (a unit loops), or nothing of it has run for QuitLimitMs (a unit
+// waits in a call, a dialog holds the UI) -- the watch ends the process itself: EndRuntime with the
+// shared memory released, so that no block is left behind.
 #include <cstdint>
 
 inline constexpr uint32_t QuitLimitMs = 1000;

@@ -165,6 +165,11 @@ bool StopScanTimer() {
   return true;
 }
 
+void FinishScanTimer() {
+  RunFlag = 0;
+  if (int id = timerId.exchange(0)) StopPeriodicTimer(id);  // a call in progress finishes first
+}
+
 bool SuspendEngine() {
   PauseFlag = 1;
   return WaitNotBusy();

@@ -27,6 +27,9 @@ void InitScanEngine();
 
 // Starts the 1 ms timer when the engine is started and no timer runs.
 void StartScanTimer();
+// At the program's end: clears RunFlag and stops the timer once the tick it may be running has finished,
+// however long that takes (a program stuck in a loop holds it for ever).
+void FinishScanTimer();
 // Stops the engine: clears RunFlag, waits for the running tick, stops the timer. Nothing when the
 // engine is already stopped. False when the tick did not finish in time: the timer is left running,
 // its ticks give the closing pass and from then on only arm the first scan (StartEngine resumes).

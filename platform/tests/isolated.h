@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/testfolder.h"
 #include "platform/tests/testkeeper.h"
 
 class IsolatedEnvironment : public testing::Environment {
@@ -26,7 +27,9 @@ class IsolatedEnvironment : public testing::Environment {
     ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
     setenv("KPLC_LOCK_FOLDER", run.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(configHome_); }
+  // With the blocks of the lock files left there, as the keeper removes them: a run-time that a test
+  // killed leaves its blocks behind when the test itself still held them then.
+  void TearDown() override { RemoveTestFolder(configHome_); }
 
  private:
   std::string configHome_;

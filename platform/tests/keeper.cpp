@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/shm.h"
+#include "platform/tests/testfolder.h"
 #include "platform/tests/testkeeper.h"
 
 namespace {
@@ -104,13 +104,7 @@ void RemoveFolders(const std::string& mark) {
     if (!folder.starts_with(prefix) || lstat(folder.c_str(), &st) != 0 ||
         !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
       continue;
-    bool held = false;
-    std::error_code none;
-    for (fs::directory_iterator lock(folder + "/run", none), last; !none && lock != last; lock.increment(none))
-      if (lock->path().extension() == ".lock")
-        if (!platform::SharedBlock::removeOrphan(lock->path().string()) && fs::exists(lock->path(), none))
-          held = true;
-    if (!held) fs::remove_all(folder, none);
+    RemoveTestFolder(folder);
   }
 }
 

@@ -10,3 +10,4 @@ bool StartTestKeeper();
 // The temporary folders of a test program (isolated.h) are named this, the program's mark and "-": its
 // keeper removes what the program leaves there.
 inline const std::string TestFolderPrefix = "/tmp/kplc-test-";
+

@@ -1,19 +1,24 @@
 // Units that never return must not take the run-time with them: the i386 run-time started through its
 // launcher (natively or under qemu-i386, on every processor or pinned to one) with a library whose
 // main block loops, a program whose closing pass loops and a program whose cycle loops. It keeps its
-// heartbeat and answers the link, the other programs run on, and SIGTERM ends it in time, leaving no
-// shared memory. A cycle that holds the scan is told, once on stderr and in the link for as long as it
-// holds it; a cycle that only runs long is not.
+// heartbeat and answers the link, the other programs run on, and SIGTERM ends it, leaving no shared
+// memory. A cycle that holds the scan is told, once on stderr and in the link for as long as it holds
+// it; a cycle that only runs long is not. A quit that is only kept from the processor is not cut: it
+// finishes the scan it stopped.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,7 @@
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
+#include "runtime/quitwatch.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -43,6 +49,9 @@ const char* const Sources[][2] = {
     {"Hold.pas",
      "PROGRAM Hold;\nUSES MVarGlob;\nVAR T : REAL;\nBEGIN\n  LEVEL := LEVEL + 1;\n  T := NOW;\n"
      "  WHILE (NOW - T) * 86400000.0 < PERCENT DO BEGIN END;\nEND.\n"},
+    {"SlowRun.pas",  // a long scan that ends: BLINKS counts those begun, PERCENT those finished
+     "PROGRAM SlowRun;\nUSES MVarGlob;\nVAR I : INTEGER;\nBEGIN\n  BLINKS := BLINKS + 1;\n"
+     "  FOR I := 1 TO 2000000 DO LEVEL := LEVEL + 1;\n  PERCENT := PERCENT + 1;\nEND.\n"},
 };
 
 struct Launch {
@@ -67,8 +76,8 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     for (const char* demo : {"MVarGlob.pas", "Counter.pas"}) fs::copy_file(fs::path(KPLC_DEMO) / demo, folder_ / demo);
     for (const auto& [file, text] : Sources) std::ofstream(folder_ / file) << text;
     ProjectFolder = folder_.string();
-    for (const char* source :
-         {"MVarGlob.pas", "Counter.pas", "LoopLib.pas", "LoopEnd.pas", "LoopRun.pas", "Hold.pas"}) {
+    for (const char* source : {"MVarGlob.pas", "Counter.pas", "LoopLib.pas", "LoopEnd.pas", "LoopRun.pas", "Hold.pas",
+                               "SlowRun.pas"}) {
       Compiler c;
       ASSERT_TRUE(c.CompileFile((folder_ / source).string())) << source << ":" << c.errorLine << ": " << c.errorText;
       ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
@@ -83,7 +92,8 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     fs::remove_all(folder_);
   }
 
-  void StartCyclor(const std::string& argument) {
+  void StartCyclor(const std::string& argument) { StartCyclor(argument, GetParam().oneProcessor); }
+  void StartCyclor(const std::string& argument, bool oneProcessor) {
     if (GetParam().qemu) setenv("KPLC_QEMU", "1", 1);
     cpu_set_t all, first;
     sched_getaffinity(0, sizeof all, &all);
@@ -93,7 +103,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
       CPU_SET(cpu, &first);
       break;
     }
-    if (GetParam().oneProcessor) {
+    if (oneProcessor) {
       ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);  // the child inherits it
     }
     const int ownStderr = dup(2);  // the run-time's stderr goes to a file of the test's own
@@ -104,6 +114,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     close(ownStderr);
     close(log);
     sched_setaffinity(0, sizeof all, &all);
+    processor_ = oneProcessor ? FirstOf(first) : -1;
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor_, 0);
     ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
@@ -154,17 +165,17 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     EXPECT_FALSE(LastCommandTimedOut());
   }
 
-  // SIGTERM ends the run-time within 3 s, and no shared memory of this test is left behind.
+  // SIGTERM ends the run-time, and no shared memory of this test is left behind. Without the forced end
+  // the looping unit would hold it for ever; it comes once the loop has used QuitLimitMs of processor
+  // time, which a loaded machine or qemu lengthens.
   void QuitsInTimeLeavingNoSharedMemory() {
     CloseSharedVarImage();
     CloseSharedImage();
     CloseLinkTable();
-    auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
-    EXPECT_EQ(platform::waitProcess(cyclor_), 0);
-    // Without the forced end the looping units would hold it for ever; the bound leaves room for a
-    // loaded machine (the forced end itself comes after QuitLimitMs).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s)) << "it ends";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     cyclor_ = -1;
     std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
     for (std::string folder : {std::string("/dev/shm"), std::string(getenv("KPLC_LOCK_FOLDER"))})  // blocks, locks
@@ -172,8 +183,15 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
         EXPECT_EQ(e.path().filename().string().find(suffix), std::string::npos) << e.path();
   }
 
+  static int FirstOf(const cpu_set_t& set) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) return cpu;
+    return -1;
+  }
+
   fs::path folder_;
   pid_t cyclor_ = -1;
+  int processor_ = -1;  // the one the run-time is pinned to
   static inline int serial_ = 0;
 };
 
@@ -239,6 +257,77 @@ TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIs
   EXPECT_EQ(LogLinesNaming("HOLD"), 1) << "told once on stderr";
   QuitsInTimeLeavingNoSharedMemory();
 }
+
+// Loops on one processor that keep every thread of the run-time there from it but its quit watch: at a
+// real-time priority just below the watch's (plain loops where real-time priorities are refused).
+class BusyLoops {
+ public:
+  BusyLoops(int processor, int count) {
+    for (int i = 0; i < count; ++i)
+      loops_.emplace_back([this, processor] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        sched_param p{};
+        p.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+        while (!stop_) {
+        }
+      });
+  }
+  ~BusyLoops() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (std::thread& t : loops_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> loops_;
+};
+
+// How long the threads of the process have waited for the processor, in ms.
+int64_t WaitedForTheProcessorMs(pid_t pid) {
+  int64_t waited = 0;
+  std::error_code none;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", none)) {
+    uint64_t ran = 0, queued = 0;
+    if (std::ifstream(task.path() / "schedstat") >> ran >> queued) waited += int64_t(queued / 1000000);
+  }
+  return waited;
+}
+
+using StarvedQuit = RunawayUnits;
+
+// SIGTERM comes while loops keep the run-time from its processor, many times longer than the processor
+// time a close may take: the quit waits for the processor, then runs its closing pass and finishes the
+// scan it stopped.
+TEST_P(StarvedQuit, FinishesTheScanItStoppedOnceItGetsTheProcessor) {
+  std::ofstream("Prog.plc") << "SlowRun\n";
+  StartCyclor("Prog", true);
+  ASSERT_TRUE(WaitFor([] { return GetVarLong("PERCENT") >= 2; })) << "SlowRun scans";
+  BusyLoops loops(processor_, 2);
+  ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
+  const int64_t waited = WaitedForTheProcessorMs(cyclor_);
+  int status = 0;
+  pid_t ended = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    ended = waitpid(cyclor_, &status, WNOHANG);
+    return ended != 0 || WaitedForTheProcessorMs(cyclor_) - waited >= 3 * QuitLimitMs;
+  }, 120s)) << "the loops keep it from the processor";
+  ASSERT_EQ(ended, 0) << "the run-time was ended while it only waited for the processor";
+  loops.Stop();
+  ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s))
+      << "the run-time ends once it has the processor";
+  cyclor_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(RuntimeConnected()) << "its closing pass emptied LCYCLOR";
+  EXPECT_EQ(GetVarLong("PERCENT"), GetVarLong("BLINKS")) << "the scan running at the quit finished";
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, StarvedQuit, testing::Values(Launch{false, true}, Launch{true, true}), Name);
 
 INSTANTIATE_TEST_SUITE_P(Launches, RunawayUnits,
                          testing::Values(Launch{false, false}, Launch{false, true}, Launch{true, false},

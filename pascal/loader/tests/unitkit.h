@@ -3,6 +3,7 @@
 // folder of the test's own.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,14 +15,17 @@
 #include "platform/tests/isolated.h"
 #include "unit32/project/projectfolder.h"
 
-// A project folder of the test's own, the loader started, and every unit unloaded after each test.
+// A project folder of the test's own, the loader started, and every unit unloaded after each test. The
+// folder bears the test program's mark (a parameterised test's name holds a slash, which made a folder
+// inside a folder that stayed): should the program end before TearDown, its keeper removes it.
 class UnitTest : public testing::Test {
  protected:
   void SetUp() override {
     InitLoader();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kplc-units-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(StartTestKeeper());
+    std::string folder = TestFolderPrefix + std::getenv("KPLC_TEST_PROGRAM") + "-units-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
     ProjectFolder = folder_.string();
     ModulesFolder = (folder_ / "Modules").string();
     InitValuesFlag = true;
