@@ -1,8 +1,6 @@
 // A program whose cycle holds the run-time's scan: the main window's status line and the task window say
 // which one, for as long as it holds it, and the status line comes back once the scan moves again.
 #include "ide/main/tests/kalbenchdriver.h"
-#include "platform/codepage.h"
-#include "unit32/runvisu/objecttext.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -18,16 +16,8 @@ class HeldScanJourney : public KalbenchDriver {
     Compiler compiler;
     ASSERT_TRUE(compiler.CompileFile(project + "/Hold.pas") && compiler.WriteKpuFile()) << compiler.errorText;
   }
-  static std::string Line(HmiForm* form, const char* object, std::u16string (*read)()) {
-    HmiForm* saved = CurrentForm;
-    CurrentForm = form;
-    const std::string text = SelectFormObject(object) ? platform::wideToUtf8(read()) : "";
-    CurrentForm = saved;
-    return text;
-  }
-  static std::string StatusLine() { return Line(MainForm(), "Text1", [] { return GetFigureText(); }); }
   static std::string TaskWindowLine() {
-    return Line(FindFormByName("StatusMo"), "Text4", [] { return GetObjectText(); });
+    return ShownText(FindFormByName("StatusMo"), "Text4", [] { return GetObjectText(); });
   }
   static void SetHold(int32_t ms) { std::memcpy(FindRunVar("HOLDMS")->Address, &ms, 4); }
 };

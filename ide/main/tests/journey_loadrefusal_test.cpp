@@ -3,8 +3,6 @@
 // text, the one the task window shows.
 #include "editors/source/window/programwindow.h"
 #include "ide/main/tests/kalbenchdriver.h"
-#include "platform/codepage.h"
-#include "unit32/runvisu/objecttext.h"
 
 namespace {
 
@@ -15,13 +13,6 @@ class LoadRefusalJourney : public KalbenchDriver {
   void WriteDriver(const std::string& name, const std::string& flag) {
     Write(name + ".pas", "PROGRAM " + name + ";\r\nUSES MVarglob, Modbus;\r\nBEGIN\r\n  IF START_PROG THEN " + flag +
                              " := OpenCom('1','9600','N','8','1');\r\nEND.\r\n");
-  }
-  static std::string StatusLine() {
-    HmiForm* saved = CurrentForm;
-    CurrentForm = MainForm();
-    const std::string text = SelectFormObject("Text1") ? platform::wideToUtf8(GetFigureText()) : "";
-    CurrentForm = saved;
-    return text;
   }
   static bool Flag(const char* name) { return *static_cast<const uint8_t*>(FindRunVar(name)->Address) != 0; }
 };

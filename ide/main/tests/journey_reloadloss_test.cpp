@@ -2,21 +2,12 @@
 // of an unchanged ladder reloads every unit, the program does not come back, and the status line names
 // it with its error instead of saying the compile went well.
 #include "ide/main/tests/kalbenchdriver.h"
-#include "platform/codepage.h"
-#include "unit32/runvisu/objecttext.h"
 
 namespace {
 
 class ReloadLossJourney : public KalbenchDriver {
  protected:
   std::string Globals() const override { return " BLINKS : Integer;\r\n FILLING : Boolean;\r\n"; }
-  static std::string StatusLine() {
-    HmiForm* saved = CurrentForm;
-    CurrentForm = MainForm();
-    const std::string text = SelectFormObject("Text1") ? platform::wideToUtf8(GetFigureText()) : "";
-    CurrentForm = saved;
-    return text;
-  }
   static TColMemo* GlobalsEditor() {
     HmiObject* object = FindFormComponent(FindFormByName("EDITVARS"), "Window3");
     return object ? dynamic_cast<TColMemo*>(object) : nullptr;

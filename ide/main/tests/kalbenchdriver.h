@@ -27,12 +27,14 @@
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/loader/tests/unitkit.h"
+#include "platform/codepage.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/formmenu.h"
+#include "unit32/engine/formops.h"
 #include "unit32/engine/tests/driver.h"
 #include "unit32/files/textlines.h"
 #include "unit32/grid/tqlgrid.h"
@@ -40,6 +42,7 @@
 #include "unit32/project/ediglob.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/runvisu/objecttext.h"
 #include "unit32/varkpu/varkpu.h"
 
 class KalbenchDriver : public DriverTest {
@@ -118,6 +121,16 @@ class KalbenchDriver : public DriverTest {
   }
   // An object of the main window (its tool-bar buttons among them).
   static QWidget* MainObject(const std::string& name) { return Widget(MainForm(), name); }
+  // The text an object of a form shows: read (its figure's or its control's text) on that object.
+  static std::string ShownText(HmiForm* form, const char* object, std::u16string (*read)()) {
+    HmiForm* saved = CurrentForm;
+    CurrentForm = form;
+    const std::string text = SelectFormObject(object) ? platform::wideToUtf8(read()) : "";
+    CurrentForm = saved;
+    return text;
+  }
+  // The main window's status line.
+  static std::string StatusLine() { return ShownText(MainForm(), "Text1", [] { return GetFigureText(); }); }
 
   // A menu command as a person chooses it: a click on the menu's title in the bar, then on the item;
   // in the main window's menu, or in that of another window.
