@@ -153,9 +153,9 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
 
 // A test program killed with SIGKILL, which stops nothing it started: its keeper ends the run-time it
 // started on its X server as at the end of a desktop session, the X server still there, and the run-time
-// removes its shared memory; the X server and the window manager end after it. A run-time that lost its X
-// server first would close too, with the toolkit's failure status: this process, the one its orphans go
-// to, reads the run-time's status.
+// removes its shared memory; the X server and the window manager end after it. Its status tells: one
+// killed, or ended by the toolkit on losing its X server, has another than 0; this process, the one its
+// orphans go to, reads it.
 TEST(KilledTestProgramOnAnXServer, ItsRunTimeClosesAndLeavesNoSharedMemory) {
   const std::string instance = std::getenv("KPLC_INSTANCE");
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
