@@ -20,8 +20,12 @@
 
 class SessionPeer {
 public:
+  // Nothing stays, whatever the keeper did: what it left is stopped, the X server last.
   ~SessionPeer() {
     Kill();
+    for (bool servers : {false, true})
+      for (const auto& [pid, started] : starts_)
+        if ((started.name == "Xvfb") == servers && !Ended(pid, started.start)) platform::stopProcess(pid);
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   // The peer (its path) started with the program, until its session and the program run. False when they
@@ -47,18 +51,21 @@ public:
     std::ifstream in(folder_ + "/ready");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // Whether the peer has started a process of each of those names, or has within a minute (a process just
-  // started bears its parent's name until its program is loaded). Its processes are then those that
-  // StartedHaveEnded looks at.
-  bool Started(const std::vector<std::string>& names) {
+  // Whether the peer has started its keeper and a process of each of those names, or has within a minute
+  // (a process just started bears its parent's name until its program is loaded). Its processes are then
+  // those that LeftRunning looks at.
+  bool Started(std::vector<std::string> names) {
+    names.push_back("test_keeper");
     return WaitFor([&] {
       starts_.clear();
+      keeper_ = -1;
       std::multiset<std::string> running;
       for (pid_t child : Children(pid_)) {
         std::string name;
         std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm"), name);
         running.insert(name);
-        starts_[child] = platform::processStartTime(child);
+        starts_[child] = {name, platform::processStartTime(child)};
+        if (name == "test_keeper") keeper_ = child;
       }
       return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return running.count(name) == 1; });
     }, std::chrono::seconds(60));
@@ -70,13 +77,22 @@ public:
     platform::waitProcess(pid_);
     pid_ = -1;
   }
-  // Whether every process Started listed has ended, or does within the limit.
-  bool StartedHaveEnded(std::chrono::milliseconds limit) {
-    return WaitFor([&] {
-      for (const auto& [pid, start] : starts_)
-        if (!Ended(pid, start)) return false;
-      return true;
-    }, limit);
+  // What Started listed is still running once the peer's keeper has ended, which it does within the limit
+  // (it kills what has not ended a minute after its SIGTERM): "" when nothing, else the keeper or the
+  // names and ids of those it left. The keeper takes a process for ended once its memory is gone, a
+  // moment before the process has closed the rest: that moment is given too, five seconds at most.
+  std::string LeftRunning(std::chrono::milliseconds limit) {
+    const auto keeper = starts_.find(keeper_);
+    if (keeper == starts_.end()) return "no keeper was started";
+    if (!WaitFor([&] { return Ended(keeper_, keeper->second.start); }, limit)) return "the keeper still runs";
+    std::string left;
+    WaitFor([&] {
+      left.clear();
+      for (const auto& [pid, started] : starts_)
+        if (!Ended(pid, started.start)) left += (left.empty() ? "" : ", ") + started.name + " " + std::to_string(pid);
+      return left.empty();
+    }, std::chrono::seconds(5));
+    return left;
   }
 
 private:
@@ -94,5 +110,10 @@ private:
 
   pid_t pid_ = -1;
   std::string folder_;
-  std::map<pid_t, unsigned long long> starts_;
+  struct Process {
+    std::string name;
+    unsigned long long start;
+  };
+  std::map<pid_t, Process> starts_;
+  pid_t keeper_ = -1;
 };

@@ -85,7 +85,7 @@ TEST(DesktopOnAnXServer, WhatATestProgramStartedEndsWithItHoweverItEnds) {
   ASSERT_TRUE(peer.Start(XSESSION_PEER, {PROC_PEER, "sleep", "600000"})) << "the session and the program run";
   ASSERT_TRUE(peer.Started({"Xvfb", "openbox", "proc_peer"})) << "its X server, window manager and program";
   peer.Kill();
-  EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
+  EXPECT_EQ(peer.LeftRunning(120s), "") << "what the test program started ends with it";
 }
 
 // Every test program of the suite, with no X session, killed as CTest kills one at its timeout: the
@@ -95,7 +95,7 @@ TEST(TestProgram, WhatItStartedEndsWithItHoweverItEnds) {
   ASSERT_TRUE(peer.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
   ASSERT_TRUE(peer.Started({"proc_peer"}));
   peer.Kill();
-  EXPECT_TRUE(peer.StartedHaveEnded(120s)) << "what the test program started ends with it";
+  EXPECT_EQ(peer.LeftRunning(120s), "") << "what the test program started ends with it";
 }
 
 // Killed, a test program leaves none of its own shared blocks and not its temporary folder, as its end
@@ -105,7 +105,7 @@ TEST(TestProgram, ItsOwnBlocksAndFolderGoWithItUnlessALiveProcessHoldsThem) {
     SCOPED_TRACE(alsoHeldHere);
     SessionPeer peer;
     ASSERT_TRUE(peer.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
-    ASSERT_TRUE(peer.Started({"proc_peer", "test_keeper"}));
+    ASSERT_TRUE(peer.Started({"proc_peer"}));
     std::istringstream ready(peer.ReadyText());
     std::string instance, lockFolder;
     ASSERT_TRUE(std::getline(ready, instance) && std::getline(ready, lockFolder));
@@ -121,7 +121,7 @@ TEST(TestProgram, ItsOwnBlocksAndFolderGoWithItUnlessALiveProcessHoldsThem) {
       ASSERT_TRUE(opened);
     }
     peer.Kill();
-    ASSERT_TRUE(peer.StartedHaveEnded(120s)) << "its program and its keeper end";
+    ASSERT_EQ(peer.LeftRunning(120s), "") << "its program and its keeper end";
     EXPECT_FALSE(std::filesystem::exists("/dev/shm/PEEROWN" + suffix));
     EXPECT_EQ(std::filesystem::exists("/dev/shm/PEERSHARED" + suffix), alsoHeldHere);
     EXPECT_EQ(std::filesystem::exists(folder), alsoHeldHere);

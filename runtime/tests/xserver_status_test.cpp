@@ -4,6 +4,8 @@
 // active one or not. A run-time that a test program started on its X server closes when the program
 // ends without stopping it.
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -149,17 +151,26 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
   cyclor = -1;
 }
 
-// A test program killed with SIGKILL, which stops nothing it started: the run-time it started on its X
-// server closes as at the end of a desktop session, removing its shared memory, and the X server and the
-// window manager end with it.
+// A test program killed with SIGKILL, which stops nothing it started: its keeper ends the run-time it
+// started on its X server as at the end of a desktop session, the X server still there, and the run-time
+// removes its shared memory; the X server and the window manager end after it. Its status tells: one
+// killed, or ended by the toolkit on losing its X server, has another than 0; this process, the one its
+// orphans go to, reads it.
 TEST(KilledTestProgramOnAnXServer, ItsRunTimeClosesAndLeavesNoSharedMemory) {
   const std::string instance = std::getenv("KPLC_INSTANCE");
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   SessionPeer peer;
   ASSERT_TRUE(peer.Start(XSESSION_PEER, {KPLC_CYCLOR})) << "the session and the run-time start";
+  const pid_t runtime = std::atoi(peer.ReadyText().c_str());
+  ASSERT_GT(runtime, 0) << peer.ReadyText();
   ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6; }, 60s)) << "the run-time's three blocks";
   ASSERT_TRUE(peer.Started({"Xvfb", "openbox"})) << "its X server and window manager";
   peer.Kill();
-  EXPECT_TRUE(peer.StartedHaveEnded(180s)) << "what the test program started ends with it";
+  EXPECT_EQ(peer.LeftRunning(180s), "") << "what the test program started ends with it";
+  int status = 0;
+  ASSERT_EQ(waitpid(runtime, &status, WNOHANG), runtime) << "the run-time has ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the run-time ended on the keeper's signal, not by losing its X server: status " << std::hex << status;
   EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "the run-time's blocks are removed";
 }
 

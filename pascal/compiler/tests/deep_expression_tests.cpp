@@ -1,6 +1,7 @@
 // Real expressions nested 1 to 30 deep, past the eight values the x87 stack holds: each shape is one
 // program with one statement per depth n storing into Rn, run once, every Rn checked against the value
-// computed here with the same operations in the same order.
+// computed here with the same operations in the same order. A miscompiled loop condition can loop for
+// ever: the run is bounded, and what it stored before its end is checked all the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int Deepest = 30;
+// A run takes milliseconds, under qemu-i386 on a loaded machine too.
+constexpr uint32_t RunLimitMs = 10000;
 
 // The operands of the programs: Xk, Sk (Single) and Dk (Double) hold 1 + k/16, Ik holds k + 1, A[k]
 // holds 3k + 0.5, B[One].V[k] holds k/2; F(P, Q) returns 2P + Q.
@@ -161,7 +164,7 @@ TEST_P(DeepExpression, ComputesItsValueAtEveryDepth) {
   TProgRun* p = Load("Deep.pas");
   ASSERT_TRUE(p);
   std::string error;
-  ASSERT_TRUE(CallUnitEntry(p->CycleEntry, error)) << error;
+  EXPECT_TRUE(CallUnitEntryWithin(p->CycleEntry, RunLimitMs, error)) << error;
   for (int n = 1; n <= Deepest; ++n) {
     long double got = 0, expected = shape.expected(n);
     uint8_t* at = Address(*p, N("R", n));

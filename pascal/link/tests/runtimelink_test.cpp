@@ -2,10 +2,14 @@
 // the list protocol against a stand-in answering thread, and ReadKpuHeader.
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
+#include "pascal/link/tests/writetrace.h"
 #include "pascal/loader/tests/unitkit.h"
 
 namespace {
@@ -72,6 +76,42 @@ TEST_F(RuntimeLink, RequestsAreWrittenArgumentsFirstAndTriggersNeedNoConnection)
   EXPECT_EQ(LinkText(LCHARGEKPU), "");
   SetLinkText(LERRORLOAD, "File Not Found X.Kpu");
   EXPECT_EQ(GetLoadError(), "File Not Found X.Kpu");
+}
+
+// The run-time acts on a request once it sees its trigger: the name goes first, characters before its
+// length, and the trigger last, so that the run-time never takes the name of the request before.
+TEST_F(RuntimeLink, ARequestsNameIsWrittenFirstAndItsTriggerLast) {
+  WriteTrace trace;
+  uint8_t* const page = trace.Page();
+  ASSERT_TRUE(page);
+  // The request's variables moved into the traced page; SetUp binds them again for the next test.
+  LNOMKPU = page;
+  LFORCETICK = page + 256;
+  LAUX = page + 260;
+  LKPUCOMMANDE = page + 264;
+  auto part = [](size_t offset) -> std::string {
+    if (offset == 0) return "name length";
+    if (offset < 256) return "name";
+    if (offset < 260) return "LFORCETICK";
+    return offset < 264 ? "LAUX" : "LKPUCOMMANDE";
+  };
+  struct Request {
+    const char* name;
+    std::function<void()> send;
+    std::vector<std::string> order;
+  };
+  for (const Request& r : {Request{"period", [] { SetProgramPeriod("Counter", 250); },
+                                   {"name", "name length", "LFORCETICK"}},
+                           Request{"run state", [] { SetProgramRunning("Blink", false); },
+                                   {"name", "name length", "LAUX", "LKPUCOMMANDE"}}}) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> order;
+    for (size_t offset : trace.Writes(r.send))
+      if (order.empty() || order.back() != part(offset)) order.push_back(part(offset));
+    EXPECT_EQ(order, r.order);
+  }
+  EXPECT_EQ(LinkText(LNOMKPU), "Blink");
+  EXPECT_EQ(LinkInt(LFORCETICK), 250);
 }
 
 TEST_F(RuntimeLink, ReloadingTheGlobalsAfterACompileLoadsThemHereToo) {

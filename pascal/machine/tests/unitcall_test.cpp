@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -164,6 +168,34 @@ extern "C" void busyNative() {
   kplc_check_time_out(uint32_t(reinterpret_cast<uintptr_t>(__builtin_return_address(0))));
 }
 
+// A call whose time-out fails keeps its thread in unit code for ever: while one lives, the test program
+// ends past the limit with the text, failing in seconds instead of at CTest's timeout.
+class EndsWithin {
+ public:
+  EndsWithin(std::chrono::seconds limit, std::string text)
+      : guard_([this, limit, text] {
+          std::unique_lock lock(mutex_);
+          if (!changed_.wait_for(lock, limit, [this] { return ended_; })) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::_Exit(1);
+          }
+        }) {}
+  ~EndsWithin() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_one();
+    guard_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ended_ = false;
+  std::thread guard_;
+};
+
 }  // namespace
 
 // A bounded call that never returns is ended at its limit, in unit code, also when it spends most of
@@ -177,7 +209,12 @@ TEST(UnitCall, BoundedCallThatNeverReturnsEndsAtItsLimit) {
     const void* entry = loop->finish();
     std::string error;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(CallUnitEntryWithin(entry, 200, error));
+    {
+      EndsWithin ends(std::chrono::seconds(10), std::string("the call bounded to 200 ms of the loop ") +
+                                                    (loop == &tight ? "in unit code" : "through a built-in") +
+                                                    " still runs after 10 s");
+      EXPECT_FALSE(CallUnitEntryWithin(entry, 200, error));
+    }
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(199)) << "the limit counts whole milliseconds";
     EXPECT_LT(took, std::chrono::milliseconds(1500));
