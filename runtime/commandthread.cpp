@@ -225,6 +225,7 @@ void ServePeriod(const std::string& name, int32_t ms) {
 void CommandTurn() {
   SetLinkText(LCYCLOR, RuntimeLoadedStatus);
   TellWhenWithoutRealTime();
+  RetryStatusWindow();
   WatchTheScan();
   if (std::string fault = TakeRunError(); !fault.empty()) {
     LastLoadError = fault;  // a program stopped by a fault: the run-time's error text

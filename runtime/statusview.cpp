@@ -15,6 +15,7 @@ namespace {
 std::mutex guard;
 std::optional<StatusView> waiting;
 std::atomic<void (*)()> notifier{nullptr};
+bool due = false;  // a refresh not handed to the window yet (refreshing thread only)
 
 }  // namespace
 
@@ -36,10 +37,21 @@ StatusView CurrentStatus() {
 void SetStatusNotifier(void (*notify)()) { notifier = notify; }
 
 void RefreshStatusWindow() {
+  due = true;
+  RetryStatusWindow();
+}
+
+// The refreshing thread never waits for the window's: a unit looping on the same processor may keep the
+// window's thread from running while it takes the last status, the guard held, and the command thread
+// would answer the environment late. A status that finds the guard taken goes on the next try.
+void RetryStatusWindow() {
+  if (!due) return;
   StatusView view = CurrentStatus();
   bool news;
   {
-    std::lock_guard g(guard);
+    std::unique_lock g(guard, std::try_to_lock);
+    if (!g) return;
+    due = false;
     news = !waiting.has_value();
     waiting = std::move(view);
   }

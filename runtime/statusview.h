@@ -30,7 +30,11 @@ StatusView CurrentStatus();
 // hand the news on (for example post it to the window's thread). nullptr: nobody is told.
 void SetStatusNotifier(void (*notify)());
 // Keeps a copy of the current status for the window and tells the notifier. Called after every change
-// of the engine, the program table, the load error or the project folder.
+// of the engine, the program table, the load error or the project folder. It never waits for the
+// window's thread: while that one takes the last status, the copy is kept on the next RetryStatusWindow.
 void RefreshStatusWindow();
+// Hands on a refresh that could not be kept at once; nothing when none waits. Called on every turn of
+// the refreshing thread.
+void RetryStatusWindow();
 // The status kept by the last refresh, once: nothing when none waits.
 std::optional<StatusView> TakeStatusView();
