@@ -150,7 +150,8 @@ static Activity activity(pid_t pid) {
 
 CloseWatch::CloseWatch(pid_t pid, std::chrono::milliseconds processorLimit, std::chrono::milliseconds idleLimit)
     : pid_(pid),
-      processorLimit_(static_cast<unsigned long long>(processorLimit.count()) * static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)) / 1000),
+      processorLimit_(static_cast<unsigned long long>(processorLimit.count()) *
+                      static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)) / 1000),
       idleLimit_(idleLimit),
       lastWork_(std::chrono::steady_clock::now()),
       seenTicks_(activity(pid).ticks) {}

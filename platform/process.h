@@ -45,8 +45,9 @@ class CloseWatch {
 // Ends the process and lets it finish its own closing: SIGTERM, and SIGCONT for a process that was
 // stopped, then waits for as long as it works at its close. A process that has done nothing for five
 // seconds, or has used thirty seconds of processor time at its close, hangs (CloseWatch): it is killed
-// (SIGKILL, said on stderr) and the shared blocks it held that no other process holds are removed. slow(), when given, is called once when the close has gone on for two seconds. A
-// child of ours is reaped. True when the process is gone.
+// (SIGKILL, said on stderr) and the shared blocks it held that no other process holds are removed.
+// slow(), when given, is called once when the close has gone on for two seconds. A child of ours is
+// reaped. True when the process is gone.
 bool stopProcess(pid_t pid, const std::function<void()>& slow = {});
 
 // The processes of this user whose executable is named exeName (the file name, without folder),

@@ -14,7 +14,6 @@
 // block of the loaded unit unitName. nullopt when no description in scope has that name; an empty text
 // when its value cannot be read. Stopped at a routine's heading, before its frame is built, only the
 // arguments passed on the stack have their values: the others, the locals, the members and the result
-// give NotKnownYetText, translated.
-extern const char* const NotKnownYetText;
+// give "(pas encore connu)", translated.
 std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLine, const std::string& upperName,
                                         const std::string& unitName, const RecordTypes& types);

@@ -139,7 +139,8 @@ bool ProgramDebug::Toggle(int line, bool set) {
     ShowStatusText(TranslateUtf8(why));
     return false;
   };
-  const char* const NotLoaded = "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel";
+  const char* const NotLoaded =
+      "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel";
   const char* const NoAnswer = "Point d'arrêt impossible : le Moteur Temps Réel ne répond pas";
   uint32_t base = 0;
   {
