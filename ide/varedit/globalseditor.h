@@ -28,9 +28,9 @@ bool SaveGlobalsSource();
 // and shows "Compilation Ok", else shows the error (ShowGlobalsError) and the previous unit file stays.
 // True on success.
 bool CompileGlobalsSource();
-// The error box, then the caret and selection on the declaration at fault when the error lies on a
-// declaration line.
-void ShowGlobalsError(const std::string& text, int line, int column);
+// The error box under the caption (translated; the text is shown as it is), then the caret and selection
+// on the declaration at fault when the error lies on a declaration line.
+void ShowGlobalsError(const std::string& text, int line, int column, const char* caption);
 // When the file was rewritten by a creation dialog (GlobalsRewritten) it is reloaded without a
 // question; when its age changed otherwise the user is asked once. Nothing when it is missing.
 void CheckGlobalsFileChanged();
