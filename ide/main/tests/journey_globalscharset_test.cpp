@@ -27,10 +27,11 @@ class GlobalsCharset : public KalbenchDriver, public testing::WithParamInterface
     HmiObject* object = FindFormComponent(FindFormByName(form), name);
     return object ? dynamic_cast<TColMemo*>(object) : nullptr;
   }
-  static QStringList Lines(TColMemo* editor) {
+  // The editor's lines as it shows them, one a line (UTF-8).
+  static std::string Lines(TColMemo* editor) {
     QStringList lines;
     for (int i = 0; editor && i < editor->LineCount(); ++i) lines << editor->Line(i);
-    return lines;
+    return lines.join('\n').toStdString();
   }
   // A line typed at the end of an editor's text; in a modal form, as steps of its script.
   void AppendLine(TColMemo* editor, const QString& line) {
@@ -60,8 +61,10 @@ class GlobalsCharset : public KalbenchDriver, public testing::WithParamInterface
     KalbenchDriver::TearDown();
   }
   void SaveFromToolBar(const std::string& written) {
+    const std::string before = Read("MVarglob.pas");
     Click(MainObject("Button4"));  // "Enregistrer"
-    ASSERT_TRUE(StepUntil([&] { return Read("MVarglob.pas") == written; })) << Read("MVarglob.pas");
+    ASSERT_TRUE(StepUntil([&] { return Read("MVarglob.pas") != before; })) << "saved";
+    EXPECT_EQ(Read("MVarglob.pas"), written);
     EXPECT_EQ(Asked(QString::fromStdU16String(TranslateAlways(u"Erreur Compilation"))), 0);
   }
 };
@@ -71,7 +74,7 @@ TEST_P(GlobalsCharset, EveryEditorKeepsTheFilesEncoding) {
   ASSERT_TRUE(InitGlobalsForm());
   OpenGlobalsEditor();
   TColMemo* editor = Editor("EditVars", "Window3");
-  EXPECT_EQ(Lines(editor), QStringList({QStringLiteral(u" NOTE : String='Été';")}));
+  EXPECT_EQ(Lines(editor), " NOTE : String='Été';");
 
   // The environment's editor.
   AppendLine(editor, QStringLiteral(u" MSG : String='Pompe — 5 €';"));
@@ -102,20 +105,19 @@ TEST_P(GlobalsCharset, EveryEditorKeepsTheFilesEncoding) {
   const std::string declared = " NOTE : String='Été';\r\n MSG : String='Pompe — 5 €';\r\n TEXTE :  String ='cœur d’été';\r\n";
   EXPECT_EQ(Read("MVarglob.pas"), Unit(declared));
   EXPECT_NE(Read("MVarglob.KPU"), unit) << "compiled";
-  ASSERT_TRUE(StepUntil([editor] { return Lines(editor).size() == 3; })) << "the editor shows the new line";
-  EXPECT_EQ(Lines(editor).back(), QStringLiteral(u" TEXTE :  String ='cœur d’été';"));
+  ASSERT_TRUE(StepUntil([editor] { return editor->LineCount() == 3; })) << "the editor shows the new line";
+  EXPECT_EQ(editor->Line(2).toStdString(), " TEXTE :  String ='cœur d’été';");
 
   // The tools' editor, shown as Serlink's "V" button shows it: a declaration and an initialisation.
   HmiForm* tools = GlobalsForm();
-  QStringList shown;
+  std::string shown;
   Script inTools;
   inTools.Until([tools] { return Opened(tools); }).Then([&] { shown = Lines(Editor("EVARGLOB", "Window4")); });
   AppendLine(inTools, "EVARGLOB", "Window4", QStringLiteral(u" PLAT : String='crème brûlée';"));
   ClickIn(inTools, "EVARGLOB", "Window3").Type(QStringLiteral(u"  NOTE := 'Noël — œuvre';"));
   inTools.Then([tools] { Picture(tools, "journey_globals_tools_editor.png"); }).Then([tools] { tools->close(); });
   Run(inTools, [] { ShowFormModal("EVARGLOB"); });
-  EXPECT_EQ(shown, QStringList({QStringLiteral(u" NOTE : String='Été';"), QStringLiteral(u" MSG : String='Pompe — 5 €';"),
-                                QStringLiteral(u" TEXTE :  String ='cœur d’été';")}));
+  EXPECT_EQ(shown, " NOTE : String='Été';\n MSG : String='Pompe — 5 €';\n TEXTE :  String ='cœur d’été';");
   const std::string toolsDeclared = declared + " PLAT : String='crème brûlée';\r\n";
   const std::string initialisation = "  NOTE := 'Noël — œuvre';\r\n";
   EXPECT_EQ(Read("MVarglob.pas"), Unit(toolsDeclared, initialisation));
@@ -126,8 +128,8 @@ TEST_P(GlobalsCharset, EveryEditorKeepsTheFilesEncoding) {
   Answer(QString::fromStdU16String(TranslateAlways(u"Fichier MVarglob a changé")), AnswerYes);
   Activate(MainForm());
   Click(editor->viewport(), {5, 5});
-  ASSERT_TRUE(StepUntil([editor] { return Lines(editor).size() == 4; })) << "reloaded";
-  EXPECT_EQ(Lines(editor).back(), QStringLiteral(u" PLAT : String='crème brûlée';"));
+  ASSERT_TRUE(StepUntil([editor] { return editor->LineCount() == 4; })) << "reloaded";
+  EXPECT_EQ(editor->Line(3).toStdString(), " PLAT : String='crème brûlée';");
   AppendLine(editor, QStringLiteral(u" FIN : String='€ œ —';"));
   SaveFromToolBar(Unit(toolsDeclared + " FIN : String='€ œ —';\r\n", initialisation));
   Picture(MainForm(), "journey_globals_charset.png");
