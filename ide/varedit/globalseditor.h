@@ -1,8 +1,8 @@
 #pragma once
 // The operations of the global-variable editor EDITVARS on the current code editor: the declaration
 // lines of <project>/MVarglob.pas (those between its third line and its first line "BEGIN") are
-// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and the footer
-// "BEGIN", "END.", then compiled.
+// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and "BEGIN", the
+// initialisation lines the file holds and "END.", in the file's encoding, then compiled.
 #include <cstdint>
 #include <string>
 

@@ -248,22 +248,24 @@ std::string InAnsi(std::string text) {
 
 // Every writer takes its lines in UTF-8 and writes them in the encoding of the file it finds: a
 // Windows-1252 file stays Windows-1252 (its own accents unchanged), a UTF-8 one UTF-8, a new one is
-// UTF-8; what it wrote compiles and reads back as the same text.
+// UTF-8; what it wrote compiles and reads back as the same text. The environment's editor, which shows
+// the declarations only, keeps the initialisation lines that the tools' editor wrote.
 TEST_F(GlobalsFile, EveryWriterKeepsTheEncodingOfTheFileItFinds) {
   const std::string note = " NOTE : String='" + Accents + "';", message = " MSG :  String ='" + Accents + "';";
+  const std::string initialisation = "  NOTE := '" + Accents + "';\r\n";
   struct Writer {
     const char* name;
     std::function<bool()> write;
     std::string after;  // the whole file, in UTF-8, when it existed
   } writers[] = {
       {"the variable dialog", [&] { return InsertGlobalDeclaration(message, error); },
-       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\nEND.\r\n"},
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
       {"the environment's editor",
        [&] {
          GlobalsError failure;
          return WriteGlobalsSource({note, message}, failure) && CompileGlobalsUnit(failure);
        },
-       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\nEND.\r\n"},
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
       {"the tools' editor",
        [&] {
          std::vector<std::string> failed;
@@ -274,9 +276,9 @@ TEST_F(GlobalsFile, EveryWriterKeepsTheEncodingOfTheFileItFinds) {
        },
        "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n  MSG := '" + Accents + "';\r\nEND.\r\n"},
       {"a driver's status", [&] { return DeclareGlobalVariable("ComOk", 1, "Boolean", error) == GlobalDeclareResult::Declared; },
-       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nCOMOK : Boolean;\r\nBEGIN\r\nEND.\r\n"},
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nCOMOK : Boolean;\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
   };
-  const std::string found = "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nBEGIN\r\nEND.\r\n";
+  const std::string found = "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nBEGIN\r\n" + initialisation + "END.\r\n";
   for (const Writer& w : writers)
     for (const char* encoding : {"UTF-8", "Windows-1252"}) {
       SCOPED_TRACE(std::string(w.name) + " on a file in " + encoding);
