@@ -5,6 +5,9 @@
 // "BEGIN", "END.", then compiled.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "unit32/project/staleglobals.h"
 
 // What the editor knows of the file it shows.
 struct GlobalsEditorState {
@@ -13,6 +16,7 @@ struct GlobalsEditorState {
   int64_t ageSeen = 0;           // modification time (ns) of the file at the last load or save
   int lineCount = 0;             // 3 + the declaration lines: compile errors are marked up to it
   std::string lastHint;          // the last value hint shown
+  std::string staleTold;         // the stale programs the last box named
 };
 extern GlobalsEditorState GlobalsEditor;
 
@@ -28,6 +32,9 @@ bool SaveGlobalsSource();
 // and shows "Compilation Ok", else shows the error (ShowGlobalsError) and the previous unit file stays.
 // True on success.
 bool CompileGlobalsSource();
+// After a compile: "Compilation Ok" in the status line, or the programs that the compile left stale
+// by name, with the globals each must be compiled again for; a box says it once for each new finding.
+void TellStalePrograms(const std::vector<StaleProgram>& programs);
 // The error box, then the caret and selection on the declaration at fault when the error lies on a
 // declaration line.
 void ShowGlobalsError(const std::string& text, int line, int column);
