@@ -56,6 +56,31 @@ bool ReadLines(const std::string& path, std::vector<QString>& lines) {
   return true;
 }
 
+// "Compilation Ok", or the stale programs by name with the globals each must be compiled again for.
+void TellStalePrograms(const std::vector<StaleProgram>& programs) {
+  const std::string names = StaleProgramsText(programs);
+  if (programs.empty()) {
+    StatusText = "Compilation Ok";
+  } else {
+    ShowStatusText(TranslateFilled("Variables globales changées : compilez et chargez de nouveau %1", {names}));
+  }
+  // The box once for each new finding; the status line names them at every compile until they are
+  // compiled again.
+  if (names == GlobalsEditor.staleTold) return;
+  GlobalsEditor.staleTold = names;
+  if (programs.empty()) return;
+  const std::string caption = TranslateUtf8("Variables globales changées");
+  const std::string text = TranslateUtf8(
+      "Ces programmes utilisent des variables globales dont le type ou la taille a changé. Compilés avec "
+      "l'ancienne déclaration, ils en liraient et écriraient les mauvais octets avec la nouvelle : "
+      "compilez-les et chargez-les de nouveau.");
+  // Translated already, names and all: shown as they are.
+  const bool translating = TranslationOn;
+  TranslationOn = false;
+  ShowWarning(caption, text + "\n\n" + names);
+  TranslationOn = translating;
+}
+
 }  // namespace
 
 int64_t GlobalsFileAge() {
@@ -113,30 +138,6 @@ bool CompileGlobalsSource() {
   ShowStatusText(error.text);
   ShowGlobalsError(error.text, error.line, error.column);
   return false;
-}
-
-void TellStalePrograms(const std::vector<StaleProgram>& programs) {
-  const std::string names = StaleProgramsText(programs);
-  if (programs.empty()) {
-    StatusText = "Compilation Ok";
-  } else {
-    ShowStatusText(TranslateFilled("Variables globales changées : compilez et chargez de nouveau %1", {names}));
-  }
-  // The box once for each new finding; the status line names them at every compile until they are
-  // compiled again.
-  if (names == GlobalsEditor.staleTold) return;
-  GlobalsEditor.staleTold = names;
-  if (programs.empty()) return;
-  const std::string caption = TranslateUtf8("Variables globales changées");
-  const std::string text = TranslateUtf8(
-      "Ces programmes utilisent des variables globales dont le type ou la taille a changé. Compilés avec "
-      "l'ancienne déclaration, ils en liraient et écriraient les mauvais octets avec la nouvelle : "
-      "compilez-les et chargez-les de nouveau.");
-  // Translated already, names and all: shown as they are.
-  const bool translating = TranslationOn;
-  TranslationOn = false;
-  ShowWarning(caption, text + "\n\n" + names);
-  TranslationOn = translating;
 }
 
 void ShowGlobalsError(const std::string& text, int line, int column) {
