@@ -235,8 +235,9 @@ class Compiler {
   void AddCrossRef(const std::string& line);
   // The debugger's line mark for a statement (or routine heading or end) starting at `line`.
   void AddLineMark(int32_t line);
-  // The descriptions of the variables visible from `line`.
-  void AddDebugVars(int32_t line);
+  // The descriptions of the variables visible from `line`, as a group of the table before its entry
+  // `at` (at its end by default: groups follow the lines).
+  void AddDebugVars(int32_t line, size_t at = SIZE_MAX);
   // Jumps: EmitJump emits JMP rel32 (opcode E9) or Jcc rel32 (0F and the given second byte) and returns
   // the position of its rel32, which PatchJumpHere points at the current position.
   int32_t EmitJump(uint8_t opcode);

@@ -21,7 +21,7 @@ void Compiler::CompileRoutine() {
   if (ok && !inInterface && !f->external) {
     AddLineMark(headingLine);
     EnterRoutine(*f);
-    AddDebugVars(headingLine);
+    const size_t headingScope = debugVarTable.size();
     while (!stop && (scanner->Code() == tk::Const || scanner->Code() == tk::Var)) {
       if (scanner->Code() == tk::Const) {
         CompileConstSection();
@@ -30,6 +30,9 @@ void Compiler::CompileRoutine() {
         AddDebugVars(scanner->Line());
       }
     }
+    // The heading's scope holds the locals too: stopped there, before the frame is built, each of them
+    // is known to be the routine's own, its value not yet.
+    AddDebugVars(headingLine, headingScope);
     if (!stop) CompileRoutineBody(*f);
     if (object) f->objectDataSize = objectDataSize;
     if (!stop) scanner->Expect(tk::Semicolon, 4);

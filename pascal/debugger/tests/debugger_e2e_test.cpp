@@ -833,6 +833,12 @@ PROCEDURE Std(A : INTEGER; C : BYTE; W : WORD); STDCALL;
 BEGIN
   G := G + A; { Std }
 END;
+SOBJECT PROCEDURE Keep(K : INTEGER);
+VAR Kept : INTEGER;
+BEGIN
+  Kept := K; { Keep }
+END;
+VAR Keeper : Keep;
 BEGIN
   VR := 0.75; VS := -2.5; VD := 1.125; VI := -7; VB := 9; VW := 65535; VF := TRUE; VT := 'ref';
   VP.X := 11; VP.Y := 12.5; VA[1] := 1; VA[2] := 2; VA[3] := 3;
@@ -842,13 +848,14 @@ BEGIN
   P2(5, 2.5);
   VT := Named(6, 0.5, 7, -3.25);
   Std(8, 9, 10);
+  Keeper(11);
 END.
 )";
 
 // Stopped in a routine, each of its parameters and locals shows, as the editor's hint reads and
 // formats it, the value the routine holds. F7 into the call stops at the routine's heading, before its
-// frame is built: there the arguments passed on the stack show their values, those passed in registers
-// and a function's result are marked as not known yet.
+// frame is built: there the arguments passed on the stack show their values, those passed in registers,
+// a function's result, the locals and an object's members are marked as not known yet.
 TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
   Compile("Kinds.pas", Kinds, true);
   StartRuntime();
@@ -867,7 +874,9 @@ TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
     Values heading, body;
   } cases[] = {
       {"Values", "Values(505.25",
-       {{"R", "505.25"}, {"S", N}, {"D", "3.25"}, {"I", N}, {"B", N}, {"W", "60000"}, {"F", "True"}, {"T", N}},
+       {{"R", "505.25"}, {"S", N}, {"D", "3.25"}, {"I", N}, {"B", N}, {"W", "60000"}, {"F", "True"}, {"T", N},
+        {"LR", N}, {"LS", N}, {"LD", N}, {"LI", N}, {"LB", N}, {"LW", N}, {"LF", N}, {"LT", N}, {"LP", N},
+        {"LA", N}},
        {{"R", "505.25"}, {"S", "1.5"}, {"D", "3.25"}, {"I", "4"}, {"B", "200"}, {"W", "60000"},
         {"F", "True"}, {"T", "'abc'"}, {"LR", "505.25"}, {"LS", "1.5"}, {"LD", "3.25"}, {"LI", "4"},
         {"LB", "200"}, {"LW", "60000"}, {"LF", "True"}, {"LT", "'abc'"}, {"LP", "X:4\nY:505.25\n"},
@@ -882,6 +891,7 @@ TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
       {"Named", "Named(6", {{"I", N}, {"S", N}, {"B", N}, {"D", "-3.25"}, {"RESULT", N}},
        {{"I", "6"}, {"S", "0.5"}, {"B", "7"}, {"D", "-3.25"}, {"RESULT", "'xyz'"}}},
       {"Std", "Std(8", {{"A", "8"}, {"C", "9"}, {"W", "10"}}, {{"A", "8"}, {"C", "9"}, {"W", "10"}}},
+      {"Keep", "Keeper(11", {{"K", N}, {"KEPT", N}}, {{"K", "11"}, {"KEPT", "11"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
