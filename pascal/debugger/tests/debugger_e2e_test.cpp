@@ -23,6 +23,7 @@
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/tests/unitkit.h"
+#include "pascal/sysunit/sysvars.h"
 #include "platform/debugchannel.h"
 #include "platform/process.h"
 #include "platform/tests/waitfor.h"
@@ -421,6 +422,10 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   gd.type = g->VarType;
   uint64_t cursor = uintptr_t(g->Address);
   EXPECT_EQ(FormatDebugVar(cursor, gd.type, gd, false, types_), std::to_string(hits + 1)) << "G counts the scans";
+  // Built-in variables are the run-time's, never this process's copy; a global is no built-in.
+  SysVars.NTBUSTYPE = 7;
+  EXPECT_EQ(BuiltinValue("NTBUSTYPE"), "1");
+  EXPECT_EQ(BuiltinValue("G"), std::nullopt);
 
   // A loop line stops on each pass.
   editor_.SetBreak(18);
@@ -489,6 +494,12 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   KpuUnit unit;
   ASSERT_EQ(ReadKpuFile((folder_ / "DBG.KPU").string(), unit, nullptr), KpuError::None);
   EXPECT_NE(codeBase_ - uint32_t(unit.dataSize), data);
+
+  // Without the run-time a built-in variable is not known, whatever this process's copy holds.
+  DetachDebugger();
+  ASSERT_TRUE(WaitFor([] { return !Debugging; }));
+  EXPECT_EQ(BuiltinValue("NTBUSTYPE"), "(pas encore connu)");
+  SysVars.NTBUSTYPE = 1;
 }
 
 // Breakpoints hit with no callback, or at a line no editor claims, are lifted and the thread runs the
@@ -567,9 +578,9 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
 }
 
 // A debugger writes only into the code and the data of loaded units: the run-time's own memory (the
-// scan thread's stack), the shared image outside MVARGLOB's data, the bytes past a unit's code and a
-// range running out of it answer EFAULT and are not written; the run-time goes on. Reads reach the
-// run-time's own memory.
+// scan thread's stack, a built-in variable), the shared image outside MVARGLOB's data, the bytes past a
+// unit's code and a range running out of it answer EFAULT and are not written; the run-time goes on.
+// Reads reach the run-time's own memory, where it tells a built-in variable by its name.
 TEST_F(DebuggerEndToEnd, WritesOutsideUnitMemoryAnswerEfault) {
   Compile("Own.pas", R"(PROGRAM Own;
 USES MVarGlob;
@@ -619,6 +630,10 @@ END.
   const uint32_t globals = result(platform::DmDataAddress, {'M', 'V', 'A', 'R', 'G', 'L', 'O', 'B'}).value;
   ASSERT_NE(data, 0u);
   ASSERT_NE(globals, 0u);
+  const platform::DebugResult builtin = result(platform::DmBuiltinAddress, {'b', 't', '_', '1', '0', '0'});
+  ASSERT_EQ(builtin.error, 0u);
+  EXPECT_EQ(read(builtin.value, 4).size(), 4u);
+  EXPECT_EQ(result(platform::DmBuiltinAddress, {'G'}).error, uint32_t(ENOENT)) << "a global is no built-in";
 
   ASSERT_EQ(read(own, 16).size(), 16u) << "reads reach the run-time's own memory";
   struct Case {
@@ -633,6 +648,7 @@ END.
       {data - 1, 2, EFAULT},
       {0, 4, EFAULT},
       {globals - 1, 1, EFAULT},
+      {builtin.value, 4, EFAULT},
       {code, codeSize, 0},
       {data, dataSize, 0},
       {globals, 4, 0},
