@@ -158,7 +158,8 @@ uint8_t Compiler::SimpleTypeOf(const TTypeDef& t) {
 
 const TTypeMember* Compiler::OneSimpleMember(const std::string& recordType) {
   std::string name = recordType;
-  // A record's field of a record type names an earlier type: the chain ends within the table.
+  // Each field of a record type names a type declared before its record: the chain is no longer than
+  // the table.
   for (size_t depth = 0; depth <= types.size(); ++depth) {
     const TTypeDef* t = FindType(name);
     if (!t || IsAliasType(*t) || t->members.size() != 1) return nullptr;
