@@ -23,9 +23,10 @@ struct GlobalsError {
   int column = 0;
 };
 
-// Compiles MVarglob.pas. On success the unit file is replaced and this program's view follows it
-// (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below compiles
-// through it.
+// Compiles MVarglob.pas. On success the unit file is replaced, the programs of the project that the
+// change leaves stale are found (StaleProgramsAfterGlobals, staleglobals.h) and this program's view
+// follows it (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below
+// compiles through it.
 bool CompileGlobalsUnit(GlobalsError& error);
 
 // The text of MVarglob.pas in UTF-8, whatever its encoding; false when it cannot be read.
