@@ -193,8 +193,8 @@ GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
   return WriteWholeUnit(platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak"), declarations, initialisation, failed);
 }
 
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations) {
-  return WriteWholeFile(BackupPath(GlobalsSourcePath()), GlobalsText(declarations));
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations, const std::vector<std::string>& initialisation) {
+  return WriteWholeFile(BackupPath(GlobalsSourcePath()), GlobalsText(declarations, initialisation));
 }
 
 std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }

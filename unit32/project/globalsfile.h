@@ -50,9 +50,10 @@ enum class GlobalsSaved { Written, Removed, Failed };
 GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
                                const std::vector<std::string>& initialisation, std::vector<std::string>& failed);
 
-// The source editor's text when the session ends without a save: the file WriteGlobalsSource would
-// write goes to MVarglob.Bak instead, and the source stays as it is.
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations);
+// An editor's text when the session ends without a save: the file WriteGlobalsSource (with an
+// initialisation part, WriteGlobalsParts) would write goes to MVarglob.Bak instead, and the source stays
+// as it is.
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations, const std::vector<std::string>& initialisation = {});
 
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
 std::string GlobalsSourcePath();
