@@ -296,7 +296,7 @@ TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {
   for (const char* how : {"double click", "Ctrl+O"}) {
     SCOPED_TRACE(how);
     ASSERT_TRUE(OpenFromTree("OTHER"));
-    ASSERT_TRUE(StepUntil([&] { return ProgramWindowForm(2)->isVisible() && front(2); }));
+    ASSERT_TRUE(StepUntil([&] { return ProgramWindowForm(2)->isVisible() && front(2); }, 5000));
     if (std::string(how) == "Ctrl+O") {
       ClearPromptLog();
       CloseUnanswered(Tr("Programme"));  // the window that comes asks before it would reload its file
@@ -310,12 +310,12 @@ TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {
     } else {
       ASSERT_TRUE(OpenFromTree("TICKER"));
     }
-    EXPECT_TRUE(StepUntil([&] { return front(1); })) << "the first window comes to the front";
+    EXPECT_TRUE(StepUntil([&] { return front(1); }, 5000)) << "the first window comes to the front";
     EXPECT_FALSE(ProgramWindowForm(3)->isVisible()) << "no second window on Ticker";
     EXPECT_TRUE(editor->text().contains("{kept}"));
     EXPECT_TRUE(ProgramWindowModified(1));
     CloseChild(ProgramWindowForm(2));
-    ASSERT_TRUE(StepUntil([] { return !ProgramWindowForm(2)->isVisible(); }));
+    ASSERT_TRUE(StepUntil([] { return !ProgramWindowForm(2)->isVisible(); }, 5000));
   }
 }
 

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "unit32/engine/formops.h"
@@ -468,12 +469,14 @@ class DriverTest : public EngineTest {
   // close box: a close event to the box's own native window.
   void CloseNextBox() { PressInNextBox({}, Qt::Key_unknown, true); }
   // The next message box shows for real (nobody answers it for the test; the other prompts are
-  // cancelled): once it is on the screen the texts of its buttons are noted in BoxButtons as a person
-  // reads them, and the button that reads press is clicked; or, with a key, that key is typed in it.
+  // cancelled, the message boxes after it take their default answer): once it is on the screen the
+  // texts of its buttons are noted in BoxButtons as a person reads them, and the button that reads press
+  // is clicked; or, with a key, that key is typed in it.
   void PressInNextBox(const QString& press, Qt::Key key = Qt::Key_unknown, bool closeBox = false) {
-    SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
-      if (r.kind == PromptKind::Message) return std::nullopt;
-      return PromptAnswer{AnswerCancel};
+    SetPromptResponder([shown = false](const PromptRequest& r) mutable -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return PromptAnswer{AnswerCancel};
+      if (!std::exchange(shown, true)) return std::nullopt;
+      return PromptAnswer{DefaultMessageBoxButton(r.flags)};
     });
     struct BoxWatch : QObject {
       BoxWatch(QString press, Qt::Key key, bool closeBox, QStringList& read)
