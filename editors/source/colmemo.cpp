@@ -93,7 +93,9 @@ void TColMemo::AddLine(const QString& text) {
 
 void TColMemo::ClearLines() {
   clear();
-  ansiSource_ = false;  // a new text is written in UTF-8
+  ansiSource_ = false;  // a new text is written in UTF-8, its lines ended by CR LF
+  lineEnd_ = "\r\n";
+  lastLineEnded_ = true;
   marks_.assign(1, LineMark{});
   RefreshMarkers();
 }

@@ -49,8 +49,10 @@ class TColMemo : public QsciScintilla, public HmiObject {
   void ClearLines();
 
   // ---- Files: a source loads whole, as UTF-8 when it is valid UTF-8, else as Windows-1252, with any
-  // line ends; a save writes it back in the encoding it was read in, ends every line with CR LF and
-  // replaces the file through a temporary one, so an unchanged text gives back the file's bytes. Both
+  // line ends; a save writes it back in the encoding it was read in, with the line ends it had (those
+  // of its first line: CR LF, LF or CR; CR LF for a new text), its last line ended only when the file's
+  // was, and replaces the file through a temporary one, so an unchanged text gives back the file's
+  // bytes. Both
   // clear the modified flag; false when the file could not be read or written. A text that the
   // source's encoding cannot write is not saved, unless orUtf8 asks for it in UTF-8 then (a backup that
   // must keep the text whatever it holds).
@@ -107,5 +109,7 @@ class TColMemo : public QsciScintilla, public HmiObject {
   int CaretStyle() const;
 
   bool ansiSource_ = false;  // the file was read as Windows-1252 and is written back so
+  std::string lineEnd_ = "\r\n";  // the line end a save writes: the file's
+  bool lastLineEnded_ = true;     // a save ends the last line, as the file did
   std::vector<LineMark> marks_;  // one per document line
 };

@@ -1,8 +1,9 @@
 // The editor's source files, held so that every byte of a file comes back as it was. A source that is
 // valid UTF-8 is held as its very bytes, NUL and the other control characters included (the editor
 // draws those as their names); any other source is Windows-1252, shown as its characters and written
-// back in Windows-1252, which carries every byte value. CR LF, LF or CR line ends read alike; every line
-// is written ended by CR LF, through a temporary file that replaces the old one.
+// back in Windows-1252, which carries every byte value. CR LF, LF or CR line ends read alike; lines are
+// written back ended as the file's first line was (CR LF for a new text or a file of one line), the last
+// one ended only when the file's was, through a temporary file that replaces the old one.
 #include "editors/source/colmemo.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The text with CR LF between its lines.
-std::string WindowsLines(std::string_view text) {
+// The text with lineEnd between its lines.
+std::string LinesEndedBy(std::string_view text, std::string_view lineEnd) {
   std::string lines;
   lines.reserve(text.size() + text.size() / 16);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -20,10 +21,18 @@ std::string WindowsLines(std::string_view text) {
       lines += text[i];
       continue;
     }
-    lines += "\r\n";
+    lines += lineEnd;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
   return lines;
+}
+
+// The end of the text's first line: CR LF, LF or CR; CR LF when it has a single line.
+std::string FirstLineEnd(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return "\r\n";
+  if (text[end] == '\n') return "\n";
+  return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 }  // namespace
@@ -32,7 +41,9 @@ bool TColMemo::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;
   ansiSource_ = !platform::isUtf8(bytes);
-  std::string text = WindowsLines(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes);
+  lineEnd_ = FirstLineEnd(bytes);
+  lastLineEnded_ = bytes.empty() || bytes.back() == '\r' || bytes.back() == '\n';
+  std::string text = LinesEndedBy(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes, "\r\n");
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // the last line's end starts no empty line
   // Counted, not as a C string: a NUL is text like any other byte.
   SendScintilla(SCI_CLEARALL);
@@ -57,8 +68,8 @@ bool TColMemo::SaveFile(const std::string& path, bool orUtf8) {
   if (path.empty()) return false;
   const bool unwritable = UnwritableLine() >= 0;
   if (unwritable && !orUtf8) return false;
-  std::string lines = WindowsLines(Bytes(0, length()));
-  if (!lines.empty()) lines += "\r\n";
+  std::string lines = LinesEndedBy(Bytes(0, length()), lineEnd_);
+  if (!lines.empty() && lastLineEnded_) lines += lineEnd_;
   if (ansiSource_ && !unwritable) lines = platform::utf8ToAnsi(lines);
   if (platform::replaceFile(platform::resolvePath(path), lines) != 0) return false;
   setModified(false);

@@ -29,7 +29,6 @@ constexpr int16_t KeyEscape = 27;
 HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
-bool restartRequested = false;
 
 RadioB* Radio(int language) {
   if (!SelectFormObject("Switch" + std::to_string(language))) return nullptr;
@@ -55,7 +54,7 @@ void Apply() {
   }
   CloseCurrentForm();
   PendingQuitRequest = true;
-  restartRequested = true;
+  RestartAfterQuit = true;
 }
 
 // The current language checked on opening; Escape closes without a change.
@@ -91,7 +90,7 @@ void FreeChangeLangForm(const std::vector<std::string>& arguments) {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  if (!std::exchange(restartRequested, false)) return;
+  if (!std::exchange(RestartAfterQuit, false)) return;
   std::vector<std::string> command = {
       RestartProgram.empty() ? QCoreApplication::applicationFilePath().toStdString() : RestartProgram};
   command.insert(command.end(), arguments.begin(), arguments.end());

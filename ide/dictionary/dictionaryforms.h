@@ -8,7 +8,8 @@
 //
 // CHANGELANG chooses the user-interface language: another language than the current one is written to
 // ForceLang.txt in the current folder, the program is asked to end and, once its closing pass is over,
-// FreeChangeLangForm starts the program's own executable again.
+// FreeChangeLangForm starts the program's own executable again; a quit that an editor refuses to keep
+// its work starts nothing then, nor at a later quit (RestartAfterQuit).
 #include <string>
 #include <vector>
 

@@ -16,7 +16,9 @@
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -158,15 +160,25 @@ void GridHandler() {
     Fill();
     return;
   }
+  // Asked as the window hides and as the environment's quit is announced, where the work may still stay;
+  // once: No drops the change, which the next opening's fill replaces, and the program's end does not
+  // ask again. A question closed without an answer or a save that failed keeps the window and its
+  // change, and abandons the quit.
+  const bool hiding = form->ClosingInProgress, quitting = PendingQuitRequest && !ClosingPassFlag;
+  if (!hiding) form->CloseAllowed = true;
   // A cell still being typed counts among the changes asked about.
-  if (ClosingPassFlag) CloseGridEditor();
+  if (hiding || quitting || ClosingPassFlag) CloseGridEditor();
   if (TakeGridModified()) modified = true;
-  if (ClosingPassFlag) {
-    // Asked once: No drops the change, which the next opening's fill replaces, and the program's end does
-    // not ask again; a save that failed leaves it to be asked about.
-    if (modified && AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?") == AnswerYes) Save();
-    else modified = false;
-    return;
+  if (hiding || quitting || ClosingPassFlag) {
+    if (modified && !WorkMayGo(AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?"), [] {
+          Save();
+          return !modified;
+        })) {
+      KeepWork(form);
+      return;
+    }
+    modified = false;
+    if (!quitting) return;
   }
   const int key = GetKeyCode();
   if (LatchedInput.alt && key == KeyDelete) ClearCurrentLine();

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "tools/shared/toolcomponents.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
@@ -151,6 +152,8 @@ void Dispatcher() {
     return;
   }
   if (Tick500 && !IsFolder(ProjectFolder) && FindFormByName("EPROJET")) ShowFormByName("EPROJET");
+  // A quit that an editor refused is no restart either.
+  if (!PendingQuitRequest && !QuitRequest) RestartAfterQuit = false;
   if (MenuCommandId == QuitMenuCommand || KeyTyped(QuitKey)) {
     MenuCommandId = 0;
     PendingQuitRequest = true;

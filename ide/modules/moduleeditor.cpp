@@ -252,6 +252,14 @@ bool WriteModuleFiles() {
   return true;
 }
 
+// At the session's end a modified module goes to <name>.Bak beside its files, written as its .Mf would be.
+void BackUpUnsaved() {
+  if (name.empty() || !(modified || (editor && editor->isModified()))) return;
+  ModuleText unsaved = module;
+  unsaved.body = EditorLines();
+  WriteWholeFile(ModuleFile(name, ".Bak"), JoinLines(ModuleFileLines(name, unsaved)));
+}
+
 // The caret on the error, the rest of its line selected, the focus to the editor.
 void ShowModuleError(const Compiler& compiler) {
   if (!editor) return;
@@ -556,6 +564,7 @@ void Bind(const char* object, std::function<void()> handler) {
 }  // namespace
 
 bool InitModuleEditor() {
+  SetSessionEndSaver("module", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind(InputGrid, [] { GridPass(InputGrid); });

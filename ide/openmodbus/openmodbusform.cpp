@@ -27,6 +27,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printrequests.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -232,12 +233,13 @@ void PrintModbusConfig() {
 }
 
 // Asked as the window closes (its close box, Quitter) and as the program quits: Yes saves and generates.
-// False when that save was refused: the window then stays with its changes, and the quit stops.
+// False when the question was closed without an answer or that save was refused: the window then stays
+// with its changes, and the quit stops.
 bool SaveBeforeClosing() {
-  if (!configModified || PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
-                                       MessageBoxYesNo | MessageBoxQuestion) != AnswerYes)
-    return true;
-  return SaveAndGenerate();
+  if (!configModified) return true;
+  return WorkMayGo(PromptMessage(QTr(u"Modifications"), QTr(u"Voulez vous sauvegarder la Grille ?"),
+                                 MessageBoxYesNo | MessageBoxQuestion),
+                   SaveAndGenerate);
 }
 
 // ---- Handlers ----
@@ -469,10 +471,7 @@ void GridHandler() {
     if (take && row >= 0) SetCellText(col, row, GetDragData());
   }
   if (TakeGridModified()) CheckEditedCell();
-  if ((hiding || quitting) && !SaveBeforeClosing()) {
-    if (hiding) form->CloseAllowed = false;
-    else PendingQuitRequest = false;
-  }
+  if ((hiding || quitting) && !SaveBeforeClosing()) KeepWork(form);
   ShowUnsavedMark(form, configModified);
 }
 

@@ -328,7 +328,7 @@ void LoadButton() {
   if (!ObjectClicked()) return;
   const std::string name = ChosenListName(false, u"Chargement d'un Fichier de Configuration");
   if (name.empty() || !FileExists(ListPath(name))) return;
-  if (AskYesNo("Changement de Configuration", "Confirmez ?") == AnswerNo) return;
+  if (AskYesNo("Changement de Configuration", "Confirmez ?") != AnswerYes) return;
   StopRuntimeEngine();
   LoadedVarCache.Clear();
   LoadRuntimeProgramList(name + ".PLC");

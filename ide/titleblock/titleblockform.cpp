@@ -16,8 +16,10 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/project/cartouche.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -107,12 +109,24 @@ void PageHandler() {
     return;
   }
   if (!sample) return;
-  if (ClosingPassFlag) {
-    // Asked once per change: No drops it (the next opening reloads the settings).
-    if (!Changed()) return;
-    if (AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?") == AnswerYes) Save();
-    else saved = Shown();
-    return;
+  // Asked as the window hides and as the environment's quit is announced, where the work may still stay;
+  // once per change: No drops it (the next opening reloads the settings). A question closed without an
+  // answer or a save that failed keeps the window and its change, and abandons the quit.
+  const bool hiding = form->ClosingInProgress, quitting = PendingQuitRequest && !ClosingPassFlag;
+  if (!hiding) form->CloseAllowed = true;
+  if (hiding || quitting || ClosingPassFlag) {
+    if (Changed()) {
+      const int answer = AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?");
+      if (!WorkMayGo(answer, [] {
+            Save();
+            return !Changed();
+          })) {
+        KeepWork(form);
+        return;
+      }
+      saved = Shown();
+    }
+    if (!quitting) return;
   }
   if (MenuCommandId == MenuSave || KeyTyped(SaveKey)) Save();
   if (MenuCommandId == MenuQuit) CloseCurrentForm();

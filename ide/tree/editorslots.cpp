@@ -107,6 +107,11 @@ void OpenGrafcetFile(const std::string& path) {
 }
 
 void OpenProgramWindow(const std::string& name) {
+  // A program has one window: the one that holds it comes to the front.
+  if (const int holding = ProgramWindowHolding(name)) {
+    ShowFormByName("Prog" + std::to_string(holding));
+    return;
+  }
   ProgramToOpen = name;
   for (int i = 0; i < ProgramSlotCount; ++i) {
     if (ProgramSlotInUse[i] == 0) {
@@ -119,6 +124,11 @@ void OpenProgramWindow(const std::string& name) {
     CurrentForm = last;
     CloseCurrentForm();
     CurrentForm = before;
+    // Its work kept (a question closed without an answer, a failed save): nothing takes its place.
+    if (last->isVisible()) {
+      NewRequest = OpenRequest = false;
+      return;
+    }
   }
   ShowFormByName("Prog4");
 }

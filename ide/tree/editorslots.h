@@ -9,8 +9,9 @@
 // where it is. A modified grid asks first: Yes saves it (and loads nothing), No loads, Cancel keeps it.
 void OpenLadderFile(const std::string& path);
 void OpenGrafcetFile(const std::string& path);
-// Hands the program over in ProgramToOpen and shows the first free program window; with all four in
-// use, "Prog4" closes and shows again, taking the new program.
+// Brings the program window that holds the program to the front; else hands the program over in
+// ProgramToOpen and shows the first free program window; with all four in use, "Prog4" closes and shows
+// again, taking the new program, unless it keeps its work (then nothing opens).
 void OpenProgramWindow(const std::string& name);
 // After every file of <folder>/<from> (any extension) took the name <to>: the windows that hold one of
 // those files hold it under its new name, the one their caption shows and their next save writes.

@@ -24,6 +24,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -64,10 +65,16 @@ protected:
   }
 };
 
-void AskToSave() {
-  if (GlobalsEditor.modified && AskYesNo("Variables Modifiées", "Voulez vous sauvegarder ?") == AnswerYes)
-    SaveGlobalsSource();
+// A modified text is offered for saving before it goes. False when it stays (a question closed without an
+// answer, a save that failed): the window keeps open and the quit is abandoned.
+bool AskToSave() {
+  if (!GlobalsEditor.modified) return true;
+  if (!WorkMayGo(AskYesNo("Variables Modifiées", "Voulez vous sauvegarder ?"), SaveGlobalsSource)) {
+    KeepWork(form);
+    return false;
+  }
   GlobalsEditor.modified = false;
+  return true;
 }
 
 void CreateEditor() {
@@ -95,8 +102,7 @@ void InsertDropped(TColMemo* editor) {
 void FileRequests() {
   if (OpenRequest) {
     OpenRequest = false;
-    AskToSave();
-    LoadGlobalsSource();
+    if (AskToSave()) LoadGlobalsSource();
   }
   if (SaveRequest || CompileRequest) {
     const bool compiled = (GlobalsEditor.modified || CompileRequest) && SaveGlobalsSource();
@@ -150,6 +156,7 @@ void EditorHandler() {
   auto* editor = dynamic_cast<TColMemo*>(CurrentObject);
   if (!editor) return;
   const bool closing = ClosingPassFlag || form->ClosingInProgress;
+  if (!form->ClosingInProgress) form->CloseAllowed = true;
   // The frame's current child: active still while a tool-bar button or a dialog is clicked.
   GlobalsEditorActive = FormIsActive(form) && !closing;
   if (GlobalsEditorActive) {

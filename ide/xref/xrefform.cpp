@@ -121,7 +121,7 @@ void SaveButton() {
                        QString::fromStdString(CrossRefPath());
   const int answer = PromptMessage(QString::fromStdU16String(Translate(u"Sauvegarde Références Croisées")), text,
                                    MessageBoxYesNo | MessageBoxQuestion | MessageBoxDefault2);
-  if (answer != AnswerNo) WriteShownRows();
+  if (answer == AnswerYes) WriteShownRows();
 }
 
 void GenerateButton() {

@@ -61,16 +61,21 @@ void TParser::Fail(const std::string& text) {
   token_.code = tk::Eof;
 }
 
+// A line ends with LF, or with a CR that no LF follows (a source with CR line ends).
+bool TParser::LineEndAt(size_t pos) const {
+  return text_[pos] == '\n' || (text_[pos] == '\r' && (pos + 1 >= text_.size() || text_[pos + 1] != '\n'));
+}
+
 void TParser::SkipBlanks() {
   while (pos_ < text_.size()) {
     unsigned char c = text_[pos_];
-    if (c == '\n') {
+    if (LineEndAt(pos_)) {
       ++pos_;
       ++line_;
       lineStart_ = pos_;
     } else if (c == '/') {
       if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
       } else {
         return;
       }
@@ -81,10 +86,11 @@ void TParser::SkipBlanks() {
           Fail(ErrorMessage(63));
           return;
         }
+        const bool lineEnd = LineEndAt(pos_);
         char d = text_[pos_++];
         if (d == '{') ++depth;
         else if (d == '}') --depth;
-        else if (d == '\n') ++line_, lineStart_ = pos_;
+        else if (lineEnd) ++line_, lineStart_ = pos_;
       } while (depth > 0);
     } else if ((c >= '!' && c <= '.') || (c >= '0' && c <= 'z') || c >= '|') {
       return;

@@ -58,6 +58,7 @@ class TParser {
 
  private:
   void SkipBlanks();
+  bool LineEndAt(size_t pos) const;
   void ScanString();
   void ScanNumber();
   void ClassifyToken();

@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "tools/profiset/profisetstart.h"
+#include "tools/shared/toolstart.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
 #include "unit32/engine/engine.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "profiset: the windows cannot be built\n");
     return 1;
   }
+  if (!WatchToolSessionEnd()) std::fprintf(stderr, "profiset: SIGTERM, SIGINT and SIGHUP are not watched\n");
   RunApplication();
   EndProfiset();
   return 0;

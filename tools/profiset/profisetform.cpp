@@ -14,6 +14,7 @@
 #include "tools/profiset/gsd/gsdread.h"
 #include "tools/profiset/profisetprint.h"
 #include "tools/profiset/slavesheet.h"
+#include "tools/shared/closehook.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/dirlist.h"
 #include "tools/shared/pagecontrol.h"
@@ -30,7 +31,10 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/serverunit.h"
 #include "unit32/projectui/printtarget.h"
+#include "unit32/engine/formops.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -69,6 +73,7 @@ constexpr std::array<int, SlaveColumns> Widths = {20, 80, 155, 40, 60, 80, 65, 5
 HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
+CloseObj closeHook;
 
 SlaveSheet sheet;
 // What the grid shows, to write only the cells that changed.
@@ -85,8 +90,20 @@ std::u16string Wide(const std::string& ansi) { return platform::ansiToWide(ansi)
 
 void Message(const char16_t* caption, const QString& text, int flags) { PromptMessage(Tr(caption), text, flags); }
 
-bool Ask(const char16_t* caption, const char16_t* text) {
-  return PromptMessage(Tr(caption), Tr(text), MessageBoxYesNo | MessageBoxQuestion | MessageBoxDefault2) == AnswerYes;
+int Question(const char16_t* caption, const char16_t* text) {
+  return PromptMessage(Tr(caption), Tr(text), MessageBoxYesNo | MessageBoxQuestion | MessageBoxDefault2);
+}
+bool Ask(const char16_t* caption, const char16_t* text) { return Question(caption, text) == AnswerYes; }
+
+// Before the table goes (the program quits, another project's takes its place): a modified table is
+// offered for saving. True when it may go: saved, or No; a question closed without an answer or a save
+// that failed keeps it.
+bool SaveBeforeDropping() {
+  if (!sheet.modified) return true;
+  return WorkMayGo(Question(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?"), [] {
+    SaveAndGenerate();
+    return !sheet.modified;
+  });
 }
 
 // Selects the grid without changing the current form's object for long.
@@ -226,14 +243,8 @@ void GridPass() {
     refreshLists = true;
     return;
   }
-  if (ClosingPassFlag) {
-    // A cell still being typed counts among the changes asked about.
-    CloseGridEditor();
-    TakeEditedCell();
-    if (sheet.modified && Ask(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?"))
-      SaveAndGenerate();
-    return;
-  }
+  // Asked before the closing pass (ConfirmClose), where the close may still be refused.
+  if (ClosingPassFlag) return;
   GetCurrentCell(currentCol, currentRow);
   CellHint();
   if (ObjectDropped()) {
@@ -414,6 +425,28 @@ void AboutButton() {
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
+// The table with a cell still being typed: that cell counts among the changes.
+void TakeTypedCell() {
+  WithFormCurrent(form, [] {
+    if (!SelectGrid()) return;
+    CloseGridEditor();
+    TakeEditedCell();
+  });
+}
+
+// Asked before the window closes, whichever way (its close box, the program's end from it).
+void ConfirmClose(bool& canClose) {
+  TakeTypedCell();
+  canClose = SaveBeforeDropping();
+}
+
+// At the session's end a modified table goes to Profiset.Bak beside Profiset.DP, which stays as it is.
+void BackUpUnsaved() {
+  if (!form || !form->isVisible() || ProjectFolder.empty()) return;
+  TakeTypedCell();
+  if (sheet.modified) SaveSlaveTable(ProjectFile("Profiset.Bak"), sheet.table);
+}
+
 }  // namespace
 
 bool SaveAndGenerate() {
@@ -443,10 +476,10 @@ bool SaveAndGenerate() {
 void FollowProjectChange(const std::string& formerFolder) {
   refreshLists = true;
   if (ProjectFolder == formerFolder || ProjectFolder.empty()) return;
-  if (sheet.modified && Ask(u"Sauvegarde grille de Paramétrage", u"Voulez vous sauvegarder cette configuration ?")) {
+  if (sheet.modified) {
     const std::string chosen = ProjectFolder;
     ProjectFolder = formerFolder;
-    SaveAndGenerate();
+    if (!SaveBeforeDropping()) return;  // the table stays, with its project
     ProjectFolder = chosen;
   }
   HmiForm* savedForm = CurrentForm;
@@ -469,8 +502,10 @@ bool InitProfisetForm() {
   selectedFolder.clear();
   selectedGsd.clear();
   moduleItems.clear();
+  SetSessionEndSaver("profiset", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  WithFormCurrent(form, [] { HookCloseQuery(closeHook, ConfirmClose); });
   Bind("Button1", GlobalsButton);
   Bind("Button2", ProjectButton);
   Bind("Button5", NewButton);

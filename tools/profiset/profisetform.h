@@ -14,8 +14,9 @@ HmiForm* ProfisetForm();
 
 // The grid's content and the slave table behind it.
 SlaveSheet& ProfisetSheet();
-// After the project form: when the project changed, the table is saved into the former project's
-// folder if it was modified and the user agrees, then the new project's table is loaded.
+// After the project form: when the project changed, a modified table is offered for saving into the
+// former project's folder, then the new project's table is loaded; where the table stays (a question
+// closed without an answer, a save that failed), so does the former project.
 void FollowProjectChange(const std::string& formerFolder);
 // Saves the table, generates the driver unit, writes Serveur.cfg and the period; true when the driver
 // unit compiled.

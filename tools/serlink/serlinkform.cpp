@@ -12,6 +12,7 @@
 #include "tools/serlink/serlinkconfig.h"
 #include "tools/serlink/serlinkprint.h"
 #include "tools/shared/changedfile.h"
+#include "tools/shared/closehook.h"
 #include "tools/shared/currentproject.h"
 #include "tools/shared/driverports.h"
 #include "tools/shared/mpopup.h"
@@ -35,6 +36,7 @@
 #include "unit32/projectui/printrequests.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -72,6 +74,7 @@ using RowCells = std::array<std::u16string, Cols>;
 HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
+CloseObj closeHook;
 
 bool configModified = false;
 bool refreshVarLists = false;
@@ -238,17 +241,18 @@ void ReportSave(bool saved, const ModbusGeneration& g, const std::string& port) 
   PromptMessage(QTr(caption), told.join('\n'), MessageBoxOk | icon);
 }
 
-// Saves Serlink.Cfg and generates the driver; false when nothing was saved because the user kept the
-// work of another writer who changed the file since the grid read it.
+// Saves Serlink.Cfg and generates the driver; false when the table was not saved: the file could not
+// be written, or the user kept the work of another writer who changed the file since the grid read it.
 bool SaveAndGenerateModbus() {
   if (seen.Changed() && !AskOverwriteChangedFile("Serlink.Cfg")) return false;
   if (inEnvironment) DeclareModbusStatus();
-  Keeping([] {
+  bool saved = false;
+  Keeping([&saved] {
     const SerlinkSettings settings = SettingsFromWindow();
     const RequestGrid grid = GridFromWindow();
     TakeGridModified();
-    configModified = false;
-    const bool saved = SaveSerlinkConfig(ConfigPath(), settings, grid);
+    saved = SaveSerlinkConfig(ConfigPath(), settings, grid);
+    configModified = !saved;
     if (saved) seen.Take({ConfigPath()});
     else ReportFileError("Error OpenTextFile", ConfigPath());
     BeginWaitCursor();
@@ -262,12 +266,40 @@ bool SaveAndGenerateModbus() {
     driverSaved = driverSaved || g.compiled;
     ReportSave(saved, g, settings.port);
   });
-  return true;
+  return saved;
 }
 
-bool AskSave() {
-  return PromptMessage(QTr(u"Sauvegarder"), QTr(u"Sauvegarde de la configuration ?"),
-                       MessageBoxYesNo | MessageBoxQuestion) == AnswerYes;
+// Before the table goes (the window closes, the program quits, another project's takes its place): a
+// modified table is offered for saving. True when it may go: saved, or No; a question closed without an
+// answer or a save that failed keeps it.
+bool SaveBeforeDropping() {
+  if (!configModified) return true;
+  return WorkMayGo(PromptMessage(QTr(u"Sauvegarder"), QTr(u"Sauvegarde de la configuration ?"),
+                                 MessageBoxYesNo | MessageBoxQuestion),
+                   SaveAndGenerateModbus);
+}
+
+// The table with a cell still being typed: that cell counts among the changes.
+void TakeTypedCell() {
+  Keeping([] {
+    if (!SelectGrid()) return;
+    CloseGridEditor();
+    if (TakeGridModified()) configModified = true;
+  });
+}
+
+// Asked before the window closes, whichever way (Quitter, its close box, the program's end from it).
+void ConfirmClose(bool& canClose) {
+  TakeTypedCell();
+  canClose = SaveBeforeDropping();
+}
+
+// At the session's end a modified table goes to Serlink.Bak beside Serlink.Cfg, which stays as it is.
+void BackUpUnsaved() {
+  if (!form || !form->isVisible() || !configLoaded) return;
+  TakeTypedCell();
+  if (!configModified) return;
+  Keeping([] { SaveSerlinkConfig(ProjectFolder + "/Serlink.Bak", SettingsFromWindow(), GridFromWindow()); });
 }
 
 // The library units of the driver, from the program's Modules folder into the project; the copies that
@@ -285,7 +317,7 @@ void CopyLibraryUnits() {
 // The project window closed without a choice changes nothing; a project chosen, the same one again
 // too, gets the library units and shows its table.
 void ChangeProject() {
-  if (configModified && AskSave()) SaveAndGenerateModbus();
+  if (!SaveBeforeDropping()) return;
   const std::string before = ProjectFolder;
   ShowFormModal("EPROJET");
   ReadCurrentProject();
@@ -364,7 +396,7 @@ void OkButton() {
   });
 }
 
-// The window's closing pass asks about unsaved changes; a refused save leaves them unsaved.
+// The close asks about unsaved changes (ConfirmClose).
 void QuitButton() { OnClick(nullptr, CloseWindow); }
 
 // A settings list: filled in the first pass; later, a text other than the one last loaded or saved is a
@@ -484,12 +516,12 @@ void GridHandler() {
     ReloadConfig();
   }
   shownAgain = false;
-  if (ClosingPassFlag) {
-    // A cell still being typed counts among the changes asked about.
-    CloseGridEditor();
-    if (TakeGridModified()) configModified = true;
-    if (configModified && AskSave()) SaveAndGenerateModbus();
-    return;
+  // Asked before the closing pass, where the close may still be refused: as the window closes
+  // (ConfirmClose), and in the environment as its quit is announced.
+  if (ClosingPassFlag) return;
+  if (inEnvironment && PendingQuitRequest) {
+    TakeTypedCell();
+    if (!SaveBeforeDropping()) KeepWork(nullptr);
   }
   GetCurrentCell(focusCol, focusRow);
   // The Delete key empties the focused cell: a change like any other. The key's latch is the program's:
@@ -531,8 +563,10 @@ bool InitSerlinkForm(bool environment) {
   if (!environment) PrintingProgram = "Serlink";  // the environment prints its own way
   RegisterRunComponents();
   RegisterToolComponents();
+  SetSessionEndSaver("serlink", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
+  Keeping([] { HookCloseQuery(closeHook, ConfirmClose); });
   Bind("Bmp1", PopupHandler);
   Bind("Button1", OkButton);
   Bind("Button2", QuitButton);

@@ -19,10 +19,12 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/components/runcomponents.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalslock.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -138,11 +140,16 @@ bool CompileGlobals() {
   return false;
 }
 
-void CloseProcedure(bool& canClose) {
-  canClose = true;
+bool Changed() {
   declarationsChanged = declarationsChanged || (declarations && declarations->isModified());
   initialisationChanged = initialisationChanged || (initialisation && initialisation->isModified());
-  if (!declarationsChanged && !initialisationChanged) return;
+  return declarationsChanged || initialisationChanged;
+}
+
+// The close saves the changes, but for the session's end, which keeps them in the backup alone.
+void CloseProcedure(bool& canClose) {
+  canClose = true;
+  if (!Changed() || PromptsEnded()) return;
   const GlobalsSaved saved = SaveGlobals();
   if (saved == GlobalsSaved::Failed || saved == GlobalsSaved::Refused ||
       (saved == GlobalsSaved::Written && !CompileGlobals())) {
@@ -150,6 +157,11 @@ void CloseProcedure(bool& canClose) {
     return;
   }
   declarationsChanged = initialisationChanged = false;
+}
+
+// At the session's end the unsaved text goes to MVarglob.Bak, as the other editors' to their backups.
+void BackUpUnsaved() {
+  if (form && form->isVisible() && Changed()) WriteGlobalsBackup(EditorLines(declarations), EditorLines(initialisation));
 }
 
 void PrintGlobals() {
@@ -246,6 +258,7 @@ QString AppendTypeSuffix(const QString& line, int key) {
 
 bool InitGlobalsForm() {
   RegisterRunComponents();
+  SetSessionEndSaver("toolglobals", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   BindObjectEvent(objects, handlers, form, "Window4", DeclarationsEditor, EventAlways);

@@ -6,3 +6,7 @@ void StartConfigurationTool();
 // Once its windows are built: the current project of the project list, forgotten when its folder is
 // gone (the window then asks for one).
 void ReadStartProject();
+// SIGTERM, SIGINT and SIGHUP end the tool without a question: its unsaved table goes to its backup file
+// beside its own (see sessionend.h), nothing is written over the user's files, and the program quits
+// within seconds. False when the signals cannot be watched.
+bool WatchToolSessionEnd();

@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "tools/shared/currentproject.h"
+#include "tools/shared/toolstart.h"
 #include "tools/stavio/staviodico.h"
 #include "tools/stavio/stavioform.h"
 #include "unit32/dictionary/traduit.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stavio: the window cannot be built\n");
     return 1;
   }
+  if (!WatchToolSessionEnd()) std::fprintf(stderr, "stavio: SIGTERM, SIGINT and SIGHUP are not watched\n");
   RunApplication();
   FreeStavioForm();
   WriteBackDictionary(platform::programFolder());

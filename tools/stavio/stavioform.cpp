@@ -23,9 +23,11 @@
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/kpuwalk.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -176,10 +178,23 @@ void GenerateDriver() {
   statusText = platform::utf8ToWide(outcome.Refusals.empty() ? outcome.Error : outcome.Refusals.front());
 }
 
-// Button1: saves, generates and compiles; the closing pass saves unsaved changes the same way.
+// Button1: saves, generates and compiles; the closing pass saves unsaved changes the same way, but for
+// the session's end, which keeps them in the backup alone.
 void SaveButton() {
   const bool clicked = ObjectClicked();
-  if (ClosingPassFlag ? tableChanged : clicked) GenerateDriver();
+  if (ClosingPassFlag ? tableChanged && !PromptsEnded() : clicked) GenerateDriver();
+}
+
+// At the session's end a modified table goes to PC5412.Bak beside PC5412.Cfg, which stays as it is.
+void BackUpUnsaved() {
+  if (!form || !form->isVisible()) return;
+  WithFormCurrent(form, [] {
+    if (!SelectFormObject(Grid)) return;
+    CloseGridEditor();
+    if (TakeGridModified()) tableChanged = true;
+    if (tableChanged && SaveStationTable(ProjectFolder + "/PC5412.Bak", TableFromGrid()) != 0)
+      ReportFileError("Error AppendTextFile", ProjectFolder + "/PC5412.Bak");
+  });
 }
 
 void PrintButton() {
@@ -205,6 +220,7 @@ bool InitStavioForm() {
   PrintingProgram = "Stavio";
   BmpButSelfDrawn = true;
   RegisterRunComponents();
+  SetSessionEndSaver("stavio", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Combo1", WordList);

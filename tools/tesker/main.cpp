@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/process.h"
+#include "tools/shared/toolstart.h"
 #include "tools/tesker/teskerstart.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/application.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tesker: the windows cannot be built\n");
     return 1;
   }
+  if (!WatchToolSessionEnd()) std::fprintf(stderr, "tesker: SIGTERM, SIGINT and SIGHUP are not watched\n");
   RunApplication();
   EndTesker();
   return 0;

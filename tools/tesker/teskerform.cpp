@@ -31,6 +31,7 @@
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/project/editorstate.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
@@ -351,6 +352,19 @@ void ConfirmQuit(bool& canClose) {
   canClose = !configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?");
 }
 
+// At the session's end a modified table goes to Tesker.Bak beside Tesker.Cfg, which stays as it is.
+void BackUpUnsaved() {
+  if (!form || !form->isVisible() || !configLoaded) return;
+  Keeping([] {
+    if (SelectGrid()) {
+      CloseGridEditor();
+      GridChanged();
+    }
+    SettingsChanged();
+    if (configModified) SaveTeskerConfig(ProjectFolder + "/Tesker.Bak", SettingsFromWindow(), GridFromWindow());
+  });
+}
+
 void GridHandler() {
   if (!SelectGrid()) return;
   if (FirstPassFlag) {
@@ -521,6 +535,7 @@ bool InitTeskerForm() {
   PrintingProgram = "Tesker";
   RegisterRunComponents();
   RegisterToolComponents();
+  SetSessionEndSaver("tesker", BackUpUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Button18", EventAlways, [] { ModeButton(u"Run monitor Automate", u"Run Automate", "SC02"); });

@@ -18,6 +18,7 @@ bool GlobalsEditorActive = false;
 bool ModuleEditorActive = false;
 bool CrossReferenceActive = false;
 bool PendingQuitRequest = false;
+bool RestartAfterQuit = false;
 bool NewRequest = false, OpenRequest = false, SaveRequest = false, SaveAsRequest = false;
 bool CompileRequest = false, CompileLoadRequest = false;
 bool CutRequest = false, CopyRequest = false, PasteRequest = false, UndoRequest = false;

@@ -45,6 +45,10 @@ extern bool CrossReferenceActive;
 // announces it and the editor windows, whose tasks run after it, may clear it to refuse; still set on
 // the main window's next pass, the program closes.
 extern bool PendingQuitRequest;
+// Set with PendingQuitRequest by the language choice: the program starts again once it has ended. A quit
+// refused (an editor kept its work) forgets it: the main window clears it in each pass with no quit
+// asked. Left as it is by ResetEditorState: the program's end takes it (FreeChangeLangForm).
+extern bool RestartAfterQuit;
 
 // When the session ends (SIGTERM, SIGHUP), every editor family writes what is modified to its backup files,
 // never over the user's files: each registers its saver under its name at its start.

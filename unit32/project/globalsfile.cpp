@@ -283,10 +283,12 @@ GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
                         refusal);
 }
 
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations) {
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations,
+                        const std::optional<std::vector<std::string>>& initialisation) {
   const std::string path = GlobalsSourcePath();
   const Source source = ReadSource(path);
-  const std::string text = UnitText(declarations, ParseGlobals(source.text).Initialisation);
+  const std::string text =
+      UnitText(declarations, initialisation ? *initialisation : ParseGlobals(source.text).Initialisation);
   std::string bytes;
   GlobalsError refusal;
   // A backup keeps the text whatever it holds: in UTF-8 when the source's encoding cannot.

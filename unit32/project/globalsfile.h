@@ -12,6 +12,7 @@
 // replaces (a new file is UTF-8), so every writer's lines stand in one encoding. A character that a
 // Windows-1252 file cannot hold is refused, the file left as it was.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,11 @@ GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
                                const std::vector<std::string>& initialisation, std::vector<std::string>& failed,
                                GlobalsError& refusal);
 
-// The source editor's text when the session ends without a save: the file WriteGlobalsSource would
-// write goes to MVarglob.Bak instead (in UTF-8 when the source's encoding cannot hold it), and the
-// source stays as it is.
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations);
+// An editor's text when the session ends without a save: the file WriteGlobalsSource would write (with
+// the given initialisation part, as WriteGlobalsParts, else the file's own) goes to MVarglob.Bak instead,
+// in UTF-8 when the source's encoding cannot hold it, and the source stays as it is.
+bool WriteGlobalsBackup(const std::vector<std::string>& declarations,
+                        const std::optional<std::vector<std::string>>& initialisation = std::nullopt);
 
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
 std::string GlobalsSourcePath();

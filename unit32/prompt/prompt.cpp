@@ -1,6 +1,8 @@
 #include "unit32/prompt/prompt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -132,6 +134,28 @@ class Notice : public QMessageBox {
   QPointer<QWidget> owner_;
 };
 
+// A box that notes whether it was closed without a button pressed: its close box, or Escape, which the
+// toolkit takes as a press of No where a box has neither Cancel nor a single button.
+class MessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool ClosedUnanswered() const { return closed_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    const bool answered = clickedButton();
+    QMessageBox::closeEvent(event);
+    closed_ = closed_ || (!answered && event->isAccepted());
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    QMessageBox::keyPressEvent(event);
+    closed_ = closed_ || (event->matches(QKeySequence::Cancel) && !isVisible());
+  }
+
+ private:
+  bool closed_ = false;
+};
+
 // Once the session ends nobody answers: a message box takes No where it has it (nothing is written over
 // the user's files, nothing holds the quit back), else its escape answer; every dialog is cancelled.
 PromptAnswer SessionEndAnswer(const PromptRequest& request) {
@@ -192,10 +216,11 @@ std::vector<std::pair<QAbstractButton*, int>> Compose(QMessageBox& box, const Pr
 
 int ShowMessageBox(const PromptRequest& r) {
   Owned owner;
-  QMessageBox box(owner.Window());
+  MessageBox box(owner.Window());
   const std::vector<std::pair<QAbstractButton*, int>> made = Compose(box, r);
   box.exec();
   if (ended) return SessionEndAnswer(r).button;
+  if (box.ClosedUnanswered()) return ClosedBoxAnswer(r.flags);
   for (auto [button, answer] : made)
     if (box.clickedButton() == button) return answer;
   return AnswerCancel;
@@ -272,6 +297,8 @@ int DefaultMessageBoxButton(int flags) {
   ButtonSet set = ButtonsOf(flags);
   return set.buttons[DefaultIndex(flags, set.buttons.size())].second;
 }
+
+int ClosedBoxAnswer(int flags) { return ButtonsOf(flags).buttons.size() == 1 ? AnswerOk : AnswerCancel; }
 
 int PromptMessage(const QString& caption, const QString& text, int flags) {
   PromptRequest r{PromptKind::Message, caption, text, flags, {}, {}, 0};

@@ -64,6 +64,10 @@ bool PromptsEnded();
 
 // The default button of a message box's flags (the answer to Enter).
 int DefaultMessageBoxButton(int flags);
+// The answer of a message box closed without a button pressed (its close box, Escape): Cancel, also for a
+// question that shows no Cancel button (Yes/No): a question left unanswered holds back what it asks
+// about; OK for a box that only tells. A test closes a box by answering this.
+int ClosedBoxAnswer(int flags);
 
 // Texts are shown as given (callers translate them); the buttons' texts are the layer's own, shown in
 // the user's language through the dictionary. Results: the message box's button; true when the dialog

@@ -7,14 +7,23 @@
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 
+bool WorkMayGo(int answer, const std::function<bool()>& save) {
+  if (answer == AnswerNo) return true;
+  return answer == AnswerYes && save();
+}
+
+void KeepWork(HmiForm* form) {
+  if (form && form->ClosingInProgress) form->CloseAllowed = false;
+  PendingQuitRequest = false;
+}
+
 bool AskSaveBeforeClosing(HmiForm* form, const std::string& caption, const std::function<bool()>& save) {
   const std::string text = platform::wideToUtf8(TranslateAlways(u"Voulez vous sauvegarder ?"));
   const bool translating = TranslationOn;
   TranslationOn = false;
   const int answer = AskYesNo(caption, text);
   TranslationOn = translating;
-  if (answer != AnswerYes || save()) return true;
-  if (form && form->ClosingInProgress) form->CloseAllowed = false;
-  PendingQuitRequest = false;
+  if (WorkMayGo(answer, save)) return true;
+  KeepWork(form);
   return false;
 }

@@ -166,9 +166,9 @@ TEST_F(ColMemoTest, KeywordsAreColouredOnlyWhenTheyStandAlone) {
   EXPECT_EQ(InkIn(shot, TextCells(3, 0, 8)), Ink::Navy);
 }
 
-// Each source loads whole and an edit of another line saves it back byte for byte, but for the line
-// ends: UTF-8 as it is, NUL included; a file that is not UTF-8 as Windows-1252, its five undefined
-// bytes and the UTF-8 sequences it may hold among them included.
+// Each source loads whole and an edit of another line saves it back byte for byte, its line ends (LF,
+// CR, a last line without one) included: UTF-8 as it is, NUL included; a file that is not UTF-8 as
+// Windows-1252, its five undefined bytes and the UTF-8 sequences it may hold among them included.
 TEST_F(ColMemoTest, SourcesLoadWholeAndSaveBackInTheirOwnEncoding) {
   using namespace std::string_literals;
   struct Case {
@@ -177,8 +177,8 @@ TEST_F(ColMemoTest, SourcesLoadWholeAndSaveBackInTheirOwnEncoding) {
     std::string saved;  // after line 1 became "end. { fin }"
   } cases[] = {
       {"x := 'caf\xC3\xA9';\r\nend.\r\n", u"x := 'café';", "x := 'caf\xC3\xA9';\r\nend. { fin }\r\n"},
-      {"x := 'caf\xE9 \x80';\nend.\n", u"x := 'café €';", "x := 'caf\xE9 \x80';\r\nend. { fin }\r\n"},
-      {"{ Toggles\0 the lamp }\rend."s, u"{ Toggles\0 the lamp }"s, "{ Toggles\0 the lamp }\r\nend. { fin }\r\n"s},
+      {"x := 'caf\xE9 \x80';\nend.\n", u"x := 'café €';", "x := 'caf\xE9 \x80';\nend. { fin }\n"},
+      {"{ Toggles\0 the lamp }\rend."s, u"{ Toggles\0 the lamp }"s, "{ Toggles\0 the lamp }\rend. { fin }"s},
       {"{ caf\xC3\xA9 \x81\x8D\x8F\x90\x9D \xE9\0 }\r\nend.\r\n"s, u"{ cafÃ© \u0081\u008D\u008F\u0090\u009D é\0 }"s,
        "{ caf\xC3\xA9 \x81\x8D\x8F\x90\x9D \xE9\0 }\r\nend. { fin }\r\n"s},
   };
@@ -205,6 +205,42 @@ TEST_F(ColMemoTest, SourcesLoadWholeAndSaveBackInTheirOwnEncoding) {
   }
   EXPECT_FALSE(editor->LoadFile(project.filePath("missing.pas").toStdString()));
   EXPECT_FALSE(editor->SaveFile(""));
+}
+
+// A text saved unchanged gives back the file's own bytes, whatever its line ends; lines added end as
+// the file's first line does, and a new text's lines end with CR LF.
+TEST_F(ColMemoTest, ASaveKeepsTheLineEndsOfItsFile) {
+  const struct {
+    std::string bytes;
+    std::string added;  // after a line "x" was added at the end
+  } cases[] = {{"a;\r\nb;\r\n", "a;\r\nb;\r\nx\r\n"},
+               {"a;\nb;\n", "a;\nb;\nx\n"},
+               {"a;\rb;\r", "a;\rb;\rx\r"},
+               {"a;\rb;", "a;\rb;\rx"},
+               {"a;", "a;\r\nx"},
+               {"a;\n\nb;\n\n", "a;\n\nb;\n\nx\n"},
+               {"", "x\r\n"}};
+  const std::string path = project.filePath("Prog1.pas").toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.added);
+    { std::ofstream(path, std::ios::binary) << c.bytes; }
+    ASSERT_TRUE(editor->LoadFile(path));
+    ASSERT_TRUE(editor->SaveFile(path));
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_EQ(saved, c.bytes) << "unchanged";
+    editor->AddLine("x");
+    ASSERT_TRUE(editor->SaveFile(path));
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_EQ(saved, c.added);
+  }
+  editor->ClearLines();
+  editor->AddLine("a;");
+  editor->AddLine("b;");
+  ASSERT_TRUE(editor->SaveFile(path));
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(path, saved));
+  EXPECT_EQ(saved, "a;\r\nb;\r\n") << "a new text";
 }
 
 // A character that Windows-1252 lacks is never written into a Windows-1252 source as something else;

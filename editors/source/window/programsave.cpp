@@ -99,11 +99,12 @@ bool CompileProgram(TColMemo& editor, const std::string& base, Compiler& compile
   return false;
 }
 
-std::string NextNonameBase(const std::string& folder) {
+std::string NextNonameBase(const std::string& folder, const std::function<bool(const std::string& base)>& held) {
   const std::string first = folder + "/Noname";
-  if (!Exists(ProgramFile(first, ".Pas"))) return first;
+  auto free = [&held](const std::string& base) { return !Exists(ProgramFile(base, ".Pas")) && !(held && held(base)); };
+  if (free(first)) return first;
   for (int i = 1;; ++i) {
     std::string name = first + std::to_string(i);
-    if (!Exists(ProgramFile(name, ".Pas"))) return name;
+    if (free(name)) return name;
   }
 }

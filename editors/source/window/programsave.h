@@ -2,6 +2,7 @@
 // Saving and compiling a program unit from its editor. A program's files share one base path (the
 // project folder, the unit's name, no extension): <base>.Pas, <base>.Bak, <base>.Kpu.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Compiler;
@@ -23,5 +24,6 @@ bool WriteProgramSource(TColMemo& editor, const std::string& base);
 // status text tells the outcome.
 bool CompileProgram(TColMemo& editor, const std::string& base, Compiler& compiler);
 
-// The base of a new program in folder: Noname, else the first free Noname<i>.
-std::string NextNonameBase(const std::string& folder);
+// The base of a new program in folder: Noname, else the first free Noname<i>, free being neither on
+// disk nor held (by another window).
+std::string NextNonameBase(const std::string& folder, const std::function<bool(const std::string& base)>& held = {});

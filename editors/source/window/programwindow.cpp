@@ -35,6 +35,7 @@
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -148,14 +149,14 @@ bool SaveAndCompile(ProgramWindow& w, bool load) {
   return true;
 }
 
-// Before the text is dropped: a modified text is saved on Yes. True when the work may go: saved, or
-// No; false after a failed save or no answer.
+// Before the text is dropped (the window closes, the program quits, another text takes its place): a
+// modified text is saved on Yes. True when the work may go: saved, or No; false after a failed save or
+// a question closed without an answer.
 bool SaveBeforeDropping(ProgramWindow& w, const std::string& caption) {
   if (!w.modified) return true;
   const std::string question = Tr("Voulez vous sauvegarder ?");  // translated here: the box shows it as it is
   const int answer = Untranslated([&] { return AskYesNo(caption, question); });
-  if (answer == AnswerYes) return SaveAndCompile(w, false) && !w.modified;
-  return answer == AnswerNo;
+  return WorkMayGo(answer, [&w] { return SaveAndCompile(w, false) && !w.modified; });
 }
 
 std::string ModifiedCaption(const ProgramWindow& w) {
@@ -234,8 +235,13 @@ void CheckSourceOnDisk(ProgramWindow& w) {
     LoadSource(w);
 }
 
-void OfferSaveBeforeReplacing(ProgramWindow& w) {
-  if (w.modified && AskYesNo("Programme Modifié", "Voulez vous sauvegarder ?") == AnswerYes) SaveAndCompile(w, false);
+// Open and New replace the text only once it may go.
+bool OfferSaveBeforeReplacing(ProgramWindow& w) { return SaveBeforeDropping(w, Tr("Programme Modifié")); }
+
+// The program's source, whatever the letter case or the folder it is named with.
+bool Holds(const ProgramWindow& w, const std::string& base) {
+  return ProgramSlotInUse[w.slot] && !w.name.empty() &&
+         platform::sameFile(ProgramFile(Base(w), ".Pas"), ProgramFile(base, ".Pas"));
 }
 
 void SaveAs(ProgramWindow& w) {
@@ -251,8 +257,13 @@ void SaveAs(ProgramWindow& w) {
 }
 
 void NewProgram(ProgramWindow& w) {
-  OfferSaveBeforeReplacing(w);
-  w.name = NextNonameBase(ProjectFolder);
+  if (!OfferSaveBeforeReplacing(w)) return;
+  // A name no other window holds yet: two new programs are two files.
+  w.name = NextNonameBase(ProjectFolder, [&w](const std::string& base) {
+    for (const auto& other : windows)
+      if (other && other.get() != &w && Holds(*other, base)) return true;
+    return false;
+  });
   w.debug.Disarm(UnitName(w));
   w.editor->ClearLines();
   const std::string unit = FileNameNoExt(FilePart(w.name));
@@ -344,8 +355,7 @@ void EditorPass(ProgramWindow& w) {
   if (focused) AppendDeclarationEnding(w);
   if (focused && Tick500) CheckSourceOnDisk(w);
 
-  if (std::exchange(OpenRequest, false)) {
-    OfferSaveBeforeReplacing(w);
+  if (std::exchange(OpenRequest, false) && OfferSaveBeforeReplacing(w)) {
     LoadSource(w);
     w.editor->setCursorPosition(0, 0);
   }
@@ -417,6 +427,14 @@ ProgramDebug* ProgramWindowDebug(int n) {
 
 std::string ProgramWindowName(int n) {
   return n >= 1 && n <= ProgramSlotCount && windows[size_t(n - 1)] ? windows[size_t(n - 1)]->name : std::string();
+}
+
+int ProgramWindowHolding(const std::string& name) {
+  if (name.empty()) return 0;
+  const std::string base = name.find_first_of("/\\") == std::string::npos ? ProjectFolder + "/" + name : name;
+  for (const auto& w : windows)
+    if (w && Holds(*w, base)) return w->slot + 1;
+  return 0;
 }
 
 bool ProgramWindowModified(int n) {

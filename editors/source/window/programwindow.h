@@ -22,6 +22,9 @@ ProgramDebug* ProgramWindowDebug(int n);
 // whether its text changed since it was loaded or saved.
 std::string ProgramWindowName(int n);
 bool ProgramWindowModified(int n);
+// The window (1 to 4) that holds the program (a name in the project folder, or a path, without
+// extension), whatever the letter case it is named with; 0 when none does.
+int ProgramWindowHolding(const std::string& name);
 // After every file of <folder>/<from> (any extension) took the name <to>: a window holding that program
 // holds it under the new name, in its caption and in the files it saves and compiles.
 void FollowRenamedProgram(const std::string& folder, const std::string& from, const std::string& to);

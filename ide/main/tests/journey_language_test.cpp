@@ -13,6 +13,7 @@
 #include "ide/dictionary/dictionaryforms.h"
 #include "ide/main/mainform.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/tests/children.h"
 #include "unit32/engine/engine.h"
 
 namespace {
@@ -87,6 +88,40 @@ TEST_F(LanguageJourney, OnlyAChangedDiagramAsksToBeSavedBeforeTheRestart) {
   // The questions name the diagram as its file is named.
   EXPECT_EQ(Asked("Pump"), 1) << "the changed diagram asks: " << AskedCaptions();
   EXPECT_EQ(Asked("Motor"), 0) << "the diagram unchanged since its save does not: " << AskedCaptions();
+}
+
+// The restart refused: the changed diagram's question closed without an answer keeps the diagram and the
+// environment. A later quit is a quit: the program is not started again.
+TEST_F(LanguageJourney, ARefusedRestartIsNoRestartAtTheNextQuit) {
+  SaveLadder("Pump.Lad");
+  // A restart would be a child of this program, still running when looked for.
+  Write("restart.sh", "#!/bin/sh\nexec sleep 60\n");
+  std::filesystem::permissions(project + "/restart.sh", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  RestartProgram = project + "/restart.sh";
+  StartKalbench();
+  OpenLadder("PUMP", "LAD1");
+  Click(LadderGrids[0]);
+  Key(Qt::Key_Insert);
+  ASSERT_TRUE(LadderGrids[0]->Grid().Modified);
+  CloseUnanswered("Pump");
+  ClearPromptLog();
+  ChooseAnotherLanguage();
+  Steps(6);
+  ASSERT_EQ(Asked("Pump"), 1) << AskedCaptions();
+  ASSERT_FALSE(ApplicationTerminated) << "the restart is refused";
+  ASSERT_TRUE(LadderGrids[0]->Grid().Modified);
+
+  Answer("", AnswerNo);
+  Key(Qt::Key_Q, Qt::AltModifier);
+  ASSERT_TRUE(StepUntil([] { return ApplicationTerminated; })) << "Alt+Q quits";
+  // The program's end starts the program again there and then, if at all.
+  const std::vector<pid_t> before = Children(getpid());
+  EndKalbench();
+  for (pid_t child : Children(getpid())) {
+    if (std::find(before.begin(), before.end(), child) != before.end()) continue;
+    ADD_FAILURE() << "the program was started again";
+    platform::stopProcess(child);
+  }
 }
 
 // A grafcet looked at, moved about in, previewed and printed is not changed: it does not ask.

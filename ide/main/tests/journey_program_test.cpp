@@ -493,9 +493,9 @@ TEST_F(ProgramJourney, ReplaceAllIsUndoneInOneStep) {
   }
 }
 
-// A program is written as every text file of the system, each line ended by CR LF, the last one too:
-// made new in its window, or read from a file with LF line ends and no end on its last line.
-TEST_F(ProgramJourney, ProgramsAreWrittenWithCrLfLineEnds) {
+// A program made new in its window is written as every text file of the system, each line ended by CR
+// LF, the last one too; one read from a file keeps its file's line ends: LF, and no end on its last line.
+TEST_F(ProgramJourney, ProgramsAreWrittenWithTheLineEndsOfTheirFiles) {
   Write("Plain.Pas", "Program Plain;\nUses MVarGlob;\nBegin\nEnd.");
   StartKalbench();
   Answer(Translated("Erreur"), AnswerOk);
@@ -517,7 +517,7 @@ TEST_F(ProgramJourney, ProgramsAreWrittenWithCrLfLineEnds) {
   Key(Qt::Key_Return);
   Type("COUNT := 2;");
   ToolBarWithFocusOnTree("Button4");
-  EXPECT_EQ(Read("Plain.Pas"), "Program Plain;\r\nUses MVarGlob;\r\nBegin\r\nCOUNT := 2;\r\nEnd.\r\n");
+  EXPECT_EQ(Read("Plain.Pas"), "Program Plain;\nUses MVarGlob;\nBegin\nCOUNT := 2;\nEnd.");
   EXPECT_EQ(Asked(Translated("Erreur")), 0) << "both compile";
 }
 

@@ -1,6 +1,7 @@
-// A logout while the engineer works: a modified ladder, a modified program, modified global variables
-// and a question open when SIGTERM arrives. The environment ends without a question, the changes go to
-// the backup files only, and the run-time it started stops with it.
+// A logout while the engineer works: a modified ladder, a modified program, modified global variables, a
+// modified function module and a question open when SIGTERM arrives. The environment ends without a
+// question, the changes go to the backup files beside their files only, and the run-time it started
+// stops with it.
 #include <signal.h>
 
 #include "editors/ladder/cadrelad.h"
@@ -10,6 +11,7 @@
 #include "editors/source/window/programwindow.h"
 #include "ide/main/quitsignals.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "ide/modules/moduleeditor.h"
 #include "platform/paths.h"
 #include "unit32/engine/engine.h"
 
@@ -37,6 +39,13 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   Write("Ticker.pas", program);
   const std::string globals = "UNIT\r\nInterface\r\nVAR\r\n SPEED : Integer;\r\nBEGIN\r\nEND.\r\n";
   Write("MVarglob.pas", globals);
+  // A Modules folder of the test's own, with a module.
+  ModulesFolder = project + "/Modules";
+  std::filesystem::create_directory(ModulesFolder);
+  const std::string header = "SObject Procedure VALVE( Entry : Boolean );";
+  const std::string module = "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n" + header +
+                             "\r\nBegin\r\nEnd;\r\n";
+  Write("Modules/VALVE.Mf", module);
   StartKalbench();
   const pid_t own = StartedRuntimePid();
   OpenFromTree("MOTOR");
@@ -61,6 +70,14 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   Key(Qt::Key_Return);
   Type(" LEVEL : Integer;");
 
+  OpenFromTree("VALVE");
+  HmiForm* emf = Form("EMF");
+  ASSERT_TRUE(StepUntil([emf] { return Opened(emf); })) << "the module opens";
+  TColMemo* body = ModuleEditorText();
+  Click(body->viewport(), QPoint(body->viewport()->width() - 10, 5));  // the end of "Begin"
+  Key(Qt::Key_Return);
+  Type("Entry := True;");
+
   // The new-program question is open when the session ends.
   HmiForm* choice = Form("CHOIXNOUVEAU");
   Run(Script().Until([choice] { return choice->isVisible(); }).Then(EndSession), [this] { Choose(10); });
@@ -76,6 +93,10 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
   EXPECT_EQ(Backup("MVarglob.Bak"),
             "UNIT\r\nInterface\r\nVAR\r\n SPEED : Integer;\r\n LEVEL : Integer;\r\nBEGIN\r\nEND.\r\n")
       << "the declarations typed are in the globals' backup";
+  EXPECT_EQ(Read("Modules/VALVE.Mf"), module);
+  EXPECT_EQ(Backup("Modules/VALVE.Bak"), "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n" + header +
+                                    "\r\nBegin\r\nEntry := True;\r\nEnd;\r\n")
+      << "the module's text is in its backup, written as its file would be";
   EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "the run-time it started stopped";
 }
 

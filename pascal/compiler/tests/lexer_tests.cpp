@@ -82,6 +82,22 @@ TEST(Scanner, LinesAndColumnsAreThoseOfTheCurrentToken) {
   EXPECT_EQ(p.Column(), 12);
 }
 
+// A line ends with LF, CR LF or CR alone: the lines counted, and a line comment ended, are the same.
+TEST(Scanner, EveryLineEndEndsALine) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end == std::string("\r") ? "CR" : end == std::string("\n") ? "LF" : "CR LF");
+    const std::string e = end;
+    TParser p("PROGRAM P; // a comment" + e + "{ a" + e + "comment }" + e + "  x");
+    EXPECT_EQ(p.Text(), "PROGRAM");
+    p.NextToken();
+    p.NextToken();
+    p.NextToken();
+    EXPECT_EQ(p.Text(), "x") << "the line comment ends with its line";
+    EXPECT_EQ(p.Line(), 4);
+    EXPECT_EQ(p.Column(), 3);
+  }
+}
+
 TEST(Scanner, SlotsRestoreTheWholeState) {
   TParser p("target := value; next");
   EXPECT_EQ(p.Peek(), ":=");

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +28,7 @@
 #include "tools/serlink/serlinkprint.h"
 #include "tools/serlink/serlinkstart.h"
 #include "tools/shared/printqueue.h"
+#include "tools/shared/toolstart.h"
 #include "tools/shared/tests/printkit.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
@@ -236,6 +241,64 @@ TEST_F(SerlinkProgram, TheCloseBoxAsksAboutACellStillBeingTyped) {
   ASSERT_FALSE(PromptLog().empty());
   EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Sauvegarde de la configuration ?"));
   EXPECT_NE(File("Serlink.Cfg").find("\r\npompe\r\n"), std::string::npos);
+}
+
+// Each way the table would go (the close box, Quitter, a change of project) with its save question
+// closed without an answer, by the question's close box or by Escape: the table stays with its change,
+// the program goes on and Serlink.Cfg is as it was.
+TEST_F(SerlinkProgram, AQuestionClosedUnansweredKeepsTheTable) {
+  Open();
+  Type(2, 3, u"100");
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } ways[] = {{"the close box", [this] { CloseBox(form); }},
+              {"Quitter", [this] { Click("Button2"); }},
+              {"a change of project", [this] { Click("Button5"); }}};
+  for (const auto& way : ways) {
+    for (bool escape : {false, true}) {
+      SCOPED_TRACE(std::string(way.how) + (escape ? ", the question's Escape" : ", the question's close box"));
+      ClearPromptLog();
+      if (escape) PressInNextBox({}, Qt::Key_Escape);
+      else CloseNextBox();
+      way.close();
+      Steps(2);
+      SetPromptResponder(nullptr);
+      ASSERT_EQ(PromptLog().size(), 1u);
+      EXPECT_EQ(PromptLog()[0].text, QStringLiteral(u"Sauvegarde de la configuration ?"));
+      EXPECT_FALSE(ApplicationTerminated) << "the program goes on";
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(Cell(2, 3), u"100") << "with the change";
+      EXPECT_FALSE(fs::exists(Path("Serlink.Cfg"))) << "nothing saved";
+    }
+  }
+}
+
+// SIGTERM (a logout) with a changed table: the program ends without a question, the table goes to
+// Serlink.Bak beside Serlink.Cfg, which stays as it was. The end is for good, so it runs in a child
+// process; its watchdog would end it with status 0 were the program to hang.
+TEST_F(SerlinkProgram, ASessionEndKeepsTheTableInItsBackup) {
+  auto endSession = [this] {
+    std::string failed;
+    Open();
+    Type(2, 3, u"100");
+    QueuePromptAnswer({AnswerOk});  // the save's report
+    Click("Button6");
+    const std::string saved = File("Serlink.Cfg");
+    Type(7, 2, u"pompe");
+    ClearPromptLog();
+    if (!WatchToolSessionEnd()) failed += "signals not watched; ";
+    raise(SIGTERM);
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the program goes on; ";
+    if (File("Serlink.Cfg") != saved) failed += "Serlink.Cfg was written; ";
+    if (File("Serlink.Bak").find("\r\npompe\r\n") == std::string::npos) failed += "no pompe in Serlink.Bak; ";
+    if (File("Serlink.Bak").find("\r\n100\r\n") == std::string::npos) failed += "no 100 in Serlink.Bak; ";
+    if (!PromptLog().empty()) failed += "a question came; ";
+    std::fputs(failed.c_str(), stderr);
+    std::_Exit(failed.empty() ? 3 : 1);  // no exit handlers: the parent's application lives on
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endSession(), testing::ExitedWithCode(3), "");
 }
 
 TEST_F(SerlinkWindow, TheRowMenuCopiesPastesClearsAndUndoes) {

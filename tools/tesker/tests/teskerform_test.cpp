@@ -271,6 +271,28 @@ TEST_F(TeskerProgram, TheCloseBoxAsksAsQuitterDoes) {
   EXPECT_FALSE(fs::exists(Path("Tesker.Cfg")));
 }
 
+// Its question closed without an answer, by the question's close box or by Escape: the program goes on
+// with the rows, nothing saved.
+TEST_F(TeskerProgram, AQuestionClosedUnansweredKeepsTheRows) {
+  Open();
+  Type(5, 4, u"pompe");
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    ClearPromptLog();
+    if (escape) PressInNextBox({}, Qt::Key_Escape);
+    else CloseNextBox();
+    CloseBox(form);
+    Steps(2);
+    SetPromptResponder(nullptr);
+    ASSERT_EQ(PromptLog().size(), 1u);
+    EXPECT_EQ(PromptLog()[0].caption, QStringLiteral("Confirmez Quitter"));
+    EXPECT_FALSE(ApplicationTerminated);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Cell(5, 4), u"pompe");
+    EXPECT_FALSE(fs::exists(Path("Tesker.Cfg")));
+  }
+}
+
 // A cell still being typed when the save button is clicked is saved with the rows.
 TEST_F(TeskerWindow, TheSaveButtonSavesACellStillBeingTyped) {
   Open();

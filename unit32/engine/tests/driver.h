@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "unit32/engine/formops.h"
@@ -456,16 +457,30 @@ class DriverTest : public EngineTest {
       return PromptAnswer{r.caption.startsWith(captionStart) ? button : DefaultMessageBoxButton(r.flags)};
     });
   }
+  // Message boxes whose caption starts with captionStart are closed without an answer, by their close box
+  // or Escape; the others are answered by default.
+  static void CloseUnanswered(const QString& captionStart) {
+    SetPromptResponder([captionStart](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return std::nullopt;
+      return PromptAnswer{r.caption.startsWith(captionStart) ? ClosedBoxAnswer(r.flags) : DefaultMessageBoxButton(r.flags)};
+    });
+  }
+  // The next message box shows for real and its close box closes it, as the window system reports that
+  // close box: a close event to the box's own native window.
+  void CloseNextBox() { PressInNextBox({}, Qt::Key_unknown, true); }
   // The next message box shows for real (nobody answers it for the test; the other prompts are
-  // cancelled): once it is on the screen the texts of its buttons are noted in BoxButtons as a person
-  // reads them, and the button that reads press is clicked; or, with a key, that key is typed in it.
-  void PressInNextBox(const QString& press, Qt::Key key = Qt::Key_unknown) {
-    SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
-      if (r.kind == PromptKind::Message) return std::nullopt;
-      return PromptAnswer{AnswerCancel};
+  // cancelled, the message boxes after it take their default answer): once it is on the screen the
+  // texts of its buttons are noted in BoxButtons as a person reads them, and the button that reads press
+  // is clicked; or, with a key, that key is typed in it.
+  void PressInNextBox(const QString& press, Qt::Key key = Qt::Key_unknown, bool closeBox = false) {
+    SetPromptResponder([shown = false](const PromptRequest& r) mutable -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return PromptAnswer{AnswerCancel};
+      if (!std::exchange(shown, true)) return std::nullopt;
+      return PromptAnswer{DefaultMessageBoxButton(r.flags)};
     });
     struct BoxWatch : QObject {
-      BoxWatch(QString press, Qt::Key key, QStringList& read) : press(std::move(press)), key(key), read(read) {}
+      BoxWatch(QString press, Qt::Key key, bool closeBox, QStringList& read)
+          : press(std::move(press)), key(key), closeBox(closeBox), read(read) {}
       bool eventFilter(QObject* watched, QEvent* event) override {
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (!box || event->type() != QEvent::Show || done) return false;
@@ -477,18 +492,26 @@ class DriverTest : public EngineTest {
             read << button->text().remove('&');
             if (read.back() == press) pressed = button;
           }
-          if (key != Qt::Key_unknown) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
-          else if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
-          else box->reject();  // no such button: the box goes, as by Escape
+          if (closeBox) {
+            QCloseEvent close;
+            QApplication::sendEvent(box->windowHandle(), &close);
+          } else if (key != Qt::Key_unknown) {
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+          } else if (pressed) {
+            QTest::mouseClick(pressed, Qt::LeftButton);
+          } else {
+            box->reject();  // no such button: the box goes, as by Escape
+          }
         });
         return false;
       }
       QString press;
       Qt::Key key;
+      bool closeBox;
       QStringList& read;
       bool done = false;
     };
-    boxWatch_ = std::make_unique<BoxWatch>(press, key, BoxButtons);
+    boxWatch_ = std::make_unique<BoxWatch>(press, key, closeBox, BoxButtons);
     qApp->installEventFilter(boxWatch_.get());
   }
   QStringList BoxButtons;

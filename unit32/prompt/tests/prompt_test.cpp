@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,43 @@ TEST_F(Prompt, RealBoxAnswersEnterWithItsDefaultButton) {
   EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerYes);
   PressInNextDialog(Qt::Key_Escape);
   EXPECT_EQ(AskYesNoCancel("Question", "Sauver ?"), AnswerCancel);
+}
+
+// A box closed without a button pressed, by its close box or by Escape: a question answers Cancel, also
+// one that shows only Yes and No (which the toolkit would take as No); a box that only tells answers OK.
+TEST_F(Prompt, RealBoxClosedWithoutAnAnswerAnswersCancel) {
+  SetPromptResponder([](const PromptRequest&) { return std::optional<PromptAnswer>(); });
+  const struct {
+    int flags, answer;
+  } boxes[] = {{MessageBoxYesNo | MessageBoxQuestion | MessageBoxDefault2, AnswerCancel},
+               {MessageBoxYesNoCancel | MessageBoxQuestion, AnswerCancel},
+               {MessageBoxAbortRetryIgnore, AnswerCancel},
+               {MessageBoxOk | MessageBoxInformation, AnswerOk}};
+  for (bool closeBox : {true, false}) {
+    for (const auto& box : boxes) {
+      SCOPED_TRACE((closeBox ? "close box, flags " : "Escape, flags ") + std::to_string(box.flags));
+      QTimer::singleShot(0, [closeBox] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog && dialog->windowHandle());
+        if (closeBox) {
+          QCloseEvent close;
+          QApplication::sendEvent(dialog->windowHandle(), &close);
+        } else {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+      });
+      EXPECT_EQ(PromptMessage("Programme Modifié", "Voulez vous sauvegarder ?", box.flags), box.answer);
+      EXPECT_EQ(ClosedBoxAnswer(box.flags), box.answer);
+    }
+  }
+  // A button pressed is the button's answer.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    for (QAbstractButton* button : dialog->buttons())
+      if (button->text().remove('&') == "Non") QTest::mouseClick(button, Qt::LeftButton);
+  });
+  EXPECT_EQ(AskYesNo("Question", "Sauver ?"), AnswerNo);
 }
 
 // A short question under a long caption: the box is as wide as the caption needs in its title bar.

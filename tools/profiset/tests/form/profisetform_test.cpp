@@ -172,6 +172,43 @@ TEST_F(ProfisetWindow, TheCloseBoxAsksAboutACellStillBeingTyped) {
   EXPECT_EQ(saved.Row(1).Watchdog(), 12);
 }
 
+// The close box and a change of project with the save question closed without an answer, by the
+// question's close box or by Escape: the table stays with its change, the program goes on, so does the
+// former project, and no file is written.
+TEST_F(ProfisetWindow, AQuestionClosedUnansweredKeepsTheTableAndItsProject) {
+  ASSERT_NO_FATAL_FAILURE(OpenOnOneHead());
+  const std::string table = ReadBytes(Path("Profiset.DP"));
+  Type(7, 1, u"12");
+  ASSERT_TRUE(ProfisetSheet().modified);
+  QTemporaryDir other;
+  const std::string former = ProjectFolder;
+  for (bool escape : {false, true})
+    for (bool projectChange : {false, true}) {
+      SCOPED_TRACE(std::string(projectChange ? "a change of project" : "the close box") +
+                   (escape ? ", the question's Escape" : ", the question's close box"));
+      ClearPromptLog();
+      if (escape) PressInNextBox({}, Qt::Key_Escape);
+      else CloseNextBox();
+      if (projectChange) {
+        ProjectFolder = other.path().toStdString();
+        FollowProjectChange(former);
+      } else {
+        CloseBox(form);
+      }
+      Steps(2);
+      ASSERT_EQ(PromptLog().size(), 1u);
+      EXPECT_EQ(PromptLog()[0].caption, QStringLiteral(u"Sauvegarde grille de Paramétrage"));
+      EXPECT_FALSE(ApplicationTerminated) << "the program goes on";
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(ProjectFolder, former) << "with its project";
+      EXPECT_EQ(Cell(7, 1), u"12") << "and its change";
+      EXPECT_TRUE(ProfisetSheet().modified);
+      EXPECT_EQ(ReadBytes(Path("Profiset.DP")), table);
+      EXPECT_FALSE(QFile::exists(other.filePath("Profiset.DP")));
+    }
+  SetPromptResponder(nullptr);
+}
+
 // A cell still being typed when the save button is clicked is saved with the table: with a click as a
 // hand gives it, and with a quick one whose press and release come within one pass.
 TEST_F(ProfisetWindow, TheSaveButtonSavesACellStillBeingTyped) {

@@ -1,0 +1,344 @@
+// Work kept where a question is left unanswered. A window with changes is closed by its close box, or
+// Kalbench is quit with Alt+Q, and the save question that comes is closed by its own close box or by
+// Escape: the window stays, with its changes and its file as it was, and the quit is abandoned. Open and
+// New over a changed program keep it the same way; a program opened a second time brings its one window
+// to the front; a source compiled without an edit keeps its line ends.
+#include <QAbstractButton>
+
+#include "editors/grafcet/graffile.h"
+#include "editors/grafcet/view/grafcetview.h"
+#include "editors/ladder/cadrelad.h"
+#include "editors/ladder/ladderkinds.h"
+#include "editors/ladder/view/ladderview.h"
+#include "editors/source/colmemo.h"
+#include "editors/source/window/programwindow.h"
+#include "ide/main/tests/kalbenchdriver.h"
+#include "ide/modules/moduleeditor.h"
+#include "platform/paths.h"
+#include "unit32/engine/engine.h"
+
+namespace {
+
+enum class KeptEditor { Ladder, Grafcet, Program, Module, Globals, Dictionary, TitleBlock, ModbusSetup, ModbusTcpSetup };
+// How the work would go: the window's close box, or Alt+Q; how its question is closed unanswered.
+enum class WorkGoes { WindowCloseBox, AltQ };
+enum class ClosedBy { CloseBox, Escape };
+
+struct KeptCase {
+  KeptEditor editor;
+  WorkGoes closing;
+  ClosedBy unanswered;
+};
+
+std::string EditorName(KeptEditor e) {
+  switch (e) {
+    case KeptEditor::Ladder: return "Ladder";
+    case KeptEditor::Grafcet: return "Grafcet";
+    case KeptEditor::Program: return "Program";
+    case KeptEditor::Module: return "Module";
+    case KeptEditor::Globals: return "Globals";
+    case KeptEditor::Dictionary: return "Dictionary";
+    case KeptEditor::TitleBlock: return "TitleBlock";
+    case KeptEditor::ModbusSetup: return "ModbusSetup";
+    case KeptEditor::ModbusTcpSetup: return "ModbusTcpSetup";
+  }
+  return {};
+}
+std::string CaseName(const KeptCase& c) {
+  return EditorName(c.editor) + (c.closing == WorkGoes::WindowCloseBox ? "CloseBox" : "AltQ") +
+         (c.unanswered == ClosedBy::CloseBox ? "QuestionCloseBox" : "QuestionEscape");
+}
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << CaseName(c); }
+
+const std::string MotorModule = "UNIT\r\nInterface\r\nUses Sysplc;\r\nSObject Procedure MOTOR( Entry : Boolean );\r\n"
+                          "Implementation\r\nSObject Procedure MOTOR( Entry : Boolean );\r\nBegin\r\nEnd;\r\n";
+const std::string TickerSource = "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\n  COUNT := COUNT + 1;\r\nEnd.\r\n";
+
+class KeptWork : public KalbenchDriver {
+ protected:
+  static QString Tr(const char* french) { return QString::fromStdString(TranslateUtf8(french)); }
+
+  // The next save question whose caption starts so shows for real and is closed without an answer, by
+  // its close box or by Escape; every other question takes its default answer.
+  void CloseNextQuestion(ClosedBy way, const QString& caption) {
+    if (way == ClosedBy::CloseBox) CloseNextBox();
+    else PressInNextBox({}, Qt::Key_Escape);
+    SetPromptResponder([caption](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      if (r.kind == PromptKind::Message && r.caption.startsWith(caption)) return std::nullopt;
+      return PromptAnswer{r.kind == PromptKind::Message ? DefaultMessageBoxButton(r.flags) : AnswerCancel};
+    });
+  }
+
+  // The editor's file and what it holds before the change.
+  void Prepare(KeptEditor e) {
+    switch (e) {
+      case KeptEditor::Ladder: {
+        TCadreLad ladder;
+        ladder.NewLadder();
+        ASSERT_TRUE(ladder.PlaceElement(lk::OpenContact, ladder.Current, false));
+        ladder.FileName = project + "/Pump.Lad";
+        ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
+        break;
+      }
+      case KeptEditor::Grafcet: ASSERT_NO_FATAL_FAILURE(WriteChart("Cycle.Gr7")); break;
+      case KeptEditor::Program: Write("Ticker.Pas", TickerSource); break;
+      case KeptEditor::Module:
+        ModulesFolder = project;
+        std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
+        Write("MOTOR.Mf", MotorModule);
+        break;
+      case KeptEditor::Dictionary: Write("Dico.lng", "cheval\thorse\t\t\t\t\r\n"); break;
+      default: break;
+    }
+    before = Exists(File(e)) ? Read(File(e)) : "(none)";
+  }
+  std::string File(KeptEditor e) const {
+    switch (e) {
+      case KeptEditor::Ladder: return "Pump.Lad";
+      case KeptEditor::Grafcet: return "Cycle.Gr7";
+      case KeptEditor::Program: return "Ticker.Pas";
+      case KeptEditor::Module: return "MOTOR.Mf";
+      case KeptEditor::Globals: return "MVarglob.pas";
+      case KeptEditor::Dictionary: return "Dico.lng";
+      case KeptEditor::TitleBlock: return "Prints/Cartouche.Cfg";
+      case KeptEditor::ModbusSetup: return "Serlink.Cfg";
+      case KeptEditor::ModbusTcpSetup: return "PCOPENMODBUS.TCP";
+    }
+    return {};
+  }
+  // The caption its save question starts with.
+  QString Question(KeptEditor e) const {
+    switch (e) {
+      case KeptEditor::Ladder: return "Pump";
+      case KeptEditor::Grafcet: return "Cycle";
+      case KeptEditor::Program: return Tr("Programme");
+      case KeptEditor::Module: return Tr("Module");
+      case KeptEditor::Globals: return Tr("Variables Modifiées");
+      case KeptEditor::Dictionary: return Tr("Sauvegarde Dictionnaire..");
+      case KeptEditor::TitleBlock: return Tr("Données d'impression changées");
+      case KeptEditor::ModbusSetup: return Tr("Sauvegarder");
+      case KeptEditor::ModbusTcpSetup: return Tr("Modifications");
+    }
+    return {};
+  }
+  HmiForm* Open(KeptEditor e) {
+    auto opened = [this](const QString& node, const std::string& name) {
+      EXPECT_TRUE(OpenFromTree(node));
+      HmiForm* form = Form(name);
+      EXPECT_TRUE(StepUntil([form] { return Opened(form); })) << name;
+      return form;
+    };
+    switch (e) {
+      case KeptEditor::Ladder: return opened("PUMP", "LAD1");
+      case KeptEditor::Grafcet: return opened("CYCLE", "GRAF1");
+      case KeptEditor::Program: return opened("TICKER", "PROG1");
+      case KeptEditor::Module: return opened("MOTOR", "EMF");
+      case KeptEditor::Globals: return opened("Variables", "EditVars");
+      case KeptEditor::Dictionary: return OpenFromMenu(45, "TRADUCT");
+      case KeptEditor::TitleBlock: return OpenFromMenu(26, "CARTOUCHE");
+      case KeptEditor::ModbusSetup: return OpenFromMenu(35, "SERLINK");
+      case KeptEditor::ModbusTcpSetup: return OpenFromMenu(46, "POPENMODBUS");
+    }
+    return nullptr;
+  }
+  // A click after the last character of the editor's first line.
+  void ClickFirstLine(TColMemo* editor) {
+    const int y = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, long(0)));
+    Click(editor->viewport(), QPoint(editor->viewport()->width() - 10, y + 4));
+  }
+  // A change as a person makes it.
+  void Change(KeptEditor e, HmiForm* form) {
+    switch (e) {
+      case KeptEditor::Ladder:
+        Click(LadderGrids[0]);
+        Key(Qt::Key_Insert);  // a new row
+        break;
+      case KeptEditor::Grafcet:
+        Click(GrafcetGrids[0]);
+        Key(Qt::Key_Insert);
+        break;
+      case KeptEditor::Program:
+      case KeptEditor::Module:
+      case KeptEditor::Globals: {
+        auto* editor = dynamic_cast<TColMemo*>(
+            FindFormComponent(form, e == KeptEditor::Program ? "Window3" : e == KeptEditor::Module ? "Edit1" : "Window3"));
+        ASSERT_TRUE(editor);
+        ClickFirstLine(editor);
+        Type("{kept}");
+        break;
+      }
+      case KeptEditor::Dictionary: ASSERT_NO_FATAL_FAILURE(Type(FormGrid(form, "Window2"), 2, 1, "mare")); break;
+      case KeptEditor::TitleBlock: Click(Widget(form, "Switch1")); break;  // "Haut"
+      case KeptEditor::ModbusSetup: ASSERT_NO_FATAL_FAILURE(Type(FormGrid(form, "Window1"), 7, 2, "pompe")); break;
+      case KeptEditor::ModbusTcpSetup: ASSERT_NO_FATAL_FAILURE(Type(FormGrid(form, "Window1"), 7, 3, "vanne")); break;
+    }
+  }
+  // The window still shows the change.
+  bool Changed(KeptEditor e, HmiForm* form) {
+    auto text = [form](const char* name) {
+      auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(form, name));
+      return editor && editor->text().contains("{kept}");
+    };
+    switch (e) {
+      case KeptEditor::Ladder: return LadderGrids[0]->Grid().Modified;
+      case KeptEditor::Grafcet: return GrafcetGrids[0]->Grid().Modified;
+      case KeptEditor::Program: return text("Window3") && ProgramWindowModified(1);
+      case KeptEditor::Module: return text("Edit1");
+      case KeptEditor::Globals: return text("Window3");
+      case KeptEditor::Dictionary: return CellText(form, "Window2", 2, 1) == u"mare";
+      case KeptEditor::TitleBlock: return qobject_cast<QAbstractButton*>(Widget(form, "Switch1"))->isChecked();
+      case KeptEditor::ModbusSetup: return CellText(form, "Window1", 7, 2) == u"pompe";
+      case KeptEditor::ModbusTcpSetup: return CellText(form, "Window1", 7, 3) == u"vanne";
+    }
+    return false;
+  }
+  void CloseWindow(HmiForm* form) {
+    if (qobject_cast<QMdiSubWindow*>(form->parentWidget())) CloseChild(form);
+    else CloseBox(form);
+    Steps(2);
+  }
+
+  std::string before;
+};
+
+class EachEditor : public KeptWork, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(EachEditor, AQuestionClosedUnansweredKeepsTheWork) {
+  const KeptCase c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepare(c.editor));
+  StartKalbench();
+  HmiForm* form = Open(c.editor);
+  ASSERT_TRUE(form);
+  ASSERT_NO_FATAL_FAILURE(Change(c.editor, form));
+  ASSERT_TRUE(StepUntil([&] { return Changed(c.editor, form); })) << "the window shows the change";
+  ClearPromptLog();
+  CloseNextQuestion(c.unanswered, Question(c.editor));
+  if (c.closing == WorkGoes::WindowCloseBox) {
+    CloseWindow(form);
+  } else {
+    Key(Qt::Key_Q, Qt::AltModifier);
+    StepUntil([] { return ApplicationTerminated || !PromptLog().empty(); }, 5000);
+    Steps(4);  // the quit comes two passes after its announce, or not at all
+  }
+  SetPromptResponder(nullptr);
+  EXPECT_EQ(Asked(Question(c.editor)), 1) << "its save question is asked";
+  EXPECT_FALSE(ApplicationTerminated) << "Kalbench goes on";
+  EXPECT_TRUE(form->isVisible()) << "the window stays";
+  EXPECT_TRUE(Changed(c.editor, form)) << "with its change";
+  EXPECT_EQ(Exists(File(c.editor)) ? Read(File(c.editor)) : "(none)", before) << "the file is as it was";
+  EXPECT_FALSE(RestartAfterQuit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EachEditor,
+    testing::ValuesIn([] {
+      std::vector<KeptCase> cases;
+      for (KeptEditor e : {KeptEditor::Ladder, KeptEditor::Grafcet, KeptEditor::Program, KeptEditor::Module, KeptEditor::Globals,
+                       KeptEditor::Dictionary, KeptEditor::TitleBlock, KeptEditor::ModbusSetup, KeptEditor::ModbusTcpSetup}) {
+        cases.push_back({e, WorkGoes::WindowCloseBox, ClosedBy::CloseBox});
+        cases.push_back({e, WorkGoes::AltQ, ClosedBy::Escape});
+      }
+      return cases;
+    }()),
+    [](const testing::TestParamInfo<KeptCase>& info) { return CaseName(info.param); });
+
+// Open (Ctrl+O on the program's node) and New, with every program window in use, over a changed
+// program: its question closed unanswered keeps the text, and nothing takes its place.
+TEST_F(KeptWork, OpenAndNewOverAChangedProgramKeepItsText) {
+  for (const std::string name : {"First", "Second", "Third"})
+    Write(name + ".Pas", "Program " + name + ";\r\nBegin\r\nEnd.\r\n");
+  Write("Ticker.Pas", TickerSource);
+  StartKalbench();
+  for (const char* node : {"FIRST", "SECOND", "THIRD", "TICKER"}) ASSERT_TRUE(OpenFromTree(node));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowName(4).find("Ticker") != std::string::npos; }));
+  TColMemo* editor = ProgramWindowEditor(4);
+  ClickFirstLine(editor);
+  Type("{kept}");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(4); }));
+
+  // Ctrl+O with the program's node selected: its window asks, as it would reload its file.
+  ClearPromptLog();
+  CloseNextQuestion(ClosedBy::CloseBox, Tr("Programme"));
+  Key(Qt::Key_O, Qt::ControlModifier);
+  Steps(6);
+  EXPECT_EQ(Asked(Tr("Programme")), 1);
+  EXPECT_TRUE(editor->text().contains("{kept}")) << "Open kept the text";
+
+  // New: every window is in use, so the fourth would close and take the new program.
+  ClearPromptLog();
+  CloseNextQuestion(ClosedBy::Escape, Tr("Programme"));
+  New("Switch3");
+  SetPromptResponder(nullptr);
+  EXPECT_EQ(Asked(Tr("Programme")), 1) << "asked once";
+  EXPECT_TRUE(ProgramWindowForm(4)->isVisible());
+  EXPECT_NE(ProgramWindowName(4).find("Ticker"), std::string::npos) << "no new program took its place";
+  EXPECT_TRUE(editor->text().contains("{kept}")) << "New kept the text";
+  EXPECT_TRUE(ProgramWindowModified(4));
+  EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
+}
+
+// A program opened again, by a double click in the project tree or by Ctrl+O, brings its one window to
+// the front: no second window edits the same file.
+TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {
+  Write("Ticker.Pas", TickerSource);
+  Write("Other.Pas", "Program Other;\r\nBegin\r\nEnd.\r\n");
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("TICKER"));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }));
+  TColMemo* editor = ProgramWindowEditor(1);
+  ClickFirstLine(editor);
+  Type("{kept}");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  auto* area = MainForm()->MdiArea();
+  auto front = [area](int n) {
+    return area->activeSubWindow() && area->activeSubWindow()->widget() == ProgramWindowForm(n);
+  };
+  for (const char* how : {"double click", "Ctrl+O"}) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(OpenFromTree("OTHER"));
+    ASSERT_TRUE(StepUntil([&] { return ProgramWindowForm(2)->isVisible() && front(2); }, 5000));
+    if (std::string(how) == "Ctrl+O") {
+      ClearPromptLog();
+      CloseUnanswered(Tr("Programme"));  // the window that comes asks before it would reload its file
+      auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+      const QList<QTreeWidgetItem*> found = tree->findItems("TICKER", Qt::MatchFixedString | Qt::MatchRecursive);
+      ASSERT_EQ(found.size(), 1);
+      Click(tree->viewport(), tree->visualItemRect(found.front()).center());
+      Key(Qt::Key_O, Qt::ControlModifier);
+      Steps(4);
+      SetPromptResponder(nullptr);
+    } else {
+      ASSERT_TRUE(OpenFromTree("TICKER"));
+    }
+    EXPECT_TRUE(StepUntil([&] { return front(1); }, 5000)) << "the first window comes to the front";
+    EXPECT_FALSE(ProgramWindowForm(3)->isVisible()) << "no second window on Ticker";
+    EXPECT_TRUE(editor->text().contains("{kept}"));
+    EXPECT_TRUE(ProgramWindowModified(1));
+    CloseChild(ProgramWindowForm(2));
+    ASSERT_TRUE(StepUntil([] { return !ProgramWindowForm(2)->isVisible(); }, 5000));
+  }
+}
+
+// A source with LF or with CR line ends, compiled ("Compiler") without an edit: its file keeps its very
+// bytes, and its lines are the compiler's lines (a line comment ends at its line's end).
+TEST_F(KeptWork, ASourceCompiledWithoutAnEditKeepsItsLineEnds) {
+  const struct {
+    const char* name;
+    std::string text;
+  } sources[] = {{"Unixlike", "Program Unixlike; // LF\nUses MVarGlob;\nBegin\n  COUNT := 7;\nEnd.\n"},
+                 {"Classic", "Program Classic; // CR\rUses MVarGlob;\rBegin\r  COUNT := 8;\rEnd.\r"},
+                 {"Unended", "Program Unended; // CR LF, the last line unended\r\nBegin\r\nEnd."}};
+  for (const auto& s : sources) Write(std::string(s.name) + ".Pas", s.text);
+  StartKalbench();
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(OpenFromTree(QString(s.name).toUpper()));
+    const std::string unit = project + "/" + s.name + ".Kpu";
+    Click(MainObject("Button5"));  // "Compiler"
+    EXPECT_TRUE(StepUntil([&] { return std::filesystem::exists(platform::resolvePath(unit)); }, 5000))
+        << "compiled: " << StatusText;
+    EXPECT_EQ(Read(std::string(s.name) + ".Pas"), s.text) << "the file's own bytes";
+  }
+}
+
+}  // namespace
