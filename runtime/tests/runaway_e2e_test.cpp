@@ -117,7 +117,12 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     processor_ = oneProcessor ? FirstOf(first) : -1;
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor_, 0);
-    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
+    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé; the run-time's stderr: " << Log();
+  }
+
+  std::string Log() const {
+    std::ifstream log(folder_ / "cyclor.err");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   }
 
   // Asks the run-time to load the unit and waits until it has taken the request (a load may outlast
@@ -254,10 +259,14 @@ TEST_P(RunawayUnits, StartUpTaskListWithRunawayUnitsStillQuits) {
   QuitsInTimeLeavingNoSharedMemory();
 }
 
+using QuitWays = RunawayUnits;
+
 // Every way to end the run-time ends one whose scan a looping cycle holds, within the quit watch's bound,
 // with status 0 and no shared memory left: the quit signals, and the environment's stop (SIGTERM, then
-// a wait for as long as the close works). The quit button's road is the X server's test.
-TEST_P(RunawayUnits, EveryWayToQuitEndsAHeldScan) {
+// a wait for as long as the close works). The quit button's road is the X server's test. Its four starts
+// run on every processor, where another suite's loops on the first one cannot starve them; a pinned
+// run-time's quit is StartUpTaskListWithRunawayUnitsStillQuits'.
+TEST_P(QuitWays, EveryWayToQuitEndsAHeldScan) {
   std::ofstream("Prog.plc") << "Counter\nLoopRun\n";
   const std::pair<const char*, int> ways[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
                                               {"the environment's stop", 0}};
@@ -365,6 +374,8 @@ TEST_P(StarvedQuit, FinishesTheScanItStoppedOnceItGetsTheProcessor) {
   EXPECT_FALSE(RuntimeConnected()) << "its closing pass emptied LCYCLOR";
   EXPECT_EQ(GetVarLong("PERCENT"), GetVarLong("BLINKS")) << "the scan running at the quit finished";
 }
+
+INSTANTIATE_TEST_SUITE_P(Launches, QuitWays, testing::Values(Launch{false, false}, Launch{true, false}), Name);
 
 INSTANTIATE_TEST_SUITE_P(Launches, StarvedQuit, testing::Values(Launch{false, true}, Launch{true, true}), Name);
 
