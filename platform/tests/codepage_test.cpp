@@ -39,3 +39,18 @@ TEST(Codepage, InvalidInputIsReplacedNotDropped) {
   EXPECT_EQ(utf8ToAnsi("a\xF8z"), "a?z");
   EXPECT_EQ(wideToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
+
+TEST(Codepage, Utf8IsToldFromWindows1252) {
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {{"", true},
+               {"plain ASCII\r\n", true},
+               {"\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xC5\x93 \xE2\x80\x94", true},  // Été € œ —
+               {"\xEF\xBF\xBD", true},                                        // U+FFFD itself
+               {"\xC9t\xE9 \x80 \x9C \x97", false},                           // the same in Windows-1252
+               {"caf\xC3\xA9 caf\xE9", false},                                // a mixed file
+               {"\xC3", false},                                               // cut short
+               {"\xC0\xAF", false}};                                          // overlong
+  for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
+}
