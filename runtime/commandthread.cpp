@@ -32,6 +32,13 @@ std::string Utf8(const std::string& ansi) { return platform::ansiToUtf8(ansi); }
 
 void PublishLoadError() { SetLinkText(LERRORLOAD, platform::utf8ToAnsi(LastLoadError)); }
 
+// A load that failed is said once on stderr, with every unit it could not load.
+void TellLoadError() {
+  if (LastLoadError.empty()) return;
+  std::fprintf(stderr, "cyclor: %s\n", LastLoadError.c_str());
+  std::fflush(stderr);
+}
+
 void Changed() {
   RefreshStatusWindow();
   SetLinkByte(LREFRESH, 1);
@@ -54,6 +61,7 @@ void ServeLoad(const std::string& request) {
     std::string name = Utf8(request);
     WithEngineSuspended(name, [&] { LoadUnit(name + ".Kpu"); });
     PublishLoadError();
+    TellLoadError();
   }
   SetLinkText(LCHARGEKPU, "");
 }
@@ -91,17 +99,17 @@ void MoveProjectFolder() {
   ProjectFolder = RuntimeProjectFolder;
 }
 
-// A list name that is no bare file name is refused before anything is unloaded.
+// A list that names no bare file name or cannot be read is refused, and a scan held by a program
+// keeps the units from being unloaded: then nothing changes and the load error says why.
 void LoadProgramList() {
   std::string list = Utf8(LinkText(LNOMKPU));
   std::vector<std::string> names;
-  if (!IsBareFileName(list)) {
+  if (!IsBareFileName(list))
     LastLoadError = "File Not Found " + list;
-  } else {
-    UnloadAll();
-    if (ReadTaskList(ProjectFolder + "/" + list, names)) LoadTaskList(names);
-  }
+  else if (ReadTaskListOrSay(ProjectFolder, list, names) && UnloadAll())
+    LoadUnitsNamingFailures(names);
   PublishLoadError();
+  TellLoadError();
   Changed();
 }
 
@@ -255,6 +263,7 @@ void CommandLoop() {
   if (startupPrograms) {
     LoadStartupPrograms(*startupPrograms);
     startupPrograms.reset();
+    TellLoadError();
     RefreshStatusWindow();
   }
   while (LocalThreadSleep(TurnMs)) CommandTurn();

@@ -26,6 +26,7 @@
 #include "pascal/loader/loader.h"
 #include "pascal/machine/execmem.h"
 #include "pascal/machine/unitcall.h"
+#include "pascal/scan/heldcall.h"
 #include "pascal/sysunit/sysvars.h"
 #include "platform/debugchannel.h"
 
@@ -84,6 +85,7 @@ bool OnStop(int sig, siginfo_t* info, void* context, bool inUnitCall) {
   if (!attached) return Unattended(kind, r);
   int self = int(syscall(SYS_gettid));
   for (int expected = 0; !holder.compare_exchange_weak(expected, self); expected = 0) Pause();
+  SetStoppedByDebugger(true);
   held.context = uc;
   held.contextSet = false;
   held.stop = DebugStop{kind, uint32_t(self), inUnitCall ? 1u : 0u,
@@ -95,6 +97,7 @@ bool OnStop(int sig, siginfo_t* info, void* context, bool inUnitCall) {
   char verdict = 'r';
   while (read(resumePipe[0], &verdict, 1) < 0 && errno == EINTR) {
   }
+  SetStoppedByDebugger(false);
   holder = 0;
   return verdict == 'r';
 }

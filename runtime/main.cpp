@@ -1,7 +1,7 @@
 // Cyclor, the PLC run-time: loads the programs of a task list, of its own appended archive, or (with
 // the argument \Editor) those the environment asks for, scans them on the 1 ms engine, answers the
 // environment's commands through the link table and shows its status window, until its quit button
-// (with a quit password) or SIGINT, SIGTERM or SIGHUP ends it.
+// (with a quit password) or SIGINT, SIGTERM or SIGHUP ends it, under the quit watch in every case.
 //
 //   cyclor [\Editor | TASKLIST]
 #include <sys/resource.h>
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     ReleaseSharedMemory();
     return 1;
   }
-  // Signals that came meanwhile wait, blocked, for the watch.
+  // Signals that came meanwhile wait, blocked, for the watch, which also watches the quit button's close.
+  SetCloseWatch(WatchQuitFromWithin);
   if (!StartQuitWatch(PostQuitRequest, ReleaseSharedMemory)) {
     std::fprintf(stderr, "cyclor: no thread can be started\n");
     ReleaseSharedMemory();

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace {
 void (*quitRequest)() = nullptr;
 void (*releaseShared)() = nullptr;
 std::mutex ending;
+std::atomic<bool> quitFromWithin{false};  // the program asked itself to quit: the signal only wakes the watch
 
 sigset_t QuitSignals() {
   sigset_t set;
@@ -38,7 +40,7 @@ void* Watch(void*) {
   int signal = 0;
   while (sigwait(&quit, &signal) != 0) {
   }
-  quitRequest();
+  if (!quitFromWithin) quitRequest();
   constexpr std::chrono::milliseconds limit(QuitLimitMs);
   platform::CloseWatch close(getpid(), limit, limit);
   do std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -57,6 +59,11 @@ bool StartQuitWatch(void (*requestQuit)(), void (*release)()) {
   quitRequest = requestQuit;
   releaseShared = release;
   return platform::startWatchThread(Watch);
+}
+
+void WatchQuitFromWithin() {
+  quitFromWithin = true;
+  kill(getpid(), SIGTERM);  // blocked in every thread: only the watch takes it
 }
 
 void EndRuntime(int status) {

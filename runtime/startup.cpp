@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/scan/scanengine.h"
 #include "platform/paths.h"
@@ -26,20 +27,23 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Exists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
+
 std::string CurrentFolder() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-// Every archived unit file not loaded yet, in archive order, a failure kept visible as for a task
-// list; false when the program has no archive.
+// Every archived unit file not loaded yet, in archive order, each failure named as for a task list;
+// false when the program has no archive.
 bool LoadArchivedUnits() {
   std::vector<std::string> entries;
   if (!ListArchivedFiles(entries)) return false;
-  std::string failure;
+  std::vector<std::string> names;
   for (const std::string& entry : entries)
-    if (entry.find(".KPU") != std::string::npos && !FindProgram(entry) && !LoadUnit(entry)) failure = LastLoadError;
-  if (LastLoadError.empty()) LastLoadError = failure;
+    if (size_t extension = entry.find(".KPU"); extension != std::string::npos && !FindProgram(entry))
+      names.push_back(entry.substr(0, extension));
+  LoadUnitsNamingFailures(names);
   return true;
 }
 
@@ -78,14 +82,14 @@ bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {
     std::string name = TrimBlanks(line.substr(0, line.find('\r')));
     if (!name.empty()) names.push_back(name);
   }
-  return true;
+  return !in.bad();  // a folder opens, and fails at its first read
 }
 
-void LoadTaskList(const std::vector<std::string>& names) {
-  std::string failure;
-  for (const std::string& name : names)
-    if (!LoadUnit(name + ".KPU")) failure = LastLoadError;
-  if (LastLoadError.empty()) LastLoadError = failure;
+bool ReadTaskListOrSay(const std::string& folder, const std::string& list, std::vector<std::string>& names) {
+  const std::string path = folder + "/" + list;
+  if (ReadTaskList(path, names)) return true;
+  LastLoadError = (Exists(path) ? UnreadableListText : "File Not Found ") + list;
+  return false;
 }
 
 void LoadStartupPrograms(const CyclorCommandLine& commandLine) {
@@ -101,8 +105,10 @@ void LoadStartupPrograms(const CyclorCommandLine& commandLine) {
   StopScanTimer();
   if (!LoadArchivedUnits()) {
     std::vector<std::string> names;
-    if (!ReadTaskList(RuntimeProjectFolder + "/" + commandLine.listFile, names)) return;
-    LoadTaskList(names);
+    if (!Exists(RuntimeProjectFolder + "/" + commandLine.listFile) ||
+        !ReadTaskListOrSay(RuntimeProjectFolder, commandLine.listFile, names))
+      return;
+    LoadUnitsNamingFailures(names);
   }
   StartEngine();
 }

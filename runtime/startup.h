@@ -29,16 +29,17 @@ void InitCyclorFolders();
 // The unit names of a task list file, one a line (blanks around them and line ends of any system
 // removed, empty lines skipped). Reading stops once one name more than the loader can hold
 // (MaxLoadedUnits) was read: the rest could not be loaded, and the load of that one reports it.
-// False when the file cannot be read.
+// False when the file cannot be read (a folder among others).
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names);
-// Loads <name>.KPU for every unit of the list, in order, each through the loader (which suspends a
-// running engine itself). When one load failed, its error stays the load error even if later ones
-// succeed.
-void LoadTaskList(const std::vector<std::string>& names);
+// ReadTaskList of folder/list; when it fails, the load error says why: "File Not Found <list>", or
+// UnreadableListText (runtimelink.h) and the list.
+bool ReadTaskListOrSay(const std::string& folder, const std::string& list, std::vector<std::string>& names);
 
 // Sets RuntimeProjectFolder and loads the start-up programs: nothing in the environment mode; else
 // every unit file archived in the running executable, or else every unit of the task list, which is
 // looked for in the current folder and then in the project folder. A list found in the current
 // folder makes that folder the project folder, where its units are looked for. The engine is
-// stopped around the loads and started afterwards; without archive and list it stays stopped.
+// stopped around the loads and started afterwards; without archive and list, or with a list that
+// cannot be read, it stays stopped. The load error then names every unit that did not load
+// (LoadUnitsNamingFailures), or the list that cannot be read.
 void LoadStartupPrograms(const CyclorCommandLine& commandLine);

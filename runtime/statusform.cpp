@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -19,6 +20,7 @@
 #include "runtime/statusview.h"
 #include "unit32/bonus/trayicon.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/engine/engine.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiobject.h"
@@ -37,18 +39,40 @@ constexpr int GridCols = 4, GridRows = 10;
 constexpr int32_t GridOptions = 143;
 constexpr int ColumnWidths[GridCols] = {9, 90, 135, 38};
 constexpr int GridRowHeight = 14;
+constexpr int TextMargin = 8;  // between a text and the window's right edge
 
 HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
 CyclorCommandLine startup;
 bool started = false;   // the pass after the first has started the command thread
+bool quitAsked = false;  // Quit ran
 bool quitting = false;
 bool blink = false;
 StatusView shown;       // the status the window shows
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
 std::u16string Tr(const char* french) { return Translate(Wide(french)); }
+
+// The text broken at blanks into lines that the window holds beside the current text figure, which
+// takes their height: a held scan with its way out, or every unit a load lost, shows whole.
+std::u16string FittingTheWindow(const std::u16string& text) {
+  const QWidget* figure = CurrentObject ? CurrentObject->Widget() : nullptr;
+  if (!figure || !form) return text;
+  const QFontMetricsF metrics(figure->font());
+  const qreal room = form->width() - figure->x() - TextMargin;
+  QString lines, line;
+  for (const QString& word : QString::fromStdU16String(text).split(u' ')) {
+    const QString longer = line.isEmpty() ? word : line + u' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+      lines += line + u'\n';
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return (lines + line).toStdU16String();
+}
 
 // Runs code with the status form current, then restores the current form and object.
 void OnStatusForm(const std::function<void()>& code) { WithFormCurrent(form, code); }
@@ -101,10 +125,13 @@ void ApplyStatus() {
 
 void NotifyStatus() { QMetaObject::invokeMethod(qApp, ApplyStatus, Qt::QueuedConnection); }
 
+void (*closeWatch)() = nullptr;  // arms the program's watch of its close
+
 // LCYCLOR emptied, the main form closed (a quit request: the engine runs the closing pass next) and
-// the engine stopped.
+// the engine stopped. Once, whether the quit button or a signal asks first.
 void Quit() {
-  if (!form) return;
+  if (!form || quitAsked) return;
+  quitAsked = true;
   SetLinkText(LCYCLOR, "");
   OnStatusForm(CloseCurrentForm);
   StopScanTimer();
@@ -151,7 +178,9 @@ void QuitButton() {
   if (!PromptPassword(QString::fromStdU16String(Tr("Mot de Passe pour Quitter")),
                       QString::fromStdU16String(Tr("Mot de Passe :")), answer))
     return;
-  if (QuitPasswordAccepted(platform::wideToAnsi(answer.toStdU16String()))) Quit();
+  if (!QuitPasswordAccepted(platform::wideToAnsi(answer.toStdU16String()))) return;
+  if (closeWatch) closeWatch();  // a program whose cycle holds the scan would keep the close from ending
+  Quit();
 }
 
 // Bmp2: the engine LED, green while the engine runs, blinking red and grey while it is stopped.
@@ -236,7 +265,7 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Bmp1", EventAlways, QuitButton);
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);
-  Bind("Text3", EventAlways, [] { SetObjectText(Wide(shown.loadError)); });
+  Bind("Text3", EventAlways, [] { SetObjectText(FittingTheWindow(Wide(shown.loadError))); });
   Bind("Text4", EventAlways, [] { SetObjectText(Tr("Version ") + Wide(CyclorVersion)); });
   Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
   Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
@@ -245,7 +274,7 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
     SetObjectText(shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués") : u"");
   });
   Bind("Text9", EventAlways, [] {
-    SetObjectText(shown.heldUnit.empty() ? u"" : Wide(ScanHeldText(shown.heldUnit)));
+    SetObjectText(shown.heldUnit.empty() ? u"" : FittingTheWindow(Wide(ScanHeldText(shown.heldUnit))));
   });
   Bind("Window1", EventAlways, LifeCycle);
 
@@ -269,6 +298,8 @@ HmiForm* StatusForm() { return form; }
 
 void PostQuitRequest() { QMetaObject::invokeMethod(qApp, Quit, Qt::QueuedConnection); }
 
+void SetCloseWatch(void (*watch)()) { closeWatch = watch; }
+
 void FreeStatusForm() {
   SetStatusNotifier(nullptr);
   TakeStatusView();
@@ -276,6 +307,6 @@ void FreeStatusForm() {
   form = nullptr;
   objects.clear();
   handlers.clear();
-  started = quitting = blink = false;
+  started = quitAsked = quitting = blink = false;
   shown = {};
 }

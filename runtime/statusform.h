@@ -28,5 +28,8 @@ HmiForm* StatusForm();
 // Asks the run-time to quit from any thread: LCYCLOR emptied, the engine stopped and the form closed
 // (its closing pass runs), on the UI thread.
 void PostQuitRequest();
+// How the program watches its close: called on the UI thread when the quit button's password is
+// accepted, before the quit, so that a close that hangs ends the run-time as a quit signal's does.
+void SetCloseWatch(void (*watch)());
 // Frees the form and its lists and forgets the run-time's state (program end, tests).
 void FreeStatusForm();

@@ -341,7 +341,7 @@ void OfferDriverLoad(const std::string& question, const std::vector<std::string>
   TranslationOn = translating;
   if (answer != AnswerYes) return;
   for (const std::string& file : saved) NotifyFileSaved(file);
-  ReloadAfterCompile(unit);
+  LoadRuntimeUnit(unit);  // its refusal goes to the status line
   ShowWindowOrProgram("StatusMo");
 }
 

@@ -92,6 +92,7 @@ void AttachOrStartRuntime() {
     InitValuesFlag = false;
     LoadUnit("MVarglob.Kpu");
     SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+    if (const std::string error = GetLoadError(); !error.empty()) StatusText = error;  // what its start-up lost
     return;
   }
   ClearSharedVars();

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/engine/objecttoggle.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/qlgrids.h"
@@ -84,6 +86,13 @@ bool IsLoaded(const std::string& name) {
 }
 
 bool FileExists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
+
+// A folder opens, and fails at its first read.
+bool Readable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.peek();
+  return in.is_open() && !in.bad();
+}
 
 SProgressB* ProgressBar() {
   return SelectFormObject("Window2") ? dynamic_cast<SProgressB*>(GetRunObject()) : nullptr;
@@ -263,7 +272,7 @@ void GridHandler() {
     const std::string name = TrimBlanks(platform::wideToUtf8(GetDragData()));
     if (!name.empty()) {
       LoadedVarCache.Clear();
-      ReloadAfterCompile(name);
+      LoadRuntimeUnit(name);  // its refusal goes to the status line
       SetRefreshFlag();
     }
   }
@@ -328,10 +337,15 @@ void LoadButton() {
   if (!ObjectClicked()) return;
   const std::string name = ChosenListName(false, u"Chargement d'un Fichier de Configuration");
   if (name.empty() || !FileExists(ListPath(name))) return;
+  // A list that cannot be read changes nothing, not even the engine's state.
+  if (!Readable(ListPath(name))) {
+    ShowStatusText(UnreadableListText + name + ".PLC");
+    return;
+  }
   if (AskYesNo("Changement de Configuration", "Confirmez ?") != AnswerYes) return;
   StopRuntimeEngine();
   LoadedVarCache.Clear();
-  LoadRuntimeProgramList(name + ".PLC");
+  LoadRuntimeProgramList(name + ".PLC");  // what it could not load goes to the status line
   SetRefreshFlag();
   NotifyFileSaved(name + ".PLC");
 }

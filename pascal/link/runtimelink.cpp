@@ -58,7 +58,12 @@ bool NamesUnit(const std::string& error, const std::string& unit) {
 std::string LoadRefusal(const std::string& fileName, bool connected) {
   if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
   if (!connected) return "";
-  return LastCommandTimedOut() ? "Moteur CYCLOR Absent" : GetLoadError();
+  return LastCommandTimedOut() ? RuntimeAbsentText : GetLoadError();
+}
+
+// A refusal known at once, for the status line (TakeLoadRefusal).
+void WatchRefusal(const std::string& unit, const std::string& refusal) {
+  loadWatch = {!refusal.empty(), unit, refusal, platform::monotonicMs(), 0};
 }
 
 }  // namespace
@@ -162,9 +167,20 @@ void NotifyFileSaved(const std::string& fileName) {
   SendCommand(CmdFileSaved);
 }
 
-void LoadRuntimeProgramList(const std::string& listFileName) {
+// The run-time loads the whole list in the turn that takes the command, which it answers first: its
+// answer to the next request comes once the list is loaded.
+std::string LoadRuntimeProgramList(const std::string& listFileName) {
   SetLinkText(LNOMKPU, Ansi(listFileName));
   SendCommand(CmdLoadProgramList);
+  std::string outcome;
+  if (LastCommandTimedOut()) {
+    SetLinkInt(LKPUCOMMANDE, CmdNone);  // withdraw the request nobody answered
+    outcome = RuntimeAbsentText;
+  } else if (IsRuntimeRunning(); !LastCommandTimedOut()) {
+    outcome = GetLoadError();
+  }
+  WatchRefusal("", outcome);
+  return outcome;
 }
 
 void ReloadAfterCompile(const std::string& fileName) {
@@ -188,6 +204,12 @@ std::string LoadCompiledUnit(const std::string& fileName) {
   loadWatch = {!refusal.empty() || scanned, unit, refusal, platform::monotonicMs(),
                scanned ? uint32_t(period) + CommandTimeoutMs : 0};
   return refusal;
+}
+
+std::string LoadRuntimeUnit(const std::string& name) {
+  if (RuntimeConnected()) return LoadCompiledUnit(name);
+  WatchRefusal(AnsiUpperCase(FileNameNoExt(name)), RuntimeAbsentText);
+  return RuntimeAbsentText;
 }
 
 std::string TakeLoadRefusal() {
@@ -230,7 +252,8 @@ std::string GetLoadError() { return platform::ansiToUtf8(LinkText(LERRORLOAD)); 
 std::string ScanHeldUnit() { return RuntimeConnected() ? platform::ansiToUtf8(LinkText(LSCANHELD)) : ""; }
 
 std::string ScanHeldText(const std::string& unit) {
-  return TranslateFilled("Cycle de %1 bloqué depuis plus de %2 ms : aucun programme n'est scruté",
+  return TranslateFilled("Cycle de %1 bloqué depuis plus de %2 ms : aucun programme n'est scruté. Le moteur "
+                         "d'exécution doit être arrêté ; rien ne peut être chargé d'ici là",
                          {unit, std::to_string(HeldCallLimitMs)});
 }
 

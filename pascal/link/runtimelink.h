@@ -51,19 +51,34 @@ bool IsProgramLoaded(const std::string& name);
 bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library);
 // When connected: tells the run-time that a project file was saved.
 void NotifyFileSaved(const std::string& fileName);
-// Unloads every unit and loads those named in the list file of the run-time's project folder.
-void LoadRuntimeProgramList(const std::string& listFileName);
+// Unloads every unit and loads those named in the list file of the run-time's project folder, then
+// waits for the run-time to have done so. Its outcome, which the status line tells (TakeLoadRefusal):
+// the run-time's load error, which names every unit of the list that did not load; RuntimeAbsentText
+// when it did not take the request (which is withdrawn); empty when all loaded, or when the load
+// outlasted the wait.
+std::string LoadRuntimeProgramList(const std::string& listFileName);
 
 // After a compile: when connected, asks the run-time to load the unit named after the file (folder
 // and extension dropped) and waits until it has; for MVARGLOB, then loads MVARGLOB.KPU into this
 // process's own loader too. Load errors are read afterwards with GetLoadError.
 void ReloadAfterCompile(const std::string& fileName);
+// What a load says when the run-time does not answer (translated where it is shown).
+inline constexpr const char* RuntimeAbsentText = "Moteur CYCLOR Absent";
+
 // ReloadAfterCompile, then the text of a load that failed: for MVARGLOB this process's own load error
 // (the run-time takes the globals with the next unit it loads); else, when a run-time was connected,
-// "Moteur CYCLOR Absent" when it did not answer in time, or its load error. Empty when the unit was
+// RuntimeAbsentText when it did not answer in time, or its load error. Empty when the unit was
 // loaded or no run-time is connected.
 std::string LoadCompiledUnit(const std::string& fileName);
-// The refusal of the unit that LoadCompiledUnit loaded last, given once: the load error that call
+// The load error of a task list that exists but cannot be read, followed by its name: nothing of it is
+// loaded and nothing loaded before is unloaded.
+inline constexpr const char* UnreadableListText = "File Not Readable ";
+
+// A unit asked of the run-time for its own sake (dragged into the task window, a driver loaded after
+// its tool): LoadCompiledUnit, where no run-time connected is a refusal as well, RuntimeAbsentText.
+std::string LoadRuntimeUnit(const std::string& name);
+// The refusal of the unit that LoadCompiledUnit or LoadRuntimeUnit loaded last, or of the list that
+// LoadRuntimeProgramList loaded, given once: the load error that call
 // returned, else the run-time's error text that names the unit ("NAME: ...") once the run-time has
 // published it, as a program does in its first scan (a driver whose port another driver holds). Empty
 // while there is none. The watch ends with the next LoadCompiledUnit, and once the unit has had time for
@@ -82,7 +97,8 @@ std::string GetLoadError();
 // The unit whose cycle call holds the connected run-time's scan (LSCANHELD); empty while its scan moves
 // or no run-time is connected.
 std::string ScanHeldUnit();
-// What the run-time and the environment say while that unit holds the scan, translated.
+// What the run-time and the environment say while that unit holds the scan, with the way out (the
+// run-time must be stopped; nothing loads until then), translated.
 std::string ScanHeldText(const std::string& unit);
 // LREFRESH, cleared.
 bool TakeRefreshFlag();

@@ -81,7 +81,10 @@ struct TProgRun {
   std::unordered_map<std::string, uint8_t*> ExportedRoutines;
 };
 
-// Text of the last load or link error; empty when the last load succeeded. At most 255 bytes.
+// Text of the last load or link error, in UTF-8; empty when the last load succeeded. At most
+// MaxErrorCharacters characters, as the run-time's error texts (the link variable that carries them holds
+// one Windows-1252 byte a character).
+inline constexpr size_t MaxErrorCharacters = 255;
 extern std::string LastLoadError;
 // When set (the default), loading MVARGLOB writes its initial values into the shared image and a
 // library's main block runs once at load. The environment clears it when a run-time already runs, so
@@ -114,12 +117,17 @@ bool LoadUnit(const std::string& name);
 // Unloads the unit and, first, every loaded unit that uses it; each non-library unit gets its closing
 // pass (END_PROG set) before its final entry. The unit's former index, -1 when it was not loaded.
 int UnloadUnit(const std::string& name);
-// Unloads every unit, with a running engine suspended around it.
-void UnloadAll();
+// Unloads every unit, with a running engine suspended around it. False, with "Scan Engine Busy" the
+// load error, when a tick held by a unit keeps the engine from being suspended: nothing is unloaded.
+bool UnloadAll();
+// Loads <name>.KPU for every name, in order. Afterwards LastLoadError names every unit that did not
+// load, each with its error ("MIXER: Variable Not Found BLINKS; TANK: File Not Found TANK.KPU"), empty
+// when all did.
+void LoadUnitsNamingFailures(const std::vector<std::string>& names);
 // Unloads everything, then loads `name` followed by every non-library unit that was loaded. The
 // globals keep their values: MVARGLOB writes the initial values only of the variables that are new or
 // changed their place, size or type. Afterwards LastLoadError names every unit that did not load
-// again, each with its error ("MIXER: Variable Not Found BLINKS; TANK: ..."), empty when all did.
+// again, as LoadUnitsNamingFailures does.
 void ReloadUnits(const std::string& name);
 
 // The loaded unit of that name (folder and extension cut at the first dot, any case), or nullptr.

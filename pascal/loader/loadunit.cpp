@@ -68,10 +68,19 @@ std::string ProgramKey(const std::string& name) {
   return Upper(file.substr(0, file.find('.')));
 }
 
-void SetError(std::string text) {
-  if (text.size() > 255) text.resize(255);
-  LastLoadError = std::move(text);
+// At most 255 characters: the link variable's Windows-1252 bytes, one a character. The cut never splits
+// a character's UTF-8 bytes.
+std::string Cut(std::string text) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((uint8_t(text[i]) & 0xC0) != 0x80 && ++characters > MaxErrorCharacters) {
+      text.resize(i);
+      break;
+    }
+  return text;
 }
+
+void SetError(std::string text) { LastLoadError = Cut(std::move(text)); }
 
 // A NUL would end the path early (a file without the unit extension): no file name holds one.
 bool HasControlCharacter(const std::string& text) {
@@ -472,35 +481,40 @@ int UnloadUnit(const std::string& name) {
   return index;
 }
 
-void UnloadAll() {
+bool UnloadAll() {
   EngineSuspension suspension;
   if (!suspension.ok()) {
     SetError("Scan Engine Busy");
-    return;
+    return false;
   }
   std::vector<std::string> names;
   for (TProgRun* p : table) names.push_back(p->Name);
   for (const std::string& n : names)
     if (FindProgram(n)) UnloadUnit(n);
   active.clear();
+  return true;
 }
 
-// Each unit that does not load again is named with its error in LastLoadError, "NAME: error; ...":
-// the last load's answer alone would hide a program dropped on the way.
+// The last load's answer alone would hide a unit dropped on the way: each one is named.
+void LoadUnitsNamingFailures(const std::vector<std::string>& names) {
+  std::string lost;
+  for (const std::string& n : names) {
+    if (LoadUnit(n + ".KPU")) continue;
+    const std::string key = ProgramKey(n);
+    if (!lost.empty()) lost += "; ";
+    lost += LastLoadError.rfind(key + ": ", 0) == 0 ? LastLoadError : key + ": " + LastLoadError;
+  }
+  SetError(lost);
+}
+
 void ReloadUnits(const std::string& name) {
   std::vector<std::string> names{ProgramKey(name)};
   for (TProgRun* p : table)
     if (!p->IsLibrary && p->Name != names.front()) names.push_back(p->Name);
   UnloadAll();
   bool keeping = std::exchange(keepingGlobalValues, true);
-  std::string lost;
-  for (const std::string& n : names) {
-    if (LoadUnit(n + ".Kpu")) continue;
-    if (!lost.empty()) lost += "; ";
-    lost += LastLoadError.rfind(n + ": ", 0) == 0 ? LastLoadError : n + ": " + LastLoadError;
-  }
+  LoadUnitsNamingFailures(names);
   keepingGlobalValues = keeping;
-  SetError(lost);
 }
 
 TProgRun* FindProgram(const std::string& name) {
@@ -561,7 +575,7 @@ namespace {
 thread_local TProgRun* scanning = nullptr;
 
 std::string RecordRunError(std::string text) {
-  if (text.size() > 255) text.resize(255);
+  text = Cut(std::move(text));
   std::lock_guard g(runErrorMutex);
   runError = text;
   return text;

@@ -37,7 +37,7 @@ namespace {
 struct Guard {
   sigjmp_buf env;
   Guard* outer;
-  char text[320];
+  char text[1024];  // a run-time error text, UTF-8 (runerrortext.h)
 };
 
 [[gnu::tls_model("initial-exec")]] thread_local Guard* current = nullptr;

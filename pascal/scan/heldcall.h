@@ -11,7 +11,11 @@
 // told while the engineer still looks.
 inline constexpr uint32_t HeldCallLimitMs = 1000;
 
+// The debugger holds a thread of unit code at a stop (set and cleared by the run-time's debug stub, in
+// its signal handler): a call stopped there is no loop, and is timed afresh once the debugger lets it go.
+void SetStoppedByDebugger(bool stopped);
+
 // Looks at the scan at time nowMs (monotonic ms): the name of the unit whose call has been seen running
-// for more than HeldCallLimitMs, empty while the scan moves. Called from the one thread that unloads
+// for more than HeldCallLimitMs, empty while the scan moves or the debugger holds it. Called from the one thread that unloads
 // units, so that the unit it names is still loaded.
 std::string WatchHeldCall(uint32_t nowMs);

@@ -6,6 +6,7 @@ add_library(sysunit STATIC
   syshooks.cpp
   nativetable.cpp
   numtext.cpp
+  runerrortext.cpp
   datetime.cpp
   sunevents.cpp
   natives_strings.cpp

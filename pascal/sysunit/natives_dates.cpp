@@ -1,24 +1,15 @@
 // Dates and times. Texts that are not a date or a time, and components out of range, end the
 // program's call with the conversion error.
-#include <cstdio>
-
 #include "pascal/machine/unitcall.h"
 #include "pascal/sysunit/datetime.h"
 #include "pascal/sysunit/natives.h"
-
-namespace {
-
-void invalidText(char* text, size_t size, CPStr str, const char* what) {
-  std::snprintf(text, size, "'%.*s' is not a valid %s", int(str[0]), reinterpret_cast<const char*>(str + 1), what);
-}
-
-}  // namespace
+#include "pascal/sysunit/runerrortext.h"
 
 Real sys_STRTODATETIME(CPStr str) {
   long double value = 0;
   if (!ParseDateTimeText(ShortView(str), value)) {
-    char error[300];
-    invalidText(error, sizeof error, str, "date and time");
+    char error[RunErrorTextSize];
+    NotValidText(error, sizeof error, str, "date and time");
     RaiseRunError(error);
   }
   return value;
@@ -27,8 +18,8 @@ Real sys_STRTODATETIME(CPStr str) {
 Real sys_STRTOTIME(CPStr str) {
   long double value = 0;
   if (!ParseTimeText(ShortView(str), value)) {
-    char error[300];
-    invalidText(error, sizeof error, str, "time");
+    char error[RunErrorTextSize];
+    NotValidText(error, sizeof error, str, "time");
     RaiseRunError(error);
   }
   return value;

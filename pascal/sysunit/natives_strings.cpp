@@ -5,16 +5,8 @@
 #include "pascal/machine/unitcall.h"
 #include "pascal/sysunit/natives.h"
 #include "pascal/sysunit/numtext.h"
+#include "pascal/sysunit/runerrortext.h"
 #include "unit32/files/gestfile.h"
-
-namespace {
-
-// Builds the text of a conversion error; the caller raises it from its own frame.
-void conversionError(char* text, size_t size, CPStr str, const char* what) {
-  std::snprintf(text, size, "'%.*s' is not a valid %s", int(str[0]), reinterpret_cast<const char*>(str + 1), what);
-}
-
-}  // namespace
 
 void sys_INTTOSTR(int32_t value, PStr result) { SetShort(result, std::to_string(value)); }
 
@@ -31,8 +23,8 @@ Real sys_STRTOFLOAT(CPStr value) {
   size_t n = ScanReal(text, v);
   while (n > 0 && n < text.size() && (text[n] == ' ' || text[n] == '\t')) ++n;
   if (n == 0 || n != text.size()) {
-    char error[300];
-    conversionError(error, sizeof error, value, "floating point value");
+    char error[RunErrorTextSize];
+    NotValidText(error, sizeof error, value, "floating point value");
     RaiseRunError(error);
   }
   return v;

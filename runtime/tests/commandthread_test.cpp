@@ -94,6 +94,23 @@ TEST_F(CyclorCommands, AnInvalidListNameUnloadsNothing) {
   EXPECT_NE(FindProgram("PROG"), nullptr);
 }
 
+// A list that does not exist or cannot be read (a folder opens, and fails at its first read) is said,
+// and nothing is unloaded.
+TEST_F(CyclorCommands, AListThatCannotBeReadUnloadsNothing) {
+  Write(Globals());
+  Write(Program("PROG"));
+  ASSERT_TRUE(LoadUnit("PROG.KPU"));
+  std::filesystem::create_directory(folder_ / "Folder.plc");
+  for (const auto& [list, error] : {std::pair{"Missing.plc", "File Not Found Missing.plc"},
+                                    std::pair{"Folder.plc", "File Not Readable Folder.plc"}}) {
+    SetLinkText(LNOMKPU, list);
+    SetLinkInt(LKPUCOMMANDE, CmdLoadProgramList);
+    CommandTurn();
+    EXPECT_EQ(LinkText(LERRORLOAD), error);
+    EXPECT_NE(FindProgram("PROG"), nullptr) << list;
+  }
+}
+
 TEST_F(CyclorCommands, UnloadAndListRequests) {
   Write(Globals());
   Write(Program("PROG"));
@@ -283,7 +300,7 @@ TEST_F(CyclorCommands, ProjectFolderAndProgramListCommands) {
   SetLinkText(LNOMKPU, "Missing.plc");
   SetLinkInt(LKPUCOMMANDE, CmdLoadProgramList);
   CommandTurn();
-  EXPECT_TRUE(ProgramTable().empty()) << "a list that cannot be read loads nothing";
+  EXPECT_EQ(ActiveList().size(), 2u) << "a list that cannot be read changes nothing";
 }
 
 TEST_F(CyclorCommands, TheThreadServesRequestsEveryTenMillisecondsUntilStopped) {

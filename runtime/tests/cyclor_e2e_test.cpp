@@ -1,6 +1,7 @@
 // The run-time end to end: the i386 program started through its launcher in a project of the test's
 // own -- the demo project, compiled here -- and driven by this process through the command link as
 // the environment drives it, with its PLC variables read by name in the shared image.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,10 +63,17 @@ class CyclorEndToEnd : public UnitTest {
     UnitTest::TearDown();
   }
 
+  // Its stderr goes to the file cyclor.err of the project folder.
   pid_t StartCyclor(const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv{KPLC_CYCLOR};
     argv.insert(argv.end(), args.begin(), args.end());
+    const int ownStderr = dup(2);
+    const int log = open((folder_ / "cyclor.err").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(log, 2);
     pid_t pid = platform::spawnProcess(argv);
+    dup2(ownStderr, 2);
+    close(ownStderr);
+    close(log);
     EXPECT_GT(pid, 0);
     runtimes.push_back(pid);
     return pid;
@@ -74,6 +82,14 @@ class CyclorEndToEnd : public UnitTest {
   void Stop(pid_t pid) {
     EXPECT_TRUE(platform::stopProcess(pid));
     runtimes.erase(std::remove(runtimes.begin(), runtimes.end(), pid), runtimes.end());
+  }
+
+  // The lines the run-time wrote on its stderr.
+  std::vector<std::string> Said() const {
+    std::ifstream in(folder_ / "cyclor.err");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   std::vector<pid_t> runtimes;
@@ -244,6 +260,69 @@ TEST_F(CyclorEndToEnd, ServesManyLoadAndUnloadRoundsAndQuitsOnSigtermThroughTheC
   EXPECT_FALSE(RuntimeConnected()) << "the closing pass emptied LCYCLOR; a forced end leaves it";
   std::string mark = platform::SharedBlock::objectName("CYCLOR");
   EXPECT_FALSE(fs::exists("/dev/shm" + mark)) << "the run-time's instance mark is gone";
+}
+
+// A task list whose units do not all load, at the start-up and through the link as the task window
+// sends it: every unit that did not load is named with its error in the link and once on stderr, and
+// the others run. A list that cannot be read, or does not exist, changes nothing and is said.
+TEST_F(CyclorEndToEnd, EveryUnitOfATaskListThatDidNotLoadIsNamed) {
+  std::string counter;
+  {
+    std::ifstream in(folder_ / "COUNTER.KPU", std::ios::binary);
+    counter.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::ofstream(folder_ / "Broken.KPU", std::ios::binary) << counter.substr(0, counter.size() / 2);  // cut
+  std::ofstream("Tasks.plc") << "NoSuchA\r\nCounter\r\nBroken\r\nNoSuchB\r\n";
+  auto namesAll = [](const std::string& error) {
+    const std::string last = "); NOSUCHB: File Not Found NoSuchB.KPU";
+    return error.rfind("NOSUCHA: File Not Found NoSuchA.KPU; BROKEN: KPU File Damaged BROKEN (", 0) == 0 &&
+           error.size() > last.size() && error.compare(error.size() - last.size(), last.size(), last) == 0;
+  };
+  auto toldOnce = [this](const std::string& error, size_t times) {
+    size_t n = 0;
+    for (const std::string& line : Said()) n += line == "cyclor: " + error;
+    return n == times;
+  };
+  StartCyclor({"Tasks"});
+  ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
+  InitVarKpu();
+  EXPECT_TRUE(namesAll(GetLoadError())) << GetLoadError();
+  EXPECT_TRUE(WaitFor([&] { return toldOnce(GetLoadError(), 1); })) << "stderr says it once";
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER"}));
+  const int32_t tenths = GetVarLong("TENTHS");
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("TENTHS") > tenths + 2; })) << "COUNTER runs";
+
+  UnloadRuntimeUnits();
+  ASSERT_TRUE(WaitFor([] { return Loaded().empty(); }));
+  const std::string outcome = LoadRuntimeProgramList("Tasks.plc");
+  EXPECT_TRUE(namesAll(outcome)) << outcome;
+  EXPECT_EQ(GetLoadError(), outcome);
+  EXPECT_TRUE(WaitFor([&] { return toldOnce(outcome, 2); })) << "once more for the second load";
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER"}));
+
+  fs::create_directory("Folder.plc");  // opens, and cannot be read
+  EXPECT_EQ(LoadRuntimeProgramList("Folder.plc"), "File Not Readable Folder.plc");
+  EXPECT_EQ(LoadRuntimeProgramList("Missing.plc"), "File Not Found Missing.plc");
+  EXPECT_EQ(Loaded(), (std::vector<std::string>{"MVARGLOB", "COUNTER"})) << "nothing unloaded";
+  const int32_t now = GetVarLong("TENTHS");
+  EXPECT_TRUE(WaitFor([&] { return GetVarLong("TENTHS") > now + 2; })) << "COUNTER runs on";
+}
+
+// A program stopped by a run-time error that quotes its Windows-1252 string: the link holds its
+// characters in Windows-1252, and they read back whole.
+TEST_F(CyclorEndToEnd, ARunTimeErrorQuotesThePlcStringWhole) {
+  std::ofstream(folder_ / "Convert.pas") << "PROGRAM Convert;\nVAR S : STRING; R : REAL;\nBEGIN\n"
+                                           "  S := CHR(189) + '1,5';\n  R := STRTOFLOAT(S);\nEND.\n";
+  Compiler c;
+  ASSERT_TRUE(c.CompileFile((folder_ / "Convert.pas").string())) << c.errorLine << ": " << c.errorText;
+  ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
+  StartCyclor({"\\Editor"});
+  ASSERT_TRUE(WaitFor(RuntimeConnected));
+  SetRuntimeProjectFolder(folder_.string());
+  ReloadAfterCompile("Convert.pas");
+  const std::string error = "CONVERT: '\xBD" "1,5' is not a valid floating point value";  // Windows-1252
+  EXPECT_TRUE(WaitFor([&] { return LinkText(LERRORLOAD) == error; })) << LinkText(LERRORLOAD);
+  EXPECT_EQ(GetLoadError(), "CONVERT: '½1,5' is not a valid floating point value");
 }
 
 TEST_F(CyclorEndToEnd, ACopyWithUnitsAppendedRunsThemWithoutATaskList) {

@@ -117,7 +117,12 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     processor_ = oneProcessor ? FirstOf(first) : -1;
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor_, 0);
-    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé";
+    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé; the run-time's stderr: " << Log();
+  }
+
+  std::string Log() const {
+    std::ifstream log(folder_ / "cyclor.err");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   }
 
   // Asks the run-time to load the unit and waits until it has taken the request (a load may outlast
@@ -160,22 +165,44 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     ReloadAfterCompile("Counter.pas");
     EXPECT_FALSE(LastCommandTimedOut());
     EXPECT_EQ(GetLoadError(), "Scan Engine Busy Counter");
+    // A task list changes nothing: the units stay, and the load error says why.
+    std::ofstream(folder_ / "Again.plc") << "Counter\n";
+    EXPECT_EQ(LoadRuntimeProgramList("Again.plc"), "Scan Engine Busy");
+    EXPECT_EQ(GetLoadError(), "Scan Engine Busy");
     EXPECT_TRUE(CheckRuntimeAlive());
     EXPECT_TRUE(IsProgramLoaded("LOOPRUN"));
     EXPECT_FALSE(LastCommandTimedOut());
   }
 
-  // SIGTERM ends the run-time, and no shared memory of this test is left behind. Without the forced end
-  // the looping unit would hold it for ever; it comes once the loop has used QuitLimitMs of processor
-  // time, which a loaded machine or qemu lengthens.
-  void QuitsInTimeLeavingNoSharedMemory() {
+  // The signal (SIGTERM by default; 0: the environment's stop, platform::stopProcess) ends the
+  // run-time, and no shared memory of this test is left behind. Without the forced end the looping unit
+  // would hold it for ever; it comes once the loop has used QuitLimitMs of processor time, which a loaded
+  // machine or qemu lengthens.
+  void QuitsInTimeLeavingNoSharedMemory(int signal = SIGTERM) {
     CloseSharedVarImage();
     CloseSharedImage();
     CloseLinkTable();
-    ASSERT_EQ(kill(cyclor_, SIGTERM), 0);
-    int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s)) << "it ends";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (!signal) {
+      // The stop reaps the run-time itself: it ends on its own once the stop says nothing on stderr of
+      // killing it.
+      const fs::path said = folder_ / "stop.err";
+      const int ownStderr = dup(2);
+      const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(log, 2);
+      const bool stopped = platform::stopProcess(cyclor_);
+      dup2(ownStderr, 2);
+      close(ownStderr);
+      close(log);
+      std::ifstream in(said);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(stopped);
+      EXPECT_EQ(text, "") << "the stop had to kill it";
+    } else {
+      ASSERT_EQ(kill(cyclor_, signal), 0);
+      int status = 0;
+      ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s)) << "it ends";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     cyclor_ = -1;
     std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
     for (std::string folder : {std::string("/dev/shm"), std::string(getenv("KPLC_LOCK_FOLDER"))})  // blocks, locks
@@ -230,6 +257,27 @@ TEST_P(RunawayUnits, StartUpTaskListWithRunawayUnitsStillQuits) {
   EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
   AnswersWhileTheEngineIsHeld();
   QuitsInTimeLeavingNoSharedMemory();
+}
+
+using QuitWays = RunawayUnits;
+
+// Every way to end the run-time ends one whose scan a looping cycle holds, within the quit watch's bound,
+// with status 0 and no shared memory left: the quit signals, and the environment's stop (SIGTERM, then
+// a wait for as long as the close works). The quit button's road is the X server's test. Its four starts
+// run on every processor, where another suite's loops on the first one cannot starve them; a pinned
+// run-time's quit is StartUpTaskListWithRunawayUnitsStillQuits'.
+TEST_P(QuitWays, EveryWayToQuitEndsAHeldScan) {
+  std::ofstream("Prog.plc") << "Counter\nLoopRun\n";
+  const std::pair<const char*, int> ways[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
+                                              {"the environment's stop", 0}};
+  for (const auto& [way, signal] : ways) {
+    SCOPED_TRACE(way);
+    ASSERT_NO_FATAL_FAILURE(StartCyclor("Prog"));
+    ASSERT_TRUE(WaitFor([] { return ScanHeldUnit() == "LOOPRUN"; })) << ScanHeldUnit();
+    ASSERT_NO_FATAL_FAILURE(QuitsInTimeLeavingNoSharedMemory(signal));
+    ASSERT_TRUE(InitRuntimeLink());  // closed for the check
+    InitVarKpu();
+  }
 }
 
 TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIsNot) {
@@ -326,6 +374,8 @@ TEST_P(StarvedQuit, FinishesTheScanItStoppedOnceItGetsTheProcessor) {
   EXPECT_FALSE(RuntimeConnected()) << "its closing pass emptied LCYCLOR";
   EXPECT_EQ(GetVarLong("PERCENT"), GetVarLong("BLINKS")) << "the scan running at the quit finished";
 }
+
+INSTANTIATE_TEST_SUITE_P(Launches, QuitWays, testing::Values(Launch{false, false}, Launch{true, false}), Name);
 
 INSTANTIATE_TEST_SUITE_P(Launches, StarvedQuit, testing::Values(Launch{false, true}, Launch{true, true}), Name);
 

@@ -138,7 +138,7 @@ TEST_F(CyclorStartup, LoadsTheTaskListOfTheCurrentFolderWhichBecomesTheProjectFo
   ASSERT_EQ(ActiveList().size(), 2u) << "the units after a failed one are still loaded";
   EXPECT_EQ(ActiveList()[0]->Name, "ONE");
   EXPECT_EQ(ActiveList()[1]->Name, "TWO");
-  EXPECT_EQ(LastLoadError, "Variable Not Found NOPE") << "the failure stays visible";
+  EXPECT_EQ(LastLoadError, "BROKEN: Variable Not Found NOPE") << "the failure stays visible, with its unit";
   EXPECT_TRUE(EngineRunFlag());
 }
 
@@ -165,6 +165,14 @@ TEST_F(CyclorStartup, WithoutTaskListNothingIsLoadedAndTheEngineStaysStopped) {
   EXPECT_EQ(RuntimeProjectFolder, project.string()) << "the list is looked for in the project folder next";
   EXPECT_TRUE(ProgramTable().empty());
   EXPECT_FALSE(EngineRunFlag());
+  EXPECT_EQ(LastLoadError, "") << "no list is no error";
+
+  std::filesystem::create_directory(project / "Line2.plc");  // opens, and cannot be read
+  LoadStartupPrograms(ParseCyclorCommandLine("Line2"));
+  EXPECT_EQ(LastLoadError, "File Not Readable Line2.plc");
+  EXPECT_TRUE(ProgramTable().empty());
+  EXPECT_FALSE(EngineRunFlag());
+  std::filesystem::remove(project / "Line2.plc");
 
   WriteList("Line2.plc", "ONE\n");
   std::filesystem::rename(folder_ / "Line2.plc", project / "Line2.plc");

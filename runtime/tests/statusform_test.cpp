@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -117,6 +118,16 @@ protected:
     ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }));
   }
   HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
+  // The object's text, its lines joined again.
+  static std::u16string OneLine(std::u16string text) {
+    std::replace(text.begin(), text.end(), u'\n', u' ');
+    return text;
+  }
+  // The text figure lies within the window and above the next text.
+  bool Fits(const char* name, const char* next = nullptr) {
+    const QRect shown = Object(name)->Widget()->geometry();
+    return form->rect().contains(shown) && (!next || shown.bottom() < Object(next)->Widget()->y());
+  }
   std::vector<std::u16string> Items(const char* name) {
     CurrentForm = form;
     std::vector<std::u16string> items;
@@ -184,6 +195,27 @@ TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
   QTest::mouseClick(Object("Button1")->Widget(), Qt::LeftButton);
   Steps(1);
   EXPECT_TRUE(form->isMinimized());
+}
+
+// A start-up that loads few units of a long task list names every one it lost, with its error, in the
+// window's load error line (cut at 255 characters as in the link), which shows it whole.
+TEST_F(StatusFormTest, TheLoadErrorLineNamesEveryUnitTheStartUpLostAndShowsItWhole) {
+  std::ofstream list(folder_ / "Prog.plc");  // read by the start-up, on the pass after the first
+  std::string all;
+  list << "ONE\n";
+  for (int n = 1; n <= 8; ++n) {
+    const std::string unit = "MISSINGUNIT" + std::to_string(n);
+    list << unit << "\n";
+    all += (n > 1 ? "; " : "") + unit + ": File Not Found " + unit + ".KPU";
+  }
+  list.close();
+  ASSERT_GT(all.size(), 255u);
+  EXPECT_TRUE(StepUntil([&] { return LinkText(LERRORLOAD) == all.substr(0, 255); })) << LinkText(LERRORLOAD);
+  Restore();
+  EXPECT_TRUE(StepUntil([&] { return OneLine(Text("Text3")) == platform::utf8ToWide(all.substr(0, 255)); }))
+      << platform::wideToUtf8(Text("Text3"));
+  EXPECT_TRUE(Fits("Text3", "Text8")) << "every unit shows";
+  EXPECT_EQ(ProgramRows().size(), 1u) << "ONE runs";
 }
 
 // A user who starts the run-time from the environment never sees its log: the window says it too.
@@ -335,7 +367,8 @@ TEST_F(StatusFormTest, ACycleThatHoldsTheScanIsNamedInTheWindowWhileItHoldsIt) {
 
   std::thread tick([] { ScanTickAt(1); });
   const std::u16string held = platform::utf8ToWide(ScanHeldText("HOLD"));
-  EXPECT_TRUE(StepUntil([&] { return Text("Text9") == held; })) << platform::wideToUtf8(Text("Text9"));
+  EXPECT_TRUE(StepUntil([&] { return OneLine(Text("Text9")) == held; })) << platform::wideToUtf8(Text("Text9"));
+  EXPECT_TRUE(Fits("Text9")) << "the line and its way out show whole";
   const int32_t zero = 0;
   std::memcpy(FindRunVar("HOLDING")->Address, &zero, 4);
   tick.join();

@@ -1,8 +1,9 @@
 // The run-time's status window on an X server of the test's own with a window manager that has no
 // tray: minimised at every start, off whatever it would cover, and back at full size when the user
 // brings it back; every click on its quit picture asks the quit password, whether the window was the
-// active one or not. A run-time that a test program started on its X server closes when the program
-// ends without stopping it.
+// active one or not, and the right one ends the run-time, also one whose scan a looping program holds. A
+// run-time that a test program started on its X server closes when the program ends without stopping it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -10,14 +11,17 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "pascal/compiler/compiler.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/sessionpeer.h"
 #include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "platform/tests/xsession.h"
+#include "unit32/project/projectfolder.h"
 
 namespace {
 
@@ -149,6 +153,52 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
   }
   EXPECT_EQ(platform::waitProcess(cyclor), 0) << "the right password ends the run-time";
   cyclor = -1;
+}
+
+// The quit button with its password ends a run-time whose scan a looping program holds, natively and
+// under qemu-i386: the close it begins is watched as a quit signal's, and ends within the watch's bound
+// with status 0, leaving no shared memory.
+TEST_F(CyclorOnAnXServer, TheQuitButtonEndsARunTimeWhoseScanIsHeld) {
+  std::ofstream("LoopRun.pas") << "PROGRAM LoopRun;\nBEGIN\n  WHILE TRUE DO BEGIN END;\nEND.\n";
+  ProjectFolder = folder.path().toStdString();
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(ProjectFolder + "/LoopRun.pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  std::ofstream("Prog.plc") << "LoopRun\n";
+  const std::string instance = std::getenv("KPLC_INSTANCE");
+  for (const bool qemu : {false, true}) {
+    SCOPED_TRACE(qemu ? "under qemu-i386" : "native");
+    if (qemu) setenv("KPLC_QEMU", "1", 1);
+    const int ownStderr = dup(2);  // the run-time's stderr goes to a file
+    const int log = open("cyclor.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, 2);
+    cyclor = platform::spawnProcess({KPLC_CYCLOR, "Prog"});
+    dup2(ownStderr, 2);
+    close(ownStderr);
+    close(log);
+    unsetenv("KPLC_QEMU");
+    ASSERT_GT(cyclor, 0);
+    ASSERT_TRUE(WaitFor([] {
+      std::ifstream said("cyclor.err");
+      const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+      return text.find("LOOPRUN") != std::string::npos;
+    }, 60s)) << "the run-time says that LOOPRUN holds its scan";
+    const std::optional<XSession::Client> minimised = Status(true);
+    ASSERT_TRUE(minimised) << "the status window is minimised";
+    ASSERT_TRUE(x.Activate(minimised->id));
+    const std::optional<XSession::Client> status = Status(false);
+    ASSERT_TRUE(status) << "brought back, it shows";
+    const std::optional<Point> picture = QuitPicture(status->id);
+    ASSERT_TRUE(picture) << "the quit picture shows";
+    ASSERT_TRUE(x.Click(picture->x, picture->y));
+    ASSERT_TRUE(PasswordBox(status->id)) << "the click asks the quit password";
+    ASSERT_TRUE(x.Type("QUARTZ"));
+    ASSERT_TRUE(x.Key("Return"));
+    int exit = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor, &exit, WNOHANG) == cyclor; }, 60s)) << "the run-time ends";
+    cyclor = -1;
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << exit;
+    EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "the run-time's blocks are removed";
+  }
 }
 
 // A test program killed with SIGKILL, which stops nothing it started: its keeper ends the run-time it

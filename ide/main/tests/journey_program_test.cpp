@@ -17,6 +17,7 @@
 #include "editors/uniedit/unitexts.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "pascal/debugger/debugger.h"
+#include "pascal/scan/heldcall.h"
 #include "platform/paths.h"
 #include "tools/shared/mpopup.h"
 #include "unit32/controls/tvlistbox.h"
@@ -421,6 +422,35 @@ TEST_F(ProgramJourney, ALoadRefusedWhileABreakpointHoldsTheRunTimeIsShown) {
   EXPECT_NE(refused().find("Scan Engine Busy"), std::string::npos) << "the ladder window: " << refused();
   EXPECT_FALSE(IsProgramLoaded("MOTOR"));
 
+  ShowChildForm(ProgramWindowForm(1)->Name());
+  ClickLine(editor, 5);
+  RunOn(editor, 5);
+}
+
+// A program held at a breakpoint for longer than a looping cycle may hold the scan is stopped by the
+// debugger, not held: the run-time names no held cycle, and the status line keeps telling what the
+// engineer's own commands report (here a compile error of another program).
+TEST_F(ProgramJourney, AStopLongerThanTheHeldScanBoundKeepsTheStatusLineTheEngineers) {
+  Write("Other.Pas", "Program Other;\r\nUses MVarGlob;\r\nBegin\r\n  LAMP := Lamp2;\r\nEnd.\r\n");
+  TColMemo* editor = RunningCounter();
+  ASSERT_TRUE(editor);
+  Answer(Translated("Erreur"), AnswerOk);
+  ClickGutter(editor, 5);
+  ASSERT_TRUE(StopsAt(editor, 5));
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_GT(OpenFromTree("Other"), 0);
+  Click(MainObject("Button38"));
+  ASSERT_TRUE(StepUntil([] { return Asked(Translated("Erreur")) == 1; })) << "the compile error is shown";
+  const std::string error = StatusLine();
+  ASSERT_NE(error, "") << "the status line tells the compile error";
+  // Looked at until the stop has lasted twice the bound past which a cycle counts as held.
+  bool named = false;
+  StepUntil([&] {
+    named = named || !ScanHeldUnit().empty() || StatusLine() != error;
+    return std::chrono::steady_clock::now() - stopped > std::chrono::milliseconds(2 * HeldCallLimitMs + 1000);
+  }, 10000);
+  EXPECT_FALSE(named) << "the status line said \"" << StatusLine() << "\"";
+  EXPECT_TRUE(Stopped) << "still held at the breakpoint";
   ShowChildForm(ProgramWindowForm(1)->Name());
   ClickLine(editor, 5);
   RunOn(editor, 5);

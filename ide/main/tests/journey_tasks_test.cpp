@@ -2,12 +2,17 @@
 // from that list or from the project tree onto the task grid loads the program into the run-time, also
 // after the list was clicked before. The window stays above the main window. The engine button shows the
 // run-time's state after every change the run-time reports, and a click does what its caption offers.
+#include <signal.h>
+
 #include <QListWidget>
+#include <filesystem>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include "ide/main/tests/kalbenchdriver.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "unit32/files/textlines.h"
 #include "unit32/runvisu/runvisu.h"
 #include "unit32/grid/tqlgrid.h"
 
@@ -113,6 +118,65 @@ TEST_F(TasksJourney, TheEngineButtonShowsTheRuntimesStateAfterADrop) {
   Click(status, "Button4");
   EXPECT_TRUE(ButtonShows(true)) << "the next one starts it";
   Picture(status, "journey_tasks_engine.png");
+}
+
+// A task list loaded from the task window names, on the status line and in the window's error line,
+// every unit it could not load with its error, and the others run once the engine is started. A list
+// that cannot be read is said and changes nothing, not even the engine's state. A program dropped while
+// the run-time does not answer is said to find no run-time.
+TEST_F(TasksJourney, ATaskListNamesEveryUnitItLostAndOneThatCannotBeReadChangesNothing) {
+  Write("Bump.pas", "Program Bump;\r\nUses MVarglob;\r\nBegin\r\n  COUNT:=COUNT+1;\r\nEnd.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Bump.pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  ASSERT_NO_FATAL_FAILURE(Compile("Other"));
+  std::string bump;
+  ASSERT_TRUE(ReadWholeFile(platform::resolvePath(project + "/Bump.KPU"), bump));
+  Write("Broken.KPU", bump.substr(0, bump.size() / 2));  // a cut unit file
+  Write("Tasks.Plc", "NoSuchA\r\nBump\r\nBroken\r\nNoSuchB\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Choose(29);
+  HmiForm* status = Form("StatusMo");
+  ASSERT_TRUE(StepUntil([status] { return Opened(status); }));
+  auto errorLine = [] { return ShownText(FindFormByName("StatusMo"), "Text3", [] { return GetObjectText(); }); };
+
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Tasks.Plc"), 0});
+  QueuePromptAnswer({AnswerYes, {}, 0});
+  Click(status, "Button3");
+  const std::string first = "NOSUCHA: File Not Found NoSuchA.KPU; BROKEN: KPU File Damaged BROKEN (";
+  const std::string last = "); NOSUCHB: File Not Found NoSuchB.KPU";
+  auto namesAll = [&](const std::string& text) {
+    return text.rfind(first, 0) == 0 && text.size() > last.size() &&
+           text.compare(text.size() - last.size(), last.size(), last) == 0;
+  };
+  EXPECT_TRUE(StepUntil([&] { return namesAll(StatusLine()); })) << StatusLine();
+  EXPECT_TRUE(StepUntil([&] { return errorLine() == StatusLine(); })) << errorLine();
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("BUMP"); }));
+  EXPECT_TRUE(ButtonShows(false)) << "the list is loaded with the engine stopped";
+  Click(status, "Button4");
+  ASSERT_TRUE(ButtonShows(true));
+  const int32_t count = LoadedInteger("COUNT");
+  EXPECT_TRUE(StepUntil([count] { return LoadedInteger("COUNT") > count + 3; })) << "BUMP runs";
+
+  std::filesystem::create_directory(platform::resolvePath(project) + "/Folder.Plc");  // cannot be read
+  ClearPromptLog();
+  QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Folder.Plc"), 0});
+  Click(status, "Button3");
+  EXPECT_TRUE(StepUntil([] { return StatusLine() == "File Not Readable Folder.PLC"; })) << StatusLine();
+  EXPECT_EQ(PromptLog().size(), 1u) << "only the file was asked";
+  EXPECT_TRUE(IsRuntimeRunning()) << "the engine runs on";
+  EXPECT_TRUE(IsProgramLoaded("BUMP"));
+  const int32_t now = LoadedInteger("COUNT");
+  EXPECT_TRUE(StepUntil([now] { return LoadedInteger("COUNT") > now + 3; })) << "BUMP runs on";
+
+  // A run-time that does not answer: stopped, it still reads as present.
+  const pid_t runtime = StartedRuntimePid();
+  ASSERT_EQ(kill(runtime, SIGSTOP), 0);
+  ASSERT_TRUE(StepUntil([&] { return Offered("OTHER") != nullptr; }));
+  Drag(Programs()->viewport(), Programs()->visualItemRect(Offered("OTHER")).center(), TaskGrid(),
+       TaskGrid()->rect().center());
+  const std::string absent = TranslateUtf8("Moteur CYCLOR Absent");
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == absent; })) << StatusLine();
+  ASSERT_EQ(kill(runtime, SIGCONT), 0);
 }
 
 }  // namespace
