@@ -141,4 +141,13 @@ std::u16string utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+bool isUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t at = i;
+    // An invalid sequence takes one byte; U+FFFD itself, written in the text, takes three.
+    if (decodeUtf8(bytes, i) == kInvalid && i == at + 1) return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include "pascal/compiler/sourcetext.h"
 
 class Compiler;
 
@@ -20,7 +23,9 @@ class TParser {
  public:
   // Scans `source`, reading the first token. `owner` supplies the symbol tables and receives errors;
   // without one the scanner only tokenizes (declared types, variables and unit names are then unknown).
-  TParser(std::string source, Compiler* owner = nullptr);
+  TParser(SourceText source, Compiler* owner);
+  // A text in Windows-1252.
+  TParser(std::string source, Compiler* owner = nullptr) : TParser(SourceText{std::move(source), {}}, owner) {}
 
   void NextToken();
   bool Expect(uint8_t code, int message = -1);
@@ -63,8 +68,10 @@ class TParser {
   void ClassifyToken();
   void ClassifyIdentifier();
   void Fail(const std::string& text);
+  void RefuseUnheld();
 
   std::string text_;
+  std::map<size_t, std::string> unheld_;
   Compiler* owner_;
   size_t pos_ = 0, lineStart_ = 0, tokenStart_ = 0;
   int32_t line_ = 1;

@@ -39,3 +39,16 @@ TEST(Codepage, InvalidInputIsReplacedNotDropped) {
   EXPECT_EQ(utf8ToAnsi("a\xF8z"), "a?z");
   EXPECT_EQ(wideToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
+
+TEST(Codepage, Utf8IsKnownFromWindows1252) {
+  for (const char* utf8 : {"", "plain ASCII", "\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xEF\xBF\xBD",
+                           "\xEF\xBB\xBFwith a byte-order mark"})
+    EXPECT_TRUE(isUtf8(utf8)) << utf8;
+  for (const char* other : {"\xC9t\xE9",         // Été in Windows-1252
+                            "a\xC3",             // cut at the end
+                            "\xC0\xAF",          // overlong '/'
+                            "\xED\xA0\x80",      // a surrogate
+                            "\xF4\x90\x80\x80",  // above U+10FFFF
+                            "\x80x", "\xC3\x28"})
+    EXPECT_FALSE(isUtf8(other)) << other;
+}
