@@ -34,8 +34,9 @@ class TParser {
   uint8_t Code() const { return token_.code; }
   const std::string& Text() const { return token_.text; }
   int32_t Line() const { return line_; }
-  // The column (from 1) of the current token's first character, the place an error names; inside a
-  // comment that has not ended, where the scanner stands.
+  // The column (from 1, counted in characters, one byte each in Windows-1252) of the current token's
+  // first character, the place an error names; inside a comment that has not ended, where the scanner
+  // stands.
   int32_t Column() const { return int32_t((tokenStart_ >= lineStart_ ? tokenStart_ : pos_) - lineStart_) + 1; }
   // The source character right after the current token (0 at the end).
   char NextChar() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
