@@ -15,12 +15,11 @@ std::string ansiToUtf8(std::string_view cp1252);
 // Invalid UTF-8 and characters outside Windows-1252 become '?'.
 std::string utf8ToAnsi(std::string_view utf8);
 
+// Whether the bytes are valid UTF-8 (ASCII included): a text file that is not is Windows-1252.
+bool isUtf8(std::string_view bytes);
+
 // Unpaired surrogates and invalid UTF-8 become U+FFFD.
 std::string wideToUtf8(std::u16string_view wide);
 std::u16string utf8ToWide(std::string_view utf8);
-
-// True when every byte belongs to a valid UTF-8 sequence (no overlong form, surrogate or code point
-// above U+10FFFF): how a text file that is not UTF-8 is known to be Windows-1252.
-bool isUtf8(std::string_view bytes);
 
 }  // namespace platform

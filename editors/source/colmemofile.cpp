@@ -31,7 +31,7 @@ std::string WindowsLines(std::string_view text) {
 bool TColMemo::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;
-  ansiSource_ = !eightBit_ && !platform::isUtf8(bytes);
+  ansiSource_ = !platform::isUtf8(bytes);
   std::string text = WindowsLines(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes);
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // the last line's end starts no empty line
   // Counted, not as a C string: a NUL is text like any other byte.

@@ -1,8 +1,8 @@
 #pragma once
 // The operations of the global-variable editor EDITVARS on the current code editor: the declaration
 // lines of <project>/MVarglob.pas (those between its third line and its first line "BEGIN") are
-// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and the footer
-// "BEGIN", "END.", then compiled.
+// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and "BEGIN", the
+// initialisation lines the file holds and "END.", in the file's encoding, then compiled.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +13,7 @@ struct GlobalsEditorState {
   int64_t ageSeen = 0;           // modification time (ns) of the file at the last load or save
   int lineCount = 0;             // 3 + the declaration lines: compile errors are marked up to it
   std::string lastHint;          // the last value hint shown
+  std::string staleTold;         // the stale programs named at the last compile
 };
 extern GlobalsEditorState GlobalsEditor;
 
@@ -25,12 +26,14 @@ bool LoadGlobalsSource();
 // line blank removes the source and its unit) and compiles it. True when the unit compiled.
 bool SaveGlobalsSource();
 // Compiles the file; on success writes MVarglob.KPU (the environment's view of the globals follows it)
-// and shows "Compilation Ok", else shows the error (ShowGlobalsError) and the previous unit file stays.
-// True on success.
+// and shows "Compilation Ok" -- or, in the status line and in a box once for each new finding, the
+// programs compiled against another declaration of a global they use, which must be compiled and
+// loaded again -- else shows the error (ShowGlobalsError) and the previous unit file stays. True on
+// success.
 bool CompileGlobalsSource();
-// The error box, then the caret and selection on the declaration at fault when the error lies on a
-// declaration line.
-void ShowGlobalsError(const std::string& text, int line, int column);
+// The error box under the caption (translated; the text is shown as it is), then the caret and selection
+// on the declaration at fault when the error lies on a declaration line.
+void ShowGlobalsError(const std::string& text, int line, int column, const char* caption);
 // When the file was rewritten by a creation dialog (GlobalsRewritten) it is reloaded without a
 // question; when its age changed otherwise the user is asked once. Nothing when it is missing.
 void CheckGlobalsFileChanged();

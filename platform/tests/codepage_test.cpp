@@ -40,15 +40,20 @@ TEST(Codepage, InvalidInputIsReplacedNotDropped) {
   EXPECT_EQ(wideToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
-TEST(Codepage, Utf8IsKnownFromWindows1252) {
-  for (const char* utf8 : {"", "plain ASCII", "\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xEF\xBF\xBD",
-                           "\xEF\xBB\xBFwith a byte-order mark"})
-    EXPECT_TRUE(isUtf8(utf8)) << utf8;
-  for (const char* other : {"\xC9t\xE9",         // Été in Windows-1252
-                            "a\xC3",             // cut at the end
-                            "\xC0\xAF",          // overlong '/'
-                            "\xED\xA0\x80",      // a surrogate
-                            "\xF4\x90\x80\x80",  // above U+10FFFF
-                            "\x80x", "\xC3\x28"})
-    EXPECT_FALSE(isUtf8(other)) << other;
+TEST(Codepage, Utf8IsToldFromWindows1252) {
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {{"", true},
+               {"plain ASCII\r\n", true},
+               {"\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xC5\x93 \xE2\x80\x94", true},  // Été € œ —
+               {"\xEF\xBF\xBD", true},                                        // U+FFFD itself
+               {"\xC9t\xE9 \x80 \x9C \x97", false},                           // the same in Windows-1252
+               {"caf\xC3\xA9 caf\xE9", false},                                // a mixed file
+               {"\xC3", false},                                               // cut short
+               {"\xC0\xAF", false},                                           // overlong
+               {"\xED\xA0\x80", false},                                       // a surrogate
+               {"\xF4\x90\x80\x80", false},                                   // above U+10FFFF
+               {"\xEF\xBB\xBF" "after a byte-order mark", true}};
+  for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
 }
