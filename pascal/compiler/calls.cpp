@@ -208,7 +208,7 @@ bool CallCompiler::VarArgument(const TParam& p) {
     return true;
   }
   if (tok.code != tk::Ident && !IsTypeToken(tok.code)) {
-    c_.ReportError(tok.text + ErrorMessage(53));
+    c_.ReportError(FromSource(tok.text) + ErrorMessage(53));
     return false;
   }
   VarRef r;

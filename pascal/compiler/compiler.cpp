@@ -8,6 +8,7 @@
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
 #include "pascal/kpu/kpufile.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "unit32/project/projectfolder.h"
@@ -20,6 +21,8 @@ std::string UpperCase(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return u;
 }
+
+std::string FromSource(std::string_view sourceText) { return platform::ansiToUtf8(sourceText); }
 
 Compiler::Compiler(BuiltinProgram p) : program(p) {
   shortKeywords = p == BuiltinProgram::Profiset || p == BuiltinProgram::Stavio;
@@ -312,7 +315,7 @@ bool Compiler::Compile(const std::string& path) {
   unitName.clear();
   PrepareStavio();
 
-  scanner = std::make_unique<TParser>(text.str(), this);
+  scanner = std::make_unique<TParser>(DecodeSource(std::move(text).str()), this);
   CompileUnitBody();
   scanner.reset();
   FinishStavio();

@@ -333,5 +333,9 @@ class Compiler {
 // Upper case of ASCII letters (names of the dialect are ASCII).
 std::string UpperCase(std::string_view s);
 
+// A text of the source (Windows-1252, as the scanner reads every source) as a message quotes it: in
+// UTF-8, the error text's character set.
+std::string FromSource(std::string_view sourceText);
+
 // The name of a used unit: its file name cut at the first dot.
 std::string UsedUnitName(const std::string& path);

@@ -114,7 +114,7 @@ bool Compiler::ParseArrayBounds(int32_t& low, int32_t& high) {
 // and OPENPARAMS for parameters, an object type for unit-level variables. Consumes the type.
 bool Compiler::ParseTypeRef(TypeRef& t, TypeUse use) {
   auto unknown = [&] {
-    ReportError(scanner->Text() + ErrorMessage(13));
+    ReportError(FromSource(scanner->Text()) + ErrorMessage(13));
     return false;
   };
   uint8_t code = scanner->Code();
@@ -195,7 +195,7 @@ void Compiler::CompileTypeSection() {
     std::string name = scanner->Text();
     std::string upper = UpperCase(name);
     if (IsTypeToken(code)) return ReportError(name + ErrorMessage(12));
-    if (code != tk::Ident) return ReportError(name + ErrorMessage(8));
+    if (code != tk::Ident) return ReportError(FromSource(name) + ErrorMessage(8));
     if (FindVar(upper) >= 0) return ReportError(name + ErrorMessage(11));
     scanner->NextToken();
     if (!scanner->Expect(tk::Equal, 10)) return;
@@ -256,7 +256,7 @@ void Compiler::CompileVarSection() {
     for (bool first = true;; first = false) {
       std::string name = scanner->Text();
       std::string upper = UpperCase(name);
-      if (scanner->Code() != tk::Ident) return ReportError(first ? name + ErrorMessage(8) : ErrorMessage(6));
+      if (scanner->Code() != tk::Ident) return ReportError(first ? FromSource(name) + ErrorMessage(8) : ErrorMessage(6));
       bool exists = inRoutine ? FindLocal(upper) >= 0 : FindVar(upper) >= 0;
       if (exists) return ReportError(name + " " + ErrorMessage(9));
       if (TEquivalent* e = FindEquivalent(upper); e && !e->imported) return ReportError(name + ErrorMessage(20));
@@ -354,7 +354,7 @@ void Compiler::CompileConstSection() {
   do {
     std::string name = scanner->Text();
     std::string upper = UpperCase(name);
-    if (scanner->Code() != tk::Ident) return ReportError(name + " " + ErrorMessage(8));
+    if (scanner->Code() != tk::Ident) return ReportError(FromSource(name) + " " + ErrorMessage(8));
     if (FindVar(upper) >= 0 || FindStringConst("'" + name + "'") >= 0)
       return ReportError(name + " " + ErrorMessage(9));
     scanner->NextToken();
@@ -378,10 +378,10 @@ void Compiler::CompileConstSection() {
         v.type = pt::ConstReal;
         ok = RealLiteralValue(vars[size_t(tok.symIndex)].value, v.r);
       } else {
-        ReportError(tok.text + " " + ErrorMessage(56));
+        ReportError(FromSource(tok.text) + " " + ErrorMessage(56));
         return false;
       }
-      if (!ok) ReportError(tok.text + " " + ErrorMessage(8));
+      if (!ok) ReportError(FromSource(tok.text) + " " + ErrorMessage(8));
       else scanner->NextToken();
       return ok;
     };
@@ -397,7 +397,7 @@ void Compiler::CompileConstSection() {
                  op == tk::Slash || op == tk::Div) {
         scanner->NextToken();
       } else {
-        return ReportError(scanner->Text() + " " + ErrorMessage(8));
+        return ReportError(FromSource(scanner->Text()) + " " + ErrorMessage(8));
       }
       std::string opText = negated ? "-" : scanner->Text();
       ConstValue right;
@@ -425,7 +425,7 @@ void Compiler::CompileEquivalent() {
   do {
     std::string name = scanner->Text();
     std::string upper = UpperCase(name);
-    if (scanner->Code() != tk::Ident) return ReportError(name + ErrorMessage(8));
+    if (scanner->Code() != tk::Ident) return ReportError(FromSource(name) + ErrorMessage(8));
     if (FindVar(upper) >= 0) return ReportError(name + ErrorMessage(49));
     TEquivalent* existing = FindEquivalent(upper);
     if (existing && !existing->imported) return ReportError(name + ErrorMessage(20));
@@ -442,7 +442,7 @@ void Compiler::CompileEquivalent() {
       scanner->NextToken();
       std::string routine = UpperCase(scanner->Text());
       if (!FindFunc(routine))
-        return ReportError(ErrorMessage(51) + scanner->Text() + ErrorMessage(52));
+        return ReportError(ErrorMessage(51) + FromSource(scanner->Text()) + ErrorMessage(52));
       (isRead ? e.readName : e.writeName) = routine;
       scanner->NextToken();
       if (!scanner->Expect(tk::Semicolon, 4)) return;

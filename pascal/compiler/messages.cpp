@@ -85,7 +85,9 @@ constexpr const char* FrenchExtraTexts[] = {
     " Unité endommagée",
     "Comparaison non autorisée pour ce type",
     "Assembleur non disponible",
+    "Caractère absent de Windows-1252 : ",
 };
+static_assert(std::size(FrenchExtraTexts) == ExtraMessageCount);
 
 struct Table {
   std::array<std::string, ErrorMessageCount> texts;

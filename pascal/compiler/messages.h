@@ -14,7 +14,9 @@ enum class ExtraMessage {
   DamagedUnit,       // a used unit file that cannot be read
   OrderingNotAllowed,  // "<", "<=", ">" or ">=" between strings or Booleans
   AsmUnavailable,      // an ASM block where no assembler is built in
+  UnheldCharacter,     // a character of a UTF-8 source that Windows-1252 cannot hold, followed by it
 };
+inline constexpr int ExtraMessageCount = int(ExtraMessage::UnheldCharacter) + 1;
 
 // The text of message n (0..68), translated when LoadTranslatedErrors has run.
 const std::string& ErrorMessage(int n);

@@ -18,7 +18,8 @@ void CutText(std::string& s) {
 
 }  // namespace
 
-TParser::TParser(std::string source, Compiler* owner) : text_(std::move(source)), owner_(owner) {
+TParser::TParser(SourceText source, Compiler* owner)
+    : text_(std::move(source.text)), unheld_(std::move(source.unheld)), owner_(owner) {
   NextToken();
 }
 
@@ -66,6 +67,13 @@ bool TParser::LineEndAt(size_t pos) const {
   return text_[pos] == '\n' || (text_[pos] == '\r' && (pos + 1 >= text_.size() || text_[pos + 1] != '\n'));
 }
 
+// A character that Windows-1252 cannot hold, outside a comment: refused at its own place, never kept
+// as another character.
+void TParser::RefuseUnheld() {
+  tokenStart_ = pos_;
+  Fail(ErrorMessage(ExtraMessage::UnheldCharacter) + unheld_.at(pos_));
+}
+
 void TParser::SkipBlanks() {
   while (pos_ < text_.size()) {
     unsigned char c = text_[pos_];
@@ -109,6 +117,10 @@ void TParser::NextToken() {
     return;
   }
   char c = text_[pos_];
+  if (unheld_.contains(pos_)) {
+    RefuseUnheld();
+    return;
+  }
   if (c == '\'' || c == '#') {
     ScanString();
   } else if (c == '$') {
@@ -147,6 +159,10 @@ void TParser::ScanString() {
       if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r') {
         pos_ = open;
         Fail(ErrorMessage(ExtraMessage::UnclosedString));
+        return;
+      }
+      if (unheld_.contains(pos_)) {
+        RefuseUnheld();
         return;
       }
       if (text_[pos_] == '\'') {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include "pascal/compiler/sourcetext.h"
 
 class Compiler;
 
@@ -20,7 +23,9 @@ class TParser {
  public:
   // Scans `source`, reading the first token. `owner` supplies the symbol tables and receives errors;
   // without one the scanner only tokenizes (declared types, variables and unit names are then unknown).
-  TParser(std::string source, Compiler* owner = nullptr);
+  TParser(SourceText source, Compiler* owner);
+  // A text in Windows-1252.
+  TParser(std::string source, Compiler* owner = nullptr) : TParser(SourceText{std::move(source), {}}, owner) {}
 
   void NextToken();
   bool Expect(uint8_t code, int message = -1);
@@ -29,8 +34,9 @@ class TParser {
   uint8_t Code() const { return token_.code; }
   const std::string& Text() const { return token_.text; }
   int32_t Line() const { return line_; }
-  // The column (from 1) of the current token's first character, the place an error names; inside a
-  // comment that has not ended, where the scanner stands.
+  // The column (from 1, counted in characters, one byte each in Windows-1252) of the current token's
+  // first character, the place an error names; inside a comment that has not ended, where the scanner
+  // stands.
   int32_t Column() const { return int32_t((tokenStart_ >= lineStart_ ? tokenStart_ : pos_) - lineStart_) + 1; }
   // The source character right after the current token (0 at the end).
   char NextChar() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
@@ -64,8 +70,10 @@ class TParser {
   void ClassifyToken();
   void ClassifyIdentifier();
   void Fail(const std::string& text);
+  void RefuseUnheld();
 
   std::string text_;
+  std::map<size_t, std::string> unheld_;
   Compiler* owner_;
   size_t pos_ = 0, lineStart_ = 0, tokenStart_ = 0;
   int32_t line_ = 1;

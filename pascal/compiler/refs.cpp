@@ -129,7 +129,7 @@ bool Compiler::ParseVarRef(VarRef& r, bool target) {
     if (!ParseTypeCast(r, target)) return false;
   } else {
     if (tok.code != tk::Ident || tok.symIndex < 0) {
-      ReportError(tok.text + ErrorMessage(38));
+      ReportError(FromSource(tok.text) + ErrorMessage(38));
       return false;
     }
     TVar& v = vars[size_t(tok.symIndex)];

@@ -12,7 +12,7 @@ void Compiler::CompileRoutine() {
   if (object) {
     scanner->NextToken();
     if (scanner->Code() != tk::Procedure && scanner->Code() != tk::Function)
-      return ReportError(scanner->Text() + ErrorMessage(8));
+      return ReportError(FromSource(scanner->Text()) + ErrorMessage(8));
   }
   TFunc* f = nullptr;
   int32_t headingLine = scanner->Line();
@@ -54,7 +54,7 @@ bool Compiler::CompileRoutineHeading(TFunc*& routine, bool object) {
   std::string written = scanner->Text();
   std::string name = UpperCase(written);
   if (scanner->Code() != tk::Ident) {
-    ReportError(written + ErrorMessage(8));
+    ReportError(FromSource(written) + ErrorMessage(8));
     return false;
   }
   if (FindVar(name) >= 0) {
@@ -73,7 +73,7 @@ bool Compiler::CompileRoutineHeading(TFunc*& routine, bool object) {
       for (;;) {
         std::string param = UpperCase(scanner->Text());
         if (scanner->Code() != tk::Ident) {
-          ReportError(scanner->Text() + ErrorMessage(42));
+          ReportError(FromSource(scanner->Text()) + ErrorMessage(42));
           return false;
         }
         if (FindLocal(param) >= 0 || std::find(group.begin(), group.end(), param) != group.end()) {

@@ -51,6 +51,9 @@ TEST(Codepage, Utf8IsToldFromWindows1252) {
                {"\xC9t\xE9 \x80 \x9C \x97", false},                           // the same in Windows-1252
                {"caf\xC3\xA9 caf\xE9", false},                                // a mixed file
                {"\xC3", false},                                               // cut short
-               {"\xC0\xAF", false}};                                          // overlong
+               {"\xC0\xAF", false},                                           // overlong
+               {"\xED\xA0\x80", false},                                       // a surrogate
+               {"\xF4\x90\x80\x80", false},                                   // above U+10FFFF
+               {"\xEF\xBB\xBF" "after a byte-order mark", true}};
   for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
 }

@@ -356,7 +356,7 @@ void GatherCode(Gathered& out) {
 void GatherCompilerMessages(Gathered& out) {
   for (int n = 0; n < ErrorMessageCount; ++n)
     out.add(platform::utf8ToWide(ErrorMessage(n)), "compiler message " + std::to_string(n));
-  for (int m = 0; m <= int(ExtraMessage::AsmUnavailable); ++m)
+  for (int m = 0; m < ExtraMessageCount; ++m)
     out.add(platform::utf8ToWide(ErrorMessage(ExtraMessage(m))), "compiler message");
 }
 

@@ -9,16 +9,9 @@
 #include "editors/grafcet/grafcompile.h"
 #include "editors/grafcet/graffile.h"
 #include "editors/ladder/cadrelad.h"
-#include "pascal/compiler/compiler.h"
-#include "pascal/link/runtimelink.h"
-#include "pascal/loader/tests/unitkit.h"
 #include "platform/paths.h"
-#include "platform/process.h"
-#include "platform/tests/waitfor.h"
-#include "unit32/engine/programglobals.h"
+#include "runtime/tests/projectrun.h"
 #include "unit32/project/ediglob.h"
-#include "unit32/project/projectfolder.h"
-#include "unit32/varkpu/varkpu.h"
 
 namespace {
 
@@ -29,39 +22,6 @@ struct ReportingHost : GrafcetHost {
   void ShowInformation(const std::string& caption, const std::string& text) override {
     ADD_FAILURE() << caption << ": " << text;
   }
-};
-
-class ProjectRun : public UnitTest {
- protected:
-  void SetUp() override {
-    UnitTest::SetUp();
-    ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
-    ProgramFolder = KPLC_PROGRAM_FOLDER;
-    ModulesFolder = ProgramFolder + "/Modules";
-    ASSERT_TRUE(InitRuntimeLink());
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    if (cyclor_ > 0) platform::stopProcess(cyclor_);
-    fs::current_path("/");
-    UnitTest::TearDown();
-  }
-  // Runs the task list's programs in the project; true once the run-time has loaded them.
-  bool Run(const std::string& taskList) {
-    std::ofstream(folder_ / "Prog.plc") << taskList;
-    cyclor_ = platform::spawnProcess({KPLC_CYCLOR});
-    if (cyclor_ <= 0 || !WaitFor(RuntimeConnected)) return false;
-    InitVarKpu();
-    return true;
-  }
-  void Compile(const std::string& name, const std::string& source) {
-    std::ofstream(folder_ / name) << source;
-    Compiler c;
-    ASSERT_TRUE(c.CompileFile((folder_ / name).string())) << name << ":" << c.errorLine << ": " << c.errorText;
-    ASSERT_TRUE(c.WriteKpuFile()) << c.writeError;
-  }
-
-  pid_t cyclor_ = 0;
 };
 
 TEST_F(ProjectRun, ANewProjectsDemonstrationLadderAndGrafcetCompileAndRun) {

@@ -149,8 +149,8 @@ TEST_F(ProgramWindowOffline, AFailedWriteIsReportedKeepsTheTextModifiedAndCompil
 }
 
 // A source with a NUL in a comment, in UTF-8 or in Windows-1252, is held whole: a key typed in it and
-// a compilation write it back as it was with the key in front, and the compiler takes its string as
-// written (a Windows-1252 "é" stays one byte).
+// a compilation write it back as it was with the key in front, and the compiler takes its string in
+// Windows-1252 ("é" is one byte, whichever the file's encoding).
 TEST_F(ProgramWindowOffline, ASourceWithANulCompilesAndIsWrittenBackWhole) {
   using namespace std::string_literals;
   for (const std::string& e : {"\xC3\xA9"s, "\xE9"s}) {
@@ -169,7 +169,7 @@ TEST_F(ProgramWindowOffline, ASourceWithANulCompilesAndIsWrittenBackWhole) {
     EXPECT_EQ(Asked("Erreur"), 0);
     EXPECT_EQ(Read("Blink.Pas"), "{x}" + blink);
     EXPECT_EQ(Read("Blink.Bak"), blink);
-    EXPECT_NE(Read("Blink.KPU").find("d" + e + "but"), std::string::npos) << "the string as written";
+    EXPECT_NE(Read("Blink.KPU").find("d\xE9" "but"), std::string::npos) << "the string in Windows-1252";
     Request(CompileRequest);
     EXPECT_EQ(Read("Blink.Bak"), "{x}" + blink) << "a second compilation backs up the whole text too";
     Answer("Programme", AnswerNo);
