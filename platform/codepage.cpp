@@ -141,4 +141,14 @@ std::u16string utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+bool isUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t at = i;
+    if (decodeUtf8(bytes, i) == kInvalid && bytes.substr(at, 3) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
+}
+
+std::string textToUtf8(std::string_view bytes) { return isUtf8(bytes) ? std::string(bytes) : ansiToUtf8(bytes); }
+
 }  // namespace platform

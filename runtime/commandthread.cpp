@@ -34,7 +34,7 @@ void PublishLoadError() { SetLinkText(LERRORLOAD, platform::utf8ToAnsi(LastLoadE
 
 void Changed() {
   RefreshStatusWindow();
-  SetLinkByte(LREFRESH, 1);
+  SetRefreshFlag();
 }
 
 // Runs a change of the program table with the engine suspended, then starts the engine (also one
