@@ -66,11 +66,11 @@ TEST_F(PlantCharactersJourney, TheWatchPageReadsAndWritesAStringAsThePlantHoldsI
   ASSERT_TRUE(watch);
   TypeIntoCell(watch, 0, 1, "MODE");
   TypeIntoCell(watch, 0, 2, "MATCH");
-  EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 1) == "\xC3\x89t\xC3\xA9" && Cell(watch, 1, 2) == "2"; }))
+  ASSERT_TRUE(StepUntil([&] { return Cell(watch, 1, 1) == "\xC3\x89t\xC3\xA9" && Cell(watch, 1, 2) == "2"; }))
       << "shown: " << Cell(watch, 1, 1) << ", " << Cell(watch, 1, 2);
 
   TypeIntoCell(watch, 1, 1, QString::fromUtf8("No\xC3\xABl"));
-  EXPECT_TRUE(StepUntil([] { return ImageString("MODE") == "\x04No\xEBl"; }))
+  ASSERT_TRUE(StepUntil([] { return ImageString("MODE") == "\x04No\xEBl"; }))
       << "four Windows-1252 characters in the image: " << ImageString("MODE");
   EXPECT_TRUE(StepUntil([] { return LoadedInteger("MATCH") == 1; })) << "the program finds MODE = 'Noël'";
   EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 1) == "No\xC3\xABl" && Cell(watch, 1, 2) == "1"; }))
@@ -96,7 +96,7 @@ TEST_F(PlantCharactersJourney, AnAccentedUnitIsLoadedFromTheTaskWindowAndFromTas
   QListWidgetItem* item = Programs()->findItems(AccentedUnit, Qt::MatchExactly)[0];
   QWidget* grid = dynamic_cast<TQlGrid*>(FindFormComponent(Tasks(), "Window1"))->viewport();
   Drag(Programs()->viewport(), Programs()->visualItemRect(item).center(), grid, grid->rect().center());
-  EXPECT_TRUE(StepUntil([] { return TaskNames() == std::vector<std::string>{AccentedUnit.toStdString()}; }))
+  ASSERT_TRUE(StepUntil([] { return TaskNames() == std::vector<std::string>{AccentedUnit.toStdString()}; }))
       << "dragged and loaded; load error: " << GetLoadError();
   const int32_t count = LoadedInteger("COUNT");
   EXPECT_TRUE(StepUntil([&] { return LoadedInteger("COUNT") > count + 2; })) << "it runs";
@@ -108,7 +108,7 @@ TEST_F(PlantCharactersJourney, AnAccentedUnitIsLoadedFromTheTaskWindowAndFromTas
   for (const char* list : {"Accents.Plc", "Utf8.Plc"}) {
     ASSERT_NO_FATAL_FAILURE(ClearTasks());
     ListButton("Button3", list);
-    EXPECT_TRUE(StepUntil([] { return TaskNames() == std::vector<std::string>{AccentedUnit.toStdString()}; }))
+    ASSERT_TRUE(StepUntil([] { return TaskNames() == std::vector<std::string>{AccentedUnit.toStdString()}; }))
         << list << " loaded; load error: " << GetLoadError();
   }
 }

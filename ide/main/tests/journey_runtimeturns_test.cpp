@@ -109,30 +109,30 @@ TEST_F(RuntimeTurnsJourney, TheTaskWindowAndTheWatchPageFollowTheRuntimeThroughI
   // The run-time the environment started runs COUNTER, then LOOPRUN holds its scan.
   ASSERT_NO_FATAL_FAILURE(DragToGrid("COUNTER"));
   ASSERT_NO_FATAL_FAILURE(DragToGrid("LOOPRUN"));
-  EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run", "LOOPRUN Run"}; }));
-  EXPECT_TRUE(Counting(watch)) << Shown(watch);
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run", "LOOPRUN Run"}; }));
+  ASSERT_TRUE(Counting(watch)) << Shown(watch);
   TypeIntoCell(watch, 1, 2, "600000");
   const std::string held = ScanHeldText("LOOPRUN");
   ASSERT_TRUE(StepUntil([&] { return StatusLine() == held && TasksText("Text4") == held; })) << Shown(watch);
 
   // Killed: the windows say so within a few passes, and the environment reaps its child.
   ASSERT_EQ(kill(first, SIGKILL), 0);
-  EXPECT_TRUE(ShowGone(watch)) << Shown(watch);
+  ASSERT_TRUE(ShowGone(watch)) << Shown(watch);
   EXPECT_NE(StatusLine(), held) << "the status line names no cycle of a run-time gone";
-  EXPECT_TRUE(StepUntil([first] { return Reaped(first); })) << "the run-time started here is no zombie";
+  ASSERT_TRUE(StepUntil([first] { return Reaped(first); })) << "the run-time started here is no zombie";
   EXPECT_EQ(StartedRuntimePid(), -1);
   Picture(Tasks(), "journey_runtime_gone_tasks.png");
   Picture(Form("VisuDyn"), "journey_runtime_gone_watch.png");
 
   // Another started by hand: the windows show that one, empty, then what is loaded into it.
   const pid_t second = StartByHand();
-  EXPECT_TRUE(StepUntil([&] { return TasksText("Text3").empty() && Cell(watch, 1, 1) == "0"; }))
+  ASSERT_TRUE(StepUntil([&] { return TasksText("Text3").empty() && Cell(watch, 1, 1) == "0"; }))
       << "the new run-time's values (it zeroed the image): " << Shown(watch);
   EXPECT_TRUE(TaskRows().empty()) << TaskRows().front();
   ASSERT_NO_FATAL_FAILURE(DragToGrid("COUNTER"));
-  EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }));
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }));
   EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
-  EXPECT_TRUE(Counting(watch)) << Shown(watch);
+  ASSERT_TRUE(Counting(watch)) << Shown(watch);
   EXPECT_TRUE(StepUntil([&] { return !Cell(watch, 2, 1).empty(); })) << "its notations shown again";
 
   // Closed (SIGTERM takes its quit road): gone again. A run-time the environment did not start is not
@@ -168,12 +168,12 @@ TEST_F(RuntimeTurnsJourney, AWatcherBesideTheEnvironmentTakesNoChangeFromTheTask
 
   ReloadAfterCompile("Counter");
   ASSERT_TRUE(watcherSays("units loaded: MVARGLOB COUNTER\n")) << "the watcher saw the change: " << said;
-  EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }))
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }))
       << "the task window saw it too";
 
   // The run-time killed: the watcher sees it gone, though LCYCLOR was left saying loaded.
   ASSERT_EQ(kill(StartedRuntimePid(), SIGKILL), 0);
-  EXPECT_TRUE(watcherSays("run-time: gone")) << said;
+  ASSERT_TRUE(watcherSays("run-time: gone")) << said;
   EXPECT_TRUE(watcher.waitForFinished(20000));
   EXPECT_EQ(watcher.exitCode(), 0);
 }
