@@ -80,7 +80,7 @@ std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text)
 std::u16string Wide(const std::string& ansi) { return platform::ansiToWide(ansi); }
 std::string DragText() { return Ansi(GetDragData()); }
 // What a value shows while no run-time is there: none is current.
-std::u16string GoneText() { return Translate(u"(Moteur Temps Réel absent)"); }
+std::u16string GoneText() { return Translate(u"(Moteur absent)"); }
 std::string DropSourceName() { return CurrentObject && CurrentObject->DropSource ? Upper(CurrentObject->DropSource->Name()) : ""; }
 
 // Pascal type code of a variable, or of an array's element for a name with an index; 18 when the

@@ -70,9 +70,9 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   bool ShowGone(TQlGrid* watch) {
     return StepUntil([&] {
       return TaskRows().empty() && TasksText("Text3") == Tr(u"Moteur CYCLOR Absent") && TasksText("Text4").empty() &&
-             TasksText("Button4") == Tr(u"Moteur en Stop") && Cell(watch, 1, 1) == Tr(u"(Moteur Temps Réel absent)") &&
+             TasksText("Button4") == Tr(u"Moteur en Stop") && Cell(watch, 1, 1) == Tr(u"(Moteur absent)") &&
              Cell(watch, 2, 1).empty() && Cell(watch, 3, 1).empty() &&
-             Cell(watch, 1, 2) == Tr(u"(Moteur Temps Réel absent)");
+             Cell(watch, 1, 2) == Tr(u"(Moteur absent)");
     });
   }
   std::string Shown(TQlGrid* watch) {
