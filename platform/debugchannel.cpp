@@ -139,7 +139,7 @@ bool validDebugPayload(uint8_t type, uint32_t size) {
     case DmContext: return size == 4 + sizeof(DebugContext);
     case DmSetContext: return size == sizeof(DebugContext);
     case DmLift: return size == 4;
-    case DmDataAddress: return size > 0 && size <= 255;
+    case DmDataAddress: case DmBuiltinAddress: return size > 0 && size <= 255;
     case DmResult: return size == sizeof(DebugResult);
     default: return false;
   }

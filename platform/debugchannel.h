@@ -27,6 +27,7 @@ enum DebugMessage : uint8_t {
   DmLift,          // u32 address -> DmResult (error, the original byte written back there)
   DmDataAddress,   // unit name -> DmResult (error, the unit's data block address)
   DmResult,        // DebugResult
+  DmBuiltinAddress,  // variable name -> DmResult (error, the address of that built-in variable)
 };
 
 // The registers of a stopped i386 thread.

@@ -26,6 +26,7 @@
 #include "pascal/loader/loader.h"
 #include "pascal/machine/execmem.h"
 #include "pascal/machine/unitcall.h"
+#include "pascal/sysunit/sysvars.h"
 #include "platform/debugchannel.h"
 
 namespace {
@@ -270,6 +271,10 @@ bool Serve() {
     case DmDataAddress: {
       uint8_t* data = FindDataBlock(std::string(in.begin(), in.end()));
       return data ? Reply(0, uint32_t(uintptr_t(data))) : Reply(ENOENT);
+    }
+    case DmBuiltinAddress: {
+      void* variable = BuiltinVarAddress(std::string_view(reinterpret_cast<const char*>(in.data()), in.size()));
+      return variable ? Reply(0, uint32_t(uintptr_t(variable))) : Reply(ENOENT);
     }
     default:
       return false;

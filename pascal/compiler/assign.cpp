@@ -74,7 +74,10 @@ uint8_t Compiler::CompileAssignment() {
     ReportError(ErrorMessage(25));
     ok = false;
   }
-  if (ok) Store(r, value);
+  if (ok) {
+    UseAsSimple(r);
+    Store(r, value);
+  }
   accLive = false;
   RestoreMark(after);
   return ok && !stop ? r.type : uint8_t(pt::Unknown);

@@ -27,6 +27,11 @@ bool FitsVarParam(uint8_t param, const VarRef& r) {
   return param == r.type;
 }
 
+// A record of one field of a simple type passed where a simple type is wanted is that field.
+void AsParamType(Compiler& c, uint8_t param, VarRef& r) {
+  if (param != pt::OtherType && param != pt::Record && param != pt::All) c.UseAsSimple(r);
+}
+
 }  // namespace
 
 // The arguments of one call being compiled.
@@ -208,6 +213,7 @@ bool CallCompiler::VarArgument(const TParam& p) {
   }
   VarRef r;
   if (!c_.ParseVarRef(r, false)) return false;
+  AsParamType(c_, p.type, r);
   if (p.type == pt::IntBool) {
     // An IntBool takes a bit of a 32-bit item, an IntBool, or a plain Boolean as its bit 0 (it holds 0
     // or 1), so that a function module's output can be any Boolean of the program.
@@ -413,6 +419,7 @@ bool CallCompiler::StdcallArgument(const TParam& p) {
   if (!p.byValue || p.type == pt::All) {
     VarRef r;
     if (!c_.ParseVarRef(r, false)) return false;
+    AsParamType(c_, p.type, r);
     if (!FitsVarParam(p.type, r)) return Error(56), false;
     c_.LoadAddress(r);
     c_.Emit8(0x56);  // PUSH ESI

@@ -142,15 +142,33 @@ TEquivalent* Compiler::FindEquivalent(const std::string& upperName) {
   return nullptr;
 }
 
-uint8_t Compiler::SimpleTypeOf(const TTypeDef& t) {
-  if (!IsAliasType(t)) return pt::OtherType;
-  switch (t.members[0].type) {
+static bool IsSimpleType(uint8_t type) {
+  switch (type) {
     case pt::Boolean: case pt::Integer: case pt::Real: case pt::Char: case pt::Byte: case pt::String:
     case pt::Word: case pt::TColor: case pt::Single: case pt::Double: case pt::OpenParams:
-      return t.members[0].type;
+      return true;
     default:
-      return pt::OtherType;
+      return false;
   }
+}
+
+uint8_t Compiler::SimpleTypeOf(const TTypeDef& t) {
+  return IsAliasType(t) && IsSimpleType(t.members[0].type) ? t.members[0].type : uint8_t(pt::OtherType);
+}
+
+const TTypeMember* Compiler::OneSimpleMember(const std::string& recordType) {
+  std::string name = recordType;
+  // Each field of a record type names a type declared before its record: the chain is no longer than
+  // the table.
+  for (size_t depth = 0; depth <= types.size(); ++depth) {
+    const TTypeDef* t = FindType(name);
+    if (!t || IsAliasType(*t) || t->members.size() != 1) return nullptr;
+    const TTypeMember& m = t->members[0];
+    if (IsSimpleType(m.type)) return &m;
+    if (m.type != pt::OtherType) return nullptr;
+    name = m.typeName;
+  }
+  return nullptr;
 }
 
 uint8_t Compiler::TypeToken(const std::string& upperName) {

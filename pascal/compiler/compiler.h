@@ -84,6 +84,9 @@ class Compiler {
   TEquivalent* FindEquivalent(const std::string& upperName);
   // The simple type an alias of a simple type stands for, else pt::OtherType (records of one field too).
   static uint8_t SimpleTypeOf(const TTypeDef& t);
+  // The field of a record type of one field of a simple type (or of one field of such a record type),
+  // which stands for the record where its simple type is expected; nullptr for any other type.
+  const TTypeMember* OneSimpleMember(const std::string& recordType);
   // The token code of a declared type name (0 when the name is no declared type).
   uint8_t TypeToken(const std::string& upperName);
   // True when the name is the system unit's or a used unit's (a qualifier may follow).
@@ -192,6 +195,9 @@ class Compiler {
   // Parses a variable reference starting at the current token (a variable, or a type cast), with its
   // index, field, bit and "^" suffixes; emits the code that the dynamic parts of its address need.
   bool ParseVarRef(VarRef& r, bool target);
+  // A record of one field of a simple type used where a value of its simple type is expected: the
+  // reference becomes that field. Any other reference is left as it is.
+  void UseAsSimple(VarRef& r);
   // ESI := the address of the reference.
   void LoadAddress(VarRef& r);
   // The address field of a variable with a data fix-up qualified by `unit` (empty: unqualified).
@@ -229,8 +235,9 @@ class Compiler {
   void AddCrossRef(const std::string& line);
   // The debugger's line mark for a statement (or routine heading or end) starting at `line`.
   void AddLineMark(int32_t line);
-  // The descriptions of the variables visible from `line`.
-  void AddDebugVars(int32_t line);
+  // The descriptions of the variables visible from `line`, as a group of the table before its entry
+  // `at` (at its end by default: groups follow the lines).
+  void AddDebugVars(int32_t line, size_t at = SIZE_MAX);
   // Jumps: EmitJump emits JMP rel32 (opcode E9) or Jcc rel32 (0F and the given second byte) and returns
   // the position of its rel32, which PatchJumpHere points at the current position.
   int32_t EmitJump(uint8_t opcode);

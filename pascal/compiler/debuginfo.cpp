@@ -1,4 +1,6 @@
 // Debug information (line marks, variable descriptions) and the cross-reference lines.
+#include <algorithm>
+
 #include "pascal/compiler/compiler.h"
 
 void FreeDebugVars(DebugVarList& list) { list.clear(); }
@@ -28,15 +30,18 @@ static TVarDeb DescribeVar(const TVar& v) {
 
 // Every variable visible from the line: locals, object members and the unit's own variables
 // (constants and literals are left out). Equal descriptions share one record.
-void Compiler::AddDebugVars(int32_t line) {
+void Compiler::AddDebugVars(int32_t line, size_t at) {
   if (!collectDebugInfo) return;
+  DebugVarList group;
   for (const TVar& v : vars) {
     if (!(v.local || v.objectMember || !v.builtinOrImported) || v.type <= pt::ConstStr) continue;
     TVarDeb d = DescribeVar(v);
     auto [it, added] = debugRecords_.try_emplace(d, nullptr);
     if (added) it->second = std::make_shared<const TVarDeb>(std::move(d));
-    debugVarTable.emplace_back(line - lineOffset, it->second);
+    group.emplace_back(line - lineOffset, it->second);
   }
+  debugVarTable.insert(debugVarTable.begin() + std::ptrdiff_t(std::min(at, debugVarTable.size())), group.begin(),
+                       group.end());
 }
 
 void Compiler::AddCrossRef(const std::string& line) { crossRefs.insert(line); }

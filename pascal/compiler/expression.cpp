@@ -268,6 +268,7 @@ bool ExpressionCompiler::Operand(Item& it, bool first) {
           VarRef instance = it.ref;
           return Call(it, *object, first, &instance);
         }
+        c_.UseAsSimple(it.ref);
         it.type = it.ref.charIndex ? uint8_t(pt::Char) : it.ref.intBool ? uint8_t(pt::Boolean) : it.ref.type;
         return true;
       }
@@ -293,6 +294,7 @@ bool ExpressionCompiler::Operand(Item& it, bool first) {
       if (IsTypeToken(tok.code)) {
         it.kind = Item::Kind::Ref;
         if (!c_.ParseVarRef(it.ref, false)) return false;
+        c_.UseAsSimple(it.ref);
         it.type = it.ref.type;
         return true;
       }

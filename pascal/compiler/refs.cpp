@@ -189,14 +189,26 @@ bool Compiler::ParseTypeCast(VarRef& r, bool target) {
   return true;
 }
 
+void Compiler::UseAsSimple(VarRef& r) {
+  if (r.type != pt::OtherType) return;
+  if (const TTypeMember* m = OneSimpleMember(r.recordType)) SetSimpleType(r, m->type, m->size);
+}
+
 bool Compiler::ParseSuffixes(VarRef& r) {
   bool first = true;
   while (!stop) {
     uint8_t code = scanner->Code();
     if (code == tk::LBracket) {
+      UseAsSimple(r);  // a character of a record's one String field
       if (!ParseIndex(r, first)) return false;
     } else if (code == tk::Dot && (r.type == pt::OtherType || BitWidthOf(r.type))) {
       scanner->NextToken();
+      if (r.type == pt::OtherType && scanner->Code() == tk::IntLit) {
+        // name.n: a bit of a record's one integer field; a field name is never a number.
+        VarRef field = r;
+        UseAsSimple(field);
+        if (BitWidthOf(field.type)) r = field;
+      }
       if (r.type == pt::OtherType) {
         if (!ParseField(r, first)) return false;
       } else {

@@ -21,7 +21,7 @@ void Compiler::CompileRoutine() {
   if (ok && !inInterface && !f->external) {
     AddLineMark(headingLine);
     EnterRoutine(*f);
-    AddDebugVars(headingLine);
+    const size_t headingScope = debugVarTable.size();
     while (!stop && (scanner->Code() == tk::Const || scanner->Code() == tk::Var)) {
       if (scanner->Code() == tk::Const) {
         CompileConstSection();
@@ -30,6 +30,9 @@ void Compiler::CompileRoutine() {
         AddDebugVars(scanner->Line());
       }
     }
+    // The heading's scope holds the locals too: stopped there, before the frame is built, each of them
+    // is known to be the routine's own, its value not yet.
+    AddDebugVars(headingLine, headingScope);
     if (!stop) CompileRoutineBody(*f);
     if (object) f->objectDataSize = objectDataSize;
     if (!stop) scanner->Expect(tk::Semicolon, 4);
@@ -90,6 +93,10 @@ bool Compiler::CompileRoutineHeading(TFunc*& routine, bool object) {
         t.type = pt::All;  // untyped: passed by address
         byRef = true;
       }
+      // A record of one simple field passed by value travels as that field's value.
+      uint8_t passed = t.type;
+      if (const TTypeMember* m = byRef || t.type != pt::OtherType ? nullptr : OneSimpleMember(t.recordType))
+        passed = m->type;
       for (const std::string& param : group) {
         if (params.size() == size_t(MaxParams)) {
           ReportError(written + ErrorMessage(ExtraMessage::TooManyParams));
@@ -101,7 +108,7 @@ bool Compiler::CompileRoutineHeading(TFunc*& routine, bool object) {
         if (byRef || t.type == pt::IntBool || t.type == pt::OpenParams)
           v.size = StorageSize(t.type == pt::OtherType ? uint8_t(pt::Integer) : t.type, byRef);
         PlaceVar(v);
-        params.push_back(TParam{param, !byRef, t.type});
+        params.push_back(TParam{param, !byRef, passed});
       }
       if (scanner->Code() != tk::Semicolon) break;
       scanner->NextToken();
@@ -117,17 +124,28 @@ bool Compiler::CompileRoutineHeading(TFunc*& routine, bool object) {
     }
     scanner->NextToken();
     uint8_t code = scanner->Code();
+    TypeRef resultType;
     if (code == tk::TRecord) {
-      ReportError(ErrorMessage(66));
-      return false;
+      // A record of one simple field is returned as that field's value; RESULT keeps the record.
+      const TTypeDef* t = FindType(UpperCase(scanner->Text()));
+      const TTypeMember* m = t ? OneSimpleMember(t->name) : nullptr;
+      if (!m) {
+        ReportError(ErrorMessage(66));
+        return false;
+      }
+      result = m->type;
+      resultType.type = pt::OtherType;
+      resultType.recordType = t->name;
+    } else {
+      result = TypeOfToken(code);
+      resultType = TypeRef::Of(result);
     }
-    result = TypeOfToken(code);
     if (!IsTypeToken(code) || result == pt::OpenParams || result == pt::IntBool) {
       ReportError(ErrorMessage(43));
       return false;
     }
     scanner->NextToken();
-    TVar& r = DeclareVar("RESULT", TypeRef::Of(result));
+    TVar& r = DeclareVar("RESULT", resultType);
     r.local = true;
     r.byRef = result == pt::String;  // a String result is written through a hidden address
     r.size = StorageSize(result, r.byRef);

@@ -203,13 +203,18 @@ void ReadOwnMemory(uint64_t& cursor, uint32_t size, void* buffer) {
   cursor += size;
 }
 
-uint32_t UnitDataAddress(const std::string& unitName) {
+// The address the run-time answers for a name (DmDataAddress, DmBuiltinAddress); 0 when none.
+static uint32_t AddressOfName(uint8_t request, const std::string& name) {
   auto c = CurrentConnection();
   std::vector<uint8_t> reply;
-  if (!c || unitName.empty() || unitName.size() > 255 ||
-      !c->Request(DmDataAddress, unitName.data(), uint32_t(unitName.size()), DmResult, reply))
+  if (!c || name.empty() || name.size() > 255 ||
+      !c->Request(request, name.data(), uint32_t(name.size()), DmResult, reply))
     return 0;
   DebugResult result;
   std::memcpy(&result, reply.data(), sizeof result);
   return result.error ? 0 : result.value;
 }
+
+uint32_t UnitDataAddress(const std::string& unitName) { return AddressOfName(DmDataAddress, unitName); }
+
+uint32_t RuntimeBuiltinAddress(const std::string& name) { return AddressOfName(DmBuiltinAddress, name); }

@@ -94,3 +94,6 @@ bool ReadDebuggeeMemory(uint64_t& cursor, uint32_t size, void* buffer);
 void ReadOwnMemory(uint64_t& cursor, uint32_t size, void* buffer);
 // The data block address of a loaded unit in the run-time; 0 when it is not loaded.
 uint32_t UnitDataAddress(const std::string& unitName);
+// The address of a built-in variable of the system unit in the run-time (its own, which the scan
+// engine writes); 0 when it has none of that name or does not answer.
+uint32_t RuntimeBuiltinAddress(const std::string& name);

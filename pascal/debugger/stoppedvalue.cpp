@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "pascal/compiler/compiler.h"
 #include "pascal/compiler/symbols.h"
 #include "pascal/debugger/debugger.h"
 #include "pascal/kpu/typecodes.h"
+#include "pascal/sysunit/builtin_table.h"
 #include "platform/debugchannel.h"
 #include "unit32/dictionary/traduit.h"
 
@@ -94,6 +96,19 @@ std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLi
       return FormatDebugVar(cursor, deb.type, deb, true, types);
     }
     return ReadValue(address, deb, types);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BuiltinValue(const std::string& upperName) {
+  for (const BuiltinEntry& e : BuiltinEntries()) {
+    if (e.kind != BuiltinKind::Variable || UpperCase(e.name) != upperName) continue;
+    const uint32_t address = RuntimeBuiltinAddress(upperName);
+    TVarDeb deb;
+    deb.type = e.type;
+    deb.name = upperName;
+    const std::string text = address ? ReadValue(address, deb, {}) : "";
+    return text.empty() ? TranslateUtf8(NotKnownYetText) : text;
   }
   return std::nullopt;
 }

@@ -17,3 +17,8 @@
 // give "(pas encore connu)", translated.
 std::optional<std::string> StoppedValue(const DebugVarList& vars, int32_t stopLine, const std::string& upperName,
                                         const std::string& unitName, const RecordTypes& types);
+
+// A built-in variable of the system unit (BT_100, START_PROG...): its value in the run-time, where
+// the scan engine writes it, never this process's own copy; "(pas encore connu)", translated, when the
+// run-time does not give it. nullopt for any other name.
+std::optional<std::string> BuiltinValue(const std::string& upperName);

@@ -91,7 +91,8 @@ TEST_F(DebugChannel, ListensPrivatelyAndChecksEveryMessagesSize) {
                {DmContinue, 1, false},                  {DmWriteMemory, 4, false},
                {DmWriteMemory, 4 + MaxDebugTransfer, true}, {DmWriteMemory, 5 + MaxDebugTransfer, false},
                {DmDataAddress, 0, false},               {DmDataAddress, 256, false},
-               {0, 0, false},                           {DmResult + 1, 8, false}};
+               {DmBuiltinAddress, 6, true},             {DmBuiltinAddress, 0, false},
+               {0, 0, false},                           {DmBuiltinAddress + 1, 8, false}};
   for (const Case& c : cases) EXPECT_EQ(validDebugPayload(c.type, c.size), c.valid) << int(c.type) << " " << c.size;
   EXPECT_FALSE(sendDebugMessage(client, DmGetContext, &range, sizeof range));
   const uint8_t tooLong[] = {0xFF, 0xFF, 0xFF, 0x7F, DmMemory};

@@ -17,6 +17,7 @@
 #include "unit32/project/newvar.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
+#include "unit32/project/staleglobals.h"
 
 namespace {
 
@@ -123,10 +124,14 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
 
 bool CompileGlobalsUnit(GlobalsCompileError& error) {
   GlobalsWriteLock lock;
+  const std::string unitPath = ProjectFolder + "/" + GlobalVarUnit + ".KPU";
+  KpuUnit before, after;
+  const bool replacing = ReadKpuFile(unitPath, before) == KpuError::None;
   Compiler compiler;
   // The unit file is written only after a successful compile, and replaced whole: a failure keeps the
   // previous one.
   if (compiler.CompileFile(GlobalsSourcePath()) && compiler.WriteKpuFile()) {
+    if (ReadKpuFile(unitPath, after) == KpuError::None) FindStalePrograms(replacing ? &before : nullptr, after);
     ReloadGlobalsView();
     return true;
   }

@@ -18,9 +18,10 @@ struct GlobalsCompileError {
   int column = 0;
 };
 
-// Compiles MVarglob.pas. On success the unit file is replaced and this program's view follows it
-// (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below compiles
-// through it.
+// Compiles MVarglob.pas. On success the unit file is replaced, the programs of the project that the
+// change leaves stale are found (StaleProgramsAfterGlobals, staleglobals.h) and this program's view
+// follows it (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below
+// compiles through it.
 bool CompileGlobalsUnit(GlobalsCompileError& error);
 
 // This program's own view of the compiled globals follows the unit file: its loader, when it holds

@@ -316,6 +316,7 @@ std::string ProgramDebug::ValueText(const std::string& upperName) {
     stopLine = stopLine_;
   }
   if (std::optional<std::string> value = StoppedValue(vars_, stopLine, upperName, unitName_, types_)) return *value;
+  if (std::optional<std::string> value = BuiltinValue(upperName)) return *value;
   return GlobalValue(upperName);
 }
 

@@ -57,7 +57,8 @@ class ProgramDebug {
   // The text of the last hint shown; empty when none.
   const QString& Hint() const { return hint_; }
   // The value of a variable (upper-case name) at the line where the run-time stopped: a variable of
-  // the unit in its scope, read in the run-time; else a global of the environment's loader; else empty.
+  // the unit in its scope or a built-in variable, read in the run-time; else a global of the
+  // environment's loader, read in the shared image; else empty.
   std::string ValueText(const std::string& upperName);
   bool Armed();
 

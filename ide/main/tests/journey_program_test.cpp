@@ -191,6 +191,52 @@ TEST_F(ProgramJourney, TheHintOverARealParameterShowsTheValueTheRoutineHolds) {
   RunOn(editor, 6);
 }
 
+// Stopped where the run-time's BT_100 is 1, the hint over it shows 1, the run-time's value, not the
+// environment's own copy; F7 into a routine stops at its heading, where its local is not known yet.
+TEST_F(ProgramJourney, TheHintOverASystemVariableShowsTheRunTimesValue) {
+  Write("Pulse.Pas",
+        "Program Pulse;\r\n"                // 1
+        "Uses MVarGlob;\r\n"                // 2
+        "Procedure Note(N : Integer);\r\n"  // 3
+        "Var Seen : Integer;\r\n"           // 4
+        "Begin\r\n"                         // 5
+        "  Seen := N;\r\n"                  // 6
+        "  STEPS := STEPS + Seen;\r\n"      // 7
+        "End;\r\n"                          // 8
+        "Begin\r\n"                         // 9
+        "  If BT_100 = 1 Then\r\n"          // 10
+        "    Note(BT_100);\r\n"             // 11
+        "End.\r\n");                        // 12
+  StartKalbench();
+  const int n = OpenFromTree("Pulse");
+  ASSERT_GT(n, 0);
+  TColMemo* editor = ProgramWindowEditor(n);
+  ToolBarWithFocusOnTree("Button38");
+  ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("PULSE") && LoadedInteger("STEPS") > 0; })) << "the program runs";
+  auto hover = [&](int line, int column) {
+    const long at = editor->positionFromLineIndex(line - 1, column);
+    Play(MoveStep(editor->viewport(),
+                  LinePoint(editor, line, int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at)) + 2)));
+  };
+  auto hintShows = [&](const QString& text) {
+    return StepUntil([text] { return QToolTip::isVisible() && QToolTip::text() == text; });
+  };
+
+  ClickGutter(editor, 11);
+  ASSERT_TRUE(StopsAt(editor, 11));
+  hover(10, 5);
+  ASSERT_TRUE(hintShows("BT_100 = 1")) << "the hint shows " << ProgramWindowDebug(n)->Hint().toStdString();
+  Picture(MainForm(), "journey_program_system_variable.png");
+
+  ClickGutter(editor, 11);
+  Key(Qt::Key_F7);
+  ASSERT_TRUE(StopsAt(editor, 3)) << "Note's heading";
+  hover(6, 2);
+  ASSERT_TRUE(hintShows("Seen = " + Translated("(pas encore connu)"))) << "the hint shows " << ProgramWindowDebug(n)->Hint().toStdString();
+  Key(Qt::Key_F9);
+  EXPECT_TRUE(StepUntil([] { return !Stopped; }));
+}
+
 // A compile error far down a program: when its box comes, the line stands in view with the rest of it
 // selected from the unknown word, in the editor that has the focus, and the status strip tells it.
 TEST_F(ProgramJourney, ACompileErrorIsSelectedInViewWhenItsBoxComes) {

@@ -55,20 +55,22 @@ TEST_F(CompileTest, DebugInformationWhenAsked) {
   for (size_t i = 1; i < compiler_.debugLineTable.size(); ++i)
     EXPECT_GT(compiler_.debugLineTable[i].offset, compiler_.debugLineTable[i - 1].offset);
 
-  // Descriptions: at the heading (g, c, a, b), after the VAR section (the same and x, y, z), at the main
-  // block (g, c); equal descriptions share one record.
+  // Descriptions: at the heading (g, c, a, b and the routine's locals x, y, z, whose values a stop there
+  // cannot know yet), after the VAR section (the same), at the main block (g, c); equal descriptions
+  // share one record.
   std::vector<std::pair<int32_t, std::string>> entries;
   for (const auto& [line, d] : compiler_.debugVarTable) entries.emplace_back(line, d->name);
   EXPECT_EQ(entries, (std::vector<std::pair<int32_t, std::string>>{
-                         {3, "G"}, {3, "C"}, {3, "A"}, {3, "B"},
+                         {3, "G"}, {3, "C"}, {3, "A"}, {3, "B"}, {3, "X"}, {3, "Y"}, {3, "Z"},
                          {6, "G"}, {6, "C"}, {6, "A"}, {6, "B"}, {6, "X"}, {6, "Y"}, {6, "Z"},
                          {10, "G"}, {10, "C"}}));
   const DebugVarList& t = compiler_.debugVarTable;
-  EXPECT_EQ(t[0].second, t[4].second);   // G at the heading and after VAR
-  EXPECT_EQ(t[0].second, t[11].second);  // and at the main block
+  EXPECT_EQ(t[0].second, t[7].second);   // G at the heading and after VAR
+  EXPECT_EQ(t[0].second, t[14].second);  // and at the main block
+  EXPECT_EQ(t[6].second, t[13].second);  // Z at the heading and after VAR
   EXPECT_TRUE(t[3].second->byRef);
   EXPECT_TRUE(t[3].second->local);
-  EXPECT_EQ(t[10].second->type, pt::String);
+  EXPECT_EQ(t[13].second->type, pt::String);
   DebugVarList copy = compiler_.debugVarTable;
   FreeDebugVars(copy);
   EXPECT_TRUE(copy.empty());

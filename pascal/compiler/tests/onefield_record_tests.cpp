@@ -1,6 +1,7 @@
 // A record type of one field is a record, not an alias of its field's type: declared in a program, and
 // exported by a unit whose file another unit reads. Each kind of field is stored and read back through
-// every use of such a record; the values are read from the running program's storage.
+// every use of such a record; the values are read from the running program's storage. A record of one
+// field of a simple type also stands for that type wherever a value of it is expected.
 #include <gtest/gtest.h>
 
 #include "pascal/compiler/tests/compiled_run.h"
@@ -14,6 +15,10 @@ struct FieldKind {
   int32_t at;          // its offset in the record
   const char* value;   // the value stored, as source text
   const char* shown;   // the value as the harness prints it
+  // Where the record of that field stands for a simple type: a String expression of the value in V,
+  // and what it gives; nullptr when the field is no simple type.
+  const char* text;
+  const char* textShown;
 };
 
 void PrintTo(const FieldKind& k, std::ostream* out) { *out << k.title; }
@@ -21,21 +26,24 @@ void PrintTo(const FieldKind& k, std::ostream* out) { *out << k.title; }
 namespace {
 
 const FieldKind Kinds[] = {
-    {"Integer", "Integer", "", "Integer", pt::Integer, 0, "200", "200"},
-    {"Byte", "Byte", "", "Byte", pt::Byte, 0, "200", "200"},
-    {"Word", "Word", "", "Word", pt::Word, 0, "60000", "60000"},
-    {"Boolean", "Boolean", "", "Boolean", pt::Boolean, 0, "TRUE", "TRUE"},
-    {"Char", "Char", "", "Char", pt::Char, 0, "'z'", "z"},
-    {"Real", "Real", "", "Real", pt::Real, 0, "2.5", "2.5"},
-    {"Double", "Double", "", "Double", pt::Double, 0, "2.5", "2.5"},
-    {"String", "String", "", "String", pt::String, 0, "'abc'", "abc"},
-    {"Array", "ARRAY[1..3] OF Integer", "[2]", "Integer", pt::Integer, 4, "200", "200"},
-    {"Record", "TPair", ".Y", "Integer", pt::Integer, 4, "200", "200"},
+    {"Integer", "Integer", "", "Integer", pt::Integer, 0, "200", "200", "INTTOSTR(V)", "200"},
+    {"Byte", "Byte", "", "Byte", pt::Byte, 0, "200", "200", "INTTOSTR(Arr[2])", "200"},
+    {"Word", "Word", "", "Word", pt::Word, 0, "60000", "60000", "INTTOSTR(V)", "60000"},
+    {"Boolean", "Boolean", "", "Boolean", pt::Boolean, 0, "TRUE", "TRUE", "''", ""},
+    {"Char", "Char", "", "Char", pt::Char, 0, "'z'", "z", "V + Arr[2]", "zz"},
+    {"Real", "Real", "", "Real", pt::Real, 0, "2.5", "2.5", "FLOATTOSTR(V * 2)", "5"},
+    {"Double", "Double", "", "Double", pt::Double, 0, "2.5", "2.5", "FLOATTOSTR(V)", "2.5"},
+    {"String", "String", "", "String", pt::String, 0, "'abc'", "abc", "V[3] + COPY(Arr[2], 1, LENGTH(P))", "cabc"},
+    {"Array", "ARRAY[1..3] OF Integer", "[2]", "Integer", pt::Integer, 4, "200", "200", nullptr, nullptr},
+    {"Record", "TPair", ".Y", "Integer", pt::Integer, 4, "200", "200", nullptr, nullptr},
+    // A record of one field that is itself a record of one Integer field.
+    {"OneFieldRecord", "TOne", ".Z", "Integer", pt::Integer, 0, "200", "200", "INTTOSTR(V)", "200"},
 };
 
 std::string Expand(std::string text, const FieldKind& k) {
   using Key = std::pair<std::string, const char*>;
-  for (const Key& key : {Key{"@FIELD", k.field}, {"@ACCESS", k.access}, {"@RESULT", k.result}, {"@VALUE", k.value}})
+  for (const Key& key : {Key{"@FIELD", k.field}, {"@ACCESS", k.access}, {"@RESULT", k.result}, {"@VALUE", k.value},
+                         {"@TEXT", k.text ? k.text : ""}})
     for (size_t at; (at = text.find(key.first)) != std::string::npos;) text.replace(at, key.first.size(), key.second);
   return text;
 }
@@ -44,6 +52,7 @@ std::string Expand(std::string text, const FieldKind& k) {
 const char* const UnitSource = R"(UNIT Rec1;
 INTERFACE
 TYPE TPair = RECORD X : Integer; Y : Integer; END;
+  TOne = RECORD Z : Integer; END;
   T1 = RECORD A : @FIELD; END;
 VAR Shared : T1;
 PROCEDURE Fill(VAR R : T1);
@@ -98,5 +107,132 @@ TEST_P(OneFieldRecord, IsARecordInEveryUse) {
   EXPECT_EQ(vars_["ARR"].recordType, "T1");
 }
 
+// The unit also exports a function taking and giving such a record by value: both travel as the field's
+// value, as its unit file tells the program.
+const char* const SimpleUnitSource = R"(UNIT Rec1;
+INTERFACE
+TYPE TOne = RECORD Z : Integer; END;
+  T1 = RECORD A : @FIELD; END;
+VAR Shared : T1;
+FUNCTION Same(X : T1) : T1;
+IMPLEMENTATION
+FUNCTION Same(X : T1) : T1;
+BEGIN RESULT := X; END;
+)";
+
+// Every place where a value of the field's type is expected: assigned to and from, one record to
+// another, an array element, a VAR and a value argument of the field's type, the unit's function and
+// variable, comparisons and the built-ins that format the value.
+const char* const SimpleProgramSource = R"(PROGRAM Use2;
+USES Rec1;
+TYPE TOwn = RECORD F : @FIELD; END;
+VAR V, W : TOwn; Arr : ARRAY[1..3] OF T1; P : T1;
+  RV, RW, RA, RP, RS : @RESULT; RT : String; E1, E2, E3 : Boolean;
+PROCEDURE Take(VAR Into : @RESULT; From : @RESULT);
+BEGIN Into := From; END;
+BEGIN
+  V := @VALUE; RV := V;
+  W := V; RW := W.F@ACCESS;
+  Arr[2] := W; RA := Arr[2];
+  Take(P, Arr[2]); RP := P.A@ACCESS;
+  Shared := Same(P); RS := Shared;
+  E1 := V = Arr[2]; E2 := Shared = @VALUE; E3 := Arr[1] = @VALUE;
+  RT := @TEXT;
+END.
+)";
+
+// Where the field is no simple type the record is no value: assigning one is refused as before.
+const char* const WholeRecordSource = R"(PROGRAM Use2;
+USES Rec1;
+VAR P : T1;
+BEGIN
+  P := @VALUE;
+END.
+)";
+
+TEST_P(OneFieldRecord, StandsForItsFieldsSimpleType) {
+  const FieldKind& k = GetParam();
+  if (!k.text) {
+    ASSERT_NO_FATAL_FAILURE(Compile("Rec1.pas", Expand(UnitSource, k)));
+    Compiler compiler;
+    const std::string path = (folder_ / "Use2.pas").string();
+    std::ofstream(path, std::ios::binary) << Expand(WholeRecordSource, k);
+    EXPECT_FALSE(compiler.CompileFile(path));
+    EXPECT_EQ(compiler.errorText, "Affectation record Non traité");
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(Compile("Rec1.pas", Expand(SimpleUnitSource, k)));
+  ASSERT_NO_FATAL_FAILURE(Compile("Use2.pas", Expand(SimpleProgramSource, k)));
+  TProgRun* p = Load("Use2.pas");
+  ASSERT_TRUE(p);
+  std::string error;
+  ASSERT_TRUE(CallUnitEntry(p->CycleEntry, error)) << error;
+
+  for (const char* name : {"RV", "RW", "RA", "RP", "RS"}) EXPECT_EQ(Text(*p, name), k.shown) << name;
+  EXPECT_EQ(Text(*p, "E1"), "TRUE");
+  EXPECT_EQ(Text(*p, "E2"), "TRUE");
+  EXPECT_EQ(Text(*p, "E3"), "FALSE") << "an element never set holds no value";
+  EXPECT_EQ(Text(*p, "RT"), k.textShown);
+  using Place = std::pair<const char*, int32_t>;  // a record variable, the record's offset in it
+  for (const Place& place : {Place{"V", 0}, {"W", 0}, {"ARR", vars_["ARR"].elemSize}, {"P", 0}, {"SHARED", 0}}) {
+    uint8_t* record = Address(*p, place.first);
+    ASSERT_TRUE(record) << place.first;
+    EXPECT_EQ(Format(record + place.second, k.code), k.shown) << place.first;
+  }
+  EXPECT_EQ(vars_["V"].type, pt::OtherType) << "still a record in the unit file";
+  EXPECT_EQ(vars_["SHARED"].recordType, "T1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fields, OneFieldRecord, testing::ValuesIn(Kinds),
                          [](const testing::TestParamInfo<FieldKind>& info) { return std::string(info.param.title); });
+
+// An Integer and a String record of one field where only the simple types go: a FOR variable, a CASE
+// selector, a bit read and written, a VAR argument of a built-in, a character of the String.
+TEST_F(CompiledRun, AOneFieldRecordTakesTheSuffixesAndStatementsOfItsField) {
+  ASSERT_NO_FATAL_FAILURE(Compile("Suffix.pas", R"(PROGRAM Suffix;
+TYPE TCount = RECORD N : Integer; END;
+  TName = RECORD S : String; END;
+VAR C : TCount; Sum, Chosen : Integer; B3, B0 : Boolean; Title : TName; Ch : Char;
+BEGIN
+  FOR C := 1 TO 4 DO Sum := Sum + C;
+  C := 200; B3 := C.3; B0 := C.0;
+  C.0 := TRUE;
+  SETBIT(C, 1);
+  CASE C OF 203 : Chosen := 1; 200 : Chosen := 2; END;
+  Title := 'xyz'; Ch := Title[2];
+END.
+)"));
+  TProgRun* p = Load("Suffix.pas");
+  ASSERT_TRUE(p);
+  std::string error;
+  ASSERT_TRUE(CallUnitEntry(p->CycleEntry, error)) << error;
+  EXPECT_EQ(Text(*p, "SUM"), "10");
+  EXPECT_EQ(Text(*p, "B3"), "TRUE");
+  EXPECT_EQ(Text(*p, "B0"), "FALSE");
+  EXPECT_EQ(Format(Address(*p, "C"), pt::Integer), "203");
+  EXPECT_EQ(Text(*p, "CHOSEN"), "1");
+  EXPECT_EQ(Text(*p, "CH"), "y");
+}
+
+// Types must still match: a record of one field takes only what its field takes.
+TEST_F(CompiledRun, AOneFieldRecordTakesOnlyWhatItsFieldTakes) {
+  const std::string head = "PROGRAM Wrong;\nTYPE TCount = RECORD N : Integer; END; TFlag = RECORD F : Boolean; END;\n"
+                           "  TSmall = RECORD B : Byte; END;\n"
+                           "VAR C : TCount; F : TFlag; S : TSmall; I : Integer;\n"
+                           "PROCEDURE Q(VAR X : Integer); BEGIN END;\nBEGIN\n";
+  const std::pair<const char*, const char*> cases[] = {
+      {"C := 'x';", "Types Différents"},
+      {"F := C;", "Types Différents"},
+      {"IF C THEN I := 1;", "Expression non Booléenne"},
+      {"Q(S);", "Type de Variable Invalide"},
+      {"F.F := C.32;", "(C) Bit doit être entre 0 et 31"},
+  };
+  for (auto [body, message] : cases) {
+    SCOPED_TRACE(body);
+    const std::string path = (folder_ / "Wrong.pas").string();
+    std::ofstream(path, std::ios::binary) << head + body + "\nEND.\n";
+    Compiler compiler;
+    EXPECT_FALSE(compiler.CompileFile(path));
+    EXPECT_EQ(compiler.errorText, message);
+  }
+}

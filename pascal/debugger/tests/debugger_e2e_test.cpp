@@ -23,6 +23,7 @@
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/tests/unitkit.h"
+#include "pascal/sysunit/sysvars.h"
 #include "platform/debugchannel.h"
 #include "platform/process.h"
 #include "platform/tests/waitfor.h"
@@ -421,6 +422,10 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   gd.type = g->VarType;
   uint64_t cursor = uintptr_t(g->Address);
   EXPECT_EQ(FormatDebugVar(cursor, gd.type, gd, false, types_), std::to_string(hits + 1)) << "G counts the scans";
+  // Built-in variables are the run-time's, never this process's copy; a global is no built-in.
+  SysVars.NTBUSTYPE = 7;
+  EXPECT_EQ(BuiltinValue("NTBUSTYPE"), "1");
+  EXPECT_EQ(BuiltinValue("G"), std::nullopt);
 
   // A loop line stops on each pass.
   editor_.SetBreak(18);
@@ -489,6 +494,12 @@ TEST_F(DebuggerEndToEnd, BreakpointsStepsAndValues) {
   KpuUnit unit;
   ASSERT_EQ(ReadKpuFile((folder_ / "DBG.KPU").string(), unit, nullptr), KpuError::None);
   EXPECT_NE(codeBase_ - uint32_t(unit.dataSize), data);
+
+  // Without the run-time a built-in variable is not known, whatever this process's copy holds.
+  DetachDebugger();
+  ASSERT_TRUE(WaitFor([] { return !Debugging; }));
+  EXPECT_EQ(BuiltinValue("NTBUSTYPE"), "(pas encore connu)");
+  SysVars.NTBUSTYPE = 1;
 }
 
 // Breakpoints hit with no callback, or at a line no editor claims, are lifted and the thread runs the
@@ -567,9 +578,9 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
 }
 
 // A debugger writes only into the code and the data of loaded units: the run-time's own memory (the
-// scan thread's stack), the shared image outside MVARGLOB's data, the bytes past a unit's code and a
-// range running out of it answer EFAULT and are not written; the run-time goes on. Reads reach the
-// run-time's own memory.
+// scan thread's stack, a built-in variable), the shared image outside MVARGLOB's data, the bytes past a
+// unit's code and a range running out of it answer EFAULT and are not written; the run-time goes on.
+// Reads reach the run-time's own memory, where it tells a built-in variable by its name.
 TEST_F(DebuggerEndToEnd, WritesOutsideUnitMemoryAnswerEfault) {
   Compile("Own.pas", R"(PROGRAM Own;
 USES MVarGlob;
@@ -619,6 +630,10 @@ END.
   const uint32_t globals = result(platform::DmDataAddress, {'M', 'V', 'A', 'R', 'G', 'L', 'O', 'B'}).value;
   ASSERT_NE(data, 0u);
   ASSERT_NE(globals, 0u);
+  const platform::DebugResult builtin = result(platform::DmBuiltinAddress, {'b', 't', '_', '1', '0', '0'});
+  ASSERT_EQ(builtin.error, 0u);
+  EXPECT_EQ(read(builtin.value, 4).size(), 4u);
+  EXPECT_EQ(result(platform::DmBuiltinAddress, {'G'}).error, uint32_t(ENOENT)) << "a global is no built-in";
 
   ASSERT_EQ(read(own, 16).size(), 16u) << "reads reach the run-time's own memory";
   struct Case {
@@ -633,6 +648,7 @@ END.
       {data - 1, 2, EFAULT},
       {0, 4, EFAULT},
       {globals - 1, 1, EFAULT},
+      {builtin.value, 4, EFAULT},
       {code, codeSize, 0},
       {data, dataSize, 0},
       {globals, 4, 0},
@@ -833,6 +849,12 @@ PROCEDURE Std(A : INTEGER; C : BYTE; W : WORD); STDCALL;
 BEGIN
   G := G + A; { Std }
 END;
+SOBJECT PROCEDURE Keep(K : INTEGER);
+VAR Kept : INTEGER;
+BEGIN
+  Kept := K; { Keep }
+END;
+VAR Keeper : Keep;
 BEGIN
   VR := 0.75; VS := -2.5; VD := 1.125; VI := -7; VB := 9; VW := 65535; VF := TRUE; VT := 'ref';
   VP.X := 11; VP.Y := 12.5; VA[1] := 1; VA[2] := 2; VA[3] := 3;
@@ -842,13 +864,14 @@ BEGIN
   P2(5, 2.5);
   VT := Named(6, 0.5, 7, -3.25);
   Std(8, 9, 10);
+  Keeper(11);
 END.
 )";
 
 // Stopped in a routine, each of its parameters and locals shows, as the editor's hint reads and
 // formats it, the value the routine holds. F7 into the call stops at the routine's heading, before its
-// frame is built: there the arguments passed on the stack show their values, those passed in registers
-// and a function's result are marked as not known yet.
+// frame is built: there the arguments passed on the stack show their values, those passed in registers,
+// a function's result, the locals and an object's members are marked as not known yet.
 TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
   Compile("Kinds.pas", Kinds, true);
   StartRuntime();
@@ -867,7 +890,9 @@ TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
     Values heading, body;
   } cases[] = {
       {"Values", "Values(505.25",
-       {{"R", "505.25"}, {"S", N}, {"D", "3.25"}, {"I", N}, {"B", N}, {"W", "60000"}, {"F", "True"}, {"T", N}},
+       {{"R", "505.25"}, {"S", N}, {"D", "3.25"}, {"I", N}, {"B", N}, {"W", "60000"}, {"F", "True"}, {"T", N},
+        {"LR", N}, {"LS", N}, {"LD", N}, {"LI", N}, {"LB", N}, {"LW", N}, {"LF", N}, {"LT", N}, {"LP", N},
+        {"LA", N}},
        {{"R", "505.25"}, {"S", "1.5"}, {"D", "3.25"}, {"I", "4"}, {"B", "200"}, {"W", "60000"},
         {"F", "True"}, {"T", "'abc'"}, {"LR", "505.25"}, {"LS", "1.5"}, {"LD", "3.25"}, {"LI", "4"},
         {"LB", "200"}, {"LW", "60000"}, {"LF", "True"}, {"LT", "'abc'"}, {"LP", "X:4\nY:505.25\n"},
@@ -882,6 +907,7 @@ TEST_P(SteppedRuntime, EveryKindOfParameterAndLocalShowsItsValueAtAStop) {
       {"Named", "Named(6", {{"I", N}, {"S", N}, {"B", N}, {"D", "-3.25"}, {"RESULT", N}},
        {{"I", "6"}, {"S", "0.5"}, {"B", "7"}, {"D", "-3.25"}, {"RESULT", "'xyz'"}}},
       {"Std", "Std(8", {{"A", "8"}, {"C", "9"}, {"W", "10"}}, {{"A", "8"}, {"C", "9"}, {"W", "10"}}},
+      {"Keep", "Keeper(11", {{"K", N}, {"KEPT", N}}, {{"K", "11"}, {"KEPT", "11"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
