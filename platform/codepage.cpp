@@ -127,6 +127,15 @@ std::string utf8ToAnsi(std::string_view utf8) {
   return out;
 }
 
+bool isUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t at = i;
+    // An invalid sequence gives the replacement character for one byte; U+FFFD itself takes three.
+    if (decodeUtf8(bytes, i) == kInvalid && i == at + 1) return false;
+  }
+  return true;
+}
+
 std::string wideToUtf8(std::u16string_view wide) {
   std::string out;
   out.reserve(wide.size());
@@ -139,14 +148,6 @@ std::u16string utf8ToWide(std::string_view utf8) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i));
   return out;
-}
-
-bool isUtf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    const size_t at = i;
-    if (decodeUtf8(bytes, i) == kInvalid && bytes.substr(at, 3) != "\xEF\xBF\xBD") return false;
-  }
-  return true;
 }
 
 std::string textToUtf8(std::string_view bytes) { return isUtf8(bytes) ? std::string(bytes) : ansiToUtf8(bytes); }

@@ -15,12 +15,13 @@ std::string ansiToUtf8(std::string_view cp1252);
 // Invalid UTF-8 and characters outside Windows-1252 become '?'.
 std::string utf8ToAnsi(std::string_view utf8);
 
+// Whether the bytes are valid UTF-8 (ASCII included): a text file that is not is Windows-1252.
+bool isUtf8(std::string_view bytes);
+
 // Unpaired surrogates and invalid UTF-8 become U+FFFD.
 std::string wideToUtf8(std::u16string_view wide);
 std::u16string utf8ToWide(std::string_view utf8);
 
-// True when the bytes are UTF-8 throughout (ASCII included).
-bool isUtf8(std::string_view bytes);
 // A text whose encoding nothing states (a file of the project, written here or on Windows), as UTF-8:
 // valid UTF-8 is taken as UTF-8, anything else as Windows-1252.
 std::string textToUtf8(std::string_view bytes);

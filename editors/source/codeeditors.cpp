@@ -14,7 +14,7 @@ TColMemo* CreateCodeEditor() {
   HmiObject* old = CurrentObject;
   if (!FirstPassFlag || !old || !CurrentForm) return nullptr;
   QWidget* placeholder = old->Widget();
-  auto* editor = new TColMemo(placeholder->parentWidget(), GetEngineVariant() == EngineVariant::ConfigurationTool);
+  auto* editor = new TColMemo(placeholder->parentWidget());
   editor->ObjectName = old->Name().substr(0, 15);
   TransferObjectAttributes(old, editor);
   editor->setGeometry(placeholder->geometry());
@@ -66,8 +66,7 @@ std::u16string GetEditorLine(int index) {
 void AddEditorLine(std::string_view text) {
   TColMemo* e = CurrentCodeEditor();
   if (!e) return;
-  e->AddLine(e->EightBit() ? QString::fromLatin1(text.data(), text.size())
-                           : QString::fromStdU16String(platform::ansiToWide(text)));
+  e->AddLine(QString::fromStdU16String(platform::ansiToWide(text)));
 }
 
 int EditorCaretLine() {

@@ -2,8 +2,8 @@
 // The procedural API of the source editors on the current form: form code creates an editor in place
 // of a placeholder object and then acts on the current editor, the one whose object name is the
 // current object's. Without a current editor every call does nothing and answers 0, false or empty.
-// Lines are wide text; AddEditorLine takes Windows-1252 text, which an 8-bit editor (the configuration
-// tools') keeps byte for byte.
+// Lines are wide text, in the configuration tools as in the environment; AddEditorLine takes
+// Windows-1252 text.
 #include <QPointer>
 #include <string>
 #include <string_view>

@@ -27,8 +27,8 @@ QImage MarkerCircle(const QColor& colour, int diameter) {
 
 }  // namespace
 
-TColMemo::TColMemo(QWidget* parent, bool eightBit) : QsciScintilla(parent), HmiObject(this), eightBit_(eightBit) {
-  setUtf8(!eightBit);
+TColMemo::TColMemo(QWidget* parent) : QsciScintilla(parent), HmiObject(this) {
+  setUtf8(true);
   setEolMode(EolWindows);
   setFont(QFont("Courier New", 10));
   setLexer(new PascalLexer(this));
@@ -72,12 +72,12 @@ std::string TColMemo::LineBytes(int index) const {
 // Counted, not read as a C string: a NUL is text like any other character.
 QString TColMemo::Line(int index) const {
   const std::string bytes = LineBytes(index);
-  return eightBit_ ? QString::fromLatin1(bytes.data(), bytes.size()) : QString::fromUtf8(bytes.data(), bytes.size());
+  return QString::fromUtf8(bytes.data(), bytes.size());
 }
 
 void TColMemo::SetLine(int index, const QString& text) {
   if (index < 0 || index >= LineCount()) return;
-  const QByteArray bytes = eightBit_ ? text.toLatin1() : text.toUtf8();
+  const QByteArray bytes = text.toUtf8();
   SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, index));
   SendScintilla(SCI_SETTARGETEND, SendScintilla(SCI_GETLINEENDPOSITION, index));
   SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());

@@ -28,12 +28,8 @@ class TColMemo : public QsciScintilla, public HmiObject {
   // Marker margin and markers.
   enum { MarkerMargin = 0, BreakpointMarker = 0, CodeMarker = 1, ExecMarker = 2 };
 
-  // An 8-bit editor (the configuration tools') holds each character as one byte, taken unchanged;
-  // otherwise lines are wide text.
-  explicit TColMemo(QWidget* parent = nullptr, bool eightBit = false);
+  explicit TColMemo(QWidget* parent = nullptr);
   ~TColMemo() override;
-
-  bool EightBit() const { return eightBit_; }
 
   std::string ObjectName;                // the form object it replaced, at most 15 characters
   std::string SourceName;                // the source file, named in the print's title block
@@ -110,7 +106,6 @@ class TColMemo : public QsciScintilla, public HmiObject {
   void RefreshMarkers();
   int CaretStyle() const;
 
-  bool eightBit_;
   bool ansiSource_ = false;  // the file was read as Windows-1252 and is written back so
   std::vector<LineMark> marks_;  // one per document line
 };

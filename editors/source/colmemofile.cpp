@@ -3,8 +3,6 @@
 // draws those as their names); any other source is Windows-1252, shown as its characters and written
 // back in Windows-1252, which carries every byte value. CR LF, LF or CR line ends read alike; every line
 // is written ended by CR LF, through a temporary file that replaces the old one.
-#include <QStringDecoder>
-
 #include "editors/source/colmemo.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -12,12 +10,6 @@
 #include "unit32/files/textlines.h"
 
 namespace {
-
-bool IsUtf8(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(QByteArrayView(bytes.data(), bytes.size()));  // decodes only when converted
-  return !utf8.hasError();
-}
 
 // The text with CR LF between its lines.
 std::string WindowsLines(std::string_view text) {
@@ -39,7 +31,7 @@ std::string WindowsLines(std::string_view text) {
 bool TColMemo::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;
-  ansiSource_ = !eightBit_ && !IsUtf8(bytes);
+  ansiSource_ = !platform::isUtf8(bytes);
   std::string text = WindowsLines(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes);
   if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // the last line's end starts no empty line
   // Counted, not as a C string: a NUL is text like any other byte.

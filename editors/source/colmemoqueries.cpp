@@ -38,7 +38,7 @@ void TColMemo::ReplaceWordAtCaret(const QString& text) {
   const long position = SendScintilla(SCI_GETCURRENTPOS);
   const long start = SendScintilla(SCI_WORDSTARTPOSITION, position, true);
   const long end = SendScintilla(SCI_WORDENDPOSITION, position, true);
-  const QByteArray bytes = eightBit_ ? text.toLatin1() : text.toUtf8();
+  const QByteArray bytes = text.toUtf8();
   SendScintilla(SCI_SETTARGETSTART, start);
   SendScintilla(SCI_SETTARGETEND, end);
   SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());

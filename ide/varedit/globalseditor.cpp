@@ -4,11 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QStringDecoder>
 #include <QToolTip>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "editors/source/codeeditors.h"
@@ -19,6 +16,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
@@ -34,27 +32,6 @@ namespace {
 
 constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
 constexpr int SelectionEndColumn = 255;
-
-// Source files are UTF-8; an older file in Windows-1252 is read as such.
-QString Decode(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(QByteArrayView(bytes.data(), bytes.size()));
-  if (!utf8.hasError()) return text;
-  return QString::fromStdU16String(platform::ansiToWide(bytes));
-}
-
-bool ReadLines(const std::string& path, std::vector<QString>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  QStringList split = Decode(bytes).split(u'\n');
-  if (!split.isEmpty() && split.back().isEmpty()) split.removeLast();  // the end of the last line
-  for (QString& line : split) {
-    if (line.endsWith(u'\r')) line.chop(1);
-    lines.push_back(line);
-  }
-  return true;
-}
 
 // "Compilation Ok", or the stale programs by name with the globals each must be compiled again for.
 void TellStalePrograms(const std::vector<StaleProgram>& programs) {
@@ -92,15 +69,16 @@ int64_t GlobalsFileAge() {
 bool LoadGlobalsSource() {
   TColMemo* editor = CurrentCodeEditor();
   if (!editor) return false;
-  std::vector<QString> lines;
+  std::string text;
   BeginWaitCursor();
-  const bool read = ReadLines(GlobalsSourcePath(), lines);
+  const bool read = ReadGlobalsSource(text);
   if (read) {
+    const std::vector<std::string> lines = SplitLines(text);
     editor->ClearLines();
     editor->setEolMode(QsciScintilla::EolWindows);
     int added = 0;
-    for (size_t i = HeaderLines; i < lines.size() && lines[i] != QLatin1String("BEGIN"); ++i, ++added)
-      editor->AddLine(lines[i]);
+    for (size_t i = HeaderLines; i < lines.size() && lines[i] != "BEGIN"; ++i, ++added)
+      editor->AddLine(QString::fromStdString(lines[i]));
     GlobalsEditor.lineCount = HeaderLines + added;
     editor->setCursorPosition(0, 0);
     editor->setModified(false);
@@ -117,36 +95,42 @@ bool SaveGlobalsSource() {
   const int count = editor->LineCount();
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) lines.push_back(editor->Line(i).toStdString());
-  std::string error;
+  GlobalsError error;
   GlobalsEditor.ageSeen = 0;
+  GlobalsEditor.lineCount = HeaderLines + count;
   if (!WriteGlobalsSource(lines, error)) {
-    if (!error.empty()) ShowInformation("Error OpenFile ", GlobalsSourcePath());
+    if (error.line > 0) {
+      // A character the file's encoding cannot hold: nothing was written, the file stays as seen.
+      GlobalsEditor.ageSeen = GlobalsFileAge();
+      ShowGlobalsError(error.text, error.line, error.column, "Erreur");
+    } else if (!error.text.empty()) {
+      ShowInformation("Error OpenFile ", GlobalsSourcePath());
+    }
     return false;
   }
-  GlobalsEditor.lineCount = HeaderLines + count;
   const bool compiled = CompileGlobalsSource();
   GlobalsEditor.ageSeen = GlobalsFileAge();
   return compiled;
 }
 
 bool CompileGlobalsSource() {
-  GlobalsCompileError error;
+  GlobalsError error;
   if (CompileGlobalsUnit(error)) {
     TellStalePrograms(StaleProgramsAfterGlobals());
     return true;
   }
   ShowStatusText(error.text);
-  ShowGlobalsError(error.text, error.line, error.column);
+  ShowGlobalsError(error.text, error.line, error.column, "Erreur Compilation");
   return false;
 }
 
-void ShowGlobalsError(const std::string& text, int line, int column) {
+void ShowGlobalsError(const std::string& text, int line, int column, const char* caption) {
   QApplication::beep();
-  // The compiler's text is translated already: shown as it is, under a translated caption.
-  const std::string caption = platform::wideToUtf8(TranslateAlways(u"Erreur Compilation"));
+  // The text is translated already: shown as it is, under a translated caption.
+  const std::string title = platform::wideToUtf8(TranslateAlways(platform::utf8ToWide(caption)));
   const bool translating = TranslationOn;
   TranslationOn = false;
-  ShowInformation(caption, text);
+  ShowInformation(title, text);
   TranslationOn = translating;
   if (line < HeaderLines + 1 || line > GlobalsEditor.lineCount) return;
   const int editorLine = line - HeaderLines;

@@ -1,8 +1,8 @@
 #pragma once
 // The operations of the global-variable editor EDITVARS on the current code editor: the declaration
 // lines of <project>/MVarglob.pas (those between its third line and its first line "BEGIN") are
-// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and the footer
-// "BEGIN", "END.", then compiled.
+// loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and "BEGIN", the
+// initialisation lines the file holds and "END.", in the file's encoding, then compiled.
 #include <cstdint>
 #include <string>
 
@@ -31,9 +31,9 @@ bool SaveGlobalsSource();
 // loaded again -- else shows the error (ShowGlobalsError) and the previous unit file stays. True on
 // success.
 bool CompileGlobalsSource();
-// The error box, then the caret and selection on the declaration at fault when the error lies on a
-// declaration line.
-void ShowGlobalsError(const std::string& text, int line, int column);
+// The error box under the caption (translated; the text is shown as it is), then the caret and selection
+// on the declaration at fault when the error lies on a declaration line.
+void ShowGlobalsError(const std::string& text, int line, int column, const char* caption);
 // When the file was rewritten by a creation dialog (GlobalsRewritten) it is reloaded without a
 // question; when its age changed otherwise the user is asked once. Nothing when it is missing.
 void CheckGlobalsFileChanged();

@@ -40,20 +40,29 @@ TEST(Codepage, InvalidInputIsReplacedNotDropped) {
   EXPECT_EQ(wideToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
+TEST(Codepage, Utf8IsToldFromWindows1252) {
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {{"", true},
+               {"plain ASCII\r\n", true},
+               {"\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xC5\x93 \xE2\x80\x94", true},  // Été € œ —
+               {"\xEF\xBF\xBD", true},                                        // U+FFFD itself
+               {"\xC9t\xE9 \x80 \x9C \x97", false},                           // the same in Windows-1252
+               {"caf\xC3\xA9 caf\xE9", false},                                // a mixed file
+               {"\xC3", false},                                               // cut short
+               {"\xC0\xAF", false}};                                          // overlong
+  for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
 // A text of unstated encoding: valid UTF-8 stays as it is, any other bytes are Windows-1252.
 TEST(Codepage, TextOfUnstatedEncodingIsUtf8WhenValidElseWindows1252) {
   struct Case {
     const char* bytes;
-    bool utf8;
     const char* text;
-  } cases[] = {{"UNIT1\r\nCOUNTER\r\n", true, "UNIT1\r\nCOUNTER\r\n"},
-               {"UNIT\xC3\xA9\r\n", true, "UNIT\xC3\xA9\r\n"},                   // UNITé in UTF-8
-               {"UNIT\xE9\r\n", false, "UNIT\xC3\xA9\r\n"},                      // UNITé in Windows-1252
-               {"\xE2\x82\xAC \xEF\xBF\xBD", true, "\xE2\x82\xAC \xEF\xBF\xBD"},  // € and a written U+FFFD
-               {"\x80 \xC3\xA9\xE9", false, "\xE2\x82\xAC \xC3\x83\xC2\xA9\xC3\xA9"},  // one invalid byte decides
-               {"\xC3", false, "\xC3\x83"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
-    EXPECT_EQ(textToUtf8(c.bytes), c.text) << c.bytes;
-  }
+  } cases[] = {{"UNIT1\r\nCOUNTER\r\n", "UNIT1\r\nCOUNTER\r\n"},
+               {"UNIT\xC3\xA9\r\n", "UNIT\xC3\xA9\r\n"},                    // UNITé in UTF-8
+               {"UNIT\xE9\r\n", "UNIT\xC3\xA9\r\n"},                         // UNITé in Windows-1252
+               {"\x80 \xC3\xA9\xE9", "\xE2\x82\xAC \xC3\x83\xC2\xA9\xC3\xA9"}};  // one invalid byte decides
+  for (const Case& c : cases) EXPECT_EQ(textToUtf8(c.bytes), c.text) << c.bytes;
 }

@@ -46,25 +46,18 @@ std::string SourcePath() { return ProjectFolder + "/MVarglob.pas"; }
 std::string Tr(const char* french) { return TranslateUtf8(french); }
 bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(platform::resolvePath(path))); }
 
-// The tools' editors keep a file's bytes as they are; wide editors read and write UTF-8.
-QString FromFile(const std::string& line, const TColMemo& editor) {
-  return editor.EightBit() ? QString::fromLatin1(line.data(), qsizetype(line.size())) : QString::fromStdString(line);
-}
-std::string ToFile(const QString& line, const TColMemo& editor) {
-  return editor.EightBit() ? line.toLatin1().toStdString() : line.toStdString();
-}
-
+// The editors' lines in UTF-8, as the unit's writer takes them.
 std::vector<std::string> EditorLines(const TColMemo* editor) {
   std::vector<std::string> lines;
   if (editor)
-    for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(ToFile(editor->Line(i), *editor));
+    for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(editor->Line(i).toStdString());
   return lines;
 }
 
 void FillEditor(TColMemo* editor, const std::vector<std::string>& lines) {
   if (!editor) return;
   editor->ClearLines();
-  for (const std::string& line : lines) editor->AddLine(FromFile(line, *editor));
+  for (const std::string& line : lines) editor->AddLine(QString::fromStdString(line));
   editor->setModified(false);
 }
 
@@ -75,28 +68,39 @@ void Empty(TColMemo* editor) {
   editor->setModified(false);
 }
 
+void ShowGlobalsError();
+
+// The file is read in its own encoding by the unit's writer.
 void LoadGlobals() {
   declarationsChanged = initialisationChanged = false;
-  QFile file(QString::fromStdString(platform::resolvePath(SourcePath())));
-  if (!file.open(QIODevice::ReadOnly)) {
+  std::string content;
+  if (!ReadGlobalsSource(content)) {
     ShowErrorMessage("Error OpenTextFile", SourcePath());
     return;
   }
-  const GlobalsText text = ParseGlobals(file.readAll().toStdString());
+  const GlobalsText text = ParseGlobals(content);
   FillEditor(declarations, text.Declarations);
   FillEditor(initialisation, text.Initialisation);
 }
 
-// Writes MVarglob.pas from the editors through the one writer of the unit, its former content kept in
-// MVARGLOB.Bak; declarations that are all blank remove the unit. A file that could not be written is
-// reported once the writer is done.
+// Writes MVarglob.pas from the editors through the one writer of the unit, in the file's encoding, its
+// former content kept in MVARGLOB.Bak; declarations that are all blank remove the unit. A file that
+// could not be written is reported once the writer is done; a character the file's encoding cannot hold
+// is shown as a compile error is, and nothing is written.
 GlobalsSaved SaveGlobals() {
   errorText.clear();
   GlobalsText text{EditorLines(declarations), EditorLines(initialisation)};
   std::vector<std::string> failed;
-  const GlobalsSaved saved = WriteGlobalsParts(text.Declarations, text.Initialisation, failed);
+  GlobalsError refusal;
+  const GlobalsSaved saved = WriteGlobalsParts(text.Declarations, text.Initialisation, failed, refusal);
   for (const std::string& file : failed) ShowErrorMessage("Error AppendTextFile", file);
-  if (saved == GlobalsSaved::Written) written = std::move(text);
+  if (saved == GlobalsSaved::Written || saved == GlobalsSaved::Refused) written = std::move(text);
+  if (saved == GlobalsSaved::Refused) {
+    errorText = refusal.text;
+    errorLine = refusal.line;
+    errorColumn = refusal.column;
+    ShowGlobalsError();
+  }
   return saved;
 }
 
@@ -140,7 +144,8 @@ void CloseProcedure(bool& canClose) {
   initialisationChanged = initialisationChanged || (initialisation && initialisation->isModified());
   if (!declarationsChanged && !initialisationChanged) return;
   const GlobalsSaved saved = SaveGlobals();
-  if (saved == GlobalsSaved::Failed || (saved == GlobalsSaved::Written && !CompileGlobals())) {
+  if (saved == GlobalsSaved::Failed || saved == GlobalsSaved::Refused ||
+      (saved == GlobalsSaved::Written && !CompileGlobals())) {
     canClose = false;
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
@@ -9,7 +10,9 @@
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/initvalue.h"
 #include "pascal/loader/loader.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/textlines.h"
 #include "unit32/project/globalslock.h"
@@ -30,7 +33,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 // The whole unit as the source editors write it.
-std::string GlobalsText(const std::vector<std::string>& declarations, const std::vector<std::string>& initialisation = {}) {
+std::string UnitText(const std::vector<std::string>& declarations, const std::vector<std::string>& initialisation = {}) {
   std::vector<std::string> lines = {"UNIT", "Interface", "VAR"};
   lines.insert(lines.end(), declarations.begin(), declarations.end());
   lines.push_back("BEGIN");
@@ -54,10 +57,63 @@ std::string WithoutBlanks(const std::string& text) {
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 bool CompileGlobals(std::string& error) {
-  GlobalsCompileError failure;
+  GlobalsError failure;
   if (CompileGlobalsUnit(failure)) return true;
   error = failure.text;
   return false;
+}
+
+// The source as it stands: its bytes, kept for an undo, and its text in UTF-8.
+struct Source {
+  bool exists = false;
+  bool ansi = false;  // read as Windows-1252, and written back so
+  std::string bytes;
+  std::string text;
+};
+
+Source ReadSource(const std::string& path) {
+  Source source;
+  source.exists = ReadWholeFile(path, source.bytes);
+  source.ansi = source.exists && !platform::isUtf8(source.bytes);
+  source.text = source.ansi ? platform::ansiToUtf8(source.bytes) : source.bytes;
+  return source;
+}
+
+// The place of the first character of the text that Windows-1252 cannot hold; false when there is none.
+bool FirstUnwritable(const std::string& text, GlobalsError& place) {
+  const std::vector<std::string> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string line = platform::utf8ToWide(lines[i]);
+    int column = 1;
+    for (size_t at = 0; at < line.size(); ++column) {
+      const size_t length = char16_t(line[at] & 0xFC00) == 0xD800 && at + 1 < line.size() ? 2 : 1;
+      const std::u16string character = line.substr(at, length);
+      if (platform::ansiToWide(platform::wideToAnsi(character)) != character) {
+        place.line = int(i) + 1;
+        place.column = column;
+        return true;
+      }
+      at += length;
+    }
+  }
+  return false;
+}
+
+// The text in the encoding of the source it replaces: Windows-1252 for a Windows-1252 source, else
+// UTF-8. False, with the first character Windows-1252 cannot hold and the message that names its line,
+// when the source is Windows-1252 and the text holds such a character.
+bool Encode(const std::string& text, const Source& source, std::string& bytes, GlobalsError& refusal) {
+  if (!source.ansi) {
+    bytes = text;
+    return true;
+  }
+  if (FirstUnwritable(text, refusal)) {
+    refusal.text = TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2",
+                                   {"MVarglob", std::to_string(refusal.line)});
+    return false;
+  }
+  bytes = platform::utf8ToAnsi(text);
+  return true;
 }
 
 std::string BackupPath(const std::string& path) {
@@ -80,27 +136,31 @@ void Restore(const std::string& path, bool existed, const std::string& original,
 bool InsertLinesLocked(const std::vector<std::string>& declarations, std::string& error) {
   GlobalsWriteLock lock;
   std::string path = GlobalsSourcePath();
-  std::string original;
-  bool existed = ReadWholeFile(path, original);
+  const Source source = ReadSource(path);
   std::vector<std::string> lines;
-  if (existed) {
-    WriteWholeFile(BackupPath(path), original);
+  if (source.exists) {
     // The unchanged unit compiled once tells the line of its main BEGIN (-1 when never reached).
     Compiler probe;
     probe.CompileFile(path);
-    std::vector<std::string> old = SplitLines(original);
+    std::vector<std::string> old = SplitLines(source.text);
     size_t head = probe.mainBeginLine > 1 ? std::min(old.size(), size_t(probe.mainBeginLine - 1)) : 0;
     lines.assign(old.begin(), old.begin() + std::ptrdiff_t(head));
     lines.insert(lines.end(), declarations.begin(), declarations.end());
     lines.insert(lines.end(), old.begin() + std::ptrdiff_t(head), old.end());
   }
-  const std::string text = existed ? JoinLines(lines) : GlobalsText(declarations);
-  if (!WriteWholeFile(path, text)) {
+  std::string bytes;
+  GlobalsError refusal;
+  if (!Encode(source.exists ? JoinLines(lines) : UnitText(declarations), source, bytes, refusal)) {
+    error = refusal.text;
+    return false;
+  }
+  if (source.exists) WriteWholeFile(BackupPath(path), source.bytes);
+  if (!WriteWholeFile(path, bytes)) {
     error = "Error OpenFile " + path;
     return false;
   }
   if (!CompileGlobals(error)) {
-    Restore(path, existed, original, text);
+    Restore(path, source.exists, source.bytes, bytes);
     return false;
   }
   return true;
@@ -122,7 +182,7 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
 
 }  // namespace
 
-bool CompileGlobalsUnit(GlobalsCompileError& error) {
+bool CompileGlobalsUnit(GlobalsError& error) {
   GlobalsWriteLock lock;
   const std::string unitPath = ProjectFolder + "/" + GlobalVarUnit + ".KPU";
   KpuUnit before, after;
@@ -139,6 +199,22 @@ bool CompileGlobalsUnit(GlobalsCompileError& error) {
   error.line = compiler.errorLine;
   error.column = compiler.errorColumn;
   return false;
+}
+
+GlobalsText ParseGlobals(const std::string& content) {
+  const std::vector<std::string> lines = SplitLines(content);
+  GlobalsText text;
+  size_t i = 3;
+  for (; i < lines.size() && lines[i] != "BEGIN"; ++i)
+    if (i + 1 < lines.size()) text.Declarations.push_back(lines[i]);
+  for (++i; i < lines.size() && lines[i] != "END."; ++i) text.Initialisation.push_back(lines[i]);
+  return text;
+}
+
+bool ReadGlobalsSource(std::string& text) {
+  const Source source = ReadSource(GlobalsSourcePath());
+  text = source.text;
+  return source.exists;
 }
 
 bool GlobalsViewHeld = false;
@@ -160,46 +236,62 @@ void ReloadGlobalsView() {
 namespace {
 
 // The source editors' save, under the globals' lock: the file copied to backup, then written whole from
-// both parts; blank declarations remove the source and its unit, only once the copy is kept.
+// both parts in its own encoding (without initialisation lines given, those the file holds); blank
+// declarations remove the source and its unit, only once the copy is kept. A text the encoding cannot
+// hold changes nothing.
 GlobalsSaved WriteWholeUnit(const std::string& backup, const std::vector<std::string>& declarations,
-                            const std::vector<std::string>& initialisation, std::vector<std::string>& failed) {
+                            const std::optional<std::vector<std::string>>& initialisation,
+                            std::vector<std::string>& failed, GlobalsError& refusal) {
   GlobalsWriteLock lock;
   const std::string path = GlobalsSourcePath();
-  std::string original;
+  const Source source = ReadSource(path);
+  bool blank = true;
+  for (const auto& line : declarations) blank = blank && TrimBlanks(line).empty();
+  const std::string text =
+      UnitText(declarations, initialisation ? *initialisation : ParseGlobals(source.text).Initialisation);
+  std::string bytes;
+  if (!blank && !Encode(text, source, bytes, refusal)) return GlobalsSaved::Refused;
   bool backedUp = true;
-  if (ReadWholeFile(path, original) && !WriteWholeFile(backup, original)) {
+  if (source.exists && !WriteWholeFile(backup, source.bytes)) {
     failed.push_back(backup);
     backedUp = false;
   }
-  bool blank = true;
-  for (const auto& line : declarations) blank = blank && TrimBlanks(line).empty();
   if (blank) {
     if (!backedUp) return GlobalsSaved::Failed;
     std::filesystem::remove(path);
     std::filesystem::remove(platform::resolvePath(ProjectFolder + "/" + GlobalVarUnit + ".KPU"));
     return GlobalsSaved::Removed;
   }
-  if (WriteWholeFile(path, GlobalsText(declarations, initialisation))) return GlobalsSaved::Written;
+  if (WriteWholeFile(path, bytes)) return GlobalsSaved::Written;
   failed.push_back(path);
   return GlobalsSaved::Failed;
 }
 
 }  // namespace
 
-bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error) {
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error) {
   std::vector<std::string> failed;
-  const GlobalsSaved saved = WriteWholeUnit(BackupPath(GlobalsSourcePath()), declarations, {}, failed);
-  if (saved == GlobalsSaved::Failed) error = "Error OpenFile " + failed.back();
+  const GlobalsSaved saved = WriteWholeUnit(BackupPath(GlobalsSourcePath()), declarations, std::nullopt, failed, error);
+  if (saved == GlobalsSaved::Failed) error.text = "Error OpenFile " + failed.back();
   return saved == GlobalsSaved::Written;
 }
 
 GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
-                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed) {
-  return WriteWholeUnit(platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak"), declarations, initialisation, failed);
+                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed,
+                               GlobalsError& refusal) {
+  return WriteWholeUnit(platform::resolvePath(ProjectFolder + "/MVARGLOB.Bak"), declarations, initialisation, failed,
+                        refusal);
 }
 
 bool WriteGlobalsBackup(const std::vector<std::string>& declarations) {
-  return WriteWholeFile(BackupPath(GlobalsSourcePath()), GlobalsText(declarations));
+  const std::string path = GlobalsSourcePath();
+  const Source source = ReadSource(path);
+  const std::string text = UnitText(declarations, ParseGlobals(source.text).Initialisation);
+  std::string bytes;
+  GlobalsError refusal;
+  // A backup keeps the text whatever it holds: in UTF-8 when the source's encoding cannot.
+  if (!Encode(text, source, bytes, refusal)) bytes = text;
+  return WriteWholeFile(BackupPath(path), bytes);
 }
 
 std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }
@@ -247,10 +339,10 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
   }
   GlobalsWriteLock lock;
   std::string path = GlobalsSourcePath();
-  std::string original, text;
-  bool existed = ReadWholeFile(path, original);
-  if (existed) {
-    std::vector<std::string> lines = SplitLines(original);
+  const Source source = ReadSource(path);
+  std::string text;
+  if (source.exists) {
+    std::vector<std::string> lines = SplitLines(source.text);
     size_t i = 0;
     bool found = false;
     for (; i < lines.size(); ++i) {
@@ -268,14 +360,20 @@ GlobalDeclareResult DeclareLine(const std::string& upper, const std::string& dec
     text = JoinLines(lines);
   } else {
     // A new project has no globals yet: its unit starts with the driver's declaration.
-    text = GlobalsText({decl});
+    text = UnitText({decl});
   }
-  if (!WriteWholeFile(path, text)) {
+  std::string bytes;
+  GlobalsError refusal;
+  if (!Encode(text, source, bytes, refusal)) {
+    error = refusal.text;
+    return GlobalDeclareResult::Failed;
+  }
+  if (!WriteWholeFile(path, bytes)) {
     error = "Error OpenFile " + path;
     return GlobalDeclareResult::Failed;
   }
   if (!CompileGlobals(error)) {
-    Restore(path, existed, original, text);
+    Restore(path, source.exists, source.bytes, bytes);
     return GlobalDeclareResult::Failed;
   }
   GlobalsRewritten = true;

@@ -7,12 +7,17 @@
 // Sources are replaced whole, every line ending CR LF (files with LF ends read as well). Each writes and
 // compiles under the globals' lock (GlobalsWriteLock), so writers in other programs never work on a
 // file another is changing, and an undo never puts back a file over someone else's change.
+// The file is read as the program window reads a source: valid UTF-8 as UTF-8, anything else as
+// Windows-1252. Callers give and take its text in UTF-8; each write keeps the encoding of the file it
+// replaces (a new file is UTF-8), so every writer's lines stand in one encoding. A character that a
+// Windows-1252 file cannot hold is refused, the file left as it was.
 #include <functional>
 #include <string>
 #include <vector>
 
-// What the compiler said of a global-variable unit that did not compile.
-struct GlobalsCompileError {
+// Why the global-variable unit was not written or did not compile: the text to show, and the 1-based
+// line and column of MVarglob.pas where the fault lies (0 when it lies nowhere in the file).
+struct GlobalsError {
   std::string text;
   int line = 0;
   int column = 0;
@@ -22,7 +27,21 @@ struct GlobalsCompileError {
 // change leaves stale are found (StaleProgramsAfterGlobals, staleglobals.h) and this program's view
 // follows it (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below
 // compiles through it.
-bool CompileGlobalsUnit(GlobalsCompileError& error);
+bool CompileGlobalsUnit(GlobalsError& error);
+
+// The text of MVarglob.pas in UTF-8, whatever its encoding; false when it cannot be read.
+bool ReadGlobalsSource(std::string& text);
+
+// The two parts of the unit as the source editors write it: "UNIT", "Interface", "VAR", the declaration
+// lines, "BEGIN", the initialisation lines, "END.", one item a line.
+struct GlobalsText {
+  std::vector<std::string> Declarations;
+  std::vector<std::string> Initialisation;
+};
+// The first three lines are dropped; the lines up to one that is exactly "BEGIN" are declarations
+// (without that line, the file's last line is not taken); the lines after it up to "END." or the end are
+// the initialisation.
+GlobalsText ParseGlobals(const std::string& content);
 
 // This program's own view of the compiled globals follows the unit file: its loader, when it holds
 // MVARGLOB, takes it again (the values in the shared image kept, new variables initialised) and the
@@ -36,23 +55,28 @@ void ReloadGlobalsView();
 extern bool GlobalsViewHeld;
 
 // The global-variable source editor's save: the previous file kept as MVarglob.Bak, then the file
-// written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", "END.". When every line
+// written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", the initialisation lines
+// the file holds (those the tools' editor writes; ParseGlobals), "END.". When every line
 // is blank the source and its unit file are removed instead, once the copy is kept, and false is
 // returned (the project has no global-variable unit until one is written again); false with the reason
-// in error when a file cannot be written. Not compiled here.
-bool WriteGlobalsSource(const std::vector<std::string>& declarations, std::string& error);
+// in error when a file cannot be written ("Error OpenFile " and its name), or when a character cannot
+// be written in the file's encoding (its place given, nothing written). Not compiled here.
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error);
 
 // The configuration tools' global-variable editor's save, as WriteGlobalsSource with the lines of the
 // initialisation part between "BEGIN" and "END.", the previous file kept as MVARGLOB.Bak. Written;
 // Removed when every declaration line is blank; Failed when the source could not be written or, for a
-// removal, its copy. failed names each file that could not be written, the copy's also when the source
-// was written all the same.
-enum class GlobalsSaved { Written, Removed, Failed };
+// removal, its copy; Refused, with the place in refusal, when a character cannot be written in the
+// file's encoding (nothing written). failed names each file that could not be written, the copy's also
+// when the source was written all the same.
+enum class GlobalsSaved { Written, Removed, Failed, Refused };
 GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
-                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed);
+                               const std::vector<std::string>& initialisation, std::vector<std::string>& failed,
+                               GlobalsError& refusal);
 
 // The source editor's text when the session ends without a save: the file WriteGlobalsSource would
-// write goes to MVarglob.Bak instead, and the source stays as it is.
+// write goes to MVarglob.Bak instead (in UTF-8 when the source's encoding cannot hold it), and the
+// source stays as it is.
 bool WriteGlobalsBackup(const std::vector<std::string>& declarations);
 
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
@@ -73,8 +97,9 @@ std::vector<std::string> NumberedDeclarations(const std::string& line, int count
 // created as "UNIT", "Interface", "VAR", the lines, "BEGIN", "END.". Then compiles it. On success the
 // unit file is written, MVARGLOB is reloaded keeping the running values (new variables take their
 // initial values), the run-time is told of the saved file, the pick lists are refilled and
-// GlobalsRewritten is raised. False with the reason in error: a declared name that is no identifier
-// (nothing written), or the compiler's text (the source put back as it was, or removed when it is new).
+// GlobalsRewritten is raised. False with the reason in error: a declared name that is no identifier or
+// a character the file's encoding cannot hold (nothing written), or the compiler's text (the source put
+// back as it was, or removed when it is new).
 bool InsertGlobalDeclaration(const std::string& line, std::string& error);
 bool InsertNumberedDeclarations(const std::string& line, int count, std::string& error);
 

@@ -1,5 +1,5 @@
 // The form code's API on the current editor: editors created in place of placeholders and chosen
-// by the current object's name, lines, caret, modified flag, and the tools' 8-bit lines.
+// by the current object's name, lines, caret, modified flag, and Windows-1252 lines.
 #include <gtest/gtest.h>
 
 #include "editors/source/codeeditors.h"
@@ -101,19 +101,16 @@ TEST_F(CodeEditorsTest, CaretSelectionAndModifiedFlag) {
   EXPECT_FALSE(EditorCanUndo());
 }
 
-TEST_F(CodeEditorsTest, AddedLinesAreWindows1252ExceptInTheToolsEightBitEditor) {
-  std::unique_ptr<TColMemo> wide(Create("Memo1", QRect(0, 0, 300, 200)));
-  AddEditorLine("caf\xE9 \x80");
-  EXPECT_EQ(GetEditorLine(0), u"café €");
-
-  SetEngineVariant(EngineVariant::ConfigurationTool);
-  wide.reset();
-  std::unique_ptr<TColMemo> narrow(Create("Memo2", QRect(0, 0, 300, 200)));
-  ASSERT_TRUE(narrow->EightBit());
-  AddEditorLine("caf\xE9 \x80");
-  char bytes[16] = {};
-  narrow->SendScintilla(QsciScintillaBase::SCI_GETTEXT, sizeof bytes, bytes);
-  EXPECT_STREQ(bytes, "caf\xE9 \x80");  // the bytes unchanged
+// Added lines are Windows-1252, in the configuration tools' editors as in the environment's: shown as
+// their characters (never as control characters), held as wide text.
+TEST_F(CodeEditorsTest, AddedLinesAreWindows1252InTheToolsAsInTheEnvironment) {
+  for (EngineVariant variant : {EngineVariant::Workbench, EngineVariant::ConfigurationTool}) {
+    SetEngineVariant(variant);
+    std::unique_ptr<TColMemo> editor(Create("Memo1", QRect(0, 0, 300, 200)));
+    AddEditorLine("caf\xE9 \x80 \x9C \x92 \x97");
+    EXPECT_EQ(GetEditorLine(0), u"café € œ ’ —");
+    EXPECT_EQ(editor->Line(0), QStringLiteral(u"café € œ ’ —"));
+  }
 }
 
 }  // namespace

@@ -315,6 +315,18 @@ TEST_F(SerlinkWindow, SavesGeneratesReloadsAndKeepsIncompleteRows) {
   EXPECT_EQ(Cell(0, 2), u"2");
 }
 
+// The comment cell keeps every character of Windows-1252 that is typed into it: stored in Serlink.Cfg in
+// Windows-1252, and shown again when the file is read.
+TEST_F(SerlinkWindow, TheCommentCellKeepsWindows1252ThroughASaveAndReopen) {
+  Open();
+  FillRow(1, {u"Lecture Mot", u"100", u"4", u"MOTS[2]", u"", u"1", u"Pompe \u2014 5 \u20AC, c\u0153ur d\u2019\u00E9t\u00E9"});
+  EXPECT_EQ(Cell(7, 1), u"Pompe \u2014 5 \u20AC, c\u0153ur d\u2019\u00E9t\u00E9") << "as typed";
+  Click("Button6");
+  EXPECT_NE(File("Serlink.Cfg").find("\r\nPompe \x97 5 \x80, c\x9Cur d\x92\xE9t\xE9\r\n"), std::string::npos);
+  Restart();
+  EXPECT_EQ(Cell(7, 1), u"Pompe \u2014 5 \u20AC, c\u0153ur d\u2019\u00E9t\u00E9") << "read again";
+}
+
 // The parity and the request types are saved as shown: a file saved under French opens in English.
 TEST_F(SerlinkWindow, AFileSavedUnderAnotherLanguageShowsItsChoicesInTheUsersOne) {
   std::ofstream(Path("Serlink.Cfg"), std::ios::binary)

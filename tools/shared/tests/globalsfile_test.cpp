@@ -71,7 +71,8 @@ TEST(GlobalsFile, WrittenPartsParseBackAndCompileWithTheToolsCompiler) {
   ProjectFolder = folder.string();
   const GlobalsText text{{"  Speed : Real;", "", "  Count : Integer;"}, {"  Count := 3;"}};
   std::vector<std::string> failed;
-  ASSERT_EQ(WriteGlobalsParts(text.Declarations, text.Initialisation, failed), GlobalsSaved::Written);
+  GlobalsError refusal;
+  ASSERT_EQ(WriteGlobalsParts(text.Declarations, text.Initialisation, failed, refusal), GlobalsSaved::Written);
   EXPECT_TRUE(failed.empty());
   const std::string written = Bytes(folder / "MVarglob.pas");
   EXPECT_EQ(written, "UNIT\r\nInterface\r\nVAR\r\n  Speed : Real;\r\n\r\n  Count : Integer;\r\nBEGIN\r\n  Count := 3;\r\nEND.\r\n");
@@ -87,7 +88,7 @@ TEST(GlobalsFile, WrittenPartsParseBackAndCompileWithTheToolsCompiler) {
   EXPECT_EQ(vars.Count(), 2);
   EXPECT_TRUE(vars.Contains("Speed") && vars.Contains("Count"));
 
-  EXPECT_EQ(WriteGlobalsParts({"", "  ", "\t"}, {"  Count := 3;"}, failed), GlobalsSaved::Removed);
+  EXPECT_EQ(WriteGlobalsParts({"", "  ", "\t"}, {"  Count := 3;"}, failed, refusal), GlobalsSaved::Removed);
   EXPECT_FALSE(std::filesystem::exists(folder / "MVarglob.pas"));
   EXPECT_FALSE(std::filesystem::exists(platform::resolvePath((folder / "MVARGLOB.KPU").string())));
   EXPECT_EQ(Bytes(folder / "MVARGLOB.Bak"), written);

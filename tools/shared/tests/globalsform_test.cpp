@@ -194,4 +194,67 @@ TEST_F(GlobalsFormTest, PrintingLeavesAUserFileNamedTempAlone) {
       << "the listing printed is no file left behind";
 }
 
+// MVarglob.pas as the program window reads a source, in either encoding: its accents, € and œ shown as
+// such (never as the bytes of another encoding or as control characters), and what is typed written
+// back in the encoding the file was read in.
+TEST_F(GlobalsFormTest, ReadsEitherEncodingAndWritesTypedTextBackInIt) {
+  const std::string utf8 =
+      "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC3\x89t\xC3\xA9 \xE2\x82\xAC';\r\n  N : Integer;\r\nBEGIN\r\n"
+      "  NOTE := 'c\xC5\x93ur';\r\nEND.\r\n";
+  const std::string typed = "  MSG : String='Pompe \xE2\x80\x94 5 \xE2\x82\xAC, c\xC5\x93ur \xC3\xA0 l\xE2\x80\x99\xC3\xA9t\xC3\xA9';";
+  struct Case {
+    const char* encoding;
+    std::string found, written;
+  } cases[] = {
+      {"UTF-8", utf8,
+       "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC3\x89t\xC3\xA9 \xE2\x82\xAC';\r\n" + typed +
+           "\r\nBEGIN\r\n  NOTE := 'c\xC5\x93ur';\r\nEND.\r\n"},
+      {"Windows-1252",
+       "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC9t\xE9 \x80';\r\n  N : Integer;\r\nBEGIN\r\n"
+       "  NOTE := 'c\x9Cur';\r\nEND.\r\n",
+       "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC9t\xE9 \x80';\r\n"
+       "  MSG : String='Pompe \x97 5 \x80, c\x9Cur \xE0 l\x92\xE9t\xE9';\r\nBEGIN\r\n  NOTE := 'c\x9Cur';\r\nEND.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    Write(Source(), c.found);
+    Open(GlobalsForm(), "EVARGLOB");
+    EXPECT_EQ(Declarations()->Line(0), QStringLiteral(u"  NOTE : String='Été €';"));
+    EXPECT_EQ(Initialisation()->Line(0), QStringLiteral(u"  NOTE := 'cœur';"));
+    Picture((std::string("EVARGLOB-") + c.encoding + ".png").c_str());
+    Retype(Declarations(), 1, QString::fromStdString(typed));
+    EXPECT_EQ(Declarations()->Line(1).toStdString(), typed) << "as typed";
+    form->close();
+    Steps(1);
+    ASSERT_FALSE(form->isVisible()) << Text2();
+    EXPECT_EQ(Read(Source()), c.written);
+    EXPECT_TRUE(Exists(fs::path(project) / "MVARGLOB.KPU")) << "compiled";
+  }
+}
+
+// Typed into a Windows-1252 file, a character that Windows-1252 cannot hold keeps the form open as a
+// compile error does, selected where it stands, the file unchanged.
+TEST_F(GlobalsFormTest, ACharacterAWindows1252FileCannotHoldKeepsTheFormOpenOnIt) {
+  const std::string found = "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC9t\xE9';\r\nBEGIN\r\n  NOTE := 'x';\r\nEND.\r\n";
+  Write(Source(), found);
+  Open(GlobalsForm(), "EVARGLOB");
+  Retype(Initialisation(), 0, QStringLiteral(u"  NOTE := 'a → b';"));
+  form->close();
+  Steps(1);
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_EQ(Text2(), "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 6");
+  auto [line, from, to] = Selection(Initialisation());
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(from, int(QString("  NOTE := 'a ").size()));
+  EXPECT_TRUE(Initialisation()->hasFocus());
+  EXPECT_EQ(Read(Source()), found);
+  EXPECT_FALSE(fs::exists(fs::path(project) / "MVARGLOB.Bak"));
+
+  Retype(Initialisation(), 0, QStringLiteral(u"  NOTE := 'a — b';"));
+  form->close();
+  Steps(1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Read(Source()), "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC9t\xE9';\r\nBEGIN\r\n  NOTE := 'a \x97 b';\r\nEND.\r\n");
+}
+
 }  // namespace

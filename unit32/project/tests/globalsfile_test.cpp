@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -208,8 +209,8 @@ TEST_F(GlobalsFile, EveryRewriteReloadsThisProgramsViewOfTheGlobals) {
   EXPECT_EQ(DeclareGlobalVariable("ComOk", 1, "Boolean", error), GlobalDeclareResult::Declared) << error;
   EXPECT_NE(FindRunVar("COMOK"), nullptr);
 
-  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " SPEED : Integer=7;"}, error)) << error;
-  GlobalsCompileError failure;
+  GlobalsError failure;
+  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " SPEED : Integer=7;"}, failure)) << failure.text;
   ASSERT_TRUE(CompileGlobalsUnit(failure)) << failure.text;
   ASSERT_NE(FindRunVar("SPEED"), nullptr);
   int32_t speed = 0, count = 0;
@@ -219,7 +220,7 @@ TEST_F(GlobalsFile, EveryRewriteReloadsThisProgramsViewOfTheGlobals) {
   EXPECT_EQ(count, 1234) << "the running value stays";
 
   const std::string unit = ReadBytes(folder / "MVarglob.KPU");
-  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " LATE : Intgr;"}, error)) << error;
+  ASSERT_TRUE(WriteGlobalsSource({" COUNT : Integer=42;", " LATE : Intgr;"}, failure)) << failure.text;
   EXPECT_FALSE(CompileGlobalsUnit(failure));
   EXPECT_EQ(failure.line, 5);
   EXPECT_EQ(ReadBytes(folder / "MVarglob.KPU"), unit) << "a failed compile keeps the previous unit";
@@ -228,10 +229,111 @@ TEST_F(GlobalsFile, EveryRewriteReloadsThisProgramsViewOfTheGlobals) {
             "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n SPEED : Integer=7;\r\nBEGIN\r\nEND.\r\n");
 
   // Only blank lines: no unit at all.
-  EXPECT_FALSE(WriteGlobalsSource({"", "  "}, error));
+  EXPECT_FALSE(WriteGlobalsSource({"", "  "}, failure));
   EXPECT_FALSE(fs::exists(Source()));
   EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
   UnloadAll();
+}
+
+// The file's text in UTF-8 (Été € œ —) and as Windows-1252 writes it.
+const std::string Accents = "\xC3\x89t\xC3\xA9 \xE2\x82\xAC \xC5\x93 \xE2\x80\x94";
+const std::string AnsiAccents = "\xC9t\xE9 \x80 \x9C \x97";
+
+// The text with every Accents in Windows-1252.
+std::string InAnsi(std::string text) {
+  for (size_t at = text.find(Accents); at != std::string::npos; at = text.find(Accents, at))
+    text.replace(at, Accents.size(), AnsiAccents);
+  return text;
+}
+
+// Every writer takes its lines in UTF-8 and writes them in the encoding of the file it finds: a
+// Windows-1252 file stays Windows-1252 (its own accents unchanged), a UTF-8 one UTF-8, a new one is
+// UTF-8; what it wrote compiles and reads back as the same text. The environment's editor, which shows
+// the declarations only, keeps the initialisation lines that the tools' editor wrote.
+TEST_F(GlobalsFile, EveryWriterKeepsTheEncodingOfTheFileItFinds) {
+  const std::string note = " NOTE : String='" + Accents + "';", message = " MSG :  String ='" + Accents + "';";
+  const std::string initialisation = "  NOTE := '" + Accents + "';\r\n";
+  struct Writer {
+    const char* name;
+    std::function<bool()> write;
+    std::string after;  // the whole file, in UTF-8, when it existed
+  } writers[] = {
+      {"the variable dialog", [&] { return InsertGlobalDeclaration(message, error); },
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
+      {"the environment's editor",
+       [&] {
+         GlobalsError failure;
+         return WriteGlobalsSource({note, message}, failure) && CompileGlobalsUnit(failure);
+       },
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
+      {"the tools' editor",
+       [&] {
+         std::vector<std::string> failed;
+         GlobalsError refusal;
+         return WriteGlobalsParts({note, message}, {"  MSG := '" + Accents + "';"}, failed, refusal) ==
+                    GlobalsSaved::Written &&
+                CompileGlobalsUnit(refusal);
+       },
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\n" + message + "\r\nBEGIN\r\n  MSG := '" + Accents + "';\r\nEND.\r\n"},
+      {"a driver's status", [&] { return DeclareGlobalVariable("ComOk", 1, "Boolean", error) == GlobalDeclareResult::Declared; },
+       "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nCOMOK : Boolean;\r\nBEGIN\r\n" + initialisation + "END.\r\n"},
+  };
+  const std::string found = "UNIT\r\nInterface\r\nVAR\r\n" + note + "\r\nBEGIN\r\n" + initialisation + "END.\r\n";
+  for (const Writer& w : writers)
+    for (const char* encoding : {"UTF-8", "Windows-1252"}) {
+      SCOPED_TRACE(std::string(w.name) + " on a file in " + encoding);
+      const bool ansi = std::string(encoding) == "Windows-1252";
+      fs::remove(folder / "MVarglob.KPU");
+      WriteBytes(Source(), ansi ? InAnsi(found) : found);
+      ASSERT_TRUE(w.write()) << error;
+      EXPECT_EQ(ReadBytes(Source()), ansi ? InAnsi(w.after) : w.after);
+      EXPECT_TRUE(fs::exists(folder / "MVarglob.KPU")) << "it compiles";
+      std::string text;
+      ASSERT_TRUE(ReadGlobalsSource(text));
+      EXPECT_EQ(text, w.after);
+      UnloadAll();
+    }
+  // A new file is UTF-8.
+  fs::remove(Source());
+  ASSERT_TRUE(InsertGlobalDeclaration(message, error)) << error;
+  EXPECT_EQ(ReadBytes(Source()), "UNIT\r\nInterface\r\nVAR\r\n" + message + "\r\nBEGIN\r\nEND.\r\n");
+}
+
+// A character that Windows-1252 cannot hold, given for a Windows-1252 file, is refused with its place
+// (line and column of the file) and a message naming its line: nothing is written, no copy either. A
+// UTF-8 file takes it (in a comment: a string literal holds Windows-1252 only). The session-end copy
+// of the editor keeps it, in UTF-8.
+TEST_F(GlobalsFile, ACharacterWindows1252CannotHoldIsRefusedForAWindows1252File) {
+  const std::string arrow = "\xE2\x86\x92";  // →, which Windows-1252 lacks
+  const std::string found = InAnsi("UNIT\r\nInterface\r\nVAR\r\n NOTE : String='" + Accents + "';\r\nBEGIN\r\nEND.\r\n");
+  WriteBytes(Source(), found);
+  GlobalsError refusal;
+  EXPECT_FALSE(WriteGlobalsSource({" NOTE : String='" + Accents + "';", " WAY : String='a" + arrow + "b';"}, refusal));
+  EXPECT_EQ(refusal.line, 5);
+  EXPECT_EQ(refusal.column, 17);
+  EXPECT_EQ(refusal.text, "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 5");
+  std::vector<std::string> failed;
+  refusal = {};
+  EXPECT_EQ(WriteGlobalsParts({" NOTE : Integer;"}, {"  NOTE := 1; { " + arrow + " }"}, failed, refusal),
+            GlobalsSaved::Refused);
+  EXPECT_EQ(refusal.line, 6);
+  EXPECT_EQ(refusal.column, 16);
+  EXPECT_FALSE(InsertGlobalDeclaration(" WAY :  String ='" + arrow + "';", error));
+  EXPECT_EQ(error, "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 5");
+  EXPECT_EQ(ReadBytes(Source()), found);
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.Bak"));
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
+
+  ASSERT_TRUE(WriteGlobalsBackup({" WAY : String='" + arrow + "';"}));
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.Bak"),
+            "UNIT\r\nInterface\r\nVAR\r\n WAY : String='" + arrow + "';\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_EQ(ReadBytes(Source()), found);
+
+  fs::remove(folder / "MVarglob.Bak");
+  WriteBytes(Source(), "UNIT\r\nInterface\r\nVAR\r\n A : Integer;\r\nBEGIN\r\nEND.\r\n");  // ASCII: UTF-8 as well
+  ASSERT_TRUE(InsertGlobalDeclaration(" WAY :  Boolean;  {** a " + arrow + " b **}", error)) << error;
+  EXPECT_EQ(ReadBytes(Source()),
+            "UNIT\r\nInterface\r\nVAR\r\n A : Integer;\r\n WAY :  Boolean;  {** a " + arrow + " b **}\r\nBEGIN\r\nEND.\r\n");
 }
 
 }  // namespace

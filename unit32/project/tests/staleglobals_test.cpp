@@ -55,7 +55,7 @@ class StaleGlobals : public testing::Test {
   // The global-variable unit compiled from these declarations, as every writer of it compiles it.
   void Globals(const std::string& declarations) {
     Write("MVarglob.pas", "UNIT\r\nInterface\r\n" + declarations + "BEGIN\r\nEND.\r\n");
-    GlobalsCompileError error;
+    GlobalsError error;
     ASSERT_TRUE(CompileGlobalsUnit(error)) << error.text << " line " << error.line << "\n" << declarations;
   }
   void Compile(const std::string& name, const std::string& source) {
