@@ -150,4 +150,6 @@ std::u16string utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+std::string textToUtf8(std::string_view bytes) { return isUtf8(bytes) ? std::string(bytes) : ansiToUtf8(bytes); }
+
 }  // namespace platform

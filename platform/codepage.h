@@ -22,4 +22,8 @@ bool isUtf8(std::string_view bytes);
 std::string wideToUtf8(std::u16string_view wide);
 std::u16string utf8ToWide(std::string_view utf8);
 
+// A text whose encoding nothing states (a file of the project, written here or on Windows), as UTF-8:
+// valid UTF-8 is taken as UTF-8, anything else as Windows-1252.
+std::string textToUtf8(std::string_view bytes);
+
 }  // namespace platform

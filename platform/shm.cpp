@@ -255,23 +255,27 @@ void SharedBlock::close() {
 // A holder keeps a flock on the lock file; the kernel lists each held flock in /proc/locks as
 // "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers in hexadecimal), and a
 // waiter's line carries "->" before the kind.
-bool SharedBlock::held(const std::string& name) {
+pid_t SharedBlock::holder(const std::string& name) {
   const std::string object = objectName(name);
-  if (object.empty()) return false;
+  if (object.empty()) return 0;
   const std::string folder = lockFolder();
   struct stat st;
-  if (folder.empty() || lstat((folder + object + ".lock").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (folder.empty() || lstat((folder + object + ".lock").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
   const std::string wanted = device + std::to_string(st.st_ino);
+  pid_t lowest = 0;
   std::ifstream locks("/proc/locks");
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, mode, access, pid, file;
     fields >> number >> kind >> mode >> access >> pid >> file;
-    if (kind == "FLOCK" && file == wanted) return true;
+    if (kind != "FLOCK" || file != wanted) continue;
+    const long id = std::strtol(pid.c_str(), nullptr, 10);
+    const pid_t found = id > 0 ? pid_t(id) : -1;
+    if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
   }
-  return false;
+  return lowest;
 }
 
 void SharedBlock::releaseAllForExit() {

@@ -48,7 +48,10 @@ class SharedBlock {
   static std::string objectName(const std::string& name);
   // True when some process holds block name open. Looks at the kernel's lock table only: creates,
   // opens and locks nothing, so it never disturbs a program that opens or closes the block meanwhile.
-  static bool held(const std::string& name);
+  static bool held(const std::string& name) { return holder(name) != 0; }
+  // The same look, telling which process holds it: its id (the lowest, when several do); 0 when none
+  // does, -1 when one does whose id the lock table does not give.
+  static pid_t holder(const std::string& name);
 
   // The lock files of the blocks that process pid holds: those of its open files that come with their
   // block's object, also open there.

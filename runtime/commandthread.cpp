@@ -41,7 +41,7 @@ void TellLoadError() {
 
 void Changed() {
   RefreshStatusWindow();
-  SetLinkByte(LREFRESH, 1);
+  SetRefreshFlag();
 }
 
 // Runs a change of the program table with the engine suspended, then starts the engine (also one

@@ -18,6 +18,8 @@ InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark) {
 
 bool RuntimeInstanceHeld() { return platform::SharedBlock::held(InstanceMarkName); }
 
+pid_t RuntimeInstanceHolder() { return platform::SharedBlock::holder(InstanceMarkName); }
+
 bool RuntimeAnswering() {
   void* status = nullptr;
   if (!FindLinkVariable("LCYCLOR", status)) return false;

@@ -13,6 +13,10 @@ InstanceClaim ClaimRuntimeInstance(platform::SharedBlock& mark);
 // True when a run-time holds the instance mark; probes without creating or taking it (the
 // environment's presence test).
 bool RuntimeInstanceHeld();
+// The same probe, naming the run-time: the process id that holds the mark, 0 when none does (-1 when
+// one does whose id the system does not tell). A run-time that ended and another that took its place
+// between two probes are told apart.
+pid_t RuntimeInstanceHolder();
 
 // True when the link table's LCYCLOR reads "Remote": a run-time reached by other means answers there
 // already. A "Chargé" there was left by a run-time of this instance that was killed: a live one holds

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "pascal/scan/scanengine.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/engine/runglob.h"
@@ -76,8 +78,11 @@ void InitCyclorFolders() {
 }
 
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {
-  std::ifstream in(platform::resolvePath(path), std::ios::binary);
-  if (!in) return false;
+  std::ifstream file(platform::resolvePath(path), std::ios::binary);
+  if (!file) return false;
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  std::istringstream in(platform::textToUtf8(bytes.str()));
   for (std::string line; names.size() <= MaxLoadedUnits && std::getline(in, line);) {
     std::string name = TrimBlanks(line.substr(0, line.find('\r')));
     if (!name.empty()) names.push_back(name);

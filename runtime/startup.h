@@ -27,7 +27,8 @@ CyclorCommandLine ParseCyclorCommandLine(const std::string& argument);
 void InitCyclorFolders();
 
 // The unit names of a task list file, one a line (blanks around them and line ends of any system
-// removed, empty lines skipped). Reading stops once one name more than the loader can hold
+// removed, empty lines skipped), as UTF-8: a file of valid UTF-8 is read as UTF-8, any other as
+// Windows-1252 (a list written on Windows or by the environment). Reading stops once one name more than the loader can hold
 // (MaxLoadedUnits) was read: the rest could not be loaded, and the load of that one reports it.
 // False when the file cannot be read (a folder among others).
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names);

@@ -67,15 +67,20 @@ int refreshRow = 1;
 bool formatsFlag = false;
 std::u16string chosenWord;  // the "Mots" selection that the bit address field takes next
 bool wordChanged = false;
+uint32_t runtimeTurnsShown = 0;  // the run-time's turn the values are from (RuntimeTurns)
 
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
 }
-std::string Utf8(const std::u16string& text) { return platform::wideToUtf8(text); }
-std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
-std::string DragText() { return Utf8(GetDragData()); }
+// The page's texts are the plant's: names and values in Windows-1252, as PLC memory and the watch page
+// files hold them.
+std::string Ansi(const std::u16string& text) { return platform::wideToAnsi(text); }
+std::u16string Wide(const std::string& ansi) { return platform::ansiToWide(ansi); }
+std::string DragText() { return Ansi(GetDragData()); }
+// What a value shows while no run-time is there: none is current.
+std::u16string GoneText() { return Translate(u"(Moteur absent)"); }
 std::string DropSourceName() { return CurrentObject && CurrentObject->DropSource ? Upper(CurrentObject->DropSource->Name()) : ""; }
 
 // Pascal type code of a variable, or of an array's element for a name with an index; 18 when the
@@ -97,7 +102,7 @@ struct WatchName {
 
 WatchName Resolve(const std::u16string& cell) {
   WatchName w;
-  w.Name = Upper(TrimBlanks(Utf8(cell)));
+  w.Name = Upper(TrimBlanks(Ansi(cell)));
   if (int i = Mnemonics.IndexOfMnemonic(w.Name); i >= 0 && !w.Name.empty()) {
     w.Name = Upper(TrimBlanks(Mnemonics.GetVariable(i)));
     w.Mnemonic = true;
@@ -154,17 +159,31 @@ void SetRows(int count, int height) {
 }
 
 void ShowName(int row, const std::string& name) {
-  SetCellText(0, row, platform::ansiToWide(name));
+  SetCellText(0, row, Wide(name));
   SetCellTextColor(0, row, IsMnemonic(name) ? Purple : Black);
 }
 
 bool IsIntegerType(uint8_t type) { return type == pt::Integer || type == pt::Word || type == pt::Byte; }
 
+// A text typed for a variable, in Windows-1252; false (and a beep) for a character it cannot hold,
+// which is never written as another.
+bool TypedText(const std::u16string& typed, std::string& text) {
+  text = Ansi(typed);
+  if (Wide(text) == typed) return true;
+  WatchBeep();
+  return false;
+}
+
+void ShowCell(int col, int row, const std::u16string& text) {
+  if (GetCellText(col, row) != text) SetCellText(col, row, text);
+}
+
 // The watch grid's edit of the last changed cell.
 void CellEdited(int col, int row) {
   if (row < 1) return;
   const WatchName w = Resolve(GetCellText(0, row));
-  const std::string text = Utf8(GetCellText(col, row));
+  std::string text;
+  if (col != 0 && !TypedText(GetCellText(col, row), text)) return;
   switch (col) {
     case 0:
       if (w.Type == pt::Unknown) {
@@ -209,10 +228,17 @@ void RefreshRow() {
   const int row = refreshRow++;
   const WatchName w = Resolve(GetCellText(0, row));
   if (w.Name.empty()) return;
+  if (RuntimeGone) {
+    ShowCell(1, row, GoneText());
+    ShowCell(2, row, u"");
+    ShowCell(3, row, u"");
+    TakeGridModified();  // no edit
+    return;
+  }
   std::string value;
   if (w.Type == pt::Boolean) value = GetLoadedBool(w.Name) ? "True" : "False";
   else GetLoadedVarText(w.Name, value);
-  if (Utf8(GetCellText(1, row)) != value) SetCellText(1, row, Wide(value));
+  ShowCell(1, row, Wide(value));
   const bool numeric = w.Type != pt::Boolean && w.Type != pt::Real && w.Type != pt::String &&
                        w.Type != pt::Single && w.Type != pt::Double;
   if ((TakeGridModified() || formatsFlag) && numeric && w.Type != pt::Unknown) {
@@ -243,6 +269,12 @@ void GridHandler() {
   SelectFormObject(Grid);
   if (activePage != 0 || ClosingPassFlag) return;
   if (FirstPassFlag) LoadedVarCache.Clear();
+  // The values of another run-time, or none: every row shows them again, its notations too.
+  if (FirstPassFlag || runtimeTurnsShown != RuntimeTurns) {
+    runtimeTurnsShown = RuntimeTurns;
+    refreshRow = 1;
+    formatsFlag = true;
+  }
   if (TakeGridModified()) CellEdited(LastChangedCol(), LastChangedRow());
   if (ObjectHasFocus() && LatchedInput.keyCode == KeyDelete) {
     int col = 0, row = 0;
@@ -260,8 +292,8 @@ void AutoDeclareNames() {
   if (!SelectFormObject(Grid)) return;
   int col = 0, row = 0;
   GetCurrentCell(col, row);
-  const std::string name = TrimBlanks(Utf8(GetCellText(0, row)));
-  if (row < 1 || name.empty() || !TrimBlanks(Utf8(GetCellText(0, row + 1))).empty()) return;
+  const std::string name = TrimBlanks(Ansi(GetCellText(0, row)));
+  if (row < 1 || name.empty() || !TrimBlanks(Ansi(GetCellText(0, row + 1))).empty()) return;
   const std::vector<std::string> names = NumberedNames(name, 5);
   if (row + 1 + int(names.size()) > watchRowCount) SetRows(watchRowCount + 5, RowHeight);
   for (size_t i = 0; i < names.size(); ++i) ShowName(row + 1 + int(i), names[i]);
@@ -308,7 +340,7 @@ std::u16string ListName(const std::string& name) {
   std::string shown = name;
   for (size_t i = 1; i < shown.size(); ++i)
     if (shown[i] >= 'A' && shown[i] <= 'Z') shown[i] = char(shown[i] - 'A' + 'a');
-  return platform::ansiToWide(shown);
+  return Wide(shown);
 }
 
 void FillList(std::initializer_list<uint8_t> types) {
@@ -351,9 +383,10 @@ std::string ForceField(int k) { return "Edit" + std::to_string(k <= 8 ? k : k + 
 std::string DisplayField(int k) { return "Text" + std::to_string(k + 68); }
 std::string Label(int number) { return "Text" + std::to_string(number); }
 
-void SetTextOf(const std::string& object, const std::string& text) {
-  if (SelectFormObject(object) && Utf8(GetObjectText()) != text) SetObjectText(platform::ansiToWide(text));
+void SetTextOf(const std::string& object, const std::u16string& text) {
+  if (SelectFormObject(object) && GetObjectText() != text) SetObjectText(text);
 }
+void SetTextOf(const std::string& object, const std::string& ansi) { SetTextOf(object, Wide(ansi)); }
 
 // A drop of bit b of a word on button k; with consecutive bits the following buttons of its column
 // take the bits after it.
@@ -361,7 +394,7 @@ void ButtonDropped(int k, const std::string& text, const std::string& source) {
   const size_t dot = text.find('.');
   const int bit = dot == std::string::npos ? 0 : int(std::strtol(text.c_str() + dot + 1, nullptr, 10));
   if (bit < 0 || bit > 31) return;
-  if (source == "EDIT9" || source == "COMBO2") SetObjectText(platform::ansiToWide(text));
+  if (source == "EDIT9" || source == "COMBO2") SetObjectText(Wide(text));
   tables.ButtonNames[size_t(k - 1)] = text;
   if (!consecutiveBits || dot == std::string::npos) return;
   const int last = k <= 16 ? 16 : 32;
@@ -423,7 +456,7 @@ void Leds() {
   for (int k = 1; k <= 32; ++k) {
     const std::string& name = tables.LedNames[size_t(k - 1)];
     if (!SelectFormObject(LedName(k))) continue;
-    const uint32_t colour = !name.empty() && GetLoadedBool(name) ? LedOn : LedOff;
+    const uint32_t colour = !name.empty() && !RuntimeGone && GetLoadedBool(name) ? LedOn : LedOff;
     if (GetObjectBackColor() != colour) SetObjectBackColor(colour);
   }
 }
@@ -438,8 +471,10 @@ void ForceFields() {
   }
   for (int k = 1; k <= 13; ++k) {
     const std::string& name = tables.ForceNames[size_t(k - 1)];
-    if (!name.empty() && SelectFormObject(ForceField(k)) && EnterPressedInObject())
-      SetLoadedVarText(name, Utf8(GetObjectText()));
+    std::string text;
+    if (!name.empty() && SelectFormObject(ForceField(k)) && EnterPressedInObject() &&
+        TypedText(GetObjectText(), text))
+      SetLoadedVarText(name, text);
   }
 }
 
@@ -454,8 +489,9 @@ void DisplayFields() {
   for (int k = 1; k <= 16; ++k) {
     const std::string& name = tables.DisplayNames[size_t(k - 1)];
     std::string value;
-    if (!name.empty() && GetLoadedVarText(name, value)) SetTextOf(DisplayField(k), value);
-    else if (name.empty()) SetTextOf(DisplayField(k), DisplayAtRest);  // also after a page that showed a value there
+    if (name.empty()) SetTextOf(DisplayField(k), DisplayAtRest);  // also after a page that showed a value there
+    else if (RuntimeGone) SetTextOf(DisplayField(k), GoneText());
+    else if (GetLoadedVarText(name, value)) SetTextOf(DisplayField(k), value);
   }
 }
 
@@ -481,7 +517,7 @@ void SaveButton() {
   WatchPage page = tables;
   page.RowCount = watchRowCount;
   page.RowNames.clear();
-  for (int row = 1; row < watchRowCount; ++row) page.RowNames.push_back(platform::wideToAnsi(GetCellText(0, row)));
+  for (int row = 1; row < watchRowCount; ++row) page.RowNames.push_back(Ansi(GetCellText(0, row)));
   if (!SaveWatchPage(platform::resolvePath(path), page)) ReportFileError("Error OpenFile ", path);
 }
 
@@ -560,6 +596,7 @@ void FreeLiveWatchForm() {
   activePage = 0;
   loadedFlag = consecutiveBits = formatsFlag = wordChanged = false;
   refreshRow = 1;
+  runtimeTurnsShown = 0;
   chosenWord.clear();
 }
 

@@ -51,6 +51,7 @@ HmiForm* form = nullptr;
 ObjectList objects;
 HandlerList handlers;
 OwnRuntime runtime;
+RuntimeWatch runtimeWatch;
 std::vector<std::string> startArguments;  // the program's: they may name a run-time to take on
 bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
 bool closingSeen = false;
@@ -172,16 +173,19 @@ void Dispatcher() {
   CommandsPass();
 }
 
-// Window8: the tool-bar bands, and once the password and the run-time.
+// Window8: the tool-bar bands, once the password and the run-time, then the run-time followed every pass.
 void ActiveEditorTracking() {
   TrackActiveEditor();
   if (ClosingPassFlag || closingSeen) {
     closingSeen = true;
     return;
   }
-  if (FirstPassFlag || !startupPending) return;
-  startupPending = false;
-  PasswordAndRuntime();
+  if (FirstPassFlag) return;
+  if (startupPending) {
+    startupPending = false;
+    if (!PasswordAndRuntime()) return;
+  }
+  runtimeWatch.Pass(runtime);
 }
 
 // Window7 and Value2: the print progress, shown exactly while printing.
@@ -249,6 +253,7 @@ void FreeMainForm() {
   objects.clear();
   handlers.clear();
   runtime = OwnRuntime();
+  runtimeWatch = RuntimeWatch();
   startArguments.clear();
   ResetToolBars();
   startupPending = true;

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "runtime/instance.h"
+#include "unit32/link/xkalvln32.h"
+#include "unit32/project/editorstate.h"
 
 namespace {
 
@@ -75,4 +78,17 @@ void OwnRuntime::Stop(const std::function<void()>& slow) {
   if (Running() && platform::isProgramProcess(pid_, RuntimeName)) platform::stopProcess(pid_, slow);
   pid_ = -1;
   start_ = 0;
+}
+
+void RuntimeWatch::Pass(OwnRuntime& own) {
+  own.Running();
+  const pid_t holder = RuntimeInstanceHolder();
+  const bool remote = IsRemoteRuntime();
+  if (holder == 0 && !remote && RuntimeConnected()) SetLinkText(LCYCLOR, "");
+  const bool gone = !remote && (holder == 0 || !RuntimeConnected());
+  if (watched_ && holder == holder_ && gone == RuntimeGone) return;
+  watched_ = true;
+  holder_ = holder;
+  RuntimeGone = gone;
+  ++RuntimeTurns;
 }

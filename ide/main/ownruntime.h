@@ -40,3 +40,19 @@ private:
   pid_t pid_ = -1;
   unsigned long long start_ = 0;  // the process's start, which tells it from a later one of its id
 };
+
+// The run-time followed pass after pass, for the windows that show its state (RuntimeGone and
+// RuntimeTurns, editorstate.h): there while a run-time holds its instance mark and answers on the link
+// (or one answers from elsewhere), and each run-time told from the one before by the process that holds
+// the mark.
+class RuntimeWatch {
+public:
+  // One pass of the main window: the run-time started here is reaped once it ended, so that it never
+  // stays a zombie; a run-time gone leaves LCYCLOR empty, as one that quits does, so that nothing waits
+  // for its answer; a turn is counted when the run-time went, came or was replaced since the last pass.
+  void Pass(OwnRuntime& own);
+
+private:
+  bool watched_ = false;
+  pid_t holder_ = 0;  // the process that held the mark at the last pass; 0 none
+};

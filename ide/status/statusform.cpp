@@ -60,6 +60,8 @@ int nextRow = 1;                       // the task grid's next free row
 bool engineRunning = false;            // the state Button4 shows: the run-time's, as last asked
 bool runtimeAbsent = false;            // the opening fill found no run-time answering
 bool librariesAnswered = true;         // the run-time answers code 12; asked again at each opening
+uint32_t runtimeTurnsShown = 0;        // the run-time's turn the window shows (RuntimeTurns)
+bool newcomerUnanswered = false;       // a run-time came that has not answered a fill yet
 
 std::string Cell(int col, int row) { return TrimBlanks(platform::wideToUtf8(GetCellText(col, row))); }
 void SetCell(int col, int row, const std::string& text) { SetCellText(col, row, platform::utf8ToWide(text)); }
@@ -122,7 +124,7 @@ void ListUnloadedPrograms() {
   if (!SelectFormObject("ListBox2") || (names == shownPrograms && GetObjectItemCount() == int(names.size()))) return;
   const int selected = GetObjectItemIndex();
   ClearObjectItems();
-  for (const std::string& name : names) AddObjectItem(platform::ansiToWide(name));
+  for (const std::string& name : names) AddObjectItem(platform::utf8ToWide(name));
   SetObjectItemIndex(selected < GetObjectItemCount() ? selected : -1);
   shownPrograms = std::move(names);
 }
@@ -216,6 +218,44 @@ void FillFromRuntime() {
   ShowEngineState();
 }
 
+// A run-time gone holds nothing: no program, no library, no engine running.
+void ShowRuntimeGone() {
+  loadedUnits.clear();
+  BuilderUnitList.clear();
+  if (SelectFormObject("ListBox1")) ClearObjectItems();
+  SelectFormObject(Grid);
+  ClearGrid();
+  SetTitles();
+  nextRow = 1;
+  SetRowCount(2);
+  TakeGridModified();
+  ListUnloadedPrograms();
+  runtimeAbsent = true;
+  engineRunning = false;
+  ShowEngineState();
+}
+
+// The window follows the run-time: emptied when it went, filled from the one that came (asked again
+// every 500 ms until it answers: one just started may not serve commands yet), and filled again after
+// each change a run-time reports.
+void FollowRuntime() {
+  const bool turned = RuntimeTurns != runtimeTurnsShown;
+  const bool changed = TakeRefreshFlag();
+  if (turned) {
+    runtimeTurnsShown = RuntimeTurns;
+    newcomerUnanswered = !RuntimeGone;
+    if (RuntimeGone) ShowRuntimeGone();
+  }
+  if (newcomerUnanswered) {
+    if (!turned && !Tick500) return;
+    librariesAnswered = true;
+    FillFromRuntime();
+    newcomerUnanswered = runtimeAbsent;
+  } else if (changed && !RuntimeGone) {
+    FillFromRuntime();
+  }
+}
+
 // The cell the user changed: the status or the period of that row's program.
 void CellEdited(int col, int row) {
   const std::string name = Cell(ColName, row);
@@ -254,11 +294,15 @@ void GridHandler() {
     KeepAboveMainWindow();
     if (!dynamic_cast<TQlGrid*>(CurrentObject)) CreateTheGrid();
     librariesAnswered = true;
-    engineRunning = Fill();
+    runtimeTurnsShown = RuntimeTurns;
+    newcomerUnanswered = false;
+    TakeRefreshFlag();
+    if (RuntimeGone) ShowRuntimeGone();
+    else engineRunning = Fill();
     return;
   }
   if (ClosingPassFlag) return;
-  if (TakeRefreshFlag()) FillFromRuntime();
+  FollowRuntime();
   SelectFormObject(Grid);
 
   int col = 0, row = 0;
@@ -316,7 +360,8 @@ void SaveButton() {
   }
   std::vector<std::string> names;
   for (int row = 1; row < nextRow; ++row) names.push_back(Cell(ColName, row));
-  if (platform::replaceFile(path, TaskListText(names)) != 0) {
+  // In Windows-1252, as every text file of the project; the run-time reads either.
+  if (platform::replaceFile(path, platform::utf8ToAnsi(TaskListText(names))) != 0) {
     ReportFileError("Error OpenFile ", path);
     return;
   }
@@ -366,8 +411,10 @@ void EngineButtonHandler() {
   SetRefreshFlag();
 }
 
+// Text3: the run-time's last load error; while no run-time is there, that it is gone.
 void LoadErrorText() {
-  const std::u16string error = platform::utf8ToWide(GetLoadError());
+  const std::u16string error =
+      RuntimeGone ? Translate(u"Moteur CYCLOR Absent") : platform::utf8ToWide(GetLoadError());
   if (GetObjectText() != error) SetObjectText(error);
 }
 
@@ -424,8 +471,9 @@ void FreeStatusForm() {
   loadedUnits.clear();
   shownPrograms.clear();
   nextRow = 1;
-  engineRunning = runtimeAbsent = false;
+  engineRunning = runtimeAbsent = newcomerUnanswered = false;
   librariesAnswered = true;
+  runtimeTurnsShown = 0;
 }
 
 HmiForm* StatusForm() { return form; }

@@ -49,7 +49,7 @@ extern uint8_t* LFORCETICK;    // 4 int32: new period in ms for LNOMKPU; 0 none
 extern uint8_t* LNOMKPU;       // 256 short string: argument and answer
 extern uint8_t* LAUX;          // 4 int32: auxiliary argument and answer
 extern uint8_t* LERRORLOAD;    // 256 short string: the run-time's last load error
-extern uint8_t* LREFRESH;      // 1 byte: the run-time's set of units changed
+extern uint8_t* LREFRESH;      // 1 byte: counts the changes of the run-time's set of units (wraps)
 // Beside the twelve: the run-time rewrites it every 10 ms with the name of the unit whose cycle call
 // holds its scan engine (heldcall.h), empty while the scan moves.
 extern uint8_t* LSCANHELD;     // 256 short string

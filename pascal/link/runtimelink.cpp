@@ -18,6 +18,7 @@ namespace {
 
 uint32_t timeoutStart = 0;
 bool lastTimedOut = false;
+uint8_t refreshSeen = 0;  // LREFRESH as this process last took it
 
 // The unit LoadCompiledUnit loaded last, while its refusal may still come.
 struct LoadWatch {
@@ -74,6 +75,7 @@ bool InitRuntimeLink() {
   SetLinkText(LNOMKPU, "");
   SetLinkText(LERASEKPU, "");
   SetLinkInt(LKPUCOMMANDE, CmdNone);
+  if (LREFRESH) refreshSeen = __atomic_load_n(LREFRESH, __ATOMIC_ACQUIRE);
   return bound;
 }
 
@@ -258,9 +260,14 @@ std::string ScanHeldText(const std::string& unit) {
 }
 
 bool TakeRefreshFlag() {
-  bool set = LinkByte(LREFRESH) != 0;
-  SetLinkByte(LREFRESH, 0);
-  return set;
+  if (!LREFRESH) return false;
+  const uint8_t count = __atomic_load_n(LREFRESH, __ATOMIC_ACQUIRE);
+  const bool moved = count != refreshSeen;
+  refreshSeen = count;
+  return moved;
 }
 
-void SetRefreshFlag() { SetLinkByte(LREFRESH, 1); }
+// The run-time and the environment count at the same time: the increment is one atomic step.
+void SetRefreshFlag() {
+  if (LREFRESH) __atomic_fetch_add(LREFRESH, uint8_t(1), __ATOMIC_ACQ_REL);
+}

@@ -100,8 +100,11 @@ std::string ScanHeldUnit();
 // What the run-time and the environment say while that unit holds the scan, with the way out (the
 // run-time must be stopped; nothing loads until then), translated.
 std::string ScanHeldText(const std::string& unit);
-// LREFRESH, cleared.
+// LREFRESH counts the changes of the run-time's set of units, so that every reader (the environment's
+// task window, a watcher beside it) sees each change, and none takes one from another. True when the
+// count moved since this process last looked (since InitRuntimeLink at first).
 bool TakeRefreshFlag();
+// One change more: made by the run-time after each change, and by the environment for its own window.
 void SetRefreshFlag();
 
 // The unit file <ProjectFolder>/name, else <ModulesFolder>/name: true when it is a library unit, with

@@ -57,3 +57,15 @@ TEST(Codepage, Utf8IsToldFromWindows1252) {
                {"\xEF\xBB\xBF" "after a byte-order mark", true}};
   for (const Case& c : cases) EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
 }
+
+// A text of unstated encoding: valid UTF-8 stays as it is, any other bytes are Windows-1252.
+TEST(Codepage, TextOfUnstatedEncodingIsUtf8WhenValidElseWindows1252) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+  } cases[] = {{"UNIT1\r\nCOUNTER\r\n", "UNIT1\r\nCOUNTER\r\n"},
+               {"UNIT\xC3\xA9\r\n", "UNIT\xC3\xA9\r\n"},                    // UNITé in UTF-8
+               {"UNIT\xE9\r\n", "UNIT\xC3\xA9\r\n"},                         // UNITé in Windows-1252
+               {"\x80 \xC3\xA9\xE9", "\xE2\x82\xAC \xC3\x83\xC2\xA9\xC3\xA9"}};  // one invalid byte decides
+  for (const Case& c : cases) EXPECT_EQ(textToUtf8(c.bytes), c.text) << c.bytes;
+}

@@ -168,14 +168,18 @@ TEST(SharedBlock, HeldWhileAnyProcessHoldsItAndProbingCreatesNothing) {
   char c;
   ASSERT_EQ(read(fromChild[0], &c, 1), 1);
   EXPECT_TRUE(SharedBlock::held("SHMHELD"));
+  EXPECT_EQ(SharedBlock::holder("SHMHELD"), pid) << "the probe names the holder";
   SharedBlock own;
   ASSERT_TRUE(own.open("SHMHELD", 64));
   EXPECT_FALSE(own.created()) << "the probe left the holder alone";
+  EXPECT_EQ(SharedBlock::holder("SHMHELD"), std::min(pid, getpid())) << "the lowest of two holders";
   (void)!write(toChild[1], &c, 1);
   EXPECT_EQ(waitChild(pid), 0);
   EXPECT_TRUE(SharedBlock::held("SHMHELD")) << "this process holds it still";
+  EXPECT_EQ(SharedBlock::holder("SHMHELD"), getpid());
   own.close();
   EXPECT_FALSE(SharedBlock::held("SHMHELD"));
+  EXPECT_EQ(SharedBlock::holder("SHMHELD"), 0);
 }
 
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {

@@ -1,7 +1,9 @@
 // demowatch: the demo project's window on a running run-time. It waits for the run-time, lists the
-// units it has loaded (through the command link) and prints the demo's PLC variables every second,
-// read by name in the shared image, until Ctrl+C or until the run-time is gone. Run it in the demo
-// project's folder, where it finds MVARGLOB.KPU.
+// units it has loaded (through the command link, again after each change the run-time counts) and prints
+// the demo's PLC variables every second, read by name in the shared image, until Ctrl+C or until the
+// run-time is gone (it quit, or it ended without a word and no longer holds its instance mark). Run it
+// in the demo project's folder, where it finds MVARGLOB.KPU. Beside the environment it only reads: the
+// changes it sees, the environment's task window sees too.
 #include <unistd.h>
 
 #include <csignal>
@@ -10,11 +12,14 @@
 #include <vector>
 
 #include "pascal/link/runtimelink.h"
+#include "runtime/instance.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace {
 
 volatile std::sig_atomic_t stop = 0;
+
+bool RuntimeGone() { return !RuntimeConnected() || (!IsRemoteRuntime() && !RuntimeInstanceHeld()); }
 
 void Units() {
   std::vector<std::string> units;
@@ -52,7 +57,7 @@ int main() {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     for (int i = 0; i < 10 && !stop; ++i) usleep(100000);
-    if (!RuntimeConnected()) {
+    if (RuntimeGone()) {
       std::printf("run-time: gone\n");
       break;
     }

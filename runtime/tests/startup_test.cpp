@@ -155,6 +155,21 @@ TEST_F(CyclorStartup, ALongTaskListIsReadOnlyAsFarAsUnitsCanBeLoaded) {
   }
 }
 
+// A unit whose file name has an accent (UTF-8 on the disk) is loaded from a task list written in UTF-8
+// as from one written in Windows-1252 (on Windows, or by the environment).
+TEST_F(CyclorStartup, ATaskListInEitherEncodingLoadsItsAccentedUnit) {
+  Write(Globals());
+  Write(Program("Unit\xC3\xA9"));
+  for (const char* list : {"Unit\xC3\xA9\r\n", "Unit\xE9\r\n"}) {
+    UnloadAll();
+    WriteList("Prog.plc", list);
+    LoadStartupPrograms(ParseCyclorCommandLine(""));
+    EXPECT_EQ(LastLoadError, "") << list;
+    ASSERT_EQ(ActiveList().size(), 1u) << list;
+    EXPECT_EQ(ActiveList()[0]->Name, "UNIT\xC3\xA9") << list;
+  }
+}
+
 TEST_F(CyclorStartup, WithoutTaskListNothingIsLoadedAndTheEngineStaysStopped) {
   Write(Globals());
   Write(Program("ONE"));

@@ -30,6 +30,8 @@ bool GlobalsLiveValues = false;
 std::string ChosenModuleName;
 std::string CurrentModuleName;
 std::vector<std::string> BuilderUnitList;
+bool RuntimeGone = false;
+uint32_t RuntimeTurns = 0;
 
 void ResetEditorState() {
   for (auto& grid : LadderGrids) grid = nullptr;
@@ -53,6 +55,8 @@ void ResetEditorState() {
   ChosenModuleName.clear();
   BuilderUnitList.clear();
   CurrentModuleName.clear();
+  RuntimeGone = false;
+  RuntimeTurns = 0;
 }
 
 namespace {

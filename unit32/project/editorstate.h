@@ -79,5 +79,11 @@ extern std::string CurrentModuleName;
 // in the run-time.
 extern std::vector<std::string> BuilderUnitList;
 
+// The run-time as the main window found it in its last pass: gone (none holds the run-time's instance
+// mark and answers on the link, and none answers from elsewhere), and a count of its turns -- one went,
+// or another came -- that the windows showing the run-time's state compare with the one they showed.
+extern bool RuntimeGone;
+extern uint32_t RuntimeTurns;
+
 // Every flag and slot back to its initial state (tests, and the program's end).
 void ResetEditorState();

@@ -30,5 +30,5 @@ std::string MakeTempFileName() {
 void ListFileNames(std::vector<std::string>& list, const std::string& mask) {
   std::vector<std::string> files;
   ListFiles(files, mask);
-  for (const std::string& f : files) list.push_back(AnsiUpperCase(FileNameNoExt(f)));
+  for (const std::string& f : files) list.push_back(AsciiUpper(FileNameNoExt(f)));
 }

@@ -303,6 +303,19 @@ TEST_F(LiveWatchTest, DropsBindTheSimulationControlsWhichDriveAndShowTheVariable
   Steps(1);
   EXPECT_EQ(Value("SETP"), "77");
   EXPECT_EQ(Text("Text69"), "41");
+
+  // A string typed into a forcing field and shown in a display field as PLC memory holds it: in
+  // Windows-1252.
+  Drop("Combo4", "Mode", "Edit2");
+  Drop("Combo4", "Mode", "Text70");
+  QWidget* modeField = Object("Edit2")->Widget();
+  modeField->setFocus();
+  for (QChar c : QString::fromUtf8("No\xC3\xABl"))
+    QTest::sendKeyEvent(QTest::Click, modeField, Qt::Key(c.toUpper().unicode()), QString(c), {});
+  QTest::keyClick(modeField, Qt::Key_Return);
+  Steps(2);
+  EXPECT_EQ(Value("MODE"), "No\xEBl");
+  EXPECT_EQ(Text("Text70"), "No\xC3\xABl");
 }
 
 TEST_F(LiveWatchTest, AWatchPageIsSavedUnderTheChosenNameAndLoadsBack) {

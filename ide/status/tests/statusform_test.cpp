@@ -231,10 +231,12 @@ class StatusTest : public DriverTest {
     ASSERT_TRUE(form->isVisible());
     QApplication::setActiveWindow(form);
     Steps(1);
+    changes = LinkByte(LREFRESH);
   }
   // The window's passes until the run-time's change has reached the grid.
   void Refresh() {
-    ASSERT_TRUE(WaitFor([] { return LinkByte(LREFRESH) != 0; }, 10s)) << "the run-time reports the change";
+    ASSERT_TRUE(WaitFor([this] { return LinkByte(LREFRESH) != changes; }, 10s)) << "the run-time counts the change";
+    changes = LinkByte(LREFRESH);
     Steps(2);
   }
 
@@ -327,6 +329,7 @@ class StatusTest : public DriverTest {
   std::string project;
   pid_t cyclor = 0;
   HmiForm* form = nullptr;
+  uint8_t changes = 0;  // LREFRESH as the last refresh left it
 };
 
 TEST_F(StatusTest, ShowsTheRuntimesProgramsAndLibrariesAndFillsTheBuilderList) {

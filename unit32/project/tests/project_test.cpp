@@ -339,10 +339,13 @@ TEST_F(ProjectGlobals, TextRoutines) {
   fs::remove(second);
   WriteText(root / "project" / "unit1.pas", "");
   WriteText(root / "project" / "Lad.old.Pas", "");
+  WriteText(root / "project" / "Unit\xC3\xA9.pas", "");     // Unité: UTF-8 on the disk
+  WriteText(root / "project" / "Co\xE2\x82\xACt.pas", "");  // Co€t
   fs::create_directory(root / "project" / "folder.pas");
   std::vector<std::string> names{"KEPT"};
   ListFileNames(names, ProjectFolder + "/*.pas");
-  EXPECT_EQ(names, (std::vector<std::string>{"KEPT", "LAD", "UNIT1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"KEPT", "CO\xE2\x82\xACT", "LAD", "UNIT\xC3\xA9", "UNIT1"}))
+      << "the bytes of a UTF-8 name stay as they are";
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The task window and the watch page follow the run-time: when it ends (killed, or closed) they say at
+// once that it is gone and show nothing of it as current, and the run-time started here is reaped; when
+// another starts by hand they show that one. A watcher beside the environment takes no change from the
+// task window.
+#include <sys/wait.h>
+
+#include <QListWidget>
+#include <QProcess>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/runvisu/runvisu.h"
+
+namespace {
+
+class RuntimeTurnsJourney : public KalbenchDriver {
+ protected:
+  std::string Globals() const override { return " COUNT : Integer=42;\r\n HOLDMS : Integer;\r\n"; }
+  void TearDown() override {
+    for (pid_t pid : byHand_) platform::stopProcess(pid);
+    KalbenchDriver::TearDown();
+  }
+
+  void Compile(const std::string& name, const std::string& body) {
+    Write(name + ".pas", "PROGRAM " + name + ";\r\nUSES MVarglob;\r\n" + body);
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/" + name + ".pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  }
+  // COUNTER counts; each cycle of LOOPRUN runs for HOLDMS milliseconds.
+  void CompilePrograms() {
+    ASSERT_NO_FATAL_FAILURE(Compile("Counter", "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Compile("LoopRun",
+                                    "VAR T : REAL;\r\nBEGIN\r\n  T := NOW;\r\n"
+                                    "  WHILE (NOW - T) * 86400000.0 < HOLDMS DO BEGIN END;\r\nEND.\r\n"));
+  }
+  // A run-time started by hand, as a person starts it from a terminal.
+  pid_t StartByHand() {
+    const pid_t pid = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
+    EXPECT_GT(pid, 0);
+    byHand_.push_back(pid);
+    return pid;
+  }
+
+  static HmiForm* Tasks() { return FindFormByName("StatusMo"); }
+  static std::string TasksText(const char* object) { return ShownText(Tasks(), object, [] { return GetObjectText(); }); }
+  static TQlGrid* TaskGrid() { return dynamic_cast<TQlGrid*>(FindFormComponent(Tasks(), "Window1")); }
+  static std::string Cell(TQlGrid* grid, int col, int row) { return platform::wideToUtf8(grid->CellText(col, row)); }
+  // The task grid's rows as "NAME Status".
+  static std::vector<std::string> TaskRows() {
+    std::vector<std::string> rows;
+    TQlGrid* grid = TaskGrid();
+    for (int row = 1; grid && row < grid->RowCount(); ++row)
+      if (!Cell(grid, 2, row).empty()) rows.push_back(Cell(grid, 2, row) + " " + Cell(grid, 3, row));
+    return rows;
+  }
+  static std::string Tr(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
+  QListWidget* Programs() { return qobject_cast<QListWidget*>(Widget(Tasks(), "ListBox2")); }
+  // A program of the task window's list dragged onto its grid, and loaded there.
+  void DragToGrid(const QString& name) {
+    ASSERT_TRUE(StepUntil([&] { return !Programs()->findItems(name, Qt::MatchExactly).empty(); }))
+        << name.toStdString() << " offered";
+    QListWidgetItem* item = Programs()->findItems(name, Qt::MatchExactly)[0];
+    QWidget* grid = TaskGrid()->viewport();
+    Drag(Programs()->viewport(), Programs()->visualItemRect(item).center(), grid, grid->rect().center());
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name.toStdString()); })) << name.toStdString() << " loaded";
+  }
+  // The windows as they must be without a run-time: nothing of it shown as current.
+  bool ShowGone(TQlGrid* watch) {
+    return StepUntil([&] {
+      return TaskRows().empty() && TasksText("Text3") == Tr(u"Moteur CYCLOR Absent") && TasksText("Text4").empty() &&
+             TasksText("Button4") == Tr(u"Moteur en Stop") && Cell(watch, 1, 1) == Tr(u"(Moteur absent)") &&
+             Cell(watch, 2, 1).empty() && Cell(watch, 3, 1).empty() &&
+             Cell(watch, 1, 2) == Tr(u"(Moteur absent)");
+    });
+  }
+  std::string Shown(TQlGrid* watch) {
+    return "task rows " + std::to_string(TaskRows().size()) + ", load error line \"" + TasksText("Text3") +
+           "\", held line \"" + TasksText("Text4") + "\", engine \"" + TasksText("Button4") + "\", COUNT = \"" +
+           Cell(watch, 1, 1) + "\" " + Cell(watch, 2, 1) + ", status line \"" + StatusLine() + "\"";
+  }
+  // The watch page shows COUNT counting.
+  bool Counting(TQlGrid* watch) {
+    const std::string first = Cell(watch, 1, 1);
+    return StepUntil([&] {
+      const std::string now = Cell(watch, 1, 1);
+      return now != first && !now.empty() && now.find_first_not_of("0123456789") == std::string::npos;
+    });
+  }
+  // Ended and reaped: a zombie still takes a signal.
+  static bool Reaped(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+  std::vector<pid_t> byHand_;  // the run-times this test started, stopped at its end
+};
+
+TEST_F(RuntimeTurnsJourney, TheTaskWindowAndTheWatchPageFollowTheRuntimeThroughItsEndAndAnother) {
+  ASSERT_NO_FATAL_FAILURE(CompilePrograms());
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  const pid_t first = StartedRuntimePid();
+  Choose(29);
+  ASSERT_TRUE(StepUntil([] { return Opened(Tasks()); }));
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  Form("VisuDyn")->move(Tasks()->frameGeometry().topRight() + QPoint(10, 0));  // beside the task window
+  TypeIntoCell(watch, 0, 1, "COUNT");
+  TypeIntoCell(watch, 0, 2, "HOLDMS");
+
+  // The run-time the environment started runs COUNTER, then LOOPRUN holds its scan.
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("COUNTER"));
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("LOOPRUN"));
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run", "LOOPRUN Run"}; }));
+  ASSERT_TRUE(Counting(watch)) << Shown(watch);
+  TypeIntoCell(watch, 1, 2, "600000");
+  const std::string held = ScanHeldText("LOOPRUN");
+  ASSERT_TRUE(StepUntil([&] { return StatusLine() == held && TasksText("Text4") == held; })) << Shown(watch);
+
+  // Killed: the windows say so within a few passes, and the environment reaps its child.
+  ASSERT_EQ(kill(first, SIGKILL), 0);
+  ASSERT_TRUE(ShowGone(watch)) << Shown(watch);
+  EXPECT_NE(StatusLine(), held) << "the status line names no cycle of a run-time gone";
+  ASSERT_TRUE(StepUntil([first] { return Reaped(first); })) << "the run-time started here is no zombie";
+  EXPECT_EQ(StartedRuntimePid(), -1);
+  Picture(Tasks(), "journey_runtime_gone_tasks.png");
+  Picture(Form("VisuDyn"), "journey_runtime_gone_watch.png");
+
+  // Another started by hand: the windows show that one, empty, then what is loaded into it.
+  const pid_t second = StartByHand();
+  ASSERT_TRUE(StepUntil([&] { return TasksText("Text3").empty() && Cell(watch, 1, 1) == "0"; }))
+      << "the new run-time's values (it zeroed the image): " << Shown(watch);
+  EXPECT_TRUE(TaskRows().empty()) << TaskRows().front();
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("COUNTER"));
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }));
+  EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
+  ASSERT_TRUE(Counting(watch)) << Shown(watch);
+  EXPECT_TRUE(StepUntil([&] { return !Cell(watch, 2, 1).empty(); })) << "its notations shown again";
+
+  // Closed (SIGTERM takes its quit road): gone again. A run-time the environment did not start is not
+  // its child to reap: this test started it and reaps it.
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  EXPECT_TRUE(ShowGone(watch)) << Shown(watch);
+  int status = 0;
+  EXPECT_EQ(waitpid(second, &status, 0), second) << "left to its parent";
+  byHand_.clear();
+}
+
+// A load made by another program through the link (a tool loading its driver) while the demo's watcher
+// runs beside the environment: both see it, the watcher first, and the task window's grid shows it.
+TEST_F(RuntimeTurnsJourney, AWatcherBesideTheEnvironmentTakesNoChangeFromTheTaskWindow) {
+  ASSERT_NO_FATAL_FAILURE(CompilePrograms());
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Choose(29);
+  ASSERT_TRUE(StepUntil([] { return Opened(Tasks()); }));
+
+  QProcess watcher;
+  watcher.setWorkingDirectory(QString::fromStdString(project));
+  watcher.setProcessChannelMode(QProcess::MergedChannels);
+  watcher.start(QString::fromStdString(std::string(KPLC_BIN) + "/demowatch"), {});
+  ASSERT_TRUE(watcher.waitForStarted());
+  std::string said;
+  auto watcherSays = [&](const std::string& text) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         said.find(text) == std::string::npos && std::chrono::steady_clock::now() < end;)
+      if (watcher.waitForReadyRead(200)) said += watcher.readAll().toStdString();
+    return said.find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(watcherSays("units loaded:\n")) << "none yet: " << said;
+
+  ReloadAfterCompile("Counter");
+  ASSERT_TRUE(watcherSays("units loaded: MVARGLOB COUNTER\n")) << "the watcher saw the change: " << said;
+  ASSERT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"COUNTER Run"}; }))
+      << "the task window saw it too";
+
+  // The run-time killed: the watcher sees it gone, though LCYCLOR was left saying loaded.
+  ASSERT_EQ(kill(StartedRuntimePid(), SIGKILL), 0);
+  ASSERT_TRUE(watcherSays("run-time: gone")) << said;
+  EXPECT_TRUE(watcher.waitForFinished(20000));
+  EXPECT_EQ(watcher.exitCode(), 0);
+}
+
+}  // namespace
