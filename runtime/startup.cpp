@@ -6,8 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
@@ -17,6 +15,7 @@
 #include "unit32/archive/mergeexe.h"
 #include "unit32/engine/runglob.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
 
@@ -78,16 +77,14 @@ void InitCyclorFolders() {
 }
 
 bool ReadTaskList(const std::string& path, std::vector<std::string>& names) {
-  std::ifstream file(platform::resolvePath(path), std::ios::binary);
-  if (!file) return false;
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  std::istringstream in(platform::textToUtf8(bytes.str()));
-  for (std::string line; names.size() <= MaxLoadedUnits && std::getline(in, line);) {
+  std::string bytes;
+  if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;  // a folder fails at its read
+  for (const std::string& line : SplitLines(platform::textToUtf8(bytes))) {
+    if (names.size() > MaxLoadedUnits) break;
     std::string name = TrimBlanks(line.substr(0, line.find('\r')));
     if (!name.empty()) names.push_back(name);
   }
-  return !in.bad();  // a folder opens, and fails at its first read
+  return true;
 }
 
 bool ReadTaskListOrSay(const std::string& folder, const std::string& list, std::vector<std::string>& names) {

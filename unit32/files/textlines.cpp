@@ -1,7 +1,6 @@
 #include "unit32/files/textlines.h"
 
 #include <fstream>
-#include <iterator>
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -20,7 +19,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read through the stream, not its buffer, so that a read error (a folder opens, and fails at its
+  // first read) marks the stream bad instead of ending the bytes early.
+  bytes.clear();
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, in.gcount());
   return !in.bad();
 }
 
