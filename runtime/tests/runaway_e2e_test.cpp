@@ -73,9 +73,8 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     ASSERT_EQ(processors_.Failed(), "");
     ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
     ASSERT_EQ(access(KPLC_CYCLOR32, X_OK), 0) << "not built: " << KPLC_CYCLOR32;
-    folder_ = fs::temp_directory_path() /
-              ("kplc-runaway-" + std::to_string(getpid()) + "-" + std::to_string(++serial_));
-    fs::create_directories(folder_);
+    folder_ = MakeTestFolder("runaway");
+    ASSERT_FALSE(folder_.empty());
     for (const char* demo : {"MVarGlob.pas", "Counter.pas"}) fs::copy_file(fs::path(KPLC_DEMO) / demo, folder_ / demo);
     for (const auto& [file, text] : Sources) std::ofstream(folder_ / file) << text;
     ProjectFolder = folder_.string();
@@ -196,7 +195,6 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
   fs::path folder_;
   pid_t cyclor_ = -1;
   int processor_ = -1;  // the one the run-time is pinned to
-  static inline int serial_ = 0;
 };
 
 TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
