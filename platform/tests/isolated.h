@@ -1,7 +1,8 @@
 #pragma once
 // Gives a test process shared-memory names, a folder for their lock files and a registry store of its
 // own (KPLC_INSTANCE, KPLC_LOCK_FOLDER and XDG_CONFIG_HOME), so tests run in parallel with each other and
-// beside a user's programs. What the program leaves there when it is killed, its keeper removes.
+// beside a user's programs. What the program leaves there when it is killed, its keeper removes, or the
+// next test program when the keeper was killed with it.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,10 +19,8 @@ class IsolatedEnvironment : public testing::Environment {
   void SetUp() override {
     setenv("KPLC_INSTANCE", ("test" + std::to_string(getpid())).c_str(), 1);
     // Named with the program's mark, so that its keeper removes it should the program end before TearDown.
-    ASSERT_TRUE(StartTestKeeper());
-    std::string folder = TestFolderPrefix + std::getenv("KPLC_TEST_PROGRAM") + "-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    configHome_ = folder;
+    configHome_ = MakeTestFolder("");
+    ASSERT_NE(configHome_, "");
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     std::string run = configHome_ + "/run";
     ASSERT_EQ(mkdir(run.c_str(), 0700), 0);

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/pidfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +27,6 @@
 #include <vector>
 
 #include "platform/tests/testfolder.h"
-#include "platform/tests/testkeeper.h"
 
 namespace {
 
@@ -93,21 +91,6 @@ void End(const std::string& entry, bool servers) {
   }
 }
 
-// Removes the program's temporary folders, with the blocks of their lock files.
-void RemoveFolders(const std::string& mark) {
-  namespace fs = std::filesystem;
-  const std::string prefix = TestFolderPrefix + mark + "-";
-  std::error_code error;
-  for (fs::directory_iterator e(fs::path(prefix).parent_path(), error), end; !error && e != end; e.increment(error)) {
-    struct stat st;
-    const std::string folder = e->path().string();
-    if (!folder.starts_with(prefix) || lstat(folder.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-      continue;
-    RemoveTestFolder(folder);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +115,8 @@ int main(int argc, char** argv) {
   }
   End(entry, false);
   End(entry, true);
-  RemoveFolders(entry.substr(entry.find('=') + 1));
+  const std::string mark = entry.substr(entry.find('=') + 1);
+  for (const auto& [folder, of] : TestFolders())
+    if (of == mark) RemoveTestFolder(folder);
   return 0;
 }

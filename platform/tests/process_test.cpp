@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/shm.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/processorlock.h"
 #include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
 
@@ -93,6 +94,8 @@ TEST(Process, StopEndsAndReapsEvenAStubbornProcess) {
 // the stop waits for it, and says when it is slow. Starved of the processor, a close runs longer than
 // any time the stopper could allot it.
 TEST(Process, StopLetsTheProcessFinishItsClose) {
+  const ProcessorLock processors;  // the starved close spins on the first processor
+  ASSERT_EQ(processors.Failed(), "");
   struct Case {
     const char* name;
     const char* closeMs;

@@ -77,6 +77,15 @@ public:
     platform::waitProcess(pid_);
     pid_ = -1;
   }
+  // The peer and every process Started listed, its keeper with them, killed with SIGKILL, as CTest ends a
+  // test program at its timeout; once they have ended.
+  bool KillAll() {
+    for (const auto& [pid, started] : starts_) kill(pid, SIGKILL);
+    Kill();
+    return WaitFor([&] {
+      return std::all_of(starts_.begin(), starts_.end(), [](const auto& s) { return Ended(s.first, s.second.start); });
+    });
+  }
   // What Started listed is still running once the peer's keeper has ended, which it does within the limit
   // (it kills what has not ended a minute after its SIGTERM): "" when nothing, else the keeper or the
   // names and ids of those it left. The keeper takes a process for ended once its memory is gone, a

@@ -1,11 +1,20 @@
 #include "platform/tests/testfolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "platform/shm.h"
+#include "platform/tests/children.h"
+#include "platform/tests/testkeeper.h"
+
+namespace fs = std::filesystem;
 
 bool RemoveTestFolder(const std::string& folder) {
-  namespace fs = std::filesystem;
   bool held = false;
   std::error_code none;
   for (fs::directory_iterator lock(folder + "/run", none), last; !none && lock != last; lock.increment(none))
@@ -14,4 +23,56 @@ bool RemoveTestFolder(const std::string& folder) {
         held = true;
   if (!held) fs::remove_all(folder, none);
   return !held;
+}
+
+std::vector<std::pair<std::string, std::string>> TestFolders() {
+  std::vector<std::pair<std::string, std::string>> folders;
+  const std::string prefix = fs::path(TestFolderPrefix).filename().string();
+  std::error_code error;
+  for (fs::directory_iterator e(fs::path(TestFolderPrefix).parent_path(), error), end; !error && e != end;
+       e.increment(error)) {
+    const std::string name = e->path().filename().string();
+    const size_t dash = name.find('-', prefix.size());
+    struct stat st;
+    if (!name.starts_with(prefix) || dash == std::string::npos || lstat(e->path().c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+      continue;
+    folders.emplace_back(e->path().string(), name.substr(prefix.size(), dash - prefix.size()));
+  }
+  return folders;
+}
+
+namespace {
+
+// Whether the program of the mark ("<pid>.<start time>") has ended; false for what is no mark.
+bool ProgramEnded(const std::string& mark) {
+  const size_t dot = mark.find('.');
+  if (dot == std::string::npos || mark.find_first_not_of("0123456789.") != std::string::npos) return false;
+  return Ended(std::atoi(mark.c_str()), std::strtoull(mark.c_str() + dot + 1, nullptr, 10));
+}
+
+// The marks that live processes carry in their environment (a program's own is not there: it sets it
+// after it started).
+std::set<std::string> CarriedMarks() {
+  static const std::string entry = std::string(TestProgramVariable) + "=";
+  std::set<std::string> marks;
+  std::error_code error;
+  for (fs::directory_iterator e("/proc", error), end; !error && e != end; e.increment(error)) {
+    std::ifstream in(e->path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(in, variable, '\0');)
+      if (variable.starts_with(entry)) marks.insert(variable.substr(entry.size()));
+  }
+  return marks;
+}
+
+}  // namespace
+
+void RemoveFoldersOfEndedTestPrograms() {
+  std::vector<std::pair<std::string, std::string>> ended;
+  for (const auto& folder : TestFolders())
+    if (ProgramEnded(folder.second)) ended.push_back(folder);
+  if (ended.empty()) return;
+  const std::set<std::string> carried = CarriedMarks();
+  for (const auto& [folder, mark] : ended)
+    if (!carried.contains(mark)) RemoveTestFolder(folder);
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -129,6 +130,55 @@ TEST(TestProgram, ItsOwnBlocksAndFolderGoWithItUnlessALiveProcessHoldsThem) {
     EXPECT_FALSE(std::filesystem::exists("/dev/shm/PEERSHARED" + suffix)) << "its last user removed it";
     std::filesystem::remove_all(folder);
   }
+}
+
+// Killed with its keeper and all it started, as CTest ends a test program at its timeout, a test program
+// leaves its blocks and its folder: the next test program removes them as it starts, but neither those of
+// a program that still runs nor another user's.
+TEST(TestProgram, WhatOneKilledWithItsKeeperLeftTheNextOneRemoves) {
+  struct Left {
+    std::filesystem::path folder, own, shared;
+  };
+  auto left = [](const SessionPeer& peer) {
+    std::istringstream ready(peer.ReadyText());
+    std::string instance, lockFolder;
+    std::getline(ready, instance);
+    std::getline(ready, lockFolder);
+    const std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
+    return Left{std::filesystem::path(lockFolder).parent_path(), "/dev/shm/PEEROWN" + suffix,
+                "/dev/shm/PEERSHARED" + suffix};
+  };
+  auto exists = [](const Left& l) {
+    return std::filesystem::exists(l.folder) + std::filesystem::exists(l.own) + std::filesystem::exists(l.shared);
+  };
+  SessionPeer live, killed, next;
+  for (SessionPeer* peer : {&live, &killed}) {
+    ASSERT_TRUE(peer->StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
+    ASSERT_TRUE(peer->Started({"proc_peer"}));
+  }
+  const Left ofLive = left(live), ofKilled = left(killed);
+  ASSERT_TRUE(killed.KillAll());
+  ASSERT_EQ(exists(ofKilled), 3) << "its keeper ended with it";
+  // A folder of that program's that another user owns.
+  std::string others = ofKilled.folder.string() + "-XXXXXX";
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_TRUE(mkdtemp(others.data()) && chown(others.c_str(), 65534, 65534) == 0);
+  }
+
+  ASSERT_TRUE(next.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the next program runs";
+  ASSERT_TRUE(next.Started({"proc_peer"}));
+  EXPECT_EQ(exists(ofKilled), 0) << "the killed program's blocks and folder";
+  EXPECT_EQ(exists(ofLive), 3) << "the live program's blocks and folder";
+  if (root) {
+    EXPECT_TRUE(std::filesystem::exists(others)) << "another user's folder";
+    std::filesystem::remove(others);
+  }
+  for (SessionPeer* peer : {&live, &next}) {
+    peer->Kill();
+    EXPECT_EQ(peer->LeftRunning(120s), "") << "its keeper removes what it left";
+  }
+  EXPECT_EQ(exists(ofLive), 0);
 }
 
 }  // namespace

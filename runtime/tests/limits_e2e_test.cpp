@@ -92,9 +92,8 @@ class RuntimeAtItsLimits : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
-    folder_ = fs::temp_directory_path() / ("kplc-limits-" + std::to_string(getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
+    folder_ = MakeTestFolder("limits");
+    ASSERT_FALSE(folder_.empty());
     ProjectFolder = folder_.string();
     for (const auto& [file, text] : Sources) {
       std::ofstream(folder_ / file) << text;

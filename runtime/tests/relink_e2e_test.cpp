@@ -58,8 +58,8 @@ class Relink : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(access(KPLC_CYCLOR32, X_OK), 0) << "not built: " << KPLC_CYCLOR32;
-    folder_ = fs::temp_directory_path() / ("kplc-relink-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
+    folder_ = MakeTestFolder("relink");
+    ASSERT_FALSE(folder_.empty());
     program_ = folder_ / "cyclor";
     fs::copy_file(KPLC_CYCLOR32, program_);
     ASSERT_TRUE(InitRuntimeLink());

@@ -4,7 +4,8 @@
 // heartbeat and answers the link, the other programs run on, and SIGTERM ends it, leaving no shared
 // memory. A cycle that holds the scan is told, once on stderr and in the link for as long as it holds
 // it; a cycle that only runs long is not. A quit that is only kept from the processor is not cut: it
-// finishes the scan it stopped.
+// finishes the scan it stopped. Each test holds the machine's processor lock: its loops run at a real-time
+// priority, some on a processor they are pinned to.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -28,6 +29,7 @@
 #include "pascal/machine/sharedimage.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/processorlock.h"
 #include "platform/tests/waitfor.h"
 #include "runtime/quitwatch.h"
 #include "unit32/link/xkalvln32.h"
@@ -68,11 +70,11 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 class RunawayUnits : public testing::TestWithParam<Launch> {
  protected:
   void SetUp() override {
+    ASSERT_EQ(processors_.Failed(), "");
     ASSERT_EQ(access(KPLC_CYCLOR, X_OK), 0) << "not built: " << KPLC_CYCLOR;
     ASSERT_EQ(access(KPLC_CYCLOR32, X_OK), 0) << "not built: " << KPLC_CYCLOR32;
-    folder_ = fs::temp_directory_path() /
-              ("kplc-runaway-" + std::to_string(getpid()) + "-" + std::to_string(++serial_));
-    fs::create_directories(folder_);
+    folder_ = MakeTestFolder("runaway");
+    ASSERT_FALSE(folder_.empty());
     for (const char* demo : {"MVarGlob.pas", "Counter.pas"}) fs::copy_file(fs::path(KPLC_DEMO) / demo, folder_ / demo);
     for (const auto& [file, text] : Sources) std::ofstream(folder_ / file) << text;
     ProjectFolder = folder_.string();
@@ -159,8 +161,8 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
   // link names the looping unit, and stderr has said so once.
   void AnswersWhileTheEngineIsHeld() {
     ASSERT_TRUE(EngineHeld());
-    EXPECT_TRUE(WaitFor([] { return ScanHeldUnit() == "LOOPRUN"; })) << ScanHeldUnit();
-    EXPECT_TRUE(WaitFor([this] { return LogLinesNaming("LOOPRUN") == 1; })) << LogLinesNaming("LOOPRUN");
+    ASSERT_TRUE(WaitFor([] { return ScanHeldUnit() == "LOOPRUN"; })) << ScanHeldUnit();
+    ASSERT_TRUE(WaitFor([this] { return LogLinesNaming("LOOPRUN") == 1; })) << LogLinesNaming("LOOPRUN");
     EXPECT_TRUE(RuntimeConnected());
     ReloadAfterCompile("Counter.pas");
     EXPECT_FALSE(LastCommandTimedOut());
@@ -216,46 +218,46 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     return -1;
   }
 
+  ProcessorLock processors_;  // first, so that it is released last, once the run-time has ended
   fs::path folder_;
   pid_t cyclor_ = -1;
   int processor_ = -1;  // the one the run-time is pinned to
-  static inline int serial_ = 0;
 };
 
 TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
-  StartCyclor("\\Editor");
+  ASSERT_NO_FATAL_FAILURE(StartCyclor("\\Editor"));
   SetRuntimeProjectFolder(folder_.string());
   ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == CmdNone; })) << "the folder is taken";
-  Load("Counter.pas");
+  ASSERT_NO_FATAL_FAILURE(Load("Counter.pas"));
   ASSERT_EQ(GetLoadError(), "");
   ASSERT_TRUE(CounterRuns());
 
-  Load("LoopLib.pas");
+  ASSERT_NO_FATAL_FAILURE(Load("LoopLib.pas"));
   EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
   EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
-  EXPECT_TRUE(CounterRuns());
+  ASSERT_TRUE(CounterRuns());
 
-  Load("LoopEnd.pas");
+  ASSERT_NO_FATAL_FAILURE(Load("LoopEnd.pas"));
   ASSERT_EQ(GetLoadError(), "");
   RequestUnitErase("LoopEnd.pas");
   ASSERT_TRUE(WaitFor([] { return LinkText(LERASEKPU).empty(); }));
-  EXPECT_TRUE(WaitFor([] { return StartsWith(GetLoadError(), "LOOPEND: Time-out after 1000 ms at address "); }))
+  ASSERT_TRUE(WaitFor([] { return StartsWith(GetLoadError(), "LOOPEND: Time-out after 1000 ms at address "); }))
       << GetLoadError();
   EXPECT_FALSE(IsProgramLoaded("LOOPEND"));
-  EXPECT_TRUE(CounterRuns());
+  ASSERT_TRUE(CounterRuns());
 
-  Load("LoopRun.pas");
-  AnswersWhileTheEngineIsHeld();
+  ASSERT_NO_FATAL_FAILURE(Load("LoopRun.pas"));
+  ASSERT_NO_FATAL_FAILURE(AnswersWhileTheEngineIsHeld());
   QuitsInTimeLeavingNoSharedMemory();
 }
 
 TEST_P(RunawayUnits, StartUpTaskListWithRunawayUnitsStillQuits) {
   std::ofstream("Prog.plc") << "Counter\nLoopLib\nLoopEnd\nLoopRun\n";
-  StartCyclor("Prog");
+  ASSERT_NO_FATAL_FAILURE(StartCyclor("Prog"));
   ASSERT_TRUE(WaitFor([] { return IsProgramLoaded("LOOPRUN"); }));
   EXPECT_TRUE(StartsWith(GetLoadError(), "LOOPLIB: Time-out after 1000 ms at address ")) << GetLoadError();
   EXPECT_FALSE(IsProgramLoaded("LOOPLIB"));
-  AnswersWhileTheEngineIsHeld();
+  ASSERT_NO_FATAL_FAILURE(AnswersWhileTheEngineIsHeld());
   QuitsInTimeLeavingNoSharedMemory();
 }
 
@@ -281,13 +283,13 @@ TEST_P(QuitWays, EveryWayToQuitEndsAHeldScan) {
 }
 
 TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIsNot) {
-  StartCyclor("\\Editor");
+  ASSERT_NO_FATAL_FAILURE(StartCyclor("\\Editor"));
   SetRuntimeProjectFolder(folder_.string());
   ASSERT_TRUE(WaitFor([] { return LinkInt(LKPUCOMMANDE) == CmdNone; })) << "the folder is taken";
-  Load("Counter.pas");  // the globals, at their initial values
+  ASSERT_NO_FATAL_FAILURE(Load("Counter.pas"));  // the globals, at their initial values
   SetVarLong("PERCENT", 300);
   const auto start = std::chrono::steady_clock::now();
-  Load("Hold.pas");
+  ASSERT_NO_FATAL_FAILURE(Load("Hold.pas"));
   ASSERT_EQ(GetLoadError(), "");
   bool told = false;
   ASSERT_TRUE(WaitFor([&] {
@@ -298,10 +300,10 @@ TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIs
   EXPECT_FALSE(told);
 
   SetVarLong("PERCENT", 600000);
-  EXPECT_TRUE(WaitFor([] { return ScanHeldUnit() == "HOLD"; })) << ScanHeldUnit();
+  ASSERT_TRUE(WaitFor([] { return ScanHeldUnit() == "HOLD"; })) << ScanHeldUnit();
   SetVarLong("PERCENT", 0);  // the call in progress returns
-  EXPECT_TRUE(WaitFor([] { return ScanHeldUnit().empty(); })) << ScanHeldUnit();
-  EXPECT_TRUE(CounterRuns());
+  ASSERT_TRUE(WaitFor([] { return ScanHeldUnit().empty(); })) << ScanHeldUnit();
+  ASSERT_TRUE(CounterRuns());
   EXPECT_EQ(LogLinesNaming("HOLD"), 1) << "told once on stderr";
   QuitsInTimeLeavingNoSharedMemory();
 }
@@ -354,7 +356,7 @@ using StarvedQuit = RunawayUnits;
 // scan it stopped.
 TEST_P(StarvedQuit, FinishesTheScanItStoppedOnceItGetsTheProcessor) {
   std::ofstream("Prog.plc") << "SlowRun\n";
-  StartCyclor("Prog", true);
+  ASSERT_NO_FATAL_FAILURE(StartCyclor("Prog", true));
   ASSERT_TRUE(WaitFor([] { return GetVarLong("PERCENT") >= 2; })) << "SlowRun scans";
   BusyLoops loops(processor_, 2);
   ASSERT_EQ(kill(cyclor_, SIGTERM), 0);

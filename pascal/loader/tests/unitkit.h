@@ -22,9 +22,8 @@ class UnitTest : public testing::Test {
  protected:
   void SetUp() override {
     InitLoader();
-    ASSERT_TRUE(StartTestKeeper());
-    std::string folder = TestFolderPrefix + std::getenv("KPLC_TEST_PROGRAM") + "-units-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string folder = MakeTestFolder("units");
+    ASSERT_NE(folder, "");
     folder_ = folder;
     ProjectFolder = folder_.string();
     ModulesFolder = (folder_ / "Modules").string();
