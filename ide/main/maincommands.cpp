@@ -119,6 +119,7 @@ void NewProgram() {
 void Open() {
   OpenRequest = Button(u"Ouvrir") || Menu(CmdOpen) || KeyTyped(OpenKey);
   if (!OpenRequest) return;
+  ProgramToOpen.clear();  // no program window reloads for another entry
   const std::string& name = SelectedNodeName;
   switch (SelectedNodeKind) {
     case NodeVariables: ShowWindowOrProgram("EditVars"); break;

@@ -107,12 +107,12 @@ void OpenGrafcetFile(const std::string& path) {
 }
 
 void OpenProgramWindow(const std::string& name) {
+  ProgramToOpen = name;  // also what the window that holds it reloads at Open
   // A program has one window: the one that holds it comes to the front.
   if (const int holding = ProgramWindowHolding(name)) {
     ShowFormByName("Prog" + std::to_string(holding));
     return;
   }
-  ProgramToOpen = name;
   for (int i = 0; i < ProgramSlotCount; ++i) {
     if (ProgramSlotInUse[i] == 0) {
       ShowFormByName("Prog" + std::to_string(i + 1));

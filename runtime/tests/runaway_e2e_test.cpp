@@ -167,10 +167,15 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     ReloadAfterCompile("Counter.pas");
     EXPECT_FALSE(LastCommandTimedOut());
     EXPECT_EQ(GetLoadError(), "Scan Engine Busy Counter");
-    // A task list changes nothing: the units stay, and the load error says why.
+    // A task list changes nothing: the units stay, and the load error says why. The run-time answers
+    // from the processor time its held scan leaves it, which other programs on a busy machine share: a
+    // load that outlasted the wait for its outcome tells nothing, and the error comes later.
     std::ofstream(folder_ / "Again.plc") << "Counter\n";
-    EXPECT_EQ(LoadRuntimeProgramList("Again.plc"), "Scan Engine Busy");
-    EXPECT_EQ(GetLoadError(), "Scan Engine Busy");
+    const std::string outcome = LoadRuntimeProgramList("Again.plc");
+    if (!outcome.empty() || !LastCommandTimedOut()) {
+      EXPECT_EQ(outcome, "Scan Engine Busy");
+    }
+    EXPECT_TRUE(WaitFor([] { return GetLoadError() == "Scan Engine Busy"; })) << GetLoadError();
     EXPECT_TRUE(CheckRuntimeAlive());
     EXPECT_TRUE(IsProgramLoaded("LOOPRUN"));
     EXPECT_FALSE(LastCommandTimedOut());

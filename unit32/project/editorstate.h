@@ -22,7 +22,8 @@ extern GrafcetView* GrafcetGrids[GridSlotCount];
 extern LadderView* CurrentLadder;
 extern GrafcetView* CurrentGrafcet;
 
-// Program windows "Prog1" to "Prog4": a slot in use holds a program; the one to open is handed over.
+// Program windows "Prog1" to "Prog4": a slot in use holds a program; the one to open is handed over
+// ("" for New), and the window that already holds it reloads it at the Open request.
 extern uint8_t ProgramSlotInUse[ProgramSlotCount];
 extern std::string ProgramToOpen;
 // The program of the active program window, without extension.

@@ -197,10 +197,40 @@ std::string NameOnDisk(const ProgramWindow& w) {
   return w.name.substr(0, w.name.size() - FilePart(w.name).size()) + file.substr(0, file.rfind('.'));
 }
 
+// The program's source, whatever the letter case or the folder it is named with.
+bool Holds(const ProgramWindow& w, const std::string& base) {
+  return ProgramSlotInUse[w.slot] && !w.name.empty() &&
+         platform::sameFile(ProgramFile(Base(w), ".Pas"), ProgramFile(base, ".Pas"));
+}
+
+void NewProgram(ProgramWindow& w) {
+  // A name no other window holds yet: two new programs are two files.
+  w.name = NextNonameBase(ProjectFolder, [&w](const std::string& base) {
+    for (const auto& other : windows)
+      if (other && other.get() != &w && Holds(*other, base)) return true;
+    return false;
+  });
+  w.debug.Disarm(UnitName(w));
+  w.editor->ClearLines();
+  const std::string unit = FileNameNoExt(FilePart(w.name));
+  for (std::string line : {"Unit " + unit + ";", std::string("Interface"), std::string("Uses MVarGlob;"),
+                           std::string("Implementation"), std::string("Begin"), std::string("End.")})
+    w.editor->AddLine(QString::fromStdString(line));
+  w.editor->setCursorPosition(0, 0);
+  w.editor->setModified(false);
+  w.modified = false;
+  SetCaption(w);
+}
+
+// A window shown for New takes its new program at once: the one behind, still active in this pass,
+// keeps its own.
 void Shown(ProgramWindow& w) {
   ProgramSlotInUse[w.slot] = 1;
   w.name = ProgramToOpen;
-  if (w.name.empty()) return;
+  if (w.name.empty()) {
+    NewProgram(w);
+    return;
+  }
   w.name = NameOnDisk(w);
   SetCaption(w);
   w.debug.Disarm(UnitName(w));
@@ -238,12 +268,6 @@ void CheckSourceOnDisk(ProgramWindow& w) {
 // Open and New replace the text only once it may go.
 bool OfferSaveBeforeReplacing(ProgramWindow& w) { return SaveBeforeDropping(w, Tr("Programme Modifié")); }
 
-// The program's source, whatever the letter case or the folder it is named with.
-bool Holds(const ProgramWindow& w, const std::string& base) {
-  return ProgramSlotInUse[w.slot] && !w.name.empty() &&
-         platform::sameFile(ProgramFile(Base(w), ".Pas"), ProgramFile(base, ".Pas"));
-}
-
 void SaveAs(ProgramWindow& w) {
   std::string file = ProjectFolder + "/" + FilePart(w.name);
   if (!SelectSaveFile(file, platform::utf8ToWide(Tr("Fichiers Pascal")), "*.Pas",
@@ -254,26 +278,6 @@ void SaveAs(ProgramWindow& w) {
   w.name = name;
   SetCaption(w);
   SaveAndCompile(w, false);
-}
-
-void NewProgram(ProgramWindow& w) {
-  if (!OfferSaveBeforeReplacing(w)) return;
-  // A name no other window holds yet: two new programs are two files.
-  w.name = NextNonameBase(ProjectFolder, [&w](const std::string& base) {
-    for (const auto& other : windows)
-      if (other && other.get() != &w && Holds(*other, base)) return true;
-    return false;
-  });
-  w.debug.Disarm(UnitName(w));
-  w.editor->ClearLines();
-  const std::string unit = FileNameNoExt(FilePart(w.name));
-  for (std::string line : {"Unit " + unit + ";", std::string("Interface"), std::string("Uses MVarGlob;"),
-                           std::string("Implementation"), std::string("Begin"), std::string("End.")})
-    w.editor->AddLine(QString::fromStdString(line));
-  w.editor->setCursorPosition(0, 0);
-  w.editor->setModified(false);
-  w.modified = false;
-  SetCaption(w);
 }
 
 void EditCommands(ProgramWindow& w) {
@@ -355,7 +359,8 @@ void EditorPass(ProgramWindow& w) {
   if (focused) AppendDeclarationEnding(w);
   if (focused && Tick500) CheckSourceOnDisk(w);
 
-  if (std::exchange(OpenRequest, false) && OfferSaveBeforeReplacing(w)) {
+  // Open of the program this window holds reloads it; an entry opened elsewhere leaves this text alone.
+  if (std::exchange(OpenRequest, false) && Holds(w, ProgramToOpen) && OfferSaveBeforeReplacing(w)) {
     LoadSource(w);
     w.editor->setCursorPosition(0, 0);
   }
@@ -364,7 +369,6 @@ void EditorPass(ProgramWindow& w) {
     SaveAndCompile(w, false);
   }
   if (std::exchange(SaveAsRequest, false)) SaveAs(w);
-  if (std::exchange(NewRequest, false)) NewProgram(w);
   EditCommands(w);
   if (std::exchange(CompileLoadRequest, false)) SaveAndCompile(w, true);
   PublishEditState(w);

@@ -277,6 +277,57 @@ TEST_F(KeptWork, OpenAndNewOverAChangedProgramKeepItsText) {
   EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
 }
 
+// Another entry opened, or a new ladder or program made, while a changed program's window is the active
+// one: the program keeps its text and its name, and nothing asks to save it.
+TEST_F(KeptWork, AnotherEntryOpenedOrMadeLeavesTheActiveProgramAlone) {
+  Write("Ticker.Pas", TickerSource);
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Ladder));
+  StartKalbench();
+  ASSERT_TRUE(OpenFromTree("TICKER"));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }));
+  TColMemo* editor = ProgramWindowEditor(1);
+  ClickFirstLine(editor);
+  Type("{kept}");
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  auto* area = MainForm()->MdiArea();
+  auto backToTicker = [&] {
+    for (QMdiSubWindow* w : area->subWindowList())
+      if (w->isVisible() && w->widget() != ProgramWindowForm(1)) CloseChild(static_cast<HmiForm*>(w->widget()));
+    Click(editor->viewport(), QPoint(5, 5));
+    return StepUntil([&] {
+      const auto shown = area->subWindowList();
+      return std::count_if(shown.begin(), shown.end(), [](QMdiSubWindow* w) { return w->isVisible(); }) == 1 &&
+             ProgramWindowActive;
+    }, 5000);
+  };
+  ClearPromptLog();
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Message ? AnswerNo : AnswerCancel};  // a question would drop it
+  });
+  const std::function<void()> ways[] = {
+      [&] {
+        const QList<QTreeWidgetItem*> found = tree->findItems("PUMP", Qt::MatchFixedString | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        Click(tree->viewport(), tree->visualItemRect(found.front()).center());
+        Key(Qt::Key_O, Qt::ControlModifier);
+      },
+      [&] { New("Switch1"); },
+      [&] { New("Switch3"); },
+  };
+  for (const auto& way : ways) {
+    ASSERT_NO_FATAL_FAILURE(way());
+    Steps(6);
+    EXPECT_TRUE(editor->text().contains("{kept}"));
+    EXPECT_NE(ProgramWindowName(1).find("Ticker"), std::string::npos);
+    EXPECT_TRUE(ProgramWindowModified(1));
+    ASSERT_TRUE(backToTicker());
+  }
+  SetPromptResponder(nullptr);
+  EXPECT_EQ(Asked(Tr("Programme")), 0);
+  EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
+}
+
 // A program opened again, by a double click in the project tree or by Ctrl+O, brings its one window to
 // the front: no second window edits the same file.
 TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {

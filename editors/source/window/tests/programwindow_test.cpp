@@ -61,8 +61,6 @@ TEST_F(ProgramWindowOffline, NewNamesTheNextFreeNonameAndWritesTheSkeleton) {
   Write("Noname1.Pas", "x");
   Open("");
   TColMemo* editor = Focus(1);
-  Request(NewRequest);
-  EXPECT_FALSE(NewRequest);
   EXPECT_EQ(ProgramWindowName(1), project + "/Noname2");
   std::vector<std::string> lines;
   for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(editor->Line(i).toStdString());
@@ -75,16 +73,6 @@ TEST_F(ProgramWindowOffline, NewNamesTheNextFreeNonameAndWritesTheSkeleton) {
   EXPECT_TRUE(Exists("Noname2.Pas"));
   EXPECT_TRUE(Exists("Noname2.KPU"));
   EXPECT_TRUE(ProjectTreeChanged) << "a new file in the project";
-}
-
-// A window that holds no program writes no file: its save, compile and load have no name to write.
-TEST_F(ProgramWindowOffline, AWindowWithoutAProgramWritesNoFile) {
-  Open("");
-  Focus(1);
-  Request(SaveRequest);
-  Request(CompileLoadRequest);
-  for (const auto& entry : std::filesystem::directory_iterator(project))
-    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path() << " written without a name";
 }
 
 TEST_F(ProgramWindowOffline, SaveKeepsTheBackupAndThePeriodOfAUnitFileOnly) {
