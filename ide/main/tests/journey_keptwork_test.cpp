@@ -146,6 +146,16 @@ class KeptWork : public KalbenchDriver {
     const int y = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, long(0)));
     Click(editor->viewport(), QPoint(editor->viewport()->width() - 10, y + 4));
   }
+  // Ticker opened from the tree in the first program window, and changed there.
+  void ChangeTicker(TColMemo*& editor) {
+    ASSERT_TRUE(OpenFromTree("TICKER"));
+    ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }));
+    editor = ProgramWindowEditor(1);
+    ClickFirstLine(editor);
+    Type("{kept}");
+    ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  }
+
   // A change as a person makes it.
   void Change(KeptEditor e, HmiForm* form) {
     switch (e) {
@@ -283,12 +293,8 @@ TEST_F(KeptWork, AnotherEntryOpenedOrMadeLeavesTheActiveProgramAlone) {
   Write("Ticker.Pas", TickerSource);
   ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Ladder));
   StartKalbench();
-  ASSERT_TRUE(OpenFromTree("TICKER"));
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }));
-  TColMemo* editor = ProgramWindowEditor(1);
-  ClickFirstLine(editor);
-  Type("{kept}");
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  TColMemo* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ChangeTicker(editor));
   auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
   auto* area = MainForm()->MdiArea();
   auto backToTicker = [&] {
@@ -334,12 +340,8 @@ TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {
   Write("Ticker.Pas", TickerSource);
   Write("Other.Pas", "Program Other;\r\nBegin\r\nEnd.\r\n");
   StartKalbench();
-  ASSERT_TRUE(OpenFromTree("TICKER"));
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(1)->isVisible(); }));
-  TColMemo* editor = ProgramWindowEditor(1);
-  ClickFirstLine(editor);
-  Type("{kept}");
-  ASSERT_TRUE(StepUntil([] { return ProgramWindowModified(1); }));
+  TColMemo* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ChangeTicker(editor));
   auto* area = MainForm()->MdiArea();
   auto front = [area](int n) {
     return area->activeSubWindow() && area->activeSubWindow()->widget() == ProgramWindowForm(n);
