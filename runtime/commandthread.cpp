@@ -263,6 +263,7 @@ void CommandLoop() {
   if (startupPrograms) {
     LoadStartupPrograms(*startupPrograms);
     startupPrograms.reset();
+    PublishLoadError();  // in the link before LCYCLOR says the run-time is there: a reader takes both
     TellLoadError();
     RefreshStatusWindow();
   }

@@ -14,13 +14,34 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether a live process holds the shared-memory object open: a holder keeps its descriptor.
+bool HeldOpen(const std::string& object) {
+  std::error_code error;
+  if (!fs::exists(object, error)) return false;
+  for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
+    std::error_code none;
+    for (fs::directory_iterator fd(process->path() / "fd", none), last; !none && fd != last; fd.increment(none))
+      if (fs::read_symlink(fd->path(), none) == object) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RemoveTestFolder(const std::string& folder) {
   bool held = false;
   std::error_code none;
-  for (fs::directory_iterator lock(folder + "/run", none), last; !none && lock != last; lock.increment(none))
-    if (lock->path().extension() == ".lock")
-      if (!platform::SharedBlock::removeOrphan(lock->path().string()) && fs::exists(lock->path(), none))
-        held = true;
+  for (fs::directory_iterator lock(folder + "/run", none), last; !none && lock != last; lock.increment(none)) {
+    if (lock->path().extension() != ".lock") continue;
+    // The block's name may be another program's by now: ids come back (test instances are named after
+    // them) and its lock file lies in that program's own folder. A block held open stays, whichever lock
+    // file names it.
+    if (HeldOpen("/dev/shm/" + lock->path().stem().string()) ||
+        (!platform::SharedBlock::removeOrphan(lock->path().string()) && fs::exists(lock->path(), none)))
+      held = true;
+  }
   if (!held) fs::remove_all(folder, none);
   return !held;
 }

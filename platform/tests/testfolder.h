@@ -6,8 +6,8 @@
 #include <vector>
 
 // Removes the folder with the shared blocks whose lock files lie in its "run" folder, as their last user
-// would have; a block that a live process still holds stays, and the folder with it. True when the folder
-// is gone.
+// would have; a block that a live process still holds or holds open (under the same name again) stays,
+// and the folder with it. True when the folder is gone.
 bool RemoveTestFolder(const std::string& folder);
 
 // This user's test folders, each with the mark of the program that made it (testkeeper.h).

@@ -16,6 +16,8 @@
 #include "platform/process.h"
 #include "platform/shm.h"
 #include "platform/tests/sessionpeer.h"
+#include "platform/tests/testfolder.h"
+#include "platform/tests/testkeeper.h"
 #include "platform/tests/waitfor.h"
 
 namespace {
@@ -179,6 +181,41 @@ TEST(TestProgram, WhatOneKilledWithItsKeeperLeftTheNextOneRemoves) {
     EXPECT_EQ(peer->LeftRunning(120s), "") << "its keeper removes what it left";
   }
   EXPECT_EQ(exists(ofLive), 0);
+}
+
+// Ids come back: a live program that took the name of a block an ended one left, its lock file in a
+// folder of its own, keeps that block when the next test program removes what the ended one left.
+TEST(TestProgram, ABlockNamedAgainByALiveProgramStaysWhenTheNextOneCleansUp) {
+  SessionPeer killed, next;
+  ASSERT_TRUE(killed.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
+  ASSERT_TRUE(killed.Started({"proc_peer"}));
+  std::istringstream ready(killed.ReadyText());
+  std::string instance, lockFolder;
+  ASSERT_TRUE(std::getline(ready, instance) && std::getline(ready, lockFolder));
+  const std::string suffix = "." + std::to_string(geteuid()) + "." + instance;
+  ASSERT_TRUE(killed.KillAll());
+
+  // The live program: this one, under the ended one's instance, with its lock files elsewhere.
+  const std::string again = MakeTestFolder("again");
+  ASSERT_NE(again, "");
+  ASSERT_FALSE(std::getenv("KPLC_INSTANCE") || std::getenv("KPLC_LOCK_FOLDER")) << "this program's own";
+  setenv("KPLC_INSTANCE", instance.c_str(), 1);
+  setenv("KPLC_LOCK_FOLDER", again.c_str(), 1);
+  platform::SharedBlock shared;
+  const bool opened = shared.open("PEERSHARED", 64);
+  unsetenv("KPLC_INSTANCE");
+  unsetenv("KPLC_LOCK_FOLDER");
+  ASSERT_TRUE(opened);
+
+  ASSERT_TRUE(next.StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the next program runs";
+  ASSERT_TRUE(next.Started({"proc_peer"}));
+  EXPECT_TRUE(std::filesystem::exists("/dev/shm/PEERSHARED" + suffix)) << "the live program's block";
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/PEEROWN" + suffix)) << "the ended program's own";
+  shared.close();
+  next.Kill();
+  EXPECT_EQ(next.LeftRunning(120s), "");
+  RemoveTestFolder(std::filesystem::path(lockFolder).parent_path().string());
+  std::filesystem::remove_all(again);
 }
 
 }  // namespace

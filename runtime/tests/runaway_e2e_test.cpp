@@ -157,6 +157,17 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     return n;
   }
 
+  // The request, made again while it outlasts the link's second, where that may happen: under qemu on
+  // one processor, the run-time's command thread, real-time above the looping scan, can wait for qemu's
+  // own locks held by one of its ordinary threads, which the loop keeps from the processor.
+  template <class Request>
+  auto Answered(Request request) {
+    auto outcome = request();
+    if (GetParam().qemu && GetParam().oneProcessor)
+      WaitFor([&] { return !LastCommandTimedOut() || (outcome = request(), !LastCommandTimedOut()); });
+    return outcome;
+  }
+
   // The run-time still answers in time with its engine held: a load fails with an error text. The
   // link names the looping unit, and stderr has said so once.
   void AnswersWhileTheEngineIsHeld() {
@@ -164,20 +175,15 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     ASSERT_TRUE(WaitFor([] { return ScanHeldUnit() == "LOOPRUN"; })) << ScanHeldUnit();
     ASSERT_TRUE(WaitFor([this] { return LogLinesNaming("LOOPRUN") == 1; })) << LogLinesNaming("LOOPRUN");
     EXPECT_TRUE(RuntimeConnected());
-    ReloadAfterCompile("Counter.pas");
+    Answered([] { return ReloadAfterCompile("Counter.pas"), 0; });
     EXPECT_FALSE(LastCommandTimedOut());
     EXPECT_EQ(GetLoadError(), "Scan Engine Busy Counter");
-    // A task list changes nothing: the units stay, and the load error says why. The run-time answers
-    // from the processor time its held scan leaves it, which other programs on a busy machine share: a
-    // load that outlasted the wait for its outcome tells nothing, and the error comes later.
+    // A task list changes nothing: the units stay, and the load error says why.
     std::ofstream(folder_ / "Again.plc") << "Counter\n";
-    const std::string outcome = LoadRuntimeProgramList("Again.plc");
-    if (!outcome.empty() || !LastCommandTimedOut()) {
-      EXPECT_EQ(outcome, "Scan Engine Busy");
-    }
-    EXPECT_TRUE(WaitFor([] { return GetLoadError() == "Scan Engine Busy"; })) << GetLoadError();
-    EXPECT_TRUE(CheckRuntimeAlive());
-    EXPECT_TRUE(IsProgramLoaded("LOOPRUN"));
+    EXPECT_EQ(Answered([] { return LoadRuntimeProgramList("Again.plc"); }), "Scan Engine Busy");
+    EXPECT_EQ(GetLoadError(), "Scan Engine Busy");
+    EXPECT_TRUE(Answered(CheckRuntimeAlive));
+    EXPECT_TRUE(Answered([] { return IsProgramLoaded("LOOPRUN"); }));
     EXPECT_FALSE(LastCommandTimedOut());
   }
 
@@ -314,7 +320,8 @@ TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIs
 }
 
 // Loops on one processor that keep every thread of the run-time there from it but its quit watch: at a
-// real-time priority just below the watch's (plain loops where real-time priorities are refused).
+// real-time priority just below the watch's (plain loops where real-time priorities are refused). They
+// hold the processor once constructed: a busy machine may start a thread late.
 class BusyLoops {
  public:
   BusyLoops(int processor, int count) {
@@ -327,9 +334,11 @@ class BusyLoops {
         sched_param p{};
         p.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+        ++looping_;
         while (!stop_) {
         }
       });
+    while (looping_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~BusyLoops() { Stop(); }
   void Stop() {
@@ -340,6 +349,7 @@ class BusyLoops {
 
  private:
   std::atomic<bool> stop_{false};
+  std::atomic<int> looping_{0};
   std::vector<std::thread> loops_;
 };
 
@@ -372,7 +382,8 @@ TEST_P(StarvedQuit, FinishesTheScanItStoppedOnceItGetsTheProcessor) {
     ended = waitpid(cyclor_, &status, WNOHANG);
     return ended != 0 || WaitedForTheProcessorMs(cyclor_) - waited >= 3 * QuitLimitMs;
   }, 120s)) << "the loops keep it from the processor";
-  ASSERT_EQ(ended, 0) << "the run-time was ended while it only waited for the processor";
+  ASSERT_EQ(ended, 0) << "the run-time was ended while it only waited for the processor, status " << status
+                       << ", having said: " << Log();
   loops.Stop();
   ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s))
       << "the run-time ends once it has the processor";
