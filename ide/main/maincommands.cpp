@@ -119,11 +119,13 @@ void NewProgram() {
 void Open() {
   OpenRequest = Button(u"Ouvrir") || Menu(CmdOpen) || KeyTyped(OpenKey);
   if (!OpenRequest) return;
-  ProgramToOpen.clear();  // no program window reloads for another entry
+  // The request goes on only to the window of the entry opened, which reloads it when it held it
+  // already: the program window that holds ProgramToOpen, or the global variables' window ("").
+  ProgramToOpen.clear();
   const std::string& name = SelectedNodeName;
   switch (SelectedNodeKind) {
-    case NodeVariables: ShowWindowOrProgram("EditVars"); break;
-    case NodeProgram: OpenProgramWindow(name); break;
+    case NodeVariables: ShowWindowOrProgram("EditVars"); return;
+    case NodeProgram: OpenProgramWindow(name); return;
     case NodeLadder: OpenLadderFile(ProjectFolder + "/" + name + ".Lad"); break;
     case NodeGrafcet: OpenGrafcetFile(ProjectFolder + "/" + name + ".Gr7"); break;
     case NodeModule:
@@ -132,6 +134,7 @@ void Open() {
       break;
     default: break;
   }
+  OpenRequest = false;
 }
 
 // Button4, command 12, Ctrl+S. Program and global-variable windows save on the request themselves.

@@ -100,7 +100,7 @@ void InsertDropped(TColMemo* editor) {
 }
 
 void FileRequests() {
-  if (OpenRequest) {
+  if (OpenRequest && ProgramToOpen.empty()) {  // the variables' own entry opened again (a program's names it)
     OpenRequest = false;
     if (AskToSave()) LoadGlobalsSource();
   }

@@ -360,9 +360,12 @@ void EditorPass(ProgramWindow& w) {
   if (focused && Tick500) CheckSourceOnDisk(w);
 
   // Open of the program this window holds reloads it; an entry opened elsewhere leaves this text alone.
-  if (std::exchange(OpenRequest, false) && Holds(w, ProgramToOpen) && OfferSaveBeforeReplacing(w)) {
-    LoadSource(w);
-    w.editor->setCursorPosition(0, 0);
+  if (OpenRequest && Holds(w, ProgramToOpen)) {
+    OpenRequest = false;
+    if (OfferSaveBeforeReplacing(w)) {
+      LoadSource(w);
+      w.editor->setCursorPosition(0, 0);
+    }
   }
   if (SaveRequest || CompileRequest) {
     SaveRequest = CompileRequest = false;

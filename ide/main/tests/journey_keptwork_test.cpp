@@ -334,6 +334,31 @@ TEST_F(KeptWork, AnotherEntryOpenedOrMadeLeavesTheActiveProgramAlone) {
   EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
 }
 
+// Another entry opened from the tree while the changed global variables' window is the active one: the
+// variables keep their text, and nothing asks to save them.
+TEST_F(KeptWork, AnotherEntryOpenedLeavesTheActiveGlobalsAlone) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Ladder));
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Globals));
+  StartKalbench();
+  HmiForm* globals = Open(KeptEditor::Globals);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::Globals, globals));
+  ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }));
+  ClearPromptLog();
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Message ? AnswerNo : AnswerCancel};  // a question would drop it
+  });
+  auto* tree = qobject_cast<QTreeWidget*>(MainObject("Window2"));
+  const QList<QTreeWidgetItem*> found = tree->findItems("PUMP", Qt::MatchFixedString | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  Click(tree->viewport(), tree->visualItemRect(found.front()).center());
+  Key(Qt::Key_O, Qt::ControlModifier);
+  Steps(6);
+  SetPromptResponder(nullptr);
+  EXPECT_TRUE(Changed(KeptEditor::Globals, globals));
+  EXPECT_EQ(Asked(Tr("Variables Modifiées")), 0);
+  EXPECT_EQ(Read(File(KeptEditor::Globals)), before);
+}
+
 // A program opened again, by a double click in the project tree or by Ctrl+O, brings its one window to
 // the front: no second window edits the same file.
 TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {
