@@ -136,6 +136,15 @@ bool isUtf8(std::string_view bytes) {
   return true;
 }
 
+size_t firstUnheldCharacter(std::string_view utf8) {
+  size_t place = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    ++place;
+    if (codeToByte(decodeUtf8(utf8, i)) < 0) return place;
+  }
+  return 0;
+}
+
 std::string wideToUtf8(std::u16string_view wide) {
   std::string out;
   out.reserve(wide.size());

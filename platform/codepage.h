@@ -18,6 +18,10 @@ std::string utf8ToAnsi(std::string_view utf8);
 // Whether the bytes are valid UTF-8 (ASCII included): a text file that is not is Windows-1252.
 bool isUtf8(std::string_view bytes);
 
+// The 1-based place, in characters, of the first character of the UTF-8 text that Windows-1252 cannot
+// hold (an invalid sequence counts as one such character); 0 when it holds them all.
+size_t firstUnheldCharacter(std::string_view utf8);
+
 // Unpaired surrogates and invalid UTF-8 become U+FFFD.
 std::string wideToUtf8(std::u16string_view wide);
 std::u16string utf8ToWide(std::string_view utf8);

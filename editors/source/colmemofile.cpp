@@ -57,10 +57,8 @@ bool TColMemo::LoadFile(const std::string& path) {
 
 int TColMemo::UnwritableLine() const {
   if (!ansiSource_) return -1;
-  for (int i = 0; i < LineCount(); ++i) {
-    const std::string line = LineBytes(i);
-    if (platform::ansiToUtf8(platform::utf8ToAnsi(line)) != line) return i;
-  }
+  for (int i = 0; i < LineCount(); ++i)
+    if (platform::firstUnheldCharacter(LineBytes(i))) return i;
   return -1;
 }
 

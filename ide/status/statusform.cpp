@@ -7,7 +7,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/engine/objecttoggle.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/textlines.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/loadedvars/loadedvars.h"
@@ -88,13 +88,6 @@ bool IsLoaded(const std::string& name) {
 }
 
 bool FileExists(const std::string& path) { return access(platform::resolvePath(path).c_str(), F_OK) == 0; }
-
-// A folder opens, and fails at its first read.
-bool Readable(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  in.peek();
-  return in.is_open() && !in.bad();
-}
 
 SProgressB* ProgressBar() {
   return SelectFormObject("Window2") ? dynamic_cast<SProgressB*>(GetRunObject()) : nullptr;
@@ -383,7 +376,7 @@ void LoadButton() {
   const std::string name = ChosenListName(false, u"Chargement d'un Fichier de Configuration");
   if (name.empty() || !FileExists(ListPath(name))) return;
   // A list that cannot be read changes nothing, not even the engine's state.
-  if (!Readable(ListPath(name))) {
+  if (std::string text; !ReadWholeFile(ListPath(name), text)) {
     ShowStatusText(UnreadableListText + name + ".PLC");
     return;
   }
@@ -414,7 +407,7 @@ void EngineButtonHandler() {
 // Text3: the run-time's last load error; while no run-time is there, that it is gone.
 void LoadErrorText() {
   const std::u16string error =
-      RuntimeGone ? Translate(u"Moteur CYCLOR Absent") : platform::utf8ToWide(GetLoadError());
+      RuntimeGone ? Translate(platform::utf8ToWide(RuntimeAbsentText)) : platform::utf8ToWide(GetLoadError());
   if (GetObjectText() != error) SetObjectText(error);
 }
 

@@ -29,13 +29,12 @@ SourceText DecodeSource(std::string bytes) {
       source.text += character[0];
       continue;
     }
-    // One character of UTF-8 gives one byte; '?' when Windows-1252 has none.
-    const std::string ansi = platform::utf8ToAnsi(character);
-    if (ansi == "?") {
+    // One character of UTF-8 gives one byte, when Windows-1252 has one.
+    if (platform::firstUnheldCharacter(character)) {
       source.unheld.emplace(source.text.size(), character);
       source.text += StandIn;
     } else {
-      source.text += ansi;
+      source.text += platform::utf8ToAnsi(character);
     }
   }
   return source;

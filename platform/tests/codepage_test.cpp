@@ -69,3 +69,11 @@ TEST(Codepage, TextOfUnstatedEncodingIsUtf8WhenValidElseWindows1252) {
                {"\x80 \xC3\xA9\xE9", "\xE2\x82\xAC \xC3\x83\xC2\xA9\xC3\xA9"}};  // one invalid byte decides
   for (const Case& c : cases) EXPECT_EQ(textToUtf8(c.bytes), c.text) << c.bytes;
 }
+
+TEST(Codepage, TheFirstCharacterWindows1252CannotHoldIsCountedInCharacters) {
+  const struct {
+    const char* utf8;
+    size_t place;
+  } cases[] = {{"", 0}, {"Noël €œ—’", 0}, {"Été \xE2\x86\x92 x", 5}, {"\xF0\x9F\x98\x80", 1}, {"ab\xFF", 3}};
+  for (const auto& c : cases) EXPECT_EQ(platform::firstUnheldCharacter(c.utf8), c.place) << c.utf8;
+}

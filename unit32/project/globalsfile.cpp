@@ -82,20 +82,12 @@ Source ReadSource(const std::string& path) {
 // The place of the first character of the text that Windows-1252 cannot hold; false when there is none.
 bool FirstUnwritable(const std::string& text, GlobalsError& place) {
   const std::vector<std::string> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string line = platform::utf8ToWide(lines[i]);
-    int column = 1;
-    for (size_t at = 0; at < line.size(); ++column) {
-      const size_t length = char16_t(line[at] & 0xFC00) == 0xD800 && at + 1 < line.size() ? 2 : 1;
-      const std::u16string character = line.substr(at, length);
-      if (platform::ansiToWide(platform::wideToAnsi(character)) != character) {
-        place.line = int(i) + 1;
-        place.column = column;
-        return true;
-      }
-      at += length;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (const size_t column = platform::firstUnheldCharacter(lines[i])) {
+      place.line = int(i) + 1;
+      place.column = int(column);
+      return true;
     }
-  }
   return false;
 }
 
