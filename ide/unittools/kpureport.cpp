@@ -72,8 +72,9 @@ void Variables(Report& r, const KpuUnit& u, bool whole) {
   if (whole) r.Line(Tr("Nombre de Variables : ") + Number(int64_t(u.vars.size())));
   for (const KpuVar& v : u.vars) {
     r.Line(Tr("Nom de Variable : ") + Ansi(v.name) + u"  : " + Name(v.type), Red);
-    // Only arrays carry an element type: the other variables hold Unknown there.
-    if (HasTypeName(v.elemType)) {
+    // Only an array's element type is shown: a record variable that stands for a simple type holds that
+    // type there, the other variables Unknown.
+    if (pt::Strip(v.type) == pt::Array && HasTypeName(v.elemType)) {
       r.Line(Tr("Type Array : ") + u' ' + Name(v.elemType));
       r.Line(Tr("Taille élément : ") + Number(v.elemSize));
       r.Line(Tr("Dimension Départ : ") + Number(v.low));

@@ -273,6 +273,9 @@ void Compiler::CompileVarSection() {
     if (!scanner->Expect(tk::Colon, 3) || !ParseTypeRef(t, TypeUse::Variable)) return;
     std::string value;
     if (scanner->Code() == tk::Equal && t.type != pt::Array && t.type != pt::PointerObj) {
+      // A record takes a value only as the simple type it stands for: any other would be lost.
+      if (t.type == pt::OtherType && !OneSimpleMember(t.recordType))
+        return ReportError(t.recordType + ErrorMessage(ExtraMessage::RecordInitialValue));
       scanner->NextToken();
       value = scanner->Text();
       scanner->NextToken();

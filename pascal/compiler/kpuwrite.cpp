@@ -34,6 +34,10 @@ bool Compiler::WriteKpuFile() {
     kv.size = v.type == pt::ConstInt ? 4 : v.size;
     kv.type = v.type;
     kv.elemType = v.elemType;
+    // A record that stands for a simple type carries that type where an array carries its elements':
+    // the loaders write its initial value as that type.
+    if (v.type == pt::OtherType)
+      if (const TTypeMember* m = OneSimpleMember(v.recordType)) kv.elemType = m->type;
     kv.elemSize = v.elemSize;
     kv.low = v.low;
     kv.high = v.high;

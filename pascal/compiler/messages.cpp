@@ -86,6 +86,7 @@ constexpr const char* FrenchExtraTexts[] = {
     "Comparaison non autorisée pour ce type",
     "Assembleur non disponible",
     "Caractère absent de Windows-1252 : ",
+    " ne prend pas de valeur initiale",
 };
 static_assert(std::size(FrenchExtraTexts) == ExtraMessageCount);
 

@@ -15,8 +15,9 @@ enum class ExtraMessage {
   OrderingNotAllowed,  // "<", "<=", ">" or ">=" between strings or Booleans
   AsmUnavailable,      // an ASM block where no assembler is built in
   UnheldCharacter,     // a character of a UTF-8 source that Windows-1252 cannot hold, followed by it
+  RecordInitialValue,  // after a record type's name: an initial value for a record that stands for no simple type
 };
-inline constexpr int ExtraMessageCount = int(ExtraMessage::UnheldCharacter) + 1;
+inline constexpr int ExtraMessageCount = int(ExtraMessage::RecordInitialValue) + 1;
 
 // The text of message n (0..68), translated when LoadTranslatedErrors has run.
 const std::string& ErrorMessage(int n);

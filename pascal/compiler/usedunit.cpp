@@ -70,7 +70,8 @@ bool Compiler::ReadUsedUnit(const std::string& path) {
     v.size = kv.size;
     v.objectTypeName = kv.objectType;
     v.value = kv.initial;
-    v.elemType = pt::Strip(kv.elemType);
+    // A record variable's element type (the simple type it stands for) is the unit file's, for its loaders.
+    v.elemType = v.type == pt::OtherType ? uint8_t(pt::Unknown) : pt::Strip(kv.elemType);
     v.low = kv.low;
     v.high = kv.high;
     v.elemSize = kv.elemSize;

@@ -236,4 +236,38 @@ TEST_F(LampJourney, CancellingTheCreationOfATypedNameKeepsTheCellsOperand) {
   EXPECT_EQ(Read("MVarglob.pas").find("PUMP"), std::string::npos) << "nothing declared";
 }
 
+// Records of one field of a simple type among the globals start with their initial values as that type:
+// written into the shared image by the environment's loader as it starts the run-time, read there by a
+// program of the run-time, and given to one added in the editor while the run-time runs.
+class RecordGlobalsJourney : public GlobalsJourney {
+ protected:
+  std::string Globals() const override {
+    return " COPIED : Integer;\r\nTYPE TLEVEL = RECORD L : Integer; END;\r\n TTITLE = RECORD S : String; END;\r\n"
+           "VAR\r\n LEVEL : TLEVEL=5;\r\n TITLE : TTITLE='abc';\r\n";
+  }
+};
+
+TEST_F(RecordGlobalsJourney, AOneFieldRecordStartsWithItsInitialValue) {
+  StartKalbench();
+  EXPECT_EQ(LoadedInteger("LEVEL"), 5);
+  const TVarRun* title = FindRunVar("TITLE");
+  ASSERT_TRUE(title && title->Address);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title->Address), 4), "\x03" "abc");
+
+  Write("Copy.pas", "PROGRAM Copy;\r\nUSES MVarglob;\r\nBEGIN\r\n  COPIED := LEVEL + 1;\r\nEND.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Copy.pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  ReloadAfterCompile("Copy");
+  ASSERT_TRUE(StepUntil([] { return LoadedInteger("COPIED") != 0; })) << "the run-time runs the program";
+  EXPECT_EQ(LoadedInteger("COPIED"), 6) << "and the program reads it";
+
+  OpenGlobalsEditor();
+  AppendLine(" MORE : TLEVEL=9;");
+  Click(MainObject("Button4"));  // "Enregistrer"
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("MORE") != std::string::npos; }));
+  ASSERT_TRUE(StepUntil([] { return FindRunVar("MORE") != nullptr; })) << "added while the run-time runs";
+  EXPECT_EQ(LoadedInteger("MORE"), 9);
+  EXPECT_EQ(LoadedInteger("LEVEL"), 5);
+}
+
 }  // namespace

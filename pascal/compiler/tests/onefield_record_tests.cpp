@@ -1,9 +1,11 @@
 // A record type of one field is a record, not an alias of its field's type: declared in a program, and
 // exported by a unit whose file another unit reads. Each kind of field is stored and read back through
 // every use of such a record; the values are read from the running program's storage. A record of one
-// field of a simple type also stands for that type wherever a value of it is expected.
+// field of a simple type also stands for that type wherever a value of it is expected, and takes an
+// initial value of it.
 #include <gtest/gtest.h>
 
+#include "pascal/compiler/messages.h"
 #include "pascal/compiler/tests/compiled_run.h"
 
 struct FieldKind {
@@ -181,6 +183,65 @@ TEST_P(OneFieldRecord, StandsForItsFieldsSimpleType) {
   }
   EXPECT_EQ(vars_["V"].type, pt::OtherType) << "still a record in the unit file";
   EXPECT_EQ(vars_["SHARED"].recordType, "T1");
+}
+
+// A record variable with an initial value: the unit's, of its own type, and the program's, of its own type
+// and of the unit's.
+const char* const InitialUnitSource = R"(UNIT Rec1;
+INTERFACE
+TYPE TPair = RECORD X : Integer; Y : Integer; END;
+  TOne = RECORD Z : Integer; END;
+  T1 = RECORD A : @FIELD; END;
+VAR Shared : T1 = @VALUE;
+IMPLEMENTATION
+)";
+
+const char* const InitialProgramSource = R"(PROGRAM Use3;
+USES Rec1;
+TYPE TOwn = RECORD F : @FIELD; END;
+VAR V : TOwn = @VALUE; P : T1 = @VALUE;
+  RV, RP, RS : @RESULT;
+BEGIN
+  RV := V.F@ACCESS; RP := P.A@ACCESS; RS := Shared.A@ACCESS;
+END.
+)";
+
+// A record that stands for a simple type starts with its initial value as that type, placed by the
+// loader and read by the running program; any other record takes none: the declaration is refused at
+// its "=", where the value would have been lost.
+TEST_P(OneFieldRecord, TakesAnInitialValueAsItsSimpleType) {
+  const FieldKind& k = GetParam();
+  if (!k.text) {
+    struct Refused {
+      const char* file;
+      const char* source;
+      const char* type;
+      int line, column;
+    };
+    for (const Refused& r : {Refused{"Rec1.pas", InitialUnitSource, "T1", 6, 17},
+                             Refused{"Use3.pas", InitialProgramSource, "TOWN", 4, 14}}) {
+      if (r.file == std::string("Use3.pas")) {
+        ASSERT_NO_FATAL_FAILURE(Compile("Rec1.pas", Expand(UnitSource, k)));
+      }
+      const std::string path = (folder_ / r.file).string();
+      std::ofstream(path, std::ios::binary) << Expand(r.source, k);
+      Compiler compiler;
+      EXPECT_FALSE(compiler.CompileFile(path)) << r.file;
+      EXPECT_EQ(compiler.errorText, r.type + ErrorMessage(ExtraMessage::RecordInitialValue)) << r.file;
+      EXPECT_EQ(compiler.errorLine, r.line) << r.file;
+      EXPECT_EQ(compiler.errorColumn, r.column) << r.file;
+    }
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(Compile("Rec1.pas", Expand(InitialUnitSource, k)));
+  ASSERT_NO_FATAL_FAILURE(Compile("Use3.pas", Expand(InitialProgramSource, k)));
+  TProgRun* p = Load("Use3.pas");
+  ASSERT_TRUE(p);
+  std::string error;
+  ASSERT_TRUE(CallUnitEntry(p->CycleEntry, error)) << error;
+  for (const char* name : {"RV", "RP", "RS"}) EXPECT_EQ(Text(*p, name), k.shown) << name;
+  EXPECT_EQ(vars_["V"].type, pt::OtherType) << "still a record in the unit file";
+  EXPECT_EQ(vars_["P"].recordType, "T1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, OneFieldRecord, testing::ValuesIn(Kinds),
