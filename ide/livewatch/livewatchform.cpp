@@ -165,13 +165,28 @@ void ShowName(int row, const std::string& name) {
 
 bool IsIntegerType(uint8_t type) { return type == pt::Integer || type == pt::Word || type == pt::Byte; }
 
-// A text typed for a variable, in Windows-1252; false (and a beep) for a character it cannot hold,
-// which is never written as another.
+// The character at a 1-based place, in characters, of a UTF-8 text.
+std::string CharacterAt(const std::string& utf8, size_t place) {
+  auto next = [&utf8](size_t i) {
+    do ++i;
+    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80);
+    return i;
+  };
+  size_t at = 0;
+  for (size_t n = 1; n < place && at < utf8.size(); ++n) at = next(at);
+  return at < utf8.size() ? utf8.substr(at, next(at) - at) : "";
+}
+
+// A text typed for a variable, in Windows-1252; false, with a message that names it, for a character
+// it cannot hold, which is never written as another.
 bool TypedText(const std::u16string& typed, std::string& text) {
+  const std::string utf8 = platform::wideToUtf8(typed);
+  if (const size_t place = platform::firstUnheldCharacter(utf8)) {
+    ShowWarning("Erreur", TranslateUtf8("Caractère absent de Windows-1252 : ") + CharacterAt(utf8, place));
+    return false;
+  }
   text = Ansi(typed);
-  if (Wide(text) == typed) return true;
-  WatchBeep();
-  return false;
+  return true;
 }
 
 void ShowCell(int col, int row, const std::u16string& text) {
@@ -183,7 +198,12 @@ void CellEdited(int col, int row) {
   if (row < 1) return;
   const WatchName w = Resolve(GetCellText(0, row));
   std::string text;
-  if (col != 0 && !TypedText(GetCellText(col, row), text)) return;
+  if (col != 0 && !TypedText(GetCellText(col, row), text)) {
+    // The refused text gives way to the value, in every notation.
+    refreshRow = 1;
+    formatsFlag = true;
+    return;
+  }
   switch (col) {
     case 0:
       if (w.Type == pt::Unknown) {

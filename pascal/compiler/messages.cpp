@@ -87,6 +87,7 @@ constexpr const char* FrenchExtraTexts[] = {
     "Assembleur non disponible",
     "Caractère absent de Windows-1252 : ",
     " ne prend pas de valeur initiale",
+    "Caractère interdit dans un nom : ",
 };
 static_assert(std::size(FrenchExtraTexts) == ExtraMessageCount);
 

@@ -16,8 +16,9 @@ enum class ExtraMessage {
   AsmUnavailable,      // an ASM block where no assembler is built in
   UnheldCharacter,     // a character of a UTF-8 source that Windows-1252 cannot hold, followed by it
   RecordInitialValue,  // after a record type's name: an initial value for a record that stands for no simple type
+  NameCharacter,       // a letter no name may hold (names are ASCII letters, digits and "_"), followed by it
 };
-inline constexpr int ExtraMessageCount = int(ExtraMessage::RecordInitialValue) + 1;
+inline constexpr int ExtraMessageCount = int(ExtraMessage::NameCharacter) + 1;
 
 // The text of message n (0..68), translated when LoadTranslatedErrors has run.
 const std::string& ErrorMessage(int n);

@@ -11,6 +11,16 @@ constexpr size_t MaxTokenText = 255;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// A letter of Windows-1252 beyond ASCII (é, Ç, œ, ß ...), which no name may hold.
+bool IsOtherLetter(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F: case 0xAA: case 0xB5:
+    case 0xBA:
+      return true;
+    default:
+      return static_cast<unsigned char>(c) >= 0xC0 && c != '\xD7' && c != '\xF7';  // not × nor ÷
+  }
+}
 
 void CutText(std::string& s) {
   if (s.size() > MaxTokenText) s.resize(MaxTokenText);
@@ -65,6 +75,13 @@ void TParser::Fail(const std::string& text) {
 // A line ends with LF, or with a CR that no LF follows (a source with CR line ends).
 bool TParser::LineEndAt(size_t pos) const {
   return text_[pos] == '\n' || (text_[pos] == '\r' && (pos + 1 >= text_.size() || text_[pos + 1] != '\n'));
+}
+
+// A letter no name may hold, in a name or where one starts: refused at its own place, where it would end
+// the name and be read as a token of its own (a name cut short, or a separator missing).
+void TParser::RefuseNameCharacter() {
+  tokenStart_ = pos_;
+  Fail(ErrorMessage(ExtraMessage::NameCharacter) + FromSource(text_.substr(pos_, 1)));
 }
 
 // A character that Windows-1252 cannot hold, outside a comment: refused at its own place, never kept
@@ -131,8 +148,12 @@ void TParser::NextToken() {
     CutText(token_.text);
   } else if (IsDigit(c) || (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
     ScanNumber();
-  } else if (IsLetter(c)) {
+  } else if (IsLetter(c) || IsOtherLetter(c)) {
     while (pos_ < text_.size() && (IsLetter(text_[pos_]) || IsDigit(text_[pos_]))) ++pos_;
+    if (pos_ < text_.size() && IsOtherLetter(text_[pos_])) {
+      RefuseNameCharacter();
+      return;
+    }
     token_.code = tk::Ident;
     token_.text = text_.substr(tokenStart_, pos_ - tokenStart_);
   } else {

@@ -71,6 +71,7 @@ class TParser {
   void ClassifyIdentifier();
   void Fail(const std::string& text);
   void RefuseUnheld();
+  void RefuseNameCharacter();
 
   std::string text_;
   std::map<size_t, std::string> unheld_;

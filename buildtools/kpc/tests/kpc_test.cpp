@@ -68,13 +68,13 @@ TEST_F(KpcMessages, InTheLanguageOfTheLocaleAndInUtf8) {
     std::vector<std::string> locale;
     const char* message;
   } cases[] = {
-      {{"LANG=C"}, "é Not Allowed"},
-      {{"LANG=POSIX"}, "é Not Allowed"},
-      {{}, "é Not Allowed"},
-      {{"LANG=en_GB.UTF-8"}, "é Not Allowed"},
-      {{"LANG=fr_FR.UTF-8"}, "é Non Autorisé"},
-      {{"LANG=C", "LC_MESSAGES=fr_FR.UTF-8"}, "é Non Autorisé"},
-      {{"LANG=fr_FR.UTF-8", "LC_ALL=C"}, "é Not Allowed"},
+      {{"LANG=C"}, "Character not allowed in a name: é"},
+      {{"LANG=POSIX"}, "Character not allowed in a name: é"},
+      {{}, "Character not allowed in a name: é"},
+      {{"LANG=en_GB.UTF-8"}, "Character not allowed in a name: é"},
+      {{"LANG=fr_FR.UTF-8"}, "Caractère interdit dans un nom : é"},
+      {{"LANG=C", "LC_MESSAGES=fr_FR.UTF-8"}, "Caractère interdit dans un nom : é"},
+      {{"LANG=fr_FR.UTF-8", "LC_ALL=C"}, "Character not allowed in a name: é"},
   };
   for (const char* encoding : {"UTF-8", "Windows-1252"}) {
     const fs::path path = folder_ / (std::string(encoding) + ".pas");

@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "unit32/loadedvars/loadedvars.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -82,6 +83,44 @@ TEST_F(PlantCharactersJourney, TheWatchPageReadsAndWritesAStringAsThePlantHoldsI
   EXPECT_EQ(ImageString("MODE"), "\x04No\xEBl");
   EXPECT_TRUE(StepUntil([&] { return Cell(watch, 1, 1) == "No\xC3\xABl"; })) << "the value shown again";
   Picture(Form("VisuDyn"), "journey_plant_characters_watch.png");
+}
+
+// A character Windows-1252 cannot hold, typed into a value's cell, is named in a box; the value stays
+// as it was in memory and in the cell.
+TEST_F(PlantCharactersJourney, TheWatchPageNamesACharacterItCannotWrite) {
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  SetLoadedVarText("MODE", "No\xEBl");
+  TQlGrid* watch = OpenWatchPage();
+  ASSERT_TRUE(watch);
+  TypeIntoCell(watch, 0, 1, "MODE");
+  TypeIntoCell(watch, 0, 2, "COUNT");
+  ASSERT_TRUE(StepUntil([&] { return Cell(watch, 1, 1) == "No\xC3\xABl" && Cell(watch, 1, 2) == "42"; }));
+
+  struct Case {
+    int col, row;
+    const char* typed;     // UTF-8
+    const char* refused;   // the character the box names
+    const char* shown;     // the cell afterwards, as the value was
+  };
+  const Case cases[] = {
+      {1, 1, "a\xCE\xA9" "b", "\xCE\xA9", "No\xC3\xABl"},  // aΩb into a String
+      {1, 1, "\xC5\x91" "x", "\xC5\x91", "No\xC3\xABl"},   // őx
+      {1, 2, "4\xCE\xA9", "\xCE\xA9", "42"},                // into an Integer's value
+      {2, 2, "$1\xE2\x82\xAC\xCE\xA9", "\xCE\xA9", "$0000002A"},  // its hexadecimal, past a held €
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ClearPromptLog();
+    TypeIntoCell(watch, c.col, c.row, QString::fromUtf8(c.typed));
+    // The box comes in the pass that takes the edit, before the value shows again.
+    ASSERT_TRUE(StepUntil([&] { return !PromptLog().empty() || Cell(watch, c.col, c.row) == c.shown; }));
+    ASSERT_EQ(PromptLog().size(), 1u) << "a box says why";
+    EXPECT_EQ(PromptLog().back().text.toStdString(),
+              TranslateUtf8("Caract\xC3\xA8re absent de Windows-1252 : ") + c.refused);
+    EXPECT_EQ(ImageString("MODE"), "\x04No\xEBl");
+    EXPECT_EQ(LoadedInteger("COUNT"), 42);
+    EXPECT_TRUE(StepUntil([&] { return Cell(watch, c.col, c.row) == c.shown; })) << Cell(watch, c.col, c.row);
+  }
 }
 
 TEST_F(PlantCharactersJourney, AnAccentedUnitIsLoadedFromTheTaskWindowAndFromTaskListsInEitherEncoding) {

@@ -72,9 +72,34 @@ TEST_F(CompileTest, MessagesQuoteTheSourceInUtf8AndCountCharacters) {
   const std::string source = "PROGRAM P;\n{ Été }VAR é : Integer;";
   for (const Encoding& e : Encodings) {
     EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", e.bytes(source)))) << e.name;
-    EXPECT_EQ(compiler_.errorText, "é Non Autorisé") << e.name;
+    EXPECT_EQ(compiler_.errorText, ErrorMessage(ExtraMessage::NameCharacter) + "é") << e.name;
     EXPECT_TRUE(platform::isUtf8(compiler_.errorText)) << e.name;
     EXPECT_EQ(compiler_.errorLine, 2) << e.name;
     EXPECT_EQ(compiler_.errorColumn, 12) << e.name;
   }
+}
+
+// Names are ASCII letters, digits and "_": a letter beyond them, inside a name or where one starts, is
+// refused as such at its own column, where it would have cut the name short and been read as a token.
+TEST_F(CompileTest, ALetterNoNameMayHoldIsRefusedWhereItStands) {
+  Build("MVarGlob.pas", "UNIT MVarGlob;\nINTERFACE\nIMPLEMENTATION\n");
+  struct Case {
+    const char* source;
+    const char* letter;
+    int line, column;
+  };
+  const Case cases[] = {
+      {"PROGRAM P;\nVAR T : Integer;\nBEGIN\n  Température := 1;\nEND.", "é", 4, 7},
+      {"PROGRAM P;\nUSES MVarGlob, Clignotéx;\nBEGIN\nEND.", "é", 2, 23},
+      {"PROGRAM P;\nVAR Été : Integer;\nBEGIN\nEND.", "É", 2, 5},
+      {"PROGRAM P;\nVAR N : Integer;\nBEGIN\n  N := Cœur + 1;\nEND.", "œ", 4, 9},
+  };
+  for (const Encoding& e : Encodings)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e.name) + ": " + c.source);
+      EXPECT_FALSE(compiler_.CompileFile(Write("P.pas", e.bytes(c.source))));
+      EXPECT_EQ(compiler_.errorText, ErrorMessage(ExtraMessage::NameCharacter) + c.letter);
+      EXPECT_EQ(compiler_.errorLine, c.line);
+      EXPECT_EQ(compiler_.errorColumn, c.column);
+    }
 }
