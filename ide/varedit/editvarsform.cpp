@@ -119,7 +119,7 @@ void FileRequests() {
     }
     CompileRequest = false;
   }
-  if (NewRequest) {
+  if (NewRequest) {  // a New that made no other window (its choice closed) while this one is active
     NewRequest = false;
     if (AskYesNo("Effacement de toutes les variables", "Confirmez l'effacement ") == AnswerYes) {
       ClearEditorLines();
