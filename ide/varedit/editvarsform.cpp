@@ -105,9 +105,10 @@ void FileRequests() {
     if (AskToSave()) LoadGlobalsSource();
   }
   if (SaveRequest || CompileRequest) {
-    const bool compiled = (GlobalsEditor.modified || CompileRequest) && SaveGlobalsSource();
+    const bool save = GlobalsEditor.modified || CompileRequest;
+    GlobalsEditor.modified = false;  // unless the save writes nothing
+    const bool compiled = save && SaveGlobalsSource();
     SaveRequest = false;
-    GlobalsEditor.modified = false;
     RebuildGlobalVarLists();
     if (CompileRequest && compiled) {
       // The run-time and this program's loader take the new unit and keep the running values.

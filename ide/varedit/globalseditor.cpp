@@ -73,6 +73,8 @@ bool SaveGlobalsSource() {
   GlobalsEditor.ageSeen = 0;
   GlobalsEditor.lineCount = HeaderLines + count;
   if (!WriteGlobalsSource(lines, error)) {
+    // Nothing written (unless the unit was removed): the text stays to be saved.
+    GlobalsEditor.modified = GlobalsEditor.modified || !error.text.empty();
     if (error.line > 0) {
       // A character the file's encoding cannot hold: nothing was written, the file stays as seen.
       GlobalsEditor.ageSeen = GlobalsFileAge();

@@ -22,7 +22,8 @@ int64_t GlobalsFileAge();
 // Loads the declaration lines; false when the file cannot be read (the editor is left as it was).
 bool LoadGlobalsSource();
 // Writes the file from the editor through the one writer (the previous file kept as MVarglob.Bak; every
-// line blank removes the source and its unit) and compiles it. True when the unit compiled.
+// line blank removes the source and its unit) and compiles it. True when the unit compiled. A text that
+// could not be written stays modified.
 bool SaveGlobalsSource();
 // Compiles the file; on success writes MVarglob.KPU (the environment's view of the globals follows it)
 // and shows "Compilation Ok" -- followed by the programs that must be compiled and loaded again, when

@@ -136,7 +136,8 @@ TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {
 }
 
 // A character its Windows-1252 file cannot hold, typed on the editor's third line: the box names that
-// line as the editor shows it (the file's sixth), the caret stands on the character, nothing is written.
+// line as the editor shows it (the file's sixth), the caret stands on the character, nothing is written,
+// and the text is still offered for saving when the window closes.
 TEST_F(EditVars, ACharacterTheFileCannotHoldIsNamedAtTheEditorsLine) {
   const std::string found = Unit(" A : Integer;\r\n B : String='\xC9t\xE9';\r\n");
   Write(File("MVarglob.pas"), found);
@@ -157,6 +158,14 @@ TEST_F(EditVars, ACharacterTheFileCannotHoldIsNamedAtTheEditorsLine) {
   EXPECT_EQ(fromLine, 2);
   EXPECT_EQ(Editor()->text(2).mid(fromIndex, 1), QStringLiteral(u"→"));
   EXPECT_EQ(Read(File("MVarglob.pas")), found);
+
+  SetPromptResponder([this](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    asked.push_back(r.caption.toStdString());
+    return PromptAnswer{AnswerNo};
+  });
+  GlobalsEditorForm()->close();
+  Steps(1);
+  EXPECT_EQ(asked, std::vector<std::string>{"Variables Modifiées"});
 }
 
 TEST_F(EditVars, AnEmptyFileLoadsEmptyAndSavingItRemovesTheUnit) {
