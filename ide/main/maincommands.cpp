@@ -101,7 +101,8 @@ bool Button(const char16_t* hint, bool enabled = true) {
   return ObjectClicked();
 }
 
-void NewProgram() {
+// The window of the kind chosen takes the New as it is shown; false when none was chosen.
+bool NewProgram() {
   const std::string kind = ChooseNewProgramKind();
   if (kind == "LAD") {
     OpenLadderFile("");
@@ -113,6 +114,7 @@ void NewProgram() {
     CurrentModuleName = NextFreeModuleName();
     ShowWindowOrProgram("EMF");
   }
+  return !kind.empty();
 }
 
 // Button3, command 11, Ctrl+O: the entry selected in the project tree.
@@ -484,8 +486,10 @@ void CommandsFirstPass() {
 
 void CommandsPass() {
   SaveAsRequest = false;
+  // A New that made a window is done; one whose choice was closed goes on to the active editor window
+  // (the global variables' offers to clear them).
   NewRequest = ObjectClicked() || Menu(CmdNew) || KeyTyped(NewKey);
-  if (NewRequest) NewProgram();
+  if (NewRequest) NewRequest = !NewProgram();
   if (KeyTyped(NextWindowKey)) WindowCommand(CmdNextWindow);
   if (MenuCommandId != 0) MenuOnlyCommand(MenuCommandId);
   ModbusSetupClosed();

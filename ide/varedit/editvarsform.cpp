@@ -105,9 +105,10 @@ void FileRequests() {
     if (AskToSave()) LoadGlobalsSource();
   }
   if (SaveRequest || CompileRequest) {
-    const bool compiled = (GlobalsEditor.modified || CompileRequest) && SaveGlobalsSource();
+    const bool save = GlobalsEditor.modified || CompileRequest;
+    GlobalsEditor.modified = false;  // unless the save writes nothing
+    const bool compiled = save && SaveGlobalsSource();
     SaveRequest = false;
-    GlobalsEditor.modified = false;
     RebuildGlobalVarLists();
     if (CompileRequest && compiled) {
       // The run-time and this program's loader take the new unit and keep the running values.
@@ -119,7 +120,7 @@ void FileRequests() {
     }
     CompileRequest = false;
   }
-  if (NewRequest) {
+  if (NewRequest) {  // a New that made no other window (its choice closed) while this one is active
     NewRequest = false;
     if (AskYesNo("Effacement de toutes les variables", "Confirmez l'effacement ") == AnswerYes) {
       ClearEditorLines();

@@ -21,7 +21,6 @@
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
 #include "unit32/project/projectfolder.h"
-#include "unit32/project/staleglobals.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/runvisu/runvisu.h"
@@ -32,31 +31,6 @@ namespace {
 
 constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
 constexpr int SelectionEndColumn = 255;
-
-// "Compilation Ok", or the stale programs by name with the globals each must be compiled again for.
-void TellStalePrograms(const std::vector<StaleProgram>& programs) {
-  const std::string names = StaleProgramsText(programs);
-  if (programs.empty()) {
-    StatusText = "Compilation Ok";
-  } else {
-    ShowStatusText(TranslateFilled("Variables globales changées : compilez et chargez de nouveau %1", {names}));
-  }
-  // The box once for each new finding; the status line names them at every compile until they are
-  // compiled again.
-  if (names == GlobalsEditor.staleTold) return;
-  GlobalsEditor.staleTold = names;
-  if (programs.empty()) return;
-  const std::string caption = TranslateUtf8("Variables globales changées");
-  const std::string text = TranslateUtf8(
-      "Ces programmes utilisent des variables globales dont le type ou la taille a changé. Compilés avec "
-      "l'ancienne déclaration, ils en liraient et écriraient les mauvais octets avec la nouvelle : "
-      "compilez-les et chargez-les de nouveau.");
-  // Translated already, names and all: shown as they are.
-  const bool translating = TranslationOn;
-  TranslationOn = false;
-  ShowWarning(caption, text + "\n\n" + names);
-  TranslationOn = translating;
-}
 
 }  // namespace
 
@@ -99,6 +73,8 @@ bool SaveGlobalsSource() {
   GlobalsEditor.ageSeen = 0;
   GlobalsEditor.lineCount = HeaderLines + count;
   if (!WriteGlobalsSource(lines, error)) {
+    // Nothing written (unless the unit was removed): the text stays to be saved.
+    GlobalsEditor.modified = GlobalsEditor.modified || !error.text.empty();
     if (error.line > 0) {
       // A character the file's encoding cannot hold: nothing was written, the file stays as seen.
       GlobalsEditor.ageSeen = GlobalsFileAge();
@@ -116,7 +92,7 @@ bool SaveGlobalsSource() {
 bool CompileGlobalsSource() {
   GlobalsError error;
   if (CompileGlobalsUnit(error)) {
-    TellStalePrograms(StaleProgramsAfterGlobals());
+    StatusText = "Compilation Ok";
     return true;
   }
   ShowStatusText(error.text);

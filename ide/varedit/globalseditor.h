@@ -13,7 +13,6 @@ struct GlobalsEditorState {
   int64_t ageSeen = 0;           // modification time (ns) of the file at the last load or save
   int lineCount = 0;             // 3 + the declaration lines: compile errors are marked up to it
   std::string lastHint;          // the last value hint shown
-  std::string staleTold;         // the stale programs named at the last compile
 };
 extern GlobalsEditorState GlobalsEditor;
 
@@ -23,13 +22,13 @@ int64_t GlobalsFileAge();
 // Loads the declaration lines; false when the file cannot be read (the editor is left as it was).
 bool LoadGlobalsSource();
 // Writes the file from the editor through the one writer (the previous file kept as MVarglob.Bak; every
-// line blank removes the source and its unit) and compiles it. True when the unit compiled.
+// line blank removes the source and its unit) and compiles it. True when the unit compiled. A text that
+// could not be written stays modified.
 bool SaveGlobalsSource();
 // Compiles the file; on success writes MVarglob.KPU (the environment's view of the globals follows it)
-// and shows "Compilation Ok" -- or, in the status line and in a box once for each new finding, the
-// programs compiled against another declaration of a global they use, which must be compiled and
-// loaded again -- else shows the error (ShowGlobalsError) and the previous unit file stays. True on
-// success.
+// and shows "Compilation Ok" -- followed by the programs that must be compiled and loaded again, when
+// the globals leave some stale (CompileGlobalsUnit) -- else shows the error (ShowGlobalsError) and the
+// previous unit file stays. True on success.
 bool CompileGlobalsSource();
 // The error box under the caption (translated; the text is shown as it is), then the caret and selection
 // on the declaration at fault when the error lies on a declaration line.

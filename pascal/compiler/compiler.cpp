@@ -242,6 +242,7 @@ void Compiler::ResetState() {
   equivalents.clear();
   types.clear();
   usedUnits.clear();
+  usedGlobals_.reset();
   crossRefs.clear();
   code.clear();
   code.reserve(1 << 16);

@@ -19,6 +19,8 @@
 #include "pascal/compiler/varref.h"
 #include "pascal/sysunit/builtin_table.h"
 
+struct KpuUnit;
+
 class Compiler {
  public:
   // `program` selects the built-in table and the dialect of that program's compiler: the
@@ -317,6 +319,9 @@ class Compiler {
   void EndFpuLevel();
 
   bool lastCompileOk_ = false;
+  // The global-variable unit as this compilation read it, when the unit uses it: WriteKpuFile keeps
+  // what of it the code reaches beside the unit file (pascal/kpu/usedglobals.h).
+  std::shared_ptr<const KpuUnit> usedGlobals_;
   std::unordered_map<std::string, TFunc*> helperCache_;  // helpers found by EmitHelperCall
   // Name indexes of `vars` and `funcs` (see VarsNamed).
   const std::vector<uint32_t>* VarsNamed(const std::string& name) const;

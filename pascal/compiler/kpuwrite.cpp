@@ -3,6 +3,7 @@
 
 #include "pascal/compiler/compiler.h"
 #include "pascal/kpu/kpufile.h"
+#include "pascal/kpu/usedglobals.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -84,9 +85,14 @@ bool Compiler::WriteKpuFile() {
   // loads it next at the period that the user set.
   KpuUnit former;
   if (ReadKpuFile(previous, former) == KpuError::None) u.period = former.period;
-  bool ok = SaveKpuFile(target, u, writeError);
-  std::error_code ec;
-  if (ok && previous != target) fs::remove(previous, ec);
   equivalents.clear();
-  return ok;
+  // What the code reaches of the globals goes first, under the new stamp: until the unit file is
+  // replaced too, the record beside it is another build's and tells nothing.
+  const std::string record = UsedGlobalsPath(target), previousRecord = platform::resolvePath(record);
+  std::error_code ec;
+  if (usedGlobals_ && !SaveKpuFile(record, UsedGlobalsRecord(u, *usedGlobals_), writeError)) return false;
+  if (!usedGlobals_ || previousRecord != record) fs::remove(previousRecord, ec);
+  if (!SaveKpuFile(target, u, writeError)) return false;
+  if (previous != target) fs::remove(previous, ec);
+  return true;
 }

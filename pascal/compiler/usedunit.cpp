@@ -5,6 +5,7 @@
 #include "pascal/compiler/messages.h"
 #include "pascal/compiler/tokens.h"
 #include "pascal/kpu/kpufile.h"
+#include "pascal/kpu/usedglobals.h"
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
@@ -46,6 +47,7 @@ bool Compiler::ReadUsedUnit(const std::string& path) {
   std::string savedUnit = unitName;
   int32_t savedData = dataSize;
   unitName = UpperCase(UsedUnitName(path));
+  if (unitName == GlobalVarUnit) usedGlobals_ = std::make_shared<const KpuUnit>(unit);
 
   for (const KpuType& t : unit.types) {
     if (FindTypeDef(t.name)) {

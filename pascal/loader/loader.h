@@ -30,10 +30,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pascal/kpu/usedglobals.h"
 #include "pascal/machine/execmem.h"
 #include "pascal/sysunit/builtin_table.h"
-
-inline constexpr const char* GlobalVarUnit = "MVARGLOB";
 
 // One registered variable: an exported variable of a loaded unit or a built-in variable.
 struct TVarRun {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editors/source/codeeditors.h"
-#include "pascal/compiler/compiler.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tools/shared/closehook.h"
@@ -21,7 +20,6 @@
 #include "unit32/components/runcomponents.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
-#include "unit32/project/globalslock.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
@@ -121,21 +119,14 @@ void ShowGlobalsError() {
   CurrentObject = saved;
 }
 
-// Compiles the file just written, under the globals' lock; the unit file is replaced only when the
-// compilation succeeded.
+// Compiles the file just written as every writer of the unit does (the programs it leaves stale are
+// named); the unit file is replaced only when the compilation succeeded.
 bool CompileGlobals() {
-  GlobalsWriteLock lock;
-  Compiler compiler(BuiltinProgram::Serlink);
-  if (!compiler.CompileFile(platform::resolvePath(SourcePath()))) {
-    errorText = compiler.errorText;
-    errorLine = compiler.errorLine;
-    errorColumn = compiler.errorColumn;
-  } else if (!compiler.WriteKpuFile()) {
-    errorText = compiler.writeError;
-    errorLine = errorColumn = 0;
-  } else {
-    return true;
-  }
+  GlobalsError error;
+  if (CompileGlobalsUnit(error)) return true;
+  errorText = error.text;
+  errorLine = error.line;
+  errorColumn = error.column;
   ShowGlobalsError();
   return false;
 }

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char* LineEnd = "\r\n";
+constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -176,15 +177,12 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
 
 bool CompileGlobalsUnit(GlobalsError& error) {
   GlobalsWriteLock lock;
-  const std::string unitPath = ProjectFolder + "/" + GlobalVarUnit + ".KPU";
-  KpuUnit before, after;
-  const bool replacing = ReadKpuFile(unitPath, before) == KpuError::None;
   Compiler compiler;
   // The unit file is written only after a successful compile, and replaced whole: a failure keeps the
   // previous one.
   if (compiler.CompileFile(GlobalsSourcePath()) && compiler.WriteKpuFile()) {
-    if (ReadKpuFile(unitPath, after) == KpuError::None) FindStalePrograms(replacing ? &before : nullptr, after);
     ReloadGlobalsView();
+    TellStaleProgramsSoon();
     return true;
   }
   error.text = compiler.errorText.empty() ? compiler.writeError : compiler.errorText;
@@ -242,7 +240,18 @@ GlobalsSaved WriteWholeUnit(const std::string& backup, const std::vector<std::st
   const std::string text =
       UnitText(declarations, initialisation ? *initialisation : ParseGlobals(source.text).Initialisation);
   std::string bytes;
-  if (!blank && !Encode(text, source, bytes, refusal)) return GlobalsSaved::Refused;
+  if (!blank && !Encode(text, source, bytes, refusal)) {
+    // Named as the editors show the line: they hide the three lines of the header and give the
+    // initialisation part an editor of its own.
+    const int declared = int(declarations.size()), line = refusal.line - HeaderLines;
+    refusal.text = line <= declared
+                       ? TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2",
+                                         {"MVarglob", std::to_string(line)})
+                       : TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2 "
+                                         "de l'initialisation",
+                                         {"MVarglob", std::to_string(line - declared - 1)});
+    return GlobalsSaved::Refused;
+  }
   bool backedUp = true;
   if (source.exists && !WriteWholeFile(backup, source.bytes)) {
     failed.push_back(backup);

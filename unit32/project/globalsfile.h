@@ -24,10 +24,9 @@ struct GlobalsError {
   int column = 0;
 };
 
-// Compiles MVarglob.pas. On success the unit file is replaced, the programs of the project that the
-// change leaves stale are found (StaleProgramsAfterGlobals, staleglobals.h) and this program's view
-// follows it (ReloadGlobalsView); on failure the previous unit file stays as it was. Every writer below
-// compiles through it.
+// Compiles MVarglob.pas, the one compile of it that every road goes through. On success the unit file is
+// replaced, this program's view follows it (ReloadGlobalsView) and the programs it leaves stale are
+// named (TellStaleProgramsSoon, staleglobals.h); on failure the previous unit file stays as it was.
 bool CompileGlobalsUnit(GlobalsError& error);
 
 // The text of MVarglob.pas in UTF-8, whatever its encoding; false when it cannot be read.
@@ -61,7 +60,9 @@ extern bool GlobalsViewHeld;
 // is blank the source and its unit file are removed instead, once the copy is kept, and false is
 // returned (the project has no global-variable unit until one is written again); false with the reason
 // in error when a file cannot be written ("Error OpenFile " and its name), or when a character cannot
-// be written in the file's encoding (its place given, nothing written). Not compiled here.
+// be written in the file's encoding (nothing written; its place in the file given, and its line named
+// in the text as the editors show it: without the header, the initialisation's lines counted apart).
+// Not compiled here.
 bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error);
 
 // The configuration tools' global-variable editor's save, as WriteGlobalsSource with the lines of the

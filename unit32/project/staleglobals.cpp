@@ -3,27 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <set>
 
-#include "pascal/loader/loader.h"
+#include "pascal/kpu/usedglobals.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program found stale: its unit file's stamp then, and the global-variable unit it was compiled
-// against.
-struct Baseline {
-  double stamp = 0;
-  std::shared_ptr<const KpuUnit> globals;
-};
-std::map<std::string, Baseline> baselines;
-std::string baselinesFolder;  // the project folder of those programs
-std::vector<StaleProgram> lastFound;
 
 // Record layouts nest through member types; a type never holds itself, this bounds a damaged table.
 constexpr int MaxTypeDepth = 16;
@@ -77,56 +64,41 @@ bool UsesGlobals(const KpuUnit& unit) {
                      [](const std::string& used) { return SameAnsiText(used, GlobalVarUnit); });
 }
 
-// The globals the program's code reaches whose declaration in before differs from that in after, or
-// that after no longer declares. A fix-up names the variable, with " UNIT" when the source qualified it;
-// the program's own variables are linked to its own data.
-std::vector<std::string> ChangedGlobals(const KpuUnit& program, const KpuUnit& before, const KpuUnit& after) {
-  std::set<std::string> own, changed;
-  for (const KpuVar& v : program.vars) own.insert(v.name);
-  for (const KpuDataFixup& f : program.dataFixups) {
-    const size_t blank = f.name.find(' ');
-    const std::string name = f.name.substr(0, blank);
-    if (blank != std::string::npos && !SameAnsiText(f.name.substr(blank + 1), GlobalVarUnit)) continue;
-    if (own.count(name)) continue;
-    const KpuVar* was = ExportedVar(before, name);
+// The globals the program's code reaches whose declaration in the record it was compiled against
+// differs from that in now, or that now no longer declares.
+std::vector<std::string> ChangedGlobals(const KpuUnit& program, const KpuUnit& record, const KpuUnit& now) {
+  std::vector<std::string> changed;
+  for (const std::string& name : ReachedGlobals(program)) {
+    const KpuVar* was = ExportedVar(record, name);
     if (!was) continue;  // not one of the globals it was compiled against
-    const KpuVar* now = ExportedVar(after, name);
-    if (!now || !SameDeclaration(before, *was, after, *now)) changed.insert(name);
+    const KpuVar* is = ExportedVar(now, name);
+    if (!is || !SameDeclaration(record, *was, now, *is)) changed.push_back(name);
   }
-  return {changed.begin(), changed.end()};
+  return changed;  // sorted, as the set it comes from
 }
 
 }  // namespace
 
-std::vector<StaleProgram> FindStalePrograms(const KpuUnit* before, const KpuUnit& after) {
-  std::shared_ptr<const KpuUnit> replaced = before ? std::make_shared<const KpuUnit>(*before) : nullptr;
-  std::map<std::string, Baseline> found;
+std::vector<StaleProgram> FindStalePrograms() {
   std::vector<StaleProgram> stale;
+  KpuUnit globals;
+  if (ReadKpuFile(ProjectFolder + "/" + GlobalVarUnit + ".KPU", globals) != KpuError::None) return stale;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(ProjectFolder, ec)) {
     if (!entry.is_regular_file(ec) || AnsiUpperCase(entry.path().extension().string()) != ".KPU") continue;
     const std::string file = entry.path().filename().string();
     const std::string name = AnsiUpperCase(file.substr(0, file.find('.')));
-    KpuUnit unit;
-    if (name == GlobalVarUnit || ReadKpuFile(entry.path().string(), unit) != KpuError::None || !UsesGlobals(unit))
+    KpuUnit unit, record;
+    if (name == GlobalVarUnit || ReadKpuFile(entry.path().string(), unit) != KpuError::None || !UsesGlobals(unit) ||
+        ReadKpuFile(UsedGlobalsPath(entry.path().string()), record) != KpuError::None ||
+        !SameStamp(record.compileTime, unit.compileTime))
       continue;
-    auto known = baselinesFolder == ProjectFolder ? baselines.find(name) : baselines.end();
-    Baseline baseline{unit.compileTime, replaced};
-    if (known != baselines.end() && SameStamp(known->second.stamp, unit.compileTime)) baseline = known->second;
-    if (!baseline.globals) continue;  // compiled against a unit no longer known
-    std::vector<std::string> variables = ChangedGlobals(unit, *baseline.globals, after);
-    if (variables.empty()) continue;
-    found[name] = baseline;
-    stale.push_back({name, std::move(variables)});
+    std::vector<std::string> variables = ChangedGlobals(unit, record, globals);
+    if (!variables.empty()) stale.push_back({name, std::move(variables)});
   }
   std::sort(stale.begin(), stale.end(), [](const StaleProgram& a, const StaleProgram& b) { return a.name < b.name; });
-  baselines = std::move(found);
-  baselinesFolder = ProjectFolder;
-  lastFound = stale;
   return stale;
 }
-
-const std::vector<StaleProgram>& StaleProgramsAfterGlobals() { return lastFound; }
 
 std::string StaleProgramsText(const std::vector<StaleProgram>& programs) {
   std::string text;

@@ -359,6 +359,53 @@ TEST_F(KeptWork, AnotherEntryOpenedLeavesTheActiveGlobalsAlone) {
   EXPECT_EQ(Read(File(KeptEditor::Globals)), before);
 }
 
+// Ctrl+N and a kind of each, while the changed global variables' window is the active one: the new
+// window comes, and the variables keep their text with nothing asked. Ctrl+N whose choice is closed
+// makes no window: that New is the variables' window's own, which offers to clear them.
+TEST_F(KeptWork, ANewOfEachKindLeavesTheActiveGlobalsAlone) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Globals));
+  StartKalbench();
+  HmiForm* globals = Open(KeptEditor::Globals);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::Globals, globals));
+  ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }));
+  auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(globals, "Window3"));
+  ClearPromptLog();
+  SetPromptResponder([](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    return PromptAnswer{r.kind == PromptKind::Message ? AnswerNo : AnswerCancel};  // a Yes would clear them
+  });
+  HmiForm* choice = Form("ChoixNouveau");
+  auto newWith = [&](const char* button, const char* kind) {
+    Script script;
+    script.Until([choice] { return Opened(choice); });
+    if (kind) script.Click(Widget(choice, kind));
+    Run(script.Click(Widget(choice, button)), [this] { Key(Qt::Key_N, Qt::ControlModifier); });
+    Steps(6);
+  };
+  const QString clearing = Tr("Effacement de toutes les variables");
+  const struct {
+    const char* kind;
+    const char* window;
+  } kinds[] = {{"Switch1", "LAD1"}, {"Switch2", "GRAF1"}, {"Switch3", "PROG1"}, {"Switch4", "EMF"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.window);
+    newWith("Button1", k.kind);
+    HmiForm* made = Form(k.window);
+    EXPECT_TRUE(StepUntil([made] { return made->isVisible(); })) << "the new window comes";
+    EXPECT_EQ(Asked(clearing), 0);
+    EXPECT_TRUE(Changed(KeptEditor::Globals, globals));
+    CloseWindow(made);
+    ASSERT_TRUE(StepUntil([made] { return !made->isVisible(); }));
+    Click(editor->viewport(), {5, 5});
+    ASSERT_TRUE(StepUntil([] { return GlobalsEditorActive; }));
+  }
+  newWith("Button2", nullptr);
+  EXPECT_EQ(Asked(clearing), 1) << "the variables' own New";
+  SetPromptResponder(nullptr);
+  EXPECT_TRUE(Changed(KeptEditor::Globals, globals)) << "kept: the clearing was declined";
+  EXPECT_EQ(Asked(Tr("Variables Modifiées")), 0);
+  EXPECT_EQ(Read(File(KeptEditor::Globals)), before);
+}
+
 // A program opened again, by a double click in the project tree or by Ctrl+O, brings its one window to
 // the front: no second window edits the same file.
 TEST_F(KeptWork, AProgramOpenedAgainComesToTheFront) {

@@ -2,15 +2,21 @@
 // program compiled against the former declaration of a global it uses, in a box and in the status line;
 // the program left as it was reads the new globals' bytes the old way once the run-time takes them, and
 // reads right once compiled and loaded again. A change that leaves every used global as it was (a
-// comment) says nothing; a type changed at the same size is named as a size is.
+// comment) says nothing; a type changed at the same size is named as a size is. A change made in the
+// configuration tools' editor is named there, and again at the environment's next compile.
 #include "editors/source/colmemo.h"
 #include "ide/main/tests/kalbenchdriver.h"
+#include "tools/shared/globalsform.h"
 #include "unit32/loadedvars/loadedvars.h"
 
 namespace {
 
 class StaleGlobalsJourney : public KalbenchDriver {
  protected:
+  void TearDown() override {
+    FreeGlobalsForm();
+    KalbenchDriver::TearDown();
+  }
   std::string Globals() const override {
     return " MESURES : ARRAY[0..3] OF Integer;\r\n"
            " NIVEAU_CUVE : Integer;\r\n"
@@ -125,6 +131,43 @@ TEST_F(StaleGlobalsJourney, TheGlobalsCompileNamesTheProgramsThatMustBeCompiledA
   EXPECT_NE(LastBoxText(StaleCaption()).find("ALARME (SEUIL)"), std::string::npos) << LastBoxText(StaleCaption());
   EXPECT_TRUE(StepUntil([] { return StatusLine() == StaleLine("ALARME (SEUIL)"); }))
       << "the status line reads \"" << StatusLine() << "\"";
+}
+
+// MESURES's elements made Words in the tools' editor (the form Serlink's "V" button shows), which is
+// closed: it compiles the globals and names ALARME. A variable then added in the environment's editor
+// changes nothing ALARME uses, and ALARME is named again, for it still holds the former layout.
+TEST_F(StaleGlobalsJourney, AChangeInTheToolsEditorIsNamedThereAndAtTheNextCompile) {
+  Write("Alarme.pas",
+        "PROGRAM Alarme;\r\nUSES MVarglob;\r\nBEGIN\r\n  NIVEAU_CUVE := MESURES[0];\r\nEND.\r\n");
+  Compiler compiler;
+  ASSERT_TRUE(compiler.CompileFile(project + "/Alarme.pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_TRUE(InitGlobalsForm());
+
+  HmiForm* tools = GlobalsForm();
+  const std::string unit = Read("MVarglob.KPU");
+  Script inTools;
+  inTools.Until([tools] { return Opened(tools); })
+      .Then([] {
+        QWidget* view = dynamic_cast<TColMemo*>(FindFormComponent(FindFormByName("EVARGLOB"), "Window4"))->viewport();
+        PressStep(view, {5, 5})();
+        ReleaseStep(view, {5, 5})();
+      })
+      .Key(Qt::Key_Home, Qt::ControlModifier)
+      .Key(Qt::Key_End, Qt::ShiftModifier)
+      .Type(" MESURES : ARRAY[0..3] OF Word;")
+      .Then([tools] { tools->close(); });
+  Run(inTools, [] { ShowFormModal("EVARGLOB"); });
+  ASSERT_TRUE(StepUntil([&] { return Read("MVarglob.KPU") != unit && Asked(StaleCaption()) == 1; }))
+      << "compiled, and said in a box";
+  EXPECT_NE(Read("MVarglob.pas").find("OF Word"), std::string::npos);
+  EXPECT_NE(LastBoxText(StaleCaption()).find("ALARME (MESURES)"), std::string::npos) << LastBoxText(StaleCaption());
+
+  ASSERT_NO_FATAL_FAILURE(EditGlobals("ALARME_HAUTE : Boolean;", "ALARME_HAUTE : Boolean; DEBIT : Word;"));
+  EXPECT_TRUE(StepUntil([] { return StatusLine() == StaleLine("ALARME (MESURES)"); }))
+      << "the status line reads \"" << StatusLine() << "\"";
+  EXPECT_EQ(Asked(StaleCaption()), 2);
+  EXPECT_NE(LastBoxText(StaleCaption()).find("ALARME (MESURES)"), std::string::npos) << LastBoxText(StaleCaption());
 }
 
 }  // namespace

@@ -135,6 +135,39 @@ TEST_F(EditVars, CompileErrorsSelectTheirDeclaration) {
   }
 }
 
+// A character its Windows-1252 file cannot hold, typed on the editor's third line: the box names that
+// line as the editor shows it (the file's sixth), the caret stands on the character, nothing is written,
+// and the text is still offered for saving when the window closes.
+TEST_F(EditVars, ACharacterTheFileCannotHoldIsNamedAtTheEditorsLine) {
+  const std::string found = Unit(" A : Integer;\r\n B : String='\xC9t\xE9';\r\n");
+  Write(File("MVarglob.pas"), found);
+  OpenEditor();
+  std::string text;
+  SetPromptResponder([&text](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    text = r.text.toStdString();
+    return PromptAnswer{AnswerOk};
+  });
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  Type(QStringLiteral(u" C : String='a→b';"));
+  SaveRequest = true;
+  Steps(1);
+  EXPECT_EQ(text, "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 3");
+  int fromLine, fromIndex, toLine, toIndex;
+  Editor()->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+  EXPECT_EQ(fromLine, 2);
+  EXPECT_EQ(Editor()->text(2).mid(fromIndex, 1), QStringLiteral(u"→"));
+  EXPECT_EQ(Read(File("MVarglob.pas")), found);
+
+  SetPromptResponder([this](const PromptRequest& r) -> std::optional<PromptAnswer> {
+    asked.push_back(r.caption.toStdString());
+    return PromptAnswer{AnswerNo};
+  });
+  GlobalsEditorForm()->close();
+  Steps(1);
+  EXPECT_EQ(asked, std::vector<std::string>{"Variables Modifiées"});
+}
+
 TEST_F(EditVars, AnEmptyFileLoadsEmptyAndSavingItRemovesTheUnit) {
   Write(File("MVarglob.pas"), Unit(""));
   Write(File("MVarglob.KPU"), "unit");

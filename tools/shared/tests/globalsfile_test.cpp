@@ -1,12 +1,11 @@
 // The layout of MVarglob.pas that the global-variable form reads and writes: parsing, writing through
-// the unit's one writer, where compile errors lie, and the tools' compiler taking the written unit.
+// the unit's one writer, where compile errors lie, and the one compile of the unit taking the written file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
-#include "pascal/compiler/compiler.h"
 #include "platform/paths.h"
 #include "tools/shared/globalsfile.h"
 #include "unit32/files/textlines.h"
@@ -65,7 +64,7 @@ TEST(GlobalsFile, ErrorLinesMapToTheEditorThatHoldsThem) {
 
 // The unit's one writer writes the two parts with CR LF ends; they parse back, the tools' compiler takes
 // them, and blank declarations remove the unit, its former text kept in MVARGLOB.Bak.
-TEST(GlobalsFile, WrittenPartsParseBackAndCompileWithTheToolsCompiler) {
+TEST(GlobalsFile, WrittenPartsParseBackAndCompile) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kplc-globals-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   ProjectFolder = folder.string();
@@ -80,9 +79,8 @@ TEST(GlobalsFile, WrittenPartsParseBackAndCompileWithTheToolsCompiler) {
   EXPECT_EQ(back.Declarations, text.Declarations);
   EXPECT_EQ(back.Initialisation, text.Initialisation);
 
-  Compiler compiler(BuiltinProgram::Serlink);
-  ASSERT_TRUE(compiler.CompileFile((folder / "MVarglob.pas").string())) << compiler.errorLine << ": " << compiler.errorText;
-  ASSERT_TRUE(compiler.WriteKpuFile()) << compiler.writeError;
+  GlobalsError error;
+  ASSERT_TRUE(CompileGlobalsUnit(error)) << error.line << ": " << error.text;
   NameList vars;
   ListKpuVars((folder / "MVARGLOB.KPU").string(), vars, 19);
   EXPECT_EQ(vars.Count(), 2);

@@ -242,7 +242,7 @@ TEST_F(GlobalsFormTest, ACharacterAWindows1252FileCannotHoldKeepsTheFormOpenOnIt
   form->close();
   Steps(1);
   ASSERT_TRUE(form->isVisible());
-  EXPECT_EQ(Text2(), "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 6");
+  EXPECT_EQ(Text2(), "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 1 de l'initialisation");
   auto [line, from, to] = Selection(Initialisation());
   EXPECT_EQ(line, 0);
   EXPECT_EQ(from, int(QString("  NOTE := 'a ").size()));

@@ -300,24 +300,45 @@ TEST_F(GlobalsFile, EveryWriterKeepsTheEncodingOfTheFileItFinds) {
 }
 
 // A character that Windows-1252 cannot hold, given for a Windows-1252 file, is refused with its place
-// (line and column of the file) and a message naming its line: nothing is written, no copy either. A
-// UTF-8 file takes it (in a comment: a string literal holds Windows-1252 only). The session-end copy
-// of the editor keeps it, in UTF-8.
+// (line and column of the file) and a message naming its line: nothing is written, no copy either. The
+// editors' refusals name the line as the editor shows it (without the header, the tools' initialisation
+// counted apart), the new variable's the file's. A UTF-8 file takes it (in a comment: a string literal
+// holds Windows-1252 only). The session-end copy of the editor keeps it, in UTF-8.
 TEST_F(GlobalsFile, ACharacterWindows1252CannotHoldIsRefusedForAWindows1252File) {
   const std::string arrow = "\xE2\x86\x92";  // →, which Windows-1252 lacks
   const std::string found = InAnsi("UNIT\r\nInterface\r\nVAR\r\n NOTE : String='" + Accents + "';\r\nBEGIN\r\nEND.\r\n");
   WriteBytes(Source(), found);
-  GlobalsError refusal;
-  EXPECT_FALSE(WriteGlobalsSource({" NOTE : String='" + Accents + "';", " WAY : String='a" + arrow + "b';"}, refusal));
-  EXPECT_EQ(refusal.line, 5);
-  EXPECT_EQ(refusal.column, 17);
-  EXPECT_EQ(refusal.text, "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 5");
+  const std::string way = " WAY : String='a" + arrow + "b';";
+  const std::string refused = "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne ";
   std::vector<std::string> failed;
-  refusal = {};
-  EXPECT_EQ(WriteGlobalsParts({" NOTE : Integer;"}, {"  NOTE := 1; { " + arrow + " }"}, failed, refusal),
-            GlobalsSaved::Refused);
-  EXPECT_EQ(refusal.line, 6);
-  EXPECT_EQ(refusal.column, 16);
+  const struct {
+    const char* editor;
+    std::function<bool(GlobalsError&)> save;
+    int line, column;
+    std::string text;
+  } cases[] = {
+      {"the environment's", [&](GlobalsError& e) { return WriteGlobalsSource({" NOTE : Integer;", way}, e); }, 5, 17,
+       refused + "2"},
+      {"the tools' declarations",
+       [&](GlobalsError& e) {
+         return WriteGlobalsParts({" NOTE : Integer;", way}, {"  NOTE := 1;"}, failed, e) == GlobalsSaved::Written;
+       },
+       5, 17, refused + "2"},
+      {"the tools' initialisation",
+       [&](GlobalsError& e) {
+         return WriteGlobalsParts({" NOTE : Integer;", " N : Integer;"}, {"  NOTE := 1;", "  N := 2; { " + arrow + " }"},
+                                  failed, e) == GlobalsSaved::Written;
+       },
+       8, 13, refused + "2 de l'initialisation"},
+  };
+  for (const auto& c : cases) {
+    GlobalsError refusal;
+    EXPECT_FALSE(c.save(refusal)) << c.editor;
+    EXPECT_EQ(refusal.line, c.line) << c.editor;
+    EXPECT_EQ(refusal.column, c.column) << c.editor;
+    EXPECT_EQ(refusal.text, c.text) << c.editor;
+  }
+  EXPECT_TRUE(failed.empty());
   EXPECT_FALSE(InsertGlobalDeclaration(" WAY :  String ='" + arrow + "';", error));
   EXPECT_EQ(error, "MVarglob.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne 5");
   EXPECT_EQ(ReadBytes(Source()), found);

@@ -1,8 +1,8 @@
-// The programs a compile of the global-variable unit leaves stale, on real units compiled in a project
-// folder of the test's own: which changes of a used global name a program (type, size, bounds, record
-// layout, removal) and which name none (a comment, a new variable, an unused one, another spelling of
-// the same type, a new order or initial value), and how a program found stale stays named until it is
-// compiled again, or its globals get the declaration it was compiled against back.
+// The programs the global-variable unit leaves stale, on real units compiled in a project folder of
+// the test's own: which changes of a used global name a program (type, size, bounds, record layout,
+// removal) and which name none (a comment, a new variable, an unused one, another spelling of the same
+// type, a new order or initial value), and how a program found stale stays named until it is compiled
+// again, or its globals get the declaration it was compiled against back, whoever compiled them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +64,7 @@ class StaleGlobals : public testing::Test {
     ASSERT_TRUE(compiler.CompileFile((folder_ / (name + ".pas")).string()) && compiler.WriteKpuFile())
         << name << ": " << compiler.errorText;
   }
-  static std::string Found() { return StaleProgramsText(StaleProgramsAfterGlobals()); }
+  static std::string Found() { return StaleProgramsText(FindStalePrograms()); }
 
   fs::path folder_;
 };
@@ -123,6 +123,18 @@ TEST_F(StaleGlobals, AStaleProgramStaysNamedUntilItIsCompiledAgain) {
           "  IF NIVEAU_CUVE > SEUIL THEN NIVEAU_CUVE := 0;\r\nEND.\r\n");
   Globals(Replaced(words, "SEUIL : Integer=800;", "SEUIL : Single;") + " { un commentaire }\r\n");
   EXPECT_EQ(Found(), "") << "compiled against these globals";
+}
+
+// The globals changed by a compile that tells nobody (another program's, a bare compiler's): the next
+// compile, of something else, still names what that change left stale.
+TEST_F(StaleGlobals, AChangeCompiledElsewhereIsNamedAtTheNextCompile) {
+  const std::string words = Replaced(Declarations, "OF Integer", "OF Word");
+  Write("MVarglob.pas", "UNIT\r\nInterface\r\n" + words + "BEGIN\r\nEND.\r\n");
+  Compiler elsewhere;
+  ASSERT_TRUE(elsewhere.CompileFile((folder_ / "MVarglob.pas").string()) && elsewhere.WriteKpuFile());
+  EXPECT_EQ(Found(), "ALARME (MESURES)");
+  Globals(words + " DEBIT : Word;\r\n");
+  EXPECT_EQ(Found(), "ALARME (MESURES)");
 }
 
 }  // namespace
