@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -344,6 +345,36 @@ void SharedBlock::lock() {
 void SharedBlock::unlock() {
   if (shmFd_ >= 0) flock(shmFd_, LOCK_UN);
   threads_.unlock();
+}
+
+// F_OFD_SETLK: the lock belongs to the open file description, so that this process's other descriptors
+// of the object keep it, and it conflicts with another process's lock of the same byte.
+static bool turnLock(int fd, short type) {
+  struct flock first {};
+  first.l_type = type;
+  first.l_whence = SEEK_SET;
+  first.l_start = 0;
+  first.l_len = 1;
+  int r;
+  while ((r = fcntl(fd, F_OFD_SETLK, &first)) != 0 && errno == EINTR) {
+  }
+  return r == 0;
+}
+
+// Looked for every millisecond: a blocking lock could not be given up in time.
+bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
+  if (shmFd_ < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!turnLock(shmFd_, F_WRLCK)) {
+    if (errno != EAGAIN && errno != EACCES) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void SharedBlock::endTurn() {
+  if (shmFd_ >= 0) turnLock(shmFd_, F_UNLCK);
 }
 
 }  // namespace platform
