@@ -97,8 +97,7 @@ LinkTurn::LinkTurn() {
     return;
   }
   if (refusedOpen++ == 0) {
-    std::fprintf(stderr, "kplc: the run-time's link has been held by another program for %u ms; request given up\n",
-                 unsigned(LinkTurnWaitMs));
+    std::fprintf(stderr, "kplc: %s\n", TranslateUtf8(LinkBusyText).c_str());
     std::fflush(stderr);
   }
   turnRefused = true;

@@ -15,6 +15,7 @@
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/tests/unitkit.h"
 #include "platform/tests/waitfor.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(LinkTurnHeld, AProgramThatKeepsTheTurnHoldsOthersBackForABoundedTimeAndIt
   EXPECT_TRUE(LinkTurnRefused());
   EXPECT_TRUE(LastCommandTimedOut());
   EXPECT_EQ(LinkText(LCHARGEKPU), "") << "nothing written";
-  EXPECT_NE(said.find("held by another program"), std::string::npos) << said;
+  EXPECT_NE(said.find(TranslateUtf8(LinkBusyText)), std::string::npos) << said;
 
   // The run-time is not taken as gone for a question that could not be asked.
   waited = Timed([] { EXPECT_TRUE(CheckRuntimeAlive()); });
