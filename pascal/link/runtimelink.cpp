@@ -83,9 +83,11 @@ void WatchRefusal(const std::string& unit, const std::string& refusal) {
 
 }  // namespace
 
+// Once a turn was refused, the program holding it is taken to hang on: the next turns wait for it no
+// longer than a command waits for the run-time, until one is had again.
 LinkTurn::LinkTurn() {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(LinkTurnWaitMs);
+  const auto deadline = steady_clock::now() + milliseconds(turnRefused ? CommandTimeoutMs : LinkTurnWaitMs);
   taken_ = refusedOpen == 0 && threadsTurn.try_lock_until(deadline);
   if (taken_ && turnDepth == 0) {
     const auto left = std::max(milliseconds(0), ceil<milliseconds>(deadline - steady_clock::now()));
@@ -96,7 +98,7 @@ LinkTurn::LinkTurn() {
     if (turnDepth++ == 0) turnRefused = false;
     return;
   }
-  if (refusedOpen++ == 0) {
+  if (refusedOpen++ == 0 && !turnRefused) {
     std::fprintf(stderr, "kplc: %s\n", TranslateUtf8(LinkBusyText).c_str());
     std::fflush(stderr);
   }

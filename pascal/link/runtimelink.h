@@ -22,7 +22,7 @@ inline constexpr uint32_t CommandTimeoutMs = 1000;
 // that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
 // is refused, the operation writes nothing and ends as a command that timed out
 // (LastCommandTimedOut), LinkTurnRefused tells why, and stderr says so. Inside a refused turn every
-// turn is refused at once.
+// turn is refused at once; after it, the next turns wait CommandTimeoutMs at most, until one is had.
 inline constexpr uint32_t LinkTurnWaitMs = 5 * CommandTimeoutMs;
 class LinkTurn {
  public:

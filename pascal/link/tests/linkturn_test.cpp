@@ -82,9 +82,13 @@ TEST_F(LinkTurnHeld, AProgramThatKeepsTheTurnHoldsOthersBackForABoundedTimeAndIt
   EXPECT_EQ(LinkText(LCHARGEKPU), "") << "nothing written";
   EXPECT_NE(said.find(TranslateUtf8(LinkBusyText)), std::string::npos) << said;
 
-  // The run-time is not taken as gone for a question that could not be asked.
+  // The run-time is not taken as gone for a question that could not be asked. The holder is now taken
+  // to hang on: the question waits no longer than a command, and stderr is not told again.
+  testing::internal::CaptureStderr();
   waited = Timed([] { EXPECT_TRUE(CheckRuntimeAlive()); });
-  EXPECT_GE(waited.count(), LinkTurnWaitMs);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GE(waited.count(), CommandTimeoutMs);
+  EXPECT_LT(waited.count(), LinkTurnWaitMs);
   EXPECT_EQ(LinkText(LCYCLOR), RuntimeLoadedStatus) << "left";
   EXPECT_EQ(LinkText(LNOMKPU), "BEFORE");
   EXPECT_EQ(LinkInt(LKPUCOMMANDE), CmdNone);
@@ -97,7 +101,7 @@ TEST_F(LinkTurnHeld, AProgramThatKeepsTheTurnHoldsOthersBackForABoundedTimeAndIt
   waited = Timed([] { EXPECT_FALSE(IsProgramLoaded("PROG")); });
   EXPECT_FALSE(LinkTurnRefused());
   EXPECT_TRUE(LastCommandTimedOut()) << "no run-time answers";
-  EXPECT_LT(waited.count(), LinkTurnWaitMs);
+  EXPECT_LT(waited.count(), 2 * CommandTimeoutMs);
   EXPECT_EQ(LinkText(LNOMKPU), "PROG");
   EXPECT_EQ(LinkInt(LKPUCOMMANDE), CmdNone) << "the unanswered code withdrawn";
 }
