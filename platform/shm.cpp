@@ -347,34 +347,52 @@ void SharedBlock::unlock() {
   threads_.unlock();
 }
 
-// F_OFD_SETLK: the lock belongs to the open file description, so that this process's other descriptors
-// of the object keep it, and it conflicts with another process's lock of the same byte.
-static bool turnLock(int fd, short type) {
-  struct flock first {};
-  first.l_type = type;
-  first.l_whence = SEEK_SET;
-  first.l_start = 0;
-  first.l_len = 1;
+// Byte 0 of the object is the turn; byte 1 the waiting room, where each program waiting for the turn
+// holds a shared lock. Locks of F_OFD_SETLK belong to the open file description: this process's other
+// descriptors of the object keep them, and they conflict with those of another process.
+constexpr off_t TurnByte = 0, WaitingByte = 1;
+
+static struct flock byteLock(short type, off_t byte) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return range;
+}
+
+static bool lockByte(int fd, short type, off_t byte) {
+  struct flock range = byteLock(type, byte);
   int r;
-  while ((r = fcntl(fd, F_OFD_SETLK, &first)) != 0 && errno == EINTR) {
+  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
   }
   return r == 0;
 }
 
-// Looked for every millisecond: a blocking lock could not be given up in time.
+// Another program waits for the turn.
+static bool othersWaiting(int fd) {
+  struct flock range = byteLock(F_WRLCK, WaitingByte);
+  return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+// Looked for every millisecond: a blocking lock could not be given up in time. A program that comes
+// back for the turn while others wait takes it only as one of them, so that none is kept waiting by
+// programs that take it again and again.
 bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
   if (shmFd_ < 0) return false;
+  if (!othersWaiting(shmFd_) && lockByte(shmFd_, F_WRLCK, TurnByte)) return true;
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!turnLock(shmFd_, F_WRLCK)) {
-    if (errno != EAGAIN && errno != EACCES) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+  lockByte(shmFd_, F_RDLCK, WaitingByte);
+  bool taken;
+  while (!(taken = lockByte(shmFd_, F_WRLCK, TurnByte)) && (errno == EAGAIN || errno == EACCES) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  lockByte(shmFd_, F_UNLCK, WaitingByte);
+  return taken;
 }
 
 void SharedBlock::endTurn() {
-  if (shmFd_ >= 0) turnLock(shmFd_, F_UNLCK);
+  if (shmFd_ >= 0) lockByte(shmFd_, F_UNLCK, TurnByte);
 }
 
 }  // namespace platform

@@ -47,9 +47,9 @@ class SharedBlock {
 
   // A turn at the block across processes, apart from lock() (which never waits for it), for a section
   // that lasts a while: a lock of the object's first byte owned by this opening of it, which the kernel
-  // keeps apart from lock()'s flock and gives up by itself when the process ends. True once taken;
-  // false when another process kept it for all of wait. One turn per process: the caller orders its
-  // own threads.
+  // keeps apart from lock()'s flock and gives up by itself when the process ends. While others wait
+  // for it, a process takes it only as one of them. True once taken; false when others kept it for all
+  // of wait. One turn per process: the caller orders its own threads.
   bool tryTurnFor(std::chrono::milliseconds wait);
   void endTurn();
 

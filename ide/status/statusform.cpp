@@ -133,13 +133,18 @@ std::vector<bool> HeldLibraries() {
 }
 
 // Fills the window from the run-time. The engine state is asked once; after a command that timed out
-// no other is sent, so a silent run-time costs one timeout. Gives the engine state.
+// no other is sent, so a silent run-time costs one timeout. Gives the engine state. While another
+// program keeps the link (the turn refused), the window stays as it was.
 bool Fill() {
   BeginWaitCursor();
   bool running, timedOut;
   std::vector<bool> held;
   {
     LinkTurn turn;  // the engine, the units and how they are held, of one state of the run-time
+    if (!turn) {
+      EndWaitCursor();
+      return engineRunning;
+    }
     running = IsRuntimeRunning();
     runtimeAbsent = LastCommandTimedOut();
     if (runtimeAbsent) librariesAnswered = true;  // the next run-time is asked

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "ide/main/tests/kalbenchdriver.h"
@@ -59,13 +60,17 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   }
   static std::string Tr(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
   QListWidget* Programs() { return qobject_cast<QListWidget*>(Widget(Tasks(), "ListBox2")); }
-  // A program of the task window's list dragged onto its grid, and loaded there.
-  void DragToGrid(const QString& name) {
+  // A program of the task window's list dragged onto its grid.
+  void DropOnGrid(const QString& name) {
     ASSERT_TRUE(StepUntil([&] { return !Programs()->findItems(name, Qt::MatchExactly).empty(); }))
         << name.toStdString() << " offered";
     QListWidgetItem* item = Programs()->findItems(name, Qt::MatchExactly)[0];
     QWidget* grid = TaskGrid()->viewport();
     Drag(Programs()->viewport(), Programs()->visualItemRect(item).center(), grid, grid->rect().center());
+  }
+  // The same, and loaded there.
+  void DragToGrid(const QString& name) {
+    ASSERT_NO_FATAL_FAILURE(DropOnGrid(name));
     ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name.toStdString()); })) << name.toStdString() << " loaded";
   }
   // The windows as they must be without a run-time: nothing of it shown as current.
@@ -242,7 +247,8 @@ TEST_F(RuntimeTurnsJourney, TwoWatchersAndTheTaskWindowEachListTheRuntimesUnitsW
   std::vector<std::string> shownRows;
   size_t loads = 0;
   const auto listedEnough = [&] { return first.Lines(head).size() > 5 && second.Lines(head).size() > 5; };
-  while (!listedEnough() && loads < 2000) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !listedEnough() && std::chrono::steady_clock::now() < until;) {
     loader.process.write("go\n");
     ++loads;
     ASSERT_TRUE(StepUntil([&] {
@@ -250,7 +256,8 @@ TEST_F(RuntimeTurnsJourney, TwoWatchersAndTheTaskWindowEachListTheRuntimesUnitsW
       return loader.Lines("loaded ").size() == loads;
     })) << loader.Said();
   }
-  EXPECT_TRUE(listedEnough()) << "after " << loads << " loads";
+  EXPECT_TRUE(listedEnough()) << "after " << loads << " loads: " << ::testing::PrintToString(first.Lines("run-time: "))
+                              << ::testing::PrintToString(second.Lines("run-time: "));
   for (const std::string& refusal : loader.Lines("loaded ")) EXPECT_EQ(refusal, "") << "a load refused";
   EXPECT_EQ(shownRows, std::vector<std::string>{}) << "the task window showed another set";
   for (Beside* watcher : {&first, &second}) {
@@ -281,6 +288,31 @@ TEST_F(RuntimeTurnsJourney, TwoProgramsLoadingAtOnceBothLoad) {
     EXPECT_TRUE(IsProgramLoaded("ALPHA")) << "the tool's load";
     EXPECT_TRUE(IsProgramLoaded("BRAVO")) << "the environment's load";
   }
+}
+
+// A program that keeps the link (stopped while it held it): the environment's load waits for it no
+// longer than LinkTurnWaitMs and the status line says why, the task window keeps what it showed, and
+// once that program has ended the next load goes through.
+TEST_F(RuntimeTurnsJourney, AProgramThatKeepsTheLinkLeavesTheTaskWindowAsItWasAndTheLoadSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(Compile("Alpha", "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(Compile("Bravo", "BEGIN\r\n  COUNT := COUNT + 2;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_EQ(LoadRuntimeUnit("Alpha"), "");
+  Choose(29);
+  ASSERT_TRUE(StepUntil([] { return Opened(Tasks()) && TaskRows() == std::vector<std::string>{"ALPHA Run"}; }));
+
+  auto holder = std::make_unique<Beside>(project, LINKTURN_PEER, QStringList{"hold"});
+  ASSERT_TRUE(StepUntil([&] { return holder->Said() == "held\n"; })) << holder->Said();
+  ASSERT_NO_FATAL_FAILURE(DropOnGrid("BRAVO"));
+  const std::string busy = TranslateUtf8(LinkBusyText);
+  ASSERT_TRUE(StepUntil([&] { return StatusLine() == busy; })) << StatusLine();
+  Steps(3);
+  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept";
+  EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
+
+  holder.reset();  // killed
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("BRAVO"));
+  EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"ALPHA Run", "BRAVO Run"}; }));
 }
 
 }  // namespace
