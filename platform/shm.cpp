@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -344,6 +345,54 @@ void SharedBlock::lock() {
 void SharedBlock::unlock() {
   if (shmFd_ >= 0) flock(shmFd_, LOCK_UN);
   threads_.unlock();
+}
+
+// Byte 0 of the object is the turn; byte 1 the waiting room, where each program waiting for the turn
+// holds a shared lock. Locks of F_OFD_SETLK belong to the open file description: this process's other
+// descriptors of the object keep them, and they conflict with those of another process.
+constexpr off_t TurnByte = 0, WaitingByte = 1;
+
+static struct flock byteLock(short type, off_t byte) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return range;
+}
+
+static bool lockByte(int fd, short type, off_t byte) {
+  struct flock range = byteLock(type, byte);
+  int r;
+  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+  }
+  return r == 0;
+}
+
+// Another program waits for the turn.
+static bool othersWaiting(int fd) {
+  struct flock range = byteLock(F_WRLCK, WaitingByte);
+  return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+// Looked for every millisecond: a blocking lock could not be given up in time. A program that comes
+// back for the turn while others wait takes it only as one of them, so that none is kept waiting by
+// programs that take it again and again.
+bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
+  if (shmFd_ < 0) return false;
+  if (!othersWaiting(shmFd_) && lockByte(shmFd_, F_WRLCK, TurnByte)) return true;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  lockByte(shmFd_, F_RDLCK, WaitingByte);
+  bool taken;
+  while (!(taken = lockByte(shmFd_, F_WRLCK, TurnByte)) && (errno == EAGAIN || errno == EACCES) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  lockByte(shmFd_, F_UNLCK, WaitingByte);
+  return taken;
+}
+
+void SharedBlock::endTurn() {
+  if (shmFd_ >= 0) lockByte(shmFd_, F_UNLCK, TurnByte);
 }
 
 }  // namespace platform

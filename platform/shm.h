@@ -10,6 +10,7 @@
 // made fresh (zero-filled); on close it means the last user, who removes the block and its lock file.
 // A block or lock file of another user, or a lock folder that is not private, is refused with a message
 // on stderr.
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -43,6 +44,14 @@ class SharedBlock {
   // A section that excludes every other thread and process using the same block (BasicLockable).
   void lock();
   void unlock();
+
+  // A turn at the block across processes, apart from lock() (which never waits for it), for a section
+  // that lasts a while: a lock of the object's first byte owned by this opening of it, which the kernel
+  // keeps apart from lock()'s flock and gives up by itself when the process ends. While others wait
+  // for it, a process takes it only as one of them. True once taken; false when others kept it for all
+  // of wait. One turn per process: the caller orders its own threads.
+  bool tryTurnFor(std::chrono::milliseconds wait);
+  void endTurn();
 
   // The shared-memory object name of block name: "/NAME.<uid>[.<KPLC_INSTANCE>]"; "" when unusable.
   static std::string objectName(const std::string& name);

@@ -60,6 +60,7 @@ void ChangeProject() {
   LoadDictionary(platform::resolvePath(ProjectFolder + "/Dico.lng"), ProjectDictionary);
   LoadCartoucheSettings();
   ProjectTreeChanged = true;
+  LinkTurn turn;  // no other program loads a unit between the unloading and the new folder
   UnloadRuntimeUnits();
   SetRuntimeProjectFolder(ProjectFolder + "/");
   InitValuesFlag = false;

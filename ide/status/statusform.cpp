@@ -133,17 +133,27 @@ std::vector<bool> HeldLibraries() {
 }
 
 // Fills the window from the run-time. The engine state is asked once; after a command that timed out
-// no other is sent, so a silent run-time costs one timeout. Gives the engine state.
+// no other is sent, so a silent run-time costs one timeout. Gives the engine state. While another
+// program keeps the link (the turn refused), the window stays as it was.
 bool Fill() {
   BeginWaitCursor();
-  const bool running = IsRuntimeRunning();
-  runtimeAbsent = LastCommandTimedOut();
-  if (runtimeAbsent) librariesAnswered = true;  // the next run-time is asked
-  loadedUnits.clear();
-  if (!runtimeAbsent) ListLoadedUnits(loadedUnits);
-  bool timedOut = runtimeAbsent || LastCommandTimedOut();
-  // As the run-time holds them: a unit compiled again since its load may say otherwise in its file.
-  const std::vector<bool> held = timedOut ? std::vector<bool>() : HeldLibraries();
+  bool running, timedOut;
+  std::vector<bool> held;
+  {
+    LinkTurn turn;  // the engine, the units and how they are held, of one state of the run-time
+    if (!turn) {
+      EndWaitCursor();
+      return engineRunning;
+    }
+    running = IsRuntimeRunning();
+    runtimeAbsent = LastCommandTimedOut();
+    if (runtimeAbsent) librariesAnswered = true;  // the next run-time is asked
+    loadedUnits.clear();
+    if (!runtimeAbsent) ListLoadedUnits(loadedUnits);
+    timedOut = runtimeAbsent || LastCommandTimedOut();
+    // As the run-time holds them: a unit compiled again since its load may say otherwise in its file.
+    if (!timedOut) held = HeldLibraries();
+  }
 
   if (SelectFormObject("ListBox1")) ClearObjectItems();
   BuilderUnitList.clear();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "pascal/link/linkvars.h"
@@ -19,6 +21,11 @@ namespace {
 uint32_t timeoutStart = 0;
 bool lastTimedOut = false;
 uint8_t refreshSeen = 0;  // LREFRESH as this process last took it
+
+std::recursive_timed_mutex threadsTurn;  // the process's threads in turn for the link's turn
+int turnDepth = 0;                       // turns nested on the thread that holds threadsTurn
+bool turnRefused = false;
+thread_local int refusedOpen = 0;  // refused turns still open on this thread: those inside them are too
 
 // The unit LoadCompiledUnit loaded last, while its refusal may still come.
 struct LoadWatch {
@@ -42,10 +49,23 @@ void WaitCommandDone() {
   WaitWhile([] { return LinkInt(LKPUCOMMANDE) != CmdNone; });
 }
 
-// Writes the command code after its arguments and waits until the run-time has reset it.
+// Writes the command code after its arguments and waits until the run-time has reset it. A code left
+// unanswered is withdrawn: taken later, it would act on the arguments of the next request.
 void SendCommand(LinkCommand code) {
   SetLinkInt(LKPUCOMMANDE, code);
   WaitCommandDone();
+  if (LastCommandTimedOut()) SetLinkInt(LKPUCOMMANDE, CmdNone);
+}
+
+// Within a turn: asks the run-time to load unit name and waits until it has emptied the request.
+void RequestLoad(const std::string& name) {
+  SetLinkText(LCHARGEKPU, Ansi(name));
+  WaitWhile([] { return !LinkText(LCHARGEKPU).empty(); });
+}
+
+// The globals are loaded into this process's own loader as well, so that it resolves the new variables.
+void LoadGlobalsHere(const std::string& name) {
+  if (SameAnsiText(name, GlobalVarUnit)) LoadUnit(std::string(GlobalVarUnit) + ".KPU");
 }
 
 bool AnswerIsRun() { return LinkText(LNOMKPU) == "Run"; }
@@ -56,12 +76,6 @@ bool NamesUnit(const std::string& error, const std::string& unit) {
          error.compare(unit.size(), 2, ": ") == 0;
 }
 
-std::string LoadRefusal(const std::string& fileName, bool connected) {
-  if (SameAnsiText(FileNameNoExt(fileName), GlobalVarUnit)) return LastLoadError;
-  if (!connected) return "";
-  return LastCommandTimedOut() ? RuntimeAbsentText : GetLoadError();
-}
-
 // A refusal known at once, for the status line (TakeLoadRefusal).
 void WatchRefusal(const std::string& unit, const std::string& refusal) {
   loadWatch = {!refusal.empty(), unit, refusal, platform::monotonicMs(), 0};
@@ -69,12 +83,49 @@ void WatchRefusal(const std::string& unit, const std::string& refusal) {
 
 }  // namespace
 
+// Once a turn was refused, the program holding it is taken to hang on: the next turns wait for it no
+// longer than a command waits for the run-time, until one is had again.
+LinkTurn::LinkTurn() {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + milliseconds(turnRefused ? CommandTimeoutMs : LinkTurnWaitMs);
+  taken_ = refusedOpen == 0 && threadsTurn.try_lock_until(deadline);
+  if (taken_ && turnDepth == 0) {
+    const auto left = std::max(milliseconds(0), ceil<milliseconds>(deadline - steady_clock::now()));
+    taken_ = TakeLinkTurn(uint32_t(left.count()));
+    if (!taken_) threadsTurn.unlock();
+  }
+  if (taken_) {
+    if (turnDepth++ == 0) turnRefused = false;
+    return;
+  }
+  if (refusedOpen++ == 0 && !turnRefused) {
+    std::fprintf(stderr, "kplc: %s\n", TranslateUtf8(LinkBusyText).c_str());
+    std::fflush(stderr);
+  }
+  turnRefused = true;
+  lastTimedOut = true;
+}
+
+LinkTurn::~LinkTurn() {
+  if (!taken_) {
+    --refusedOpen;
+    return;
+  }
+  if (--turnDepth == 0) GiveLinkTurn();
+  threadsTurn.unlock();
+}
+
+bool LinkTurnRefused() { return turnRefused; }
+
 bool InitRuntimeLink() {
   if (!OpenLinkTable()) return false;
   bool bound = BindRuntimeLinkVariables();
-  SetLinkText(LNOMKPU, "");
-  SetLinkText(LERASEKPU, "");
-  SetLinkInt(LKPUCOMMANDE, CmdNone);
+  // What a program that ended in the middle of a request left; never another's request in progress.
+  if (LinkTurn turn; turn) {
+    SetLinkText(LNOMKPU, "");
+    SetLinkText(LERASEKPU, "");
+    SetLinkInt(LKPUCOMMANDE, CmdNone);
+  }
   if (LREFRESH) refreshSeen = __atomic_load_n(LREFRESH, __ATOMIC_ACQUIRE);
   return bound;
 }
@@ -101,45 +152,67 @@ bool CheckRuntimeAlive() {
   if (RuntimeConnected()) {
     if (IsRemoteRuntime()) return true;
     IsRuntimeRunning();
+    if (LinkTurnRefused()) return true;  // unasked: the program holding the link commands it still
     alive = !LastCommandTimedOut();
   }
   if (!alive) SetLinkText(LCYCLOR, "");
   return alive;
 }
 
-void StopRuntimeEngine() { SendCommand(CmdStopEngine); }
-void StartRuntimeEngine() { SendCommand(CmdStartEngine); }
-void UnloadRuntimeUnits() { SendCommand(CmdUnloadAll); }
+void StopRuntimeEngine() {
+  if (LinkTurn turn; turn) SendCommand(CmdStopEngine);
+}
+
+void StartRuntimeEngine() {
+  if (LinkTurn turn; turn) SendCommand(CmdStartEngine);
+}
+
+void UnloadRuntimeUnits() {
+  if (LinkTurn turn; turn) SendCommand(CmdUnloadAll);
+}
 
 bool IsRuntimeRunning() {
+  LinkTurn turn;
+  if (!turn) return false;
   SendCommand(CmdIsEngineRunning);
   return AnswerIsRun();
 }
 
 bool IsProgramRunning(const std::string& name) {
+  LinkTurn turn;
+  if (!turn) return false;
   SetLinkText(LNOMKPU, Ansi(name));
   SendCommand(CmdIsProgramRunning);
   return AnswerIsRun();
 }
 
 void SetProgramRunning(const std::string& name, bool run) {
+  LinkTurn turn;
+  if (!turn) return;
   SetLinkText(LNOMKPU, Ansi(name));
   SetLinkInt(LAUX, run ? 0 : 1);
-  SetLinkInt(LKPUCOMMANDE, CmdSetProgramRunning);
+  if (RuntimeConnected()) SendCommand(CmdSetProgramRunning);
+  else SetLinkInt(LKPUCOMMANDE, CmdSetProgramRunning);
 }
 
 void SetRuntimeProjectFolder(const std::string& folder) {
+  LinkTurn turn;
+  if (!turn) return;
   SetLinkText(LNOMKPU, Ansi(folder));
   SendCommand(CmdSetProjectFolder);
 }
 
 uint32_t GetProgramCodeAddress(const std::string& name) {
+  LinkTurn turn;
+  if (!turn) return 0;
   SetLinkText(LNOMKPU, Ansi(name));
   SendCommand(CmdGetCodeAddress);
   return uint32_t(LinkInt(LAUX));
 }
 
 bool IsProgramLoaded(const std::string& name) {
+  LinkTurn turn;
+  if (!turn) return false;
   SetLinkText(LNOMKPU, Ansi(name));
   SetLinkInt(LAUX, 0);
   SendCommand(CmdIsProgramLoaded);
@@ -148,13 +221,12 @@ bool IsProgramLoaded(const std::string& name) {
 
 bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library) {
   library.clear();
+  LinkTurn turn;
+  if (!turn) return false;
   SetLinkText(LNOMKPU, "");  // no name: every unit of the table
   SetLinkInt(LAUX, 0);
   SendCommand(CmdIsLibraryLoaded);
-  if (LastCommandTimedOut()) {
-    SetLinkInt(LKPUCOMMANDE, CmdNone);  // withdraw the request nobody answered
-    return false;
-  }
+  if (LastCommandTimedOut()) return false;
   const std::string flags = LinkText(LNOMKPU);
   if (size_t(LinkInt(LAUX)) != unitCount || flags.size() != std::min<size_t>(unitCount, LibraryFlagsMax) ||
       flags.find_first_not_of("01") != std::string::npos)
@@ -165,40 +237,50 @@ bool HeldAsLibraries(size_t unitCount, std::vector<bool>& library) {
 
 void NotifyFileSaved(const std::string& fileName) {
   if (!RuntimeConnected()) return;
+  LinkTurn turn;
+  if (!turn) return;
   SetLinkText(LNOMKPU, Ansi(fileName));
   SendCommand(CmdFileSaved);
 }
 
 // The run-time loads the whole list in the turn that takes the command, which it answers first: its
-// answer to the next request comes once the list is loaded.
+// answer to the next request comes once the list is loaded, and its load error is then the list's.
 std::string LoadRuntimeProgramList(const std::string& listFileName) {
-  SetLinkText(LNOMKPU, Ansi(listFileName));
-  SendCommand(CmdLoadProgramList);
   std::string outcome;
-  if (LastCommandTimedOut()) {
-    SetLinkInt(LKPUCOMMANDE, CmdNone);  // withdraw the request nobody answered
-    outcome = RuntimeAbsentText;
-  } else if (IsRuntimeRunning(); !LastCommandTimedOut()) {
-    outcome = GetLoadError();
+  if (LinkTurn turn; !turn) {
+    outcome = LinkBusyText;
+  } else {
+    SetLinkText(LNOMKPU, Ansi(listFileName));
+    SendCommand(CmdLoadProgramList);
+    if (LastCommandTimedOut()) outcome = RuntimeAbsentText;
+    else if (IsRuntimeRunning(); !LastCommandTimedOut()) outcome = GetLoadError();
   }
   WatchRefusal("", outcome);
   return outcome;
 }
 
 void ReloadAfterCompile(const std::string& fileName) {
-  std::string name = FileNameNoExt(fileName);
+  const std::string name = FileNameNoExt(fileName);
   if (RuntimeConnected()) {
-    SetLinkText(LCHARGEKPU, Ansi(name));
-    WaitWhile([] { return !LinkText(LCHARGEKPU).empty(); });
+    if (LinkTurn turn; turn) RequestLoad(name);
   }
-  if (SameAnsiText(name, GlobalVarUnit)) LoadUnit(std::string(GlobalVarUnit) + ".KPU");
+  LoadGlobalsHere(name);
 }
 
 std::string LoadCompiledUnit(const std::string& fileName) {
+  const std::string name = FileNameNoExt(fileName);
+  std::string refusal;
   const bool connected = RuntimeConnected();
-  ReloadAfterCompile(fileName);
-  const std::string refusal = LoadRefusal(fileName, connected);
-  const std::string unit = AnsiUpperCase(FileNameNoExt(fileName));
+  if (connected) {
+    LinkTurn turn;  // the load and the error it left, with no other program's load between
+    if (!turn) refusal = LinkBusyText;
+    else if (RequestLoad(name); LastCommandTimedOut()) refusal = RuntimeAbsentText;
+    else refusal = GetLoadError();
+  }
+  LoadGlobalsHere(name);
+  // The globals: this process's own load error (the run-time takes them with the next unit it loads).
+  if (SameAnsiText(name, GlobalVarUnit)) refusal = LastLoadError;
+  const std::string unit = AnsiUpperCase(name);
   int32_t period = 10;
   const bool library = ReadKpuHeader(unit + ".KPU", period);
   // A program that the run-time took may still be refused in its first scan.
@@ -225,17 +307,29 @@ std::string TakeLoadRefusal() {
   return refusal;
 }
 
-void RequestUnitErase(const std::string& fileName) { SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName))); }
+void RequestUnitErase(const std::string& fileName) {
+  LinkTurn turn;
+  if (!turn) return;
+  SetLinkText(LERASEKPU, Ansi(FileNameNoExt(fileName)));
+  if (RuntimeConnected()) WaitWhile([] { return !LinkText(LERASEKPU).empty(); });
+}
 
 // LNOMKPU keeps the last name or answer, so the period is what triggers the request: the name goes
-// first. The wait keeps the next command's name or answer from taking the place of this one's.
+// first. The wait keeps the next command's name or answer from taking the place of this one's; a
+// period left untaken is withdrawn, as it would be applied to the name of the next request.
 void SetProgramPeriod(const std::string& name, int32_t ms) {
+  LinkTurn turn;
+  if (!turn) return;
   SetLinkText(LNOMKPU, Ansi(name));
   SetLinkInt(LFORCETICK, ms);
-  if (RuntimeConnected()) WaitWhile([] { return LinkInt(LFORCETICK) != 0; });
+  if (!RuntimeConnected()) return;
+  WaitWhile([] { return LinkInt(LFORCETICK) != 0; });
+  if (LastCommandTimedOut()) SetLinkInt(LFORCETICK, 0);
 }
 
 void ListLoadedUnits(std::vector<std::string>& list) {
+  LinkTurn turn;
+  if (!turn) return;
   for (int32_t i = 0;; ++i) {
     SetLinkInt(LKPUNUMBER, i);
     WaitWhile([] { return LinkInt(LKPUNUMBER) != -1; });

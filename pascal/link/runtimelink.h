@@ -4,7 +4,8 @@
 // run-time to another project folder and read its load errors. Each writes the link variables
 // (linkvars.h), arguments first and trigger last; a waiting operation then polls, sleeping a
 // millisecond between looks, until the run-time has reset the trigger or 1000 ms have passed, and goes
-// on whatever happened (LastCommandTimedOut tells which). Operations run on one thread at a time.
+// on whatever happened (LastCommandTimedOut tells which). Each takes the link's turn (LinkTurn) for
+// all its steps.
 //
 // Names and folders are UTF-8 here and Windows-1252 in the link variables.
 #include <cstdint>
@@ -13,8 +14,35 @@
 
 inline constexpr uint32_t CommandTimeoutMs = 1000;
 
-// Start-up of the environment's link: binds the twelve link variables, empties LNOMKPU and LERASEKPU
-// and clears LKPUCOMMANDE (also when a run-time runs). False when the link table is unusable.
+// The turn at the run-time's link. Every operation below holds it from its first write to the
+// run-time's answer (or the end of its wait), so that no other program of the user's instance (the
+// environment, a tool, a watcher) writes a request meanwhile and each answer read is the request's
+// own. A caller holds one around several operations that must see one state of the run-time; turns
+// nest on one thread, and the process's other threads wait for it as other programs do. A program
+// that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
+// is refused, the operation writes nothing and ends as a command that timed out
+// (LastCommandTimedOut), LinkTurnRefused tells why, and stderr says so. Inside a refused turn every
+// turn is refused at once; after it, the next turns wait CommandTimeoutMs at most, until one is had.
+inline constexpr uint32_t LinkTurnWaitMs = 5 * CommandTimeoutMs;
+class LinkTurn {
+ public:
+  LinkTurn();
+  ~LinkTurn();
+  LinkTurn(const LinkTurn&) = delete;
+  LinkTurn& operator=(const LinkTurn&) = delete;
+  explicit operator bool() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+// True when the last turn asked for was refused.
+bool LinkTurnRefused();
+// What a load says when its turn was refused (translated where it is shown).
+inline constexpr const char* LinkBusyText = "Liaison au moteur CYCLOR tenue par un autre programme";
+
+// Start-up of the environment's link: binds the twelve link variables and, in a turn, empties LNOMKPU
+// and LERASEKPU and clears LKPUCOMMANDE (also when a run-time runs). False when the link table is
+// unusable.
 bool InitRuntimeLink();
 
 // Waiting: remembers the time; true once more than 1000 ms have passed since (kept for
@@ -26,17 +54,21 @@ bool LastCommandTimedOut();
 // LCYCLOR reads "Chargé" or "Remote"; "Remote" only.
 bool RuntimeConnected();
 bool IsRemoteRuntime();
-// Connected and remote: true. Connected: true when the run-time answers code 4 in time. Otherwise
-// false, and LCYCLOR is emptied so that later calls see the run-time as gone.
+// Connected and remote: true. Connected: true when the run-time answers code 4 in time, or when the
+// turn to ask it was refused (LCYCLOR is left). Otherwise false, and LCYCLOR is emptied so that later
+// calls see the run-time as gone.
 bool CheckRuntimeAlive();
 
-// The commands (codes 1 to 12). Codes 1, 2, 3 and 11 are answered before the run-time does the work.
+// The commands (codes 1 to 12). Codes 1, 2, 3 and 11 are answered before the run-time does the work. A
+// code left unanswered in the wait is withdrawn (LKPUCOMMANDE := 0): taken later, it would act on the
+// arguments of the next request.
 void StopRuntimeEngine();
 void StartRuntimeEngine();
 void UnloadRuntimeUnits();
 bool IsRuntimeRunning();
 bool IsProgramRunning(const std::string& name);
-// No wait: an unknown program leaves the command pending in the run-time until another replaces it.
+// When connected, waits until the run-time took it: an unknown program, which the run-time leaves
+// pending, has it withdrawn after the wait. Not connected: written, no wait.
 void SetProgramRunning(const std::string& name, bool run);
 void SetRuntimeProjectFolder(const std::string& folder);
 // The address of the unit's code in the run-time process, 0 when it is not loaded.
@@ -54,8 +86,8 @@ void NotifyFileSaved(const std::string& fileName);
 // Unloads every unit and loads those named in the list file of the run-time's project folder, then
 // waits for the run-time to have done so. Its outcome, which the status line tells (TakeLoadRefusal):
 // the run-time's load error, which names every unit of the list that did not load; RuntimeAbsentText
-// when it did not take the request (which is withdrawn); empty when all loaded, or when the load
-// outlasted the wait.
+// when it did not take the request (which is withdrawn); LinkBusyText when the turn was refused; empty
+// when all loaded, or when the load outlasted the wait.
 std::string LoadRuntimeProgramList(const std::string& listFileName);
 
 // After a compile: when connected, asks the run-time to load the unit named after the file (folder
@@ -67,8 +99,8 @@ inline constexpr const char* RuntimeAbsentText = "Moteur CYCLOR Absent";
 
 // ReloadAfterCompile, then the text of a load that failed: for MVARGLOB this process's own load error
 // (the run-time takes the globals with the next unit it loads); else, when a run-time was connected,
-// RuntimeAbsentText when it did not answer in time, or its load error. Empty when the unit was
-// loaded or no run-time is connected.
+// RuntimeAbsentText when it did not answer in time, LinkBusyText when the turn was refused, or its load
+// error. Empty when the unit was loaded or no run-time is connected.
 std::string LoadCompiledUnit(const std::string& fileName);
 // The load error of a task list that exists but cannot be read, followed by its name: nothing of it is
 // loaded and nothing loaded before is unloaded.
@@ -84,10 +116,11 @@ std::string LoadRuntimeUnit(const std::string& name);
 // while there is none. The watch ends with the next LoadCompiledUnit, and once the unit has had time for
 // its first scan: its period and one command timeout after the load.
 std::string TakeLoadRefusal();
-// Asks the run-time to unload the unit named after the file; no wait, no connection test.
+// Asks the run-time to unload the unit named after the file; when connected, waits until it has taken
+// the request.
 void RequestUnitErase(const std::string& fileName);
-// Period request: LNOMKPU := name, then LFORCETICK := ms; waits until a connected run-time
-// has served it.
+// Period request: LNOMKPU := name, then LFORCETICK := ms; waits until a connected run-time has
+// served it, and withdraws it (LFORCETICK := 0) when it has not.
 void SetProgramPeriod(const std::string& name, int32_t ms);
 // Asks for the units of the run-time's program table one index after the other and appends their
 // names, until the first empty answer or a wait that times out (its stale answer is not taken).

@@ -21,14 +21,23 @@ volatile std::sig_atomic_t stop = 0;
 
 bool RuntimeGone() { return !RuntimeConnected() || (!IsRemoteRuntime() && !RuntimeInstanceHeld()); }
 
-void Units() {
+// The units, the engine's state and the load error of one moment. False when the list went unanswered:
+// it is asked again.
+bool Units() {
+  LinkTurn turn;
   std::vector<std::string> units;
   ListLoadedUnits(units);
+  if (LastCommandTimedOut()) {
+    std::printf("run-time: %s\n", LinkTurnRefused() ? "the link is held by another program"
+                                                    : "the list of units went unanswered");
+    return false;
+  }
   std::string names;
   for (const std::string& u : units) names += " " + u;
   std::printf("run-time: engine %s, units loaded:%s\n", IsRuntimeRunning() ? "running" : "stopped", names.c_str());
   std::string error = GetLoadError();
   if (!error.empty()) std::printf("run-time: load error: %s\n", error.c_str());
+  return true;
 }
 
 }  // namespace
@@ -46,12 +55,12 @@ int main() {
     return 1;
   }
   InitVarKpu();
-  Units();
+  bool listed = Units();
   // CYCLE holds the grafcet's step states.
   const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL",   "PERCENT",
                          "FILLING", "PUMP",   "MODE", "CYCLE[0]", "CYCLE[1]"};
   while (!stop) {
-    if (TakeRefreshFlag()) Units();
+    if (TakeRefreshFlag() || !listed) listed = Units();
     std::string line;
     for (const char* name : names) line += std::string("  ") + name + "=" + GetVarText(name);
     std::printf("%s\n", line.c_str());

@@ -1,5 +1,6 @@
 #include "unit32/link/xkalvln32.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -84,6 +85,20 @@ void CloseLinkTable() {
   }
   table.close();
   isOpen = false;
+}
+
+// The wait is made outside openGuard: the table's routines go on meanwhile.
+bool TakeLinkTurn(uint32_t waitMs) {
+  {
+    std::lock_guard g(openGuard);
+    if (!isOpen) return true;
+  }
+  return table.tryTurnFor(std::chrono::milliseconds(waitMs));
+}
+
+void GiveLinkTurn() {
+  std::lock_guard g(openGuard);
+  if (isOpen) table.endTurn();
 }
 
 bool FindLinkVariable(const std::string& name, void*& address) {

@@ -21,6 +21,13 @@ bool OpenLinkTable();
 // Uncounts this program and unmaps the table; the last program out removes it.
 void CloseLinkTable();
 
+// The turn at the table across the programs that share it, for a request and the wait for its answer
+// (runtimelink.h owns its use): true once this program holds it, or when it has not opened the table
+// (no variable of it to write); false when another program kept it for all of waitMs. The table's own
+// section, which the routines here take, never waits for the turn.
+bool TakeLinkTurn(uint32_t waitMs);
+void GiveLinkTurn();
+
 // True with address = the variable's data when name is in the table. Otherwise false with address =
 // where a new entry would go, or nullptr when the table is empty (or unusable).
 bool FindLinkVariable(const std::string& name, void*& address);

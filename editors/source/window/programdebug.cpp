@@ -122,6 +122,7 @@ bool ProgramDebug::Toggle(int line, bool set) {
     }
     uint8_t now = 0;
     uint64_t cursor = address;
+    LinkTurn turn;  // no other program reloads the unit between the look at its code and the clearing
     if (planted && Debugging && GetProgramCodeAddress(unitName_) == address - uint32_t(offset) &&
         ReadDebuggeeMemory(cursor, 1, &now) && now == BreakpointOpcode) {
       try {
@@ -150,6 +151,8 @@ bool ProgramDebug::Toggle(int line, bool set) {
   if (base == 0) return refuse(NotLoaded);
   // AttachDebugger's wait for the run-time's answer is bounded.
   if (!Debugging && !AttachDebugger()) return refuse(NoAnswer);
+  LinkTurn turn;  // no other program reloads the unit between the look at its code and the planting
+  if (!turn) return refuse(LinkBusyText);
   if (GetProgramCodeAddress(unitName_) != base) return refuse(NotLoaded);  // the run-time holds other code now
   // The original byte is recorded before the breakpoint is planted: the running program may reach it
   // at once, and its stop must find the byte to run the instruction with.
@@ -188,7 +191,9 @@ void ProgramDebug::LiftPlanted() {
       line.planted = false;
     }
   }
-  if (planted.empty() || !Debugging || GetProgramCodeAddress(unitName_) != base) return;
+  if (planted.empty() || !Debugging) return;
+  LinkTurn turn;  // no other program reloads the unit between the look at its code and the clearing
+  if (GetProgramCodeAddress(unitName_) != base) return;
   for (auto [address, saved] : planted) {
     uint8_t now = 0;
     uint64_t cursor = address;
@@ -235,7 +240,11 @@ void ProgramDebug::Refresh(const Compiler& compilation, const std::string& unitN
   TColMemo* editor = editor_;
   if (!editor) return;
   editor->ClearLineMarks();
-  const uint32_t base = loaded && RuntimeConnected() && IsProgramLoaded(unitName) ? GetProgramCodeAddress(unitName) : 0;
+  uint32_t base = 0;
+  if (loaded && RuntimeConnected()) {
+    LinkTurn turn;  // the address of the unit asked about, not of one loaded in between
+    if (IsProgramLoaded(unitName)) base = GetProgramCodeAddress(unitName);
+  }
   std::map<int32_t, CodeLine> lines;
   // A line of several statements is marked at its first: its breakpoint goes there, and only there does
   // a step stop on that line. A stop at another of its statements would hold the program on a line

@@ -1,14 +1,17 @@
 // The task window and the watch page follow the run-time: when it ends (killed, or closed) they say at
 // once that it is gone and show nothing of it as current, and the run-time started here is reaped; when
 // another starts by hand they show that one. A watcher beside the environment takes no change from the
-// task window.
+// task window. Programs commanding the run-time at once each get their own answers.
 #include <sys/wait.h>
 
 #include <QListWidget>
 #include <QProcess>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <sstream>
 
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/runvisu/runvisu.h"
@@ -57,13 +60,17 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   }
   static std::string Tr(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
   QListWidget* Programs() { return qobject_cast<QListWidget*>(Widget(Tasks(), "ListBox2")); }
-  // A program of the task window's list dragged onto its grid, and loaded there.
-  void DragToGrid(const QString& name) {
+  // A program of the task window's list dragged onto its grid.
+  void DropOnGrid(const QString& name) {
     ASSERT_TRUE(StepUntil([&] { return !Programs()->findItems(name, Qt::MatchExactly).empty(); }))
         << name.toStdString() << " offered";
     QListWidgetItem* item = Programs()->findItems(name, Qt::MatchExactly)[0];
     QWidget* grid = TaskGrid()->viewport();
     Drag(Programs()->viewport(), Programs()->visualItemRect(item).center(), grid, grid->rect().center());
+  }
+  // The same, and loaded there.
+  void DragToGrid(const QString& name) {
+    ASSERT_NO_FATAL_FAILURE(DropOnGrid(name));
     ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name.toStdString()); })) << name.toStdString() << " loaded";
   }
   // The windows as they must be without a run-time: nothing of it shown as current.
@@ -93,6 +100,42 @@ class RuntimeTurnsJourney : public KalbenchDriver {
 
   std::vector<pid_t> byHand_;  // the run-times this test started, stopped at its end
 };
+
+// Another program beside the environment, started in the project folder: what it printed so far.
+struct Beside {
+  QProcess process;
+  std::string said;
+
+  Beside(const std::string& folder, const std::string& program, const QStringList& args = {}) {
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start(QString::fromStdString(program), args);
+  }
+  ~Beside() {
+    process.kill();
+    process.waitForFinished();
+  }
+  const std::string& Said() {
+    said += process.readAllStandardOutput().toStdString();
+    return said;
+  }
+  // The lines printed that begin with head, without it.
+  std::vector<std::string> Lines(const std::string& head) {
+    std::vector<std::string> found;
+    std::istringstream lines(Said());
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(head)) found.push_back(line.substr(head.size()));
+    return found;
+  }
+};
+
+// Unit names as a set: a wrong answer names a unit twice, or leaves one out.
+std::vector<std::string> Sorted(const std::string& names) {
+  std::vector<std::string> set;
+  std::istringstream words(names);
+  for (std::string word; words >> word;) set.push_back(word);
+  std::sort(set.begin(), set.end());
+  return set;
+}
 
 TEST_F(RuntimeTurnsJourney, TheTaskWindowAndTheWatchPageFollowTheRuntimeThroughItsEndAndAnother) {
   ASSERT_NO_FATAL_FAILURE(CompilePrograms());
@@ -176,6 +219,100 @@ TEST_F(RuntimeTurnsJourney, AWatcherBesideTheEnvironmentTakesNoChangeFromTheTask
   ASSERT_TRUE(watcherSays("run-time: gone")) << said;
   EXPECT_TRUE(watcher.waitForFinished(20000));
   EXPECT_EQ(watcher.exitCode(), 0);
+}
+
+// Two watchers beside the environment's task window while another program (a tool loading its driver)
+// loads a unit again and again: each load makes all three list the run-time's units at once, and every
+// list each of them shows is the run-time's set.
+TEST_F(RuntimeTurnsJourney, TwoWatchersAndTheTaskWindowEachListTheRuntimesUnitsWhileAnotherProgramLoads) {
+  const std::vector<std::string> programs = {"Alpha", "Bravo", "Charlie", "Delta"};
+  for (const std::string& name : programs)
+    ASSERT_NO_FATAL_FAILURE(Compile(name, "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  for (const std::string& name : programs) ASSERT_EQ(LoadRuntimeUnit(name), "") << name;
+  const std::vector<std::string> rows = {"ALPHA Run", "BRAVO Run", "CHARLIE Run", "DELTA Run"};
+  const std::vector<std::string> units = Sorted("MVARGLOB ALPHA BRAVO CHARLIE DELTA");
+  Choose(29);
+  ASSERT_TRUE(StepUntil([&] { return Opened(Tasks()) && TaskRows() == rows; }));
+
+  const std::string head = "run-time: engine running, units loaded:";
+  Beside first(project, std::string(KPLC_BIN) + "/demowatch"), second(project, std::string(KPLC_BIN) + "/demowatch");
+  ASSERT_TRUE(StepUntil([&] { return first.Lines(head).size() == 1 && second.Lines(head).size() == 1; }))
+      << first.Said() << second.Said();
+  Beside loader(project, LINKTURN_PEER, {"load", "Alpha"});
+  ASSERT_TRUE(StepUntil([&] { return loader.Said() == "ready\n"; })) << loader.Said();
+
+  // Loads one after the other, until each watcher has listed five times more; the task window is looked
+  // at between the environment's passes.
+  std::vector<std::string> shownRows;
+  size_t loads = 0;
+  const auto listedEnough = [&] { return first.Lines(head).size() > 5 && second.Lines(head).size() > 5; };
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !listedEnough() && std::chrono::steady_clock::now() < until;) {
+    loader.process.write("go\n");
+    ++loads;
+    ASSERT_TRUE(StepUntil([&] {
+      if (TaskRows() != rows) shownRows.push_back(::testing::PrintToString(TaskRows()));
+      return loader.Lines("loaded ").size() == loads;
+    })) << loader.Said();
+  }
+  EXPECT_TRUE(listedEnough()) << "after " << loads << " loads: " << ::testing::PrintToString(first.Lines("run-time: "))
+                              << ::testing::PrintToString(second.Lines("run-time: "));
+  for (const std::string& refusal : loader.Lines("loaded ")) EXPECT_EQ(refusal, "") << "a load refused";
+  EXPECT_EQ(shownRows, std::vector<std::string>{}) << "the task window showed another set";
+  for (Beside* watcher : {&first, &second}) {
+    for (const std::string& listed : watcher->Lines(head)) EXPECT_EQ(Sorted(listed), units) << listed;
+    EXPECT_EQ(watcher->Lines("run-time: the ").size(), 0u) << "a list unanswered: " << watcher->Said();
+  }
+}
+
+// A tool's program loads its driver while the environment loads a program, at the same moment: both are
+// loaded, each load told of its own outcome.
+TEST_F(RuntimeTurnsJourney, TwoProgramsLoadingAtOnceBothLoad) {
+  ASSERT_NO_FATAL_FAILURE(Compile("Alpha", "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(Compile("Bravo", "BEGIN\r\n  COUNT := COUNT + 2;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Beside tool(project, LINKTURN_PEER, {"load", "Alpha"});
+  ASSERT_TRUE(StepUntil([&] { return tool.Said() == "ready\n"; })) << tool.Said();
+  for (size_t round = 1; round <= 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const char* name : {"ALPHA", "BRAVO"}) {
+      RequestUnitErase(name);
+      ASSERT_TRUE(StepUntil([name] { return !IsProgramLoaded(name); })) << name << " unloaded first";
+    }
+    tool.process.write("go\n");
+    tool.process.waitForBytesWritten();
+    EXPECT_EQ(LoadRuntimeUnit("Bravo"), "");
+    ASSERT_TRUE(StepUntil([&] { return tool.Lines("loaded ").size() == round; })) << tool.Said();
+    EXPECT_EQ(tool.Lines("loaded ").back(), "") << "the tool's load refused";
+    EXPECT_TRUE(IsProgramLoaded("ALPHA")) << "the tool's load";
+    EXPECT_TRUE(IsProgramLoaded("BRAVO")) << "the environment's load";
+  }
+}
+
+// A program that keeps the link (stopped while it held it): the environment's load waits for it no
+// longer than LinkTurnWaitMs and the status line says why, the task window keeps what it showed, and
+// once that program has ended the next load goes through.
+TEST_F(RuntimeTurnsJourney, AProgramThatKeepsTheLinkLeavesTheTaskWindowAsItWasAndTheLoadSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(Compile("Alpha", "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(Compile("Bravo", "BEGIN\r\n  COUNT := COUNT + 2;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  ASSERT_EQ(LoadRuntimeUnit("Alpha"), "");
+  Choose(29);
+  ASSERT_TRUE(StepUntil([] { return Opened(Tasks()) && TaskRows() == std::vector<std::string>{"ALPHA Run"}; }));
+
+  auto holder = std::make_unique<Beside>(project, LINKTURN_PEER, QStringList{"hold"});
+  ASSERT_TRUE(StepUntil([&] { return holder->Said() == "held\n"; })) << holder->Said();
+  ASSERT_NO_FATAL_FAILURE(DropOnGrid("BRAVO"));
+  const std::string busy = TranslateUtf8(LinkBusyText);
+  ASSERT_TRUE(StepUntil([&] { return StatusLine() == busy; })) << StatusLine();
+  Steps(3);
+  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept";
+  EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
+
+  holder.reset();  // killed
+  ASSERT_NO_FATAL_FAILURE(DragToGrid("BRAVO"));
+  EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"ALPHA Run", "BRAVO Run"}; }));
 }
 
 }  // namespace
