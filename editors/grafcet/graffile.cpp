@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/project/projectfolder.h"
 
 using grafcet::Cellule;
@@ -205,6 +206,7 @@ bool SaveGrafcet(TCadreGraf& grid, const std::string& name) {
     return false;
   }
   grid.Modified = false;
+  RescuedWorkSaved(target);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
@@ -47,6 +48,11 @@ bool BackupTimer::Due() {
 void BackUpModified(const GridDocument& doc) {
   std::string name = TrimBlanks(doc.fileName);
   if (doc.modified && !name.empty()) WriteWholeFile(GridBackupPath(name), doc.image());
+}
+
+void RescueModified(const GridDocument& doc) {
+  std::string name = TrimBlanks(doc.fileName);
+  if (doc.modified && !name.empty()) KeepRescuedWork(name, doc.image());
 }
 
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {

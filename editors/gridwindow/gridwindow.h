@@ -1,6 +1,6 @@
 #pragma once
 // What the ladder and grafcet editor windows share: whether a window is the active one, the backup of
-// a modified diagram every five minutes on the engine clock and when the session ends, the save
+// a modified diagram every five minutes on the engine clock, its rescue when the session ends, the save
 // question when a window closes or the program is about to quit, and the loading and freeing of a
 // kind's five windows.
 #include <QPointer>
@@ -49,13 +49,16 @@ struct GridDocument {
   bool& modified;
   std::function<bool()> save;          // under fileName; false when failed or cancelled
   std::function<void()> clear;         // the empty grid a closed window keeps
-  std::function<std::string()> image;  // what a backup holds
+  std::function<std::string()> image;  // what a backup and a rescue hold
 };
 
 // Writes a modified grid's image to its backup file (GridBackupPath); the grid's file name, modified
 // flag and diagram stay as they are. Nothing for a grid without file name (blanks and tabs around it
 // ignored).
 void BackUpModified(const GridDocument& doc);
+// At the session's end: a modified grid's image is kept as the rescued work of its file (rescuedwork.h).
+// Nothing for a grid without file name.
+void RescueModified(const GridDocument& doc);
 
 // The part of a window's pass both editors share, every pass while it is shown and in its closing
 // pass: the backup when due, and when the window is active, windowActive set, makeCurrent run and the

@@ -10,6 +10,7 @@
 #include "editors/ladder/laddertext.h"
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/project/projectfolder.h"
 
 namespace {
@@ -267,6 +268,7 @@ bool TCadreLad::SaveLadder(const std::string& name) {
   }
   Modified = false;
   backupLoaded_ = false;
+  RescuedWorkSaved(target);
   return true;
 }
 

@@ -54,10 +54,16 @@ class TColMemo : public QsciScintilla, public HmiObject {
   // was, and replaces the file through a temporary one, so an unchanged text gives back the file's
   // bytes. Both
   // clear the modified flag; false when the file could not be read or written. A text that the
-  // source's encoding cannot write is not saved, unless orUtf8 asks for it in UTF-8 then (a backup that
-  // must keep the text whatever it holds).
+  // source's encoding cannot write is not saved.
   bool LoadFile(const std::string& path);
-  bool SaveFile(const std::string& path, bool orUtf8 = false);
+  bool SaveFile(const std::string& path);
+  // The bytes a save writes; in UTF-8 when the source's encoding cannot write the text (a rescue, which
+  // must keep the text whatever it holds).
+  std::string FileBytes() const;
+  // The text of another file (the rescued work of the file loaded), read as LoadFile reads it, takes the
+  // place of the editor's in one edit, which Undo takes back: a save writes it in the encoding and with
+  // the line ends of the file loaded before. False when that file cannot be read.
+  bool TakeText(const std::string& path);
   // The first line (0-based) holding a character that the source's encoding cannot write, which a
   // save refuses; -1 when there is none.
   int UnwritableLine() const;

@@ -35,6 +35,14 @@ std::string FirstLineEnd(std::string_view text) {
   return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
+// A file's text as the editor holds it: UTF-8, CR LF between the lines; the last line's end starts no
+// empty line.
+std::string EditorText(const std::string& bytes, bool ansi) {
+  std::string text = LinesEndedBy(ansi ? platform::ansiToUtf8(bytes) : bytes, "\r\n");
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  return text;
+}
+
 }  // namespace
 
 bool TColMemo::LoadFile(const std::string& path) {
@@ -43,8 +51,7 @@ bool TColMemo::LoadFile(const std::string& path) {
   ansiSource_ = !platform::isUtf8(bytes);
   lineEnd_ = FirstLineEnd(bytes);
   lastLineEnded_ = bytes.empty() || bytes.back() == '\r' || bytes.back() == '\n';
-  std::string text = LinesEndedBy(ansiSource_ ? platform::ansiToUtf8(bytes) : bytes, "\r\n");
-  if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // the last line's end starts no empty line
+  const std::string text = EditorText(bytes, ansiSource_);
   // Counted, not as a C string: a NUL is text like any other byte.
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
@@ -62,14 +69,28 @@ int TColMemo::UnwritableLine() const {
   return -1;
 }
 
-bool TColMemo::SaveFile(const std::string& path, bool orUtf8) {
-  if (path.empty()) return false;
-  const bool unwritable = UnwritableLine() >= 0;
-  if (unwritable && !orUtf8) return false;
+bool TColMemo::TakeText(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(platform::resolvePath(path), bytes)) return false;
+  const std::string text = EditorText(bytes, !platform::isUtf8(bytes));
+  // One edit over the whole text: it is modified, and Undo gives back the file's text.
+  SendScintilla(SCI_SETTARGETRANGE, 0, length());
+  SendScintilla(SCI_REPLACETARGET, text.size(), text.data());
+  marks_.assign(lines(), LineMark{});
+  RefreshMarkers();
+  return true;
+}
+
+std::string TColMemo::FileBytes() const {
   std::string lines = LinesEndedBy(Bytes(0, length()), lineEnd_);
   if (!lines.empty() && lastLineEnded_) lines += lineEnd_;
-  if (ansiSource_ && !unwritable) lines = platform::utf8ToAnsi(lines);
-  if (platform::replaceFile(platform::resolvePath(path), lines) != 0) return false;
+  if (ansiSource_ && UnwritableLine() < 0) lines = platform::utf8ToAnsi(lines);
+  return lines;
+}
+
+bool TColMemo::SaveFile(const std::string& path) {
+  if (path.empty() || UnwritableLine() >= 0) return false;
+  if (platform::replaceFile(platform::resolvePath(path), FileBytes()) != 0) return false;
   setModified(false);
   return true;
 }

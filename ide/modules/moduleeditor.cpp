@@ -32,6 +32,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/editorstate.h"
@@ -40,6 +41,7 @@
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -247,17 +249,18 @@ bool WriteModuleFiles() {
       return false;
     }
   }
+  RescuedWorkSaved(mf);
   bodyLine = ModuleBodyFirstLine(module);
   if (created) ProjectTreeChanged = true;
   return true;
 }
 
-// At the session's end a modified module goes to <name>.Bak beside its files, written as its .Mf would be.
-void BackUpUnsaved() {
+// At the session's end a modified module is kept as the rescued work of its .Mf, written as it would be.
+void RescueUnsaved() {
   if (name.empty() || !(modified || (editor && editor->isModified()))) return;
   ModuleText unsaved = module;
   unsaved.body = EditorLines();
-  WriteWholeFile(ModuleFile(name, ".Bak"), JoinLines(ModuleFileLines(name, unsaved)));
+  KeepRescuedWork(ModuleFile(name, ".Mf"), JoinLines(ModuleFileLines(name, unsaved)));
 }
 
 // The caret on the error, the rest of its line selected, the focus to the editor.
@@ -333,6 +336,19 @@ void LoadModuleFile(const std::string& path) {
   ShowUses();
 }
 
+// The work an ended session rescued for the module just loaded: taken, it is the editor's unsaved module.
+void OfferRescue() {
+  const std::string file = ModuleFile(name, ".Mf");
+  const std::string rescue = OfferRescuedWork(file);
+  if (rescue.empty()) return;
+  if (!Exists(rescue)) {
+    TakeRescuedWork(file, "");
+    return;
+  }
+  LoadModuleFile(rescue);
+  modified = true;
+}
+
 // The name the main window or the tree asked for: no folder, no extension, upper case.
 std::string RequestedName() {
   std::string requested = CurrentModuleName.substr(CurrentModuleName.find_last_of("/\\") + 1);
@@ -340,30 +356,33 @@ std::string RequestedName() {
   return AsciiUpper(requested);
 }
 
-void OpenRequested() {
+// True when the module asked for was loaded.
+bool OpenRequested() {
   const std::string requested = RequestedName();
   if (requested.empty() || requested == AsciiUpper(name)) {
     CurrentModuleName = name;
-    return;
+    return false;
   }
   if (!IsModuleIdentifier(requested)) {
     CurrentModuleName = name;
     ShowError("Erreur Nom Module", "Nom de module Invalide ou existant");
-    return;
+    return false;
   }
   if (!SaveAndCompile()) {
     CurrentModuleName = name;
-    return;
+    return false;
   }
   StatusText.clear();
   name = CurrentModuleName = requested;
   debug.Disarm(name);
   LoadModuleFile(ModuleFile(name, ".mf"));
+  OfferRescue();
   SetModuleCaption(name);
   PreviewCloseRequest = true;
   OnForm([] {
     if (SelectFormObject("Window2")) ShowObject();
   });
+  return true;
 }
 
 // The window hides or the program quits: a modified module is offered for saving, Yes writing and
@@ -424,7 +443,8 @@ void EditorPass() {
   ModuleEditorActive = form->isActiveWindow();
   if (ModuleEditorActive) ActiveCodeEditor = editor;
   else if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;
-  OpenRequested();
+  // The module shown again without a change is offered its rescued work as at its loading.
+  if (!OpenRequested() && FirstPassFlag && !name.empty() && !modified) OfferRescue();
   if (std::exchange(resetPending, false)) ResetEditorText();
   debug.KeysAndHint();
   if (!Debugging && completionList) completion.Offer(*editor, *completionList);
@@ -564,7 +584,7 @@ void Bind(const char* object, std::function<void()> handler) {
 }  // namespace
 
 bool InitModuleEditor() {
-  SetSessionEndSaver("module", BackUpUnsaved);
+  SetSessionEndSaver("module", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind(InputGrid, [] { GridPass(InputGrid); });

@@ -11,10 +11,12 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 
 namespace {
 
@@ -33,6 +35,24 @@ int ChooseSlot(Grid* const (&grids)[GridSlotCount], const std::string& path) {
   return -1;
 }
 
+// Loads the file into the view's grid, then offers the work an ended session rescued for it: taken, it is
+// the grid's unsaved work on the file.
+template <typename View, typename Load>
+void LoadOfferingRescue(View& view, const std::string& path, Load load) {
+  auto& grid = view.Grid();
+  if (!load(grid, path) || path.empty()) return;
+  const std::string file = grid.FileName;
+  const std::string rescue = OfferRescuedWork(file);
+  if (rescue.empty()) return;
+  if (!load(grid, rescue)) {
+    TakeRescuedWork(file, "");
+    return;
+  }
+  grid.FileName = file;
+  grid.Modified = true;
+  view.SetCaption(file);
+}
+
 // Places the file in the chosen grid; Save and Load are the grid kind's own file operations.
 template <typename Grid, typename Save, typename Load>
 void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char* formPrefix,
@@ -47,7 +67,7 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
   current = grids[slot];
   auto& grid = current->Grid();
   if (!grid.Modified) {
-    load(grid, path);
+    LoadOfferingRescue(*current, path, load);
     return;
   }
   grid.Modified = false;
@@ -58,7 +78,7 @@ void OpenInSlot(Grid* const (&grids)[GridSlotCount], Grid*& current, const char*
       grid.Modified = true;
       save(grid, grid.FileName);
       break;
-    case AnswerNo: load(grid, path); break;
+    case AnswerNo: LoadOfferingRescue(*current, path, load); break;
     default: grid.Modified = true; break;
   }
 }
@@ -92,8 +112,9 @@ void OpenLadderFile(const std::string& path) {
   OpenInSlot(LadderGrids, CurrentLadder, "LAD", FrenchText("Ladder Modifié"), path,
              [](TCadreLad& grid, const std::string& name) { return grid.SaveLadder(name); },
              [](TCadreLad& grid, const std::string& file) {
-               if (file.empty()) grid.NewLadder();
-               else grid.LoadLadder(file);
+               if (!file.empty()) return grid.LoadLadder(file);
+               grid.NewLadder();
+               return true;
              });
 }
 
@@ -101,8 +122,9 @@ void OpenGrafcetFile(const std::string& path) {
   OpenInSlot(GrafcetGrids, CurrentGrafcet, "GRAF", FrenchText("Grafcet Modifié"), path,
              [](TCadreGraf& grid, const std::string& name) { return SaveGrafcet(grid, name); },
              [](TCadreGraf& grid, const std::string& file) {
-               if (file.empty()) grid.NewGrafcet();
-               else LoadGrafcet(grid, file);
+               if (!file.empty()) return LoadGrafcet(grid, file);
+               grid.NewGrafcet();
+               return true;
              });
 }
 

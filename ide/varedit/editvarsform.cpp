@@ -102,7 +102,10 @@ void InsertDropped(TColMemo* editor) {
 void FileRequests() {
   if (OpenRequest && ProgramToOpen.empty()) {  // the variables' own entry opened again (a program's names it)
     OpenRequest = false;
-    if (AskToSave()) LoadGlobalsSource();
+    if (AskToSave()) {
+      LoadGlobalsSource();
+      OfferGlobalsRescue();
+    }
   }
   if (SaveRequest || CompileRequest) {
     const bool save = GlobalsEditor.modified || CompileRequest;
@@ -166,10 +169,12 @@ void EditorHandler() {
   } else if (ActiveCodeEditor == editor) {
     ActiveCodeEditor = nullptr;
   }
-  if (GlobalsEditor.folderSeen != ProjectFolder) {
+  const bool projectChanged = GlobalsEditor.folderSeen != ProjectFolder;
+  if (projectChanged) {
     GlobalsEditor.folderSeen = ProjectFolder;
     if (!LoadGlobalsSource()) ClearEditorLines();  // nothing of another project's file stays
   }
+  if ((FirstPassFlag || projectChanged) && !closing) OfferGlobalsRescue();
   if (editor->isModified()) GlobalsEditor.modified = true;
   if (PendingQuitRequest || closing) {
     AskToSave();
@@ -216,20 +221,20 @@ void PopupHandler() {
 
 void Bind(const char* name, void (*handler)()) { BindObjectEvent(objects, handlers, form, name, handler, EventAlways); }
 
-// At the session's end the unsaved text goes to MVarglob.Bak, as the other editors' to their backups.
-void BackUpUnsaved() {
+// At the session's end the unsaved text is kept as the rescued work of MVarglob.pas.
+void RescueUnsaved() {
   auto* editor = form ? dynamic_cast<TColMemo*>(FindFormComponent(form, "Window3")) : nullptr;
   if (!editor || !(GlobalsEditor.modified || editor->isModified())) return;
   std::vector<std::string> lines;
   for (int i = 0; i < editor->LineCount(); ++i) lines.push_back(editor->Line(i).toStdString());
-  WriteGlobalsBackup(lines);
+  RescueGlobals(lines, GlobalsEditor.initialisation);
 }
 
 }  // namespace
 
 bool InitGlobalsEditorForm() {
   RegisterToolComponents();
-  SetSessionEndSaver("globals", BackUpUnsaved);
+  SetSessionEndSaver("globals", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Bmp1", PopupHandler);

@@ -16,6 +16,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/files/textlines.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
@@ -23,6 +24,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/runvisu/runvisu.h"
 
 GlobalsEditorState GlobalsEditor;
@@ -31,6 +33,15 @@ namespace {
 
 constexpr int HeaderLines = 3;  // "UNIT", "Interface", "VAR"
 constexpr int SelectionEndColumn = 255;
+
+// The declaration lines in the editor, the caret on the first.
+void ShowDeclarations(TColMemo& editor, const std::vector<std::string>& declarations) {
+  editor.ClearLines();
+  editor.setEolMode(QsciScintilla::EolWindows);
+  for (const std::string& line : declarations) editor.AddLine(QString::fromStdString(line));
+  GlobalsEditor.lineCount = HeaderLines + int(declarations.size());
+  editor.setCursorPosition(0, 0);
+}
 
 }  // namespace
 
@@ -48,19 +59,33 @@ bool LoadGlobalsSource() {
   const bool read = ReadGlobalsSource(text);
   if (read) {
     const std::vector<std::string> lines = SplitLines(text);
-    editor->ClearLines();
-    editor->setEolMode(QsciScintilla::EolWindows);
-    int added = 0;
-    for (size_t i = HeaderLines; i < lines.size() && lines[i] != "BEGIN"; ++i, ++added)
-      editor->AddLine(QString::fromStdString(lines[i]));
-    GlobalsEditor.lineCount = HeaderLines + added;
-    editor->setCursorPosition(0, 0);
+    std::vector<std::string> declarations;
+    for (size_t i = HeaderLines; i < lines.size() && lines[i] != "BEGIN"; ++i) declarations.push_back(lines[i]);
+    ShowDeclarations(*editor, declarations);
     editor->setModified(false);
     GlobalsEditor.ageSeen = GlobalsFileAge();
     GlobalsEditor.modified = false;
+    GlobalsEditor.initialisation.reset();
   }
   EndWaitCursor();
   return read;
+}
+
+void OfferGlobalsRescue() {
+  TColMemo* editor = CurrentCodeEditor();
+  if (!editor || GlobalsEditor.modified || editor->isModified()) return;
+  const std::string source = GlobalsSourcePath();
+  const std::string rescue = OfferRescuedWork(source);
+  if (rescue.empty()) return;
+  std::string text;
+  if (!ReadGlobalsText(rescue, text)) {
+    TakeRescuedWork(source, "");
+    return;
+  }
+  GlobalsText parts = ParseGlobals(text);
+  ShowDeclarations(*editor, parts.Declarations);
+  GlobalsEditor.initialisation = std::move(parts.Initialisation);
+  GlobalsEditor.modified = true;
 }
 
 bool SaveGlobalsSource() {
@@ -72,7 +97,7 @@ bool SaveGlobalsSource() {
   GlobalsError error;
   GlobalsEditor.ageSeen = 0;
   GlobalsEditor.lineCount = HeaderLines + count;
-  if (!WriteGlobalsSource(lines, error)) {
+  if (!WriteGlobalsSource(lines, error, GlobalsEditor.initialisation)) {
     // Nothing written (unless the unit was removed): the text stays to be saved.
     GlobalsEditor.modified = GlobalsEditor.modified || !error.text.empty();
     if (error.line > 0) {
@@ -84,6 +109,7 @@ bool SaveGlobalsSource() {
     }
     return false;
   }
+  GlobalsEditor.initialisation.reset();
   const bool compiled = CompileGlobalsSource();
   GlobalsEditor.ageSeen = GlobalsFileAge();
   return compiled;

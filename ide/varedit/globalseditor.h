@@ -4,7 +4,9 @@
 // loaded into it and saved back between the fixed header "UNIT", "Interface", "VAR" and "BEGIN", the
 // initialisation lines the file holds and "END.", in the file's encoding, then compiled.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the editor knows of the file it shows.
 struct GlobalsEditorState {
@@ -13,6 +15,8 @@ struct GlobalsEditorState {
   int64_t ageSeen = 0;           // modification time (ns) of the file at the last load or save
   int lineCount = 0;             // 3 + the declaration lines: compile errors are marked up to it
   std::string lastHint;          // the last value hint shown
+  // The initialisation part of rescued work taken, which the next save writes; else the file's own.
+  std::optional<std::vector<std::string>> initialisation;
 };
 extern GlobalsEditorState GlobalsEditor;
 
@@ -21,6 +25,10 @@ int64_t GlobalsFileAge();
 
 // Loads the declaration lines; false when the file cannot be read (the editor is left as it was).
 bool LoadGlobalsSource();
+// The work an ended session rescued for MVarglob.pas, offered (rescueoffer.h) to an editor with no
+// unsaved text: taken, its declarations are the editor's unsaved text and its initialisation part is what
+// the next save writes.
+void OfferGlobalsRescue();
 // Writes the file from the editor through the one writer (the previous file kept as MVarglob.Bak; every
 // line blank removes the source and its unit) and compiles it. True when the unit compiled. A text that
 // could not be written stays modified.

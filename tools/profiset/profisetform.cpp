@@ -23,6 +23,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "pascal/kpu/typecodes.h"
@@ -34,6 +35,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -134,13 +136,23 @@ void SetupSlaveGrid() {
 
 std::string ProjectFile(const char* name) { return ProjectFolder + "/" + name; }
 
+// The project's table, then the work an ended session rescued for it: taken, it is the sheet's unsaved
+// table.
 void LoadTable() {
   const std::string path = SlaveTablePath(ProjectFolder);
   if (QFile::exists(QString::fromStdString(path)) && !LoadSlaveTable(path, sheet.table))
     Message(u"Fichier configuration", Tr(u"Défaut fichier"), MessageBoxOk | MessageBoxInformation);
+  bool taken = false;
+  if (const std::string rescue = OfferRescuedWork(path); !rescue.empty()) {
+    SlaveTable rescued;
+    taken = LoadSlaveTable(rescue, rescued);
+    if (taken) sheet.table = rescued;
+    else TakeRescuedWork(path, "");
+    SelectGrid();  // the question may have left another object current
+  }
   sheet.ShowRecords();
   SyncGrid();
-  sheet.modified = false;
+  sheet.modified = taken;
   if (SelectFormObject("Switch1")) sheet.table.chained ? CheckObject() : UncheckObject();
 }
 
@@ -440,11 +452,11 @@ void ConfirmClose(bool& canClose) {
   canClose = SaveBeforeDropping();
 }
 
-// At the session's end a modified table goes to Profiset.Bak beside Profiset.DP, which stays as it is.
-void BackUpUnsaved() {
+// At the session's end a modified table is kept as the rescued work of Profiset.DP, which stays as it is.
+void RescueUnsaved() {
   if (!form || !form->isVisible() || ProjectFolder.empty()) return;
   TakeTypedCell();
-  if (sheet.modified) SaveSlaveTable(ProjectFile("Profiset.Bak"), sheet.table);
+  if (sheet.modified) KeepRescuedWork(SlaveTablePath(ProjectFolder), SlaveTableBytes(sheet.table));
 }
 
 }  // namespace
@@ -461,8 +473,12 @@ bool SaveAndGenerate() {
   sheet.table.chained = 0;
   if (SelectFormObject("Switch1") && IsObjectChecked()) sheet.table.chained = 1;
   bool ok = SaveSlaveTable(SlaveTablePath(ProjectFolder), sheet.table);
-  if (!ok) Message(u"Fichier configuration", Tr(u"Défaut fichier"), MessageBoxOk | MessageBoxInformation);
-  else sheet.modified = false;
+  if (!ok) {
+    Message(u"Fichier configuration", Tr(u"Défaut fichier"), MessageBoxOk | MessageBoxInformation);
+  } else {
+    sheet.modified = false;
+    RescuedWorkSaved(SlaveTablePath(ProjectFolder));
+  }
   std::string error;
   const bool compiled = GenerateDriverUnit(ProjectFolder, sheet.table, error);
   if (!compiled) PromptMessage(Tr(u"Erreur"), QString::fromStdString(error), MessageBoxOk | MessageBoxInformation);
@@ -502,7 +518,7 @@ bool InitProfisetForm() {
   selectedFolder.clear();
   selectedGsd.clear();
   moduleItems.clear();
-  SetSessionEndSaver("profiset", BackUpUnsaved);
+  SetSessionEndSaver("profiset", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   WithFormCurrent(form, [] { HookCloseQuery(closeHook, ConfirmClose); });

@@ -38,10 +38,14 @@ bool LoadSlaveTable(const std::string& path, SlaveTable& table) {
   return true;
 }
 
-bool SaveSlaveTable(const std::string& path, const SlaveTable& table) {
+std::string SlaveTableBytes(const SlaveTable& table) {
   std::string bytes;
   bytes.reserve(SlaveTable::FileSize);
   for (const SlaveRecord& r : table.records) bytes.append(reinterpret_cast<const char*>(r.Bytes()), SlaveRecord::Size);
   bytes.push_back(static_cast<char>(table.chained));
-  return platform::replaceFile(path, bytes) == 0;
+  return bytes;
+}
+
+bool SaveSlaveTable(const std::string& path, const SlaveTable& table) {
+  return platform::replaceFile(path, SlaveTableBytes(table)) == 0;
 }

@@ -77,6 +77,8 @@ std::string SlaveTablePath(const std::string& folder);
 // Reads the file into the table: false when it cannot be read whole. A short file fills only the
 // records it holds completely (the others and the flag stay as they were).
 bool LoadSlaveTable(const std::string& path, SlaveTable& table);
+// The file's bytes: the 255 records and the flag.
+std::string SlaveTableBytes(const SlaveTable& table);
 // Replaces the file by the 255 records and the flag through the one replacing write
 // (platform/replacefile.h); false when it cannot be written, and the file then holds its former table.
 bool SaveSlaveTable(const std::string& path, const SlaveTable& table);

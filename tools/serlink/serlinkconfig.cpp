@@ -1,6 +1,7 @@
 #include "tools/serlink/serlinkconfig.h"
 
 #include "platform/replacefile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/files/textlines.h"
 
 std::string SerlinkConfigText(const SerlinkSettings& settings, const RequestGrid& grid) {
@@ -33,5 +34,7 @@ bool LoadSerlinkConfig(const std::string& path, SerlinkSettings& settings, Reque
 }
 
 bool SaveSerlinkConfig(const std::string& path, const SerlinkSettings& settings, const RequestGrid& grid) {
-  return platform::replaceFile(path, SerlinkConfigText(settings, grid)) == 0;
+  if (platform::replaceFile(path, SerlinkConfigText(settings, grid)) != 0) return false;
+  RescuedWorkSaved(path);
+  return true;
 }

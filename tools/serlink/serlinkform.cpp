@@ -1,5 +1,7 @@
 #include "tools/serlink/serlinkform.h"
 
+#include <QFile>
+
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/files/fileseen.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
@@ -36,6 +39,7 @@
 #include "unit32/projectui/printrequests.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
@@ -160,10 +164,11 @@ RequestGrid GridFromWindow() {
 
 // The parity and the request types are saved as shown: a file saved under another language shows them
 // in this one.
-void LoadConfig() {
+bool ShowConfig(const std::string& path) {
   SerlinkSettings settings;
   RequestGrid grid;
-  if (LoadSerlinkConfig(ConfigPath(), settings, grid)) {
+  const bool loaded = LoadSerlinkConfig(path, settings, grid);
+  if (loaded) {
     SetComboTextOf("Combo1", settings.speed);
     SetComboTextOf("Combo7", settings.port);
     if (SelectFormObject("Combo5")) SetComboText(ChoiceInThisLanguage(platform::ansiToWide(settings.parity), Parities));
@@ -177,13 +182,29 @@ void LoadConfig() {
   }
   SettingsFromWindow();
   if (SelectGrid()) TakeGridModified();
-  configModified = false;
-  seen.Take({ConfigPath()});
+  return loaded;
 }
 
 void ResetGrid() {
   ClearGrid();
   InitRequestGrid();
+}
+
+// The project's table, then the work an ended session rescued for it: taken, it is the grid's unsaved
+// table.
+void LoadConfig() {
+  ShowConfig(ConfigPath());
+  configModified = false;
+  seen.Take({ConfigPath()});
+  const std::string rescue = OfferRescuedWork(ConfigPath());
+  if (rescue.empty()) return;
+  if (!SelectGrid() || !QFile::exists(QString::fromStdString(rescue))) {
+    TakeRescuedWork(ConfigPath(), "");
+    return;
+  }
+  ResetGrid();
+  ShowConfig(rescue);
+  configModified = true;
 }
 
 // The grid emptied and the project's table read again, without repainting meanwhile.
@@ -294,12 +315,12 @@ void ConfirmClose(bool& canClose) {
   canClose = SaveBeforeDropping();
 }
 
-// At the session's end a modified table goes to Serlink.Bak beside Serlink.Cfg, which stays as it is.
-void BackUpUnsaved() {
+// At the session's end a modified table is kept as the rescued work of Serlink.Cfg, which stays as it is.
+void RescueUnsaved() {
   if (!form || !form->isVisible() || !configLoaded) return;
   TakeTypedCell();
   if (!configModified) return;
-  Keeping([] { SaveSerlinkConfig(ProjectFolder + "/Serlink.Bak", SettingsFromWindow(), GridFromWindow()); });
+  Keeping([] { KeepRescuedWork(ConfigPath(), SerlinkConfigText(SettingsFromWindow(), GridFromWindow())); });
 }
 
 // The library units of the driver, from the program's Modules folder into the project; the copies that
@@ -563,7 +584,7 @@ bool InitSerlinkForm(bool environment) {
   if (!environment) PrintingProgram = "Serlink";  // the environment prints its own way
   RegisterRunComponents();
   RegisterToolComponents();
-  SetSessionEndSaver("serlink", BackUpUnsaved);
+  SetSessionEndSaver("serlink", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Keeping([] { HookCloseQuery(closeHook, ConfirmClose); });

@@ -17,12 +17,14 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -150,9 +152,26 @@ void CloseProcedure(bool& canClose) {
   declarationsChanged = initialisationChanged = false;
 }
 
-// At the session's end the unsaved text goes to MVarglob.Bak, as the other editors' to their backups.
-void BackUpUnsaved() {
-  if (form && form->isVisible() && Changed()) WriteGlobalsBackup(EditorLines(declarations), EditorLines(initialisation));
+// At the session's end the unsaved text is kept as the rescued work of MVarglob.pas.
+void RescueUnsaved() {
+  if (form && form->isVisible() && Changed()) RescueGlobals(EditorLines(declarations), EditorLines(initialisation));
+}
+
+// The work an ended session rescued for MVarglob.pas: taken, it fills both editors as unsaved text, which
+// the close saves.
+void OfferRescue() {
+  const std::string source = GlobalsSourcePath();
+  const std::string rescue = OfferRescuedWork(source);
+  if (rescue.empty()) return;
+  std::string content;
+  if (!ReadGlobalsText(rescue, content)) {
+    TakeRescuedWork(source, "");
+    return;
+  }
+  const GlobalsText text = ParseGlobals(content);
+  FillEditor(declarations, text.Declarations);
+  FillEditor(initialisation, text.Initialisation);
+  declarationsChanged = initialisationChanged = true;
 }
 
 void PrintGlobals() {
@@ -184,6 +203,7 @@ void DeclarationsEditor() {
     HookCloseQuery(closeHook, CloseProcedure);
     declarationsChanged = initialisationChanged = false;
     if (Exists(SourcePath())) LoadGlobals();
+    OfferRescue();
     errorText.clear();
   }
   if (ClosingPassFlag) {
@@ -249,7 +269,7 @@ QString AppendTypeSuffix(const QString& line, int key) {
 
 bool InitGlobalsForm() {
   RegisterRunComponents();
-  SetSessionEndSaver("toolglobals", BackUpUnsaved);
+  SetSessionEndSaver("toolglobals", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   BindObjectEvent(objects, handlers, form, "Window4", DeclarationsEditor, EventAlways);

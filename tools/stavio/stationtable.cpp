@@ -45,11 +45,15 @@ bool RowInUse(const StationTable& table, int row) {
          ByteCount(table.Cell(row, BytesColumn)) != 0;
 }
 
-int SaveStationTable(const std::string& path, const StationTable& table) {
+std::string StationTableText(const StationTable& table) {
   std::string text;
   for (const auto& row : table.Cells)
     for (const std::string& cell : row) text += cell + "\r\n";
-  return platform::replaceFile(platform::resolvePath(path), text);
+  return text;
+}
+
+int SaveStationTable(const std::string& path, const StationTable& table) {
+  return platform::replaceFile(platform::resolvePath(path), StationTableText(table));
 }
 
 bool LoadStationTable(const std::string& path, StationTable& table) {

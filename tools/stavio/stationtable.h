@@ -29,8 +29,9 @@ int ByteCount(const std::string& text);
 // The row exchanges bytes: an I/O choice, a variable and a byte count other than 0.
 bool RowInUse(const StationTable& table, int row);
 
-// Replaces the file with every cell of the table, one per line (all rows: the last stations are kept).
-// 0, or the errno of the failed write.
+// Every cell of the table, one per line ended by CR LF (all rows: the last stations are kept).
+std::string StationTableText(const StationTable& table);
+// Replaces the file with StationTableText. 0, or the errno of the failed write.
 int SaveStationTable(const std::string& path, const StationTable& table);
 // Fills the table from the file's lines in the same order; a shorter file (such as one that stops after
 // station 125) leaves the remaining cells empty. False when the file cannot be read.

@@ -20,6 +20,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/cellchoicelist.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/kpuwalk.h"
@@ -28,6 +29,7 @@
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -93,6 +95,20 @@ void CreateStationGrid() {
   TakeGridModified();
 }
 
+// The work an ended session rescued for the table: taken, it is the grid's unsaved table.
+void OfferRescue() {
+  const std::string rescue = OfferRescuedWork(ConfigPath());
+  if (rescue.empty()) return;
+  StationTable table;
+  if (!SelectFormObject(Grid) || !LoadStationTable(rescue, table)) {
+    TakeRescuedWork(ConfigPath(), "");
+    return;
+  }
+  TableToGrid(table);
+  TakeGridModified();
+  tableChanged = true;
+}
+
 // Combo1: the project's Integer, then Word, global variables; the chosen one is dragged.
 void WordList() {
   if (FirstPassFlag) {
@@ -121,6 +137,7 @@ void StationGrid() {
   if (FirstPassFlag && !dynamic_cast<TQlGrid*>(CurrentObject)) {
     CreateStationGrid();
     tableChanged = false;
+    OfferRescue();
     return;
   }
   if (!SelectFormObject(Grid)) return;
@@ -163,6 +180,7 @@ void GenerateDriver() {
   CurrentObject = button;
   tableChanged = false;
   if (SaveStationTable(ConfigPath(), table) != 0) ReportFileError("Error AppendTextFile", ConfigPath());
+  else RescuedWorkSaved(ConfigPath());
   statusText.clear();
   const DriverOutcome outcome = MakeDriver(ProjectFolder, table);
   if (outcome.Compiled) {
@@ -185,15 +203,14 @@ void SaveButton() {
   if (ClosingPassFlag ? tableChanged && !PromptsEnded() : clicked) GenerateDriver();
 }
 
-// At the session's end a modified table goes to PC5412.Bak beside PC5412.Cfg, which stays as it is.
-void BackUpUnsaved() {
+// At the session's end a modified table is kept as the rescued work of PC5412.Cfg, which stays as it is.
+void RescueUnsaved() {
   if (!form || !form->isVisible()) return;
   WithFormCurrent(form, [] {
     if (!SelectFormObject(Grid)) return;
     CloseGridEditor();
     if (TakeGridModified()) tableChanged = true;
-    if (tableChanged && SaveStationTable(ProjectFolder + "/PC5412.Bak", TableFromGrid()) != 0)
-      ReportFileError("Error AppendTextFile", ProjectFolder + "/PC5412.Bak");
+    if (tableChanged) KeepRescuedWork(platform::resolvePath(ConfigPath()), StationTableText(TableFromGrid()));
   });
 }
 
@@ -220,7 +237,7 @@ bool InitStavioForm() {
   PrintingProgram = "Stavio";
   BmpButSelfDrawn = true;
   RegisterRunComponents();
-  SetSessionEndSaver("stavio", BackUpUnsaved);
+  SetSessionEndSaver("stavio", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Combo1", WordList);

@@ -1,6 +1,7 @@
 #include "tools/tesker/teskerconfig.h"
 
 #include "platform/replacefile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/files/textlines.h"
 
 std::string TeskerConfigText(const TeskerSettings& settings, const OmronGrid& grid) {
@@ -29,5 +30,7 @@ bool LoadTeskerConfig(const std::string& path, TeskerSettings& settings, OmronGr
 }
 
 bool SaveTeskerConfig(const std::string& path, const TeskerSettings& settings, const OmronGrid& grid) {
-  return platform::replaceFile(path, TeskerConfigText(settings, grid)) == 0;
+  if (platform::replaceFile(path, TeskerConfigText(settings, grid)) != 0) return false;
+  RescuedWorkSaved(path);
+  return true;
 }

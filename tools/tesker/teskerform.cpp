@@ -28,6 +28,7 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/objecttoggle.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/grid/cellchoicelist.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
@@ -35,6 +36,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/projectui/printtarget.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -168,16 +170,16 @@ OmronGrid GridFromWindow() {
 
 // The parity and the request types are saved as shown: a file saved under another language shows them
 // in this one.
-void LoadOmronConfig() {
+bool ShowOmronConfig(const std::string& path) {
   TeskerSettings settings;
   OmronGrid grid;
-  if (!LoadTeskerConfig(ConfigPath(), settings, grid)) return;
+  if (!LoadTeskerConfig(path, settings, grid)) return false;
   SetComboTextOf("Combo1", settings.speed);
   SetComboTextOf("Combo7", settings.port);
   if (SelectFormObject("Combo5")) SetComboText(ChoiceInThisLanguage(platform::ansiToWide(settings.parity), Parities));
   SetComboTextOf("Combo6", settings.stop);
   SetComboTextOf("Combo8", settings.data);
-  if (!SelectGrid()) return;
+  if (!SelectGrid()) return true;
   std::vector<const char16_t*> types(std::begin(WordTypes), std::end(WordTypes));
   types.push_back(FlagType);
   for (int row = 1; row <= TeskerConfigRows; ++row)
@@ -186,7 +188,18 @@ void LoadOmronConfig() {
       SetCellText(col, row, col == 0 ? ChoiceInThisLanguage(cell, types) : cell);
     }
   TakeGridModified();
+  return true;
+}
+
+// The project's table, then the work an ended session rescued for it: taken, it is the window's unsaved
+// table.
+void LoadOmronConfig() {
+  ShowOmronConfig(ConfigPath());
   configModified = false;
+  const std::string rescue = OfferRescuedWork(ConfigPath());
+  if (rescue.empty()) return;
+  if (ShowOmronConfig(rescue)) configModified = true;
+  else TakeRescuedWork(ConfigPath(), "");
 }
 
 void SaveAndGenerateOmron(bool okButton) {
@@ -352,8 +365,8 @@ void ConfirmQuit(bool& canClose) {
   canClose = !configModified || Ask(u"Confirmez Quitter", u"Elements de la grille non sauvegardés ! Confirmez Quitter ?");
 }
 
-// At the session's end a modified table goes to Tesker.Bak beside Tesker.Cfg, which stays as it is.
-void BackUpUnsaved() {
+// At the session's end a modified table is kept as the rescued work of Tesker.Cfg, which stays as it is.
+void RescueUnsaved() {
   if (!form || !form->isVisible() || !configLoaded) return;
   Keeping([] {
     if (SelectGrid()) {
@@ -361,7 +374,7 @@ void BackUpUnsaved() {
       GridChanged();
     }
     SettingsChanged();
-    if (configModified) SaveTeskerConfig(ProjectFolder + "/Tesker.Bak", SettingsFromWindow(), GridFromWindow());
+    if (configModified) KeepRescuedWork(ConfigPath(), TeskerConfigText(SettingsFromWindow(), GridFromWindow()));
   });
 }
 
@@ -535,7 +548,7 @@ bool InitTeskerForm() {
   PrintingProgram = "Tesker";
   RegisterRunComponents();
   RegisterToolComponents();
-  SetSessionEndSaver("tesker", BackUpUnsaved);
+  SetSessionEndSaver("tesker", RescueUnsaved);
   if (!LoadForm(FormName, 0, form)) return false;
   RegisterTask(FormName, objects, [] { FormTaskPass(form, objects); }, form);
   Bind("Button18", EventAlways, [] { ModeButton(u"Run monitor Automate", u"Run Automate", "SC02"); });

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/files/textlines.h"
 #include "unit32/project/globalslock.h"
 #include "unit32/project/globalvars.h"
@@ -201,8 +202,10 @@ GlobalsText ParseGlobals(const std::string& content) {
   return text;
 }
 
-bool ReadGlobalsSource(std::string& text) {
-  const Source source = ReadSource(GlobalsSourcePath());
+bool ReadGlobalsSource(std::string& text) { return ReadGlobalsText(GlobalsSourcePath(), text); }
+
+bool ReadGlobalsText(const std::string& path, std::string& text) {
+  const Source source = ReadSource(path);
   text = source.text;
   return source.exists;
 }
@@ -261,18 +264,23 @@ GlobalsSaved WriteWholeUnit(const std::string& backup, const std::vector<std::st
     if (!backedUp) return GlobalsSaved::Failed;
     std::filesystem::remove(path);
     std::filesystem::remove(platform::resolvePath(ProjectFolder + "/" + GlobalVarUnit + ".KPU"));
+    RescuedWorkSaved(path);
     return GlobalsSaved::Removed;
   }
-  if (WriteWholeFile(path, bytes)) return GlobalsSaved::Written;
+  if (WriteWholeFile(path, bytes)) {
+    RescuedWorkSaved(path);
+    return GlobalsSaved::Written;
+  }
   failed.push_back(path);
   return GlobalsSaved::Failed;
 }
 
 }  // namespace
 
-bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error) {
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error,
+                        const std::optional<std::vector<std::string>>& initialisation) {
   std::vector<std::string> failed;
-  const GlobalsSaved saved = WriteWholeUnit(BackupPath(GlobalsSourcePath()), declarations, std::nullopt, failed, error);
+  const GlobalsSaved saved = WriteWholeUnit(BackupPath(GlobalsSourcePath()), declarations, initialisation, failed, error);
   if (saved == GlobalsSaved::Failed) error.text = "Error OpenFile " + failed.back();
   return saved == GlobalsSaved::Written;
 }
@@ -284,17 +292,17 @@ GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
                         refusal);
 }
 
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations,
-                        const std::optional<std::vector<std::string>>& initialisation) {
+bool RescueGlobals(const std::vector<std::string>& declarations,
+                   const std::optional<std::vector<std::string>>& initialisation) {
   const std::string path = GlobalsSourcePath();
   const Source source = ReadSource(path);
   const std::string text =
       UnitText(declarations, initialisation ? *initialisation : ParseGlobals(source.text).Initialisation);
   std::string bytes;
   GlobalsError refusal;
-  // A backup keeps the text whatever it holds: in UTF-8 when the source's encoding cannot.
+  // A rescue keeps the text whatever it holds: in UTF-8 when the source's encoding cannot.
   if (!Encode(text, source, bytes, refusal)) bytes = text;
-  return WriteWholeFile(BackupPath(path), bytes);
+  return KeepRescuedWork(path, bytes);
 }
 
 std::string GlobalsSourcePath() { return platform::resolvePath(ProjectFolder + "/MVarglob.pas"); }

@@ -31,6 +31,8 @@ bool CompileGlobalsUnit(GlobalsError& error);
 
 // The text of MVarglob.pas in UTF-8, whatever its encoding; false when it cannot be read.
 bool ReadGlobalsSource(std::string& text);
+// The text of a copy of the unit (its rescued work) in UTF-8, read as the source is.
+bool ReadGlobalsText(const std::string& path, std::string& text);
 
 // The two parts of the unit as the source editors write it: "UNIT", "Interface", "VAR", the declaration
 // lines, "BEGIN", the initialisation lines, "END.", one item a line.
@@ -56,14 +58,16 @@ extern bool GlobalsViewHeld;
 
 // The global-variable source editor's save: the previous file kept as MVarglob.Bak, then the file
 // written whole as "UNIT", "Interface", "VAR", the declaration lines, "BEGIN", the initialisation lines
-// the file holds (those the tools' editor writes; ParseGlobals), "END.". When every line
+// given (rescued work taken), else those the file holds (the tools' editor writes them; ParseGlobals),
+// "END.". When every line
 // is blank the source and its unit file are removed instead, once the copy is kept, and false is
 // returned (the project has no global-variable unit until one is written again); false with the reason
 // in error when a file cannot be written ("Error OpenFile " and its name), or when a character cannot
 // be written in the file's encoding (nothing written; its place in the file given, and its line named
 // in the text as the editors show it: without the header, the initialisation's lines counted apart).
 // Not compiled here.
-bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error);
+bool WriteGlobalsSource(const std::vector<std::string>& declarations, GlobalsError& error,
+                        const std::optional<std::vector<std::string>>& initialisation = std::nullopt);
 
 // The configuration tools' global-variable editor's save, as WriteGlobalsSource with the lines of the
 // initialisation part between "BEGIN" and "END.", the previous file kept as MVARGLOB.Bak. Written;
@@ -77,10 +81,10 @@ GlobalsSaved WriteGlobalsParts(const std::vector<std::string>& declarations,
                                GlobalsError& refusal);
 
 // An editor's text when the session ends without a save: the file WriteGlobalsSource would write (with
-// the given initialisation part, as WriteGlobalsParts, else the file's own) goes to MVarglob.Bak instead,
-// in UTF-8 when the source's encoding cannot hold it, and the source stays as it is.
-bool WriteGlobalsBackup(const std::vector<std::string>& declarations,
-                        const std::optional<std::vector<std::string>>& initialisation = std::nullopt);
+// the given initialisation part, else the file's own) is kept as the rescued work of MVarglob.pas
+// (rescuedwork.h), in UTF-8 when the source's encoding cannot hold it, and the source stays as it is.
+bool RescueGlobals(const std::vector<std::string>& declarations,
+                   const std::optional<std::vector<std::string>>& initialisation = std::nullopt);
 
 // <ProjectFolder>/MVarglob.pas, or the existing file of that name in another letter case.
 std::string GlobalsSourcePath();

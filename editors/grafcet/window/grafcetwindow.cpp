@@ -87,7 +87,7 @@ bool InitGrafcetWindows() {
   RegisterToolComponents();  // the popup menus
   SetSessionEndSaver("grafcet", [] {
     for (GrafcetView* view : GrafcetGrids)
-      if (view) BackUpModified(Document(view->Grid()));
+      if (view) RescueModified(Document(view->Grid()));
   });
   return LoadGridWindows(windows, FormSource, "GRAF", WindowPass, [](int i) {
     if (!GrafcetGrids[i] && SelectFormObject("Window1")) {

@@ -79,7 +79,7 @@ bool InitLadderWindows() {
   RegisterToolComponents();  // the popup menus
   SetSessionEndSaver("ladder", [] {
     for (LadderView* view : LadderGrids)
-      if (view) BackUpModified(Document(view->Grid()));
+      if (view) RescueModified(Document(view->Grid()));
   });
   return LoadGridWindows(windows, FormSource, "LAD", WindowPass, [](int i) {
     if (!LadderGrids[i] && SelectFormObject("Window1")) {

@@ -244,7 +244,7 @@ TEST_F(ColMemoTest, ASaveKeepsTheLineEndsOfItsFile) {
 }
 
 // A character that Windows-1252 lacks is never written into a Windows-1252 source as something else;
-// only a backup asked for in UTF-8 takes it.
+// only a rescue, which takes the bytes in UTF-8 then, keeps it.
 TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   const std::string path = project.filePath("Prog1.pas").toStdString();
   const std::string bytes = "{ d\xE9""but }\r\nx := 1;\r\n";
@@ -258,11 +258,8 @@ TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   std::string onDisk;
   ASSERT_TRUE(ReadWholeFile(path, onDisk));
   EXPECT_EQ(onDisk, bytes);
-  // A backup keeps the whole text, in UTF-8 then.
-  const std::string backup = project.filePath("Prog1.Bak").toStdString();
-  ASSERT_TRUE(editor->SaveFile(backup, true));
-  ASSERT_TRUE(ReadWholeFile(backup, onDisk));
-  EXPECT_EQ(onDisk, "{ d\xC3\xA9""but }\r\nx := 1; { x \xE2\x89\xA5 0 }\r\n");
+  // A rescue keeps the whole text, in UTF-8 then.
+  EXPECT_EQ(editor->FileBytes(), "{ d\xC3\xA9""but }\r\nx := 1; { x \xE2\x89\xA5 0 }\r\n");
 
   // A UTF-8 source takes it, and so does a new text.
   { std::ofstream(path, std::ios::binary) << "x := 1;\r\n"; }
@@ -278,6 +275,44 @@ TEST_F(ColMemoTest, AWindows1252SourceRefusesACharacterItCannotWrite) {
   ASSERT_TRUE(editor->SaveFile(path));
   ASSERT_TRUE(ReadWholeFile(path, onDisk));
   EXPECT_EQ(onDisk, "{ \xE2\x89\xA5 }\r\n");
+}
+
+// Rescued work taken into the editor of its file is unsaved text that a save writes as the file was
+// written: in its encoding, with its line ends; a rescue that had to go to UTF-8 changes neither, and its
+// character that the file cannot hold is refused at the save as typed text is.
+TEST_F(ColMemoTest, TakenTextIsSavedInTheEncodingAndLineEndsOfItsFile) {
+  const std::string path = project.filePath("Prog1.pas").toStdString();
+  const std::string rescue = project.filePath("Prog1.pas.Rec").toStdString();
+  const std::string bytes = "{ d\xE9""but }\rx := 1;";  // Windows-1252, CR ends, the last line unended
+  { std::ofstream(path, std::ios::binary) << bytes; }
+  ASSERT_TRUE(editor->LoadFile(path));
+  editor->SetLine(1, QStringLiteral("x := 2;"));
+  const std::string rescued = editor->FileBytes();
+  EXPECT_EQ(rescued, "{ d\xE9""but }\rx := 2;");
+  { std::ofstream(rescue, std::ios::binary) << rescued; }
+
+  ASSERT_TRUE(editor->LoadFile(path));
+  ASSERT_TRUE(editor->TakeText(rescue));
+  EXPECT_TRUE(editor->isModified());
+  EXPECT_EQ(editor->Line(1), QStringLiteral("x := 2;"));
+  editor->undo();
+  EXPECT_EQ(editor->Line(1), QStringLiteral("x := 1;")) << "Undo gives back the file's text";
+  editor->redo();
+  ASSERT_TRUE(editor->SaveFile(path));
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(path, saved));
+  EXPECT_EQ(saved, rescued);
+
+  { std::ofstream(rescue, std::ios::binary) << "{ d\xC3\xA9""but }\r\nx := 3; { \xE2\x89\xA5 }\r\n"; }  // in UTF-8
+  ASSERT_TRUE(editor->LoadFile(path));
+  ASSERT_TRUE(editor->TakeText(rescue));
+  EXPECT_EQ(editor->Line(1), QStringLiteral("x := 3; { \u2265 }"));
+  EXPECT_EQ(editor->UnwritableLine(), 1);
+  EXPECT_FALSE(editor->SaveFile(path));
+  editor->SetLine(1, QStringLiteral("x := 3;"));
+  ASSERT_TRUE(editor->SaveFile(path));
+  ASSERT_TRUE(ReadWholeFile(path, saved));
+  EXPECT_EQ(saved, "{ d\xE9""but }\rx := 3;");
 }
 
 TEST_F(ColMemoTest, ColumnBlocksTravelUnderTheBlockFormat) {

@@ -11,6 +11,7 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/prompt/messagebox.h"
 
 namespace {
@@ -76,6 +77,7 @@ bool WriteProgramSource(TColMemo& editor, const std::string& base) {
     ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Pas");
     return false;
   }
+  RescuedWorkSaved(source);
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/keywordcolours.h"
@@ -35,6 +36,7 @@
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -124,6 +126,16 @@ void LoadSource(ProgramWindow& w) {
   w.sourceAge = FileAge(source);
   w.editor->setModified(false);
   w.modified = false;
+}
+
+// The work an ended session rescued for the program, offered as the window takes the program: taken, it
+// is the window's unsaved text.
+void OfferRescue(ProgramWindow& w) {
+  const std::string source = ProgramFile(Base(w), ".Pas");
+  const std::string rescue = OfferRescuedWork(source);
+  if (rescue.empty()) return;
+  if (w.editor->TakeText(rescue)) w.modified = true;
+  else TakeRescuedWork(source, "");
 }
 
 // Writes the text and compiles it; false when nothing could be written (the text stays modified).
@@ -229,12 +241,13 @@ void Shown(ProgramWindow& w) {
   w.name = ProgramToOpen;
   if (w.name.empty()) {
     NewProgram(w);
-    return;
+  } else {
+    w.name = NameOnDisk(w);
+    SetCaption(w);
+    w.debug.Disarm(UnitName(w));
+    if (SourceExists(w)) LoadSource(w);
   }
-  w.name = NameOnDisk(w);
-  SetCaption(w);
-  w.debug.Disarm(UnitName(w));
-  if (SourceExists(w)) LoadSource(w);
+  OfferRescue(w);
 }
 
 void AppendDeclarationEnding(ProgramWindow& w) {
@@ -364,6 +377,7 @@ void EditorPass(ProgramWindow& w) {
     OpenRequest = false;
     if (OfferSaveBeforeReplacing(w)) {
       LoadSource(w);
+      OfferRescue(w);
       w.editor->setCursorPosition(0, 0);
     }
   }
@@ -392,7 +406,7 @@ bool InitProgramWindows() {
   SetSessionEndSaver("program", [] {
     for (const auto& w : windows)
       if (w && w->form->isVisible() && w->modified && !w->name.empty())
-        w->editor->SaveFile(ProgramFile(Base(*w), ".Bak"), true);
+        KeepRescuedWork(ProgramFile(Base(*w), ".Pas"), w->editor->FileBytes());
   });
   for (int i = 0; i < ProgramSlotCount; ++i) {
     auto w = std::make_unique<ProgramWindow>(i);

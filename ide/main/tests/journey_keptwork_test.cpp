@@ -2,7 +2,10 @@
 // Kalbench is quit with Alt+Q, and the save question that comes is closed by its own close box or by
 // Escape: the window stays, with its changes and its file as it was, and the quit is abandoned. Open and
 // New over a changed program keep it the same way; a program opened a second time brings its one window
-// to the front; a source compiled without an edit keeps its line ends.
+// to the front; a source compiled without an edit keeps its line ends. Work rescued at a session's end
+// outlives the saves that follow and is offered at each opening until it is taken or deleted.
+#include <signal.h>
+
 #include <QAbstractButton>
 
 #include "editors/grafcet/graffile.h"
@@ -12,9 +15,14 @@
 #include "editors/ladder/view/ladderview.h"
 #include "editors/source/colmemo.h"
 #include "editors/source/window/programwindow.h"
+#include "ide/main/quitsignals.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "ide/modules/moduleeditor.h"
+#include "ide/varedit/globalseditor.h"
 #include "platform/paths.h"
+#include "platform/tests/endedrun.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 #include "unit32/engine/engine.h"
 
 namespace {
@@ -84,7 +92,8 @@ class KeptWork : public KalbenchDriver {
       case KeptEditor::Program: Write("Ticker.Pas", TickerSource); break;
       case KeptEditor::Module:
         ModulesFolder = project;
-        std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
+        std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU",
+                                   std::filesystem::copy_options::overwrite_existing);
         Write("MOTOR.Mf", MotorModule);
         break;
       case KeptEditor::Dictionary: Write("Dico.lng", "cheval\thorse\t\t\t\t\r\n"); break;
@@ -465,5 +474,96 @@ TEST_F(KeptWork, ASourceCompiledWithoutAnEditKeepsItsLineEnds) {
     EXPECT_EQ(Read(std::string(s.name) + ".Pas"), s.text) << "the file's own bytes";
   }
 }
+
+class EachRescue : public KeptWork, public testing::WithParamInterface<KeptEditor> {
+ protected:
+  void AnswerRescue(std::vector<int> answers) { AnswerRescueQuestions(std::move(answers), offered); }
+  // A save as a person asks it: Ctrl+S, or the module editor's "Compiler".
+  void Save(KeptEditor e, HmiForm* form) {
+    if (e == KeptEditor::Module) Click(form, "Button6");
+    else Key(Qt::Key_S, Qt::ControlModifier);
+    Steps(4);
+  }
+  std::string Rescue(KeptEditor e) const {
+    const std::string file = File(e);
+    return platform::resolvePath(project + "/" + file) + ".Rec";
+  }
+  std::string Held(const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : "(none)";
+  }
+
+  std::vector<std::string> offered;
+};
+
+// SIGTERM with unsaved work in each editor; at the next start, the file opened: the work kept beside it is
+// offered. Left, it outlives another change and its save; offered again at the next opening and taken, it
+// is the window's unsaved work, and its save writes it and takes the rescue away.
+TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
+  const KeptEditor e = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepare(e));
+  // A program in Windows-1252 with LF line ends: its rescue is written as its file would be.
+  const std::string ansiTicker = "Program Ticker;\n{ \xE9t\xE9 }\nUses MVarGlob;\nBegin\n  COUNT := COUNT + 1;\nEnd.\n";
+  if (e == KeptEditor::Program) Write("Ticker.Pas", ansiTicker);
+  const std::string saved = Read(File(e));
+  RunEndedInChild(project, [&] {
+    StartKalbench();
+    HmiForm* form = Open(e);
+    if (!form) return std::string("not opened");
+    Change(e, form);
+    if (!StepUntil([&] { return Changed(e, form); })) return std::string("no change");
+    const pid_t own = StartedRuntimePid();
+    if (!WatchQuitSignals()) return std::string("signals not watched");
+    raise(SIGTERM);
+    std::string failed;
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "Kalbench goes on; ";
+    if (Read(File(e)) != saved) failed += "the file was written; ";
+    if (Held(Rescue(e)) == "(none)") failed += "no rescue; ";
+    if (e == KeptEditor::Program && Held(Rescue(e)) != "Program Ticker;{kept}\n{ \xE9t\xE9 }\nUses MVarGlob;\nBegin\n"
+                                                        "  COUNT := COUNT + 1;\nEnd.\n")
+      failed += "the rescue is not written as its Windows-1252 LF file: " + Held(Rescue(e)) + "; ";
+    if (!WaitFor([own] { return kill(own, 0) != 0; })) failed += "the run-time goes on; ";
+    return failed;
+  });
+  const std::string rescued = Held(Rescue(e));
+  ASSERT_NE(rescued, "(none)");
+
+  StartKalbench();
+  AnswerRescue({AnswerCancel});
+  HmiForm* form = Open(e);
+  ASSERT_TRUE(form);
+  ASSERT_EQ(offered.size(), 1u) << "the rescue is offered at the opening";
+  EXPECT_NE(offered[0].find(FileNamePart(Rescue(e))), std::string::npos) << offered[0];
+  EXPECT_FALSE(Changed(e, form)) << "left: the window holds the file";
+  // Another change, made twice so that the file differs from the rescue, and saved.
+  ASSERT_NO_FATAL_FAILURE(Change(e, form));
+  ASSERT_NO_FATAL_FAILURE(Change(e, form));
+  ASSERT_TRUE(StepUntil([&] { return Changed(e, form); }));
+  Save(e, form);
+  ASSERT_TRUE(StepUntil([&] { return Read(File(e)) != saved; }, 5000)) << "saved";
+  EXPECT_NE(Read(File(e)), rescued);
+  EXPECT_EQ(Held(Rescue(e)), rescued) << "the rescue outlives the save";
+  CloseWindow(form);
+  ASSERT_TRUE(StepUntil([form] { return !form->isVisible(); }));
+
+  offered.clear();
+  AnswerRescue({AnswerYes});
+  form = Open(e);
+  ASSERT_TRUE(form);
+  ASSERT_EQ(offered.size(), 1u) << "offered again";
+  EXPECT_TRUE(StepUntil([&] { return Changed(e, form); })) << "taken: the window's unsaved work";
+  if (e == KeptEditor::Globals) {
+    EXPECT_TRUE(GlobalsEditor.modified);
+  }
+  Save(e, form);
+  EXPECT_TRUE(StepUntil([&] { return Read(File(e)) == rescued; }, 5000)) << "the save writes the rescued work";
+  EXPECT_EQ(Held(Rescue(e)), "(none)") << "and takes the rescue away";
+  SetPromptResponder(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EachRescue,
+                         testing::Values(KeptEditor::Ladder, KeptEditor::Grafcet, KeptEditor::Program,
+                                         KeptEditor::Module, KeptEditor::Globals),
+                         [](const testing::TestParamInfo<KeptEditor>& info) { return EditorName(info.param); });
 
 }  // namespace

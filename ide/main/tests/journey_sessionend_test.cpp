@@ -1,6 +1,6 @@
 // A logout while the engineer works: a modified ladder, a modified program, modified global variables, a
 // modified function module and a question open when SIGTERM arrives. The environment ends without a
-// question, the changes go to the backup files beside their files only, and the run-time it started
+// question, the changes are kept as rescued work beside their files only, and the run-time it started
 // stops with it.
 #include <signal.h>
 
@@ -20,13 +20,13 @@ namespace {
 class SessionEnd : public KalbenchDriver {
  protected:
   // The file's bytes, found whatever the letter case of its name.
-  std::string Backup(const std::string& name) {
+  std::string Rescue(const std::string& name) {
     std::ifstream in(platform::resolvePath(project + "/" + name), std::ios::binary);
     return in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : "(none)";
   }
 };
 
-TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
+TEST_F(SessionEnd, ModifiedEditorsWorkIsRescuedBesideTheirFilesAndTheRuntimeStops) {
   {
     TCadreLad saved;
     saved.NewLadder();
@@ -86,17 +86,18 @@ TEST_F(SessionEnd, ModifiedEditorsGoToTheirBackupsAndTheRuntimeStops) {
 
   EXPECT_EQ(Read("Motor.Lad"), original) << "nothing written over the user's file";
   EXPECT_EQ(Read("Ticker.pas"), program);
-  EXPECT_NE(Backup("Motor.Bak"), original) << "the diagram's changes are in its backup";
-  EXPECT_NE(Backup("Motor.Bak"), "(none)");
-  EXPECT_NE(Backup("Ticker.Bak").find("{ changed }"), std::string::npos) << "the program's text is in its backup";
+  EXPECT_NE(Rescue("Motor.Lad.Rec"), original) << "the diagram's changes are rescued";
+  EXPECT_NE(Rescue("Motor.Lad.Rec"), "(none)");
+  EXPECT_NE(Rescue("Ticker.pas.Rec").find("{ changed }"), std::string::npos) << "the program's text is rescued";
+  EXPECT_FALSE(Exists("Motor.Bak") || Exists("Ticker.Bak") || Exists("MVarglob.Bak")) << "no backup written";
   EXPECT_EQ(Read("MVarglob.pas"), globals);
-  EXPECT_EQ(Backup("MVarglob.Bak"),
+  EXPECT_EQ(Rescue("MVarglob.pas.Rec"),
             "UNIT\r\nInterface\r\nVAR\r\n SPEED : Integer;\r\n LEVEL : Integer;\r\nBEGIN\r\nEND.\r\n")
-      << "the declarations typed are in the globals' backup";
+      << "the declarations typed are rescued";
   EXPECT_EQ(Read("Modules/VALVE.Mf"), module);
-  EXPECT_EQ(Backup("Modules/VALVE.Bak"), "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n" + header +
+  EXPECT_EQ(Rescue("Modules/VALVE.Mf.Rec"), "UNIT\r\nInterface\r\nUses Sysplc;\r\n" + header + "\r\nImplementation\r\n" + header +
                                     "\r\nBegin\r\nEntry := True;\r\nEnd;\r\n")
-      << "the module's text is in its backup, written as its file would be";
+      << "the module's text is rescued, written as its file would be";
   EXPECT_TRUE(WaitFor([own] { return kill(own, 0) != 0; })) << "the run-time it started stopped";
 }
 

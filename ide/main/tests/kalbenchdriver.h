@@ -30,6 +30,7 @@
 #include "platform/codepage.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/tests/endedrun.h"
 #include "platform/tests/isolated.h"
 #include "platform/tests/waitfor.h"
 #include "unit32/dictionary/traduit.h"
@@ -51,7 +52,8 @@ class KalbenchDriver : public DriverTest {
     DriverTest::SetUp();
     ASSERT_EQ(access((std::string(KPLC_BIN) + "/cyclor").c_str(), X_OK), 0) << "not built";
     ASSERT_TRUE(project_.isValid());
-    project = project_.path().toStdString();
+    project = TestWorkFolder(project_.path().toStdString());
+    if (InEndedRunChild()) project_.remove();
     Write("MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n" + Globals() + "BEGIN\r\nEND.\r\n");
     Compiler compiler;
     ASSERT_TRUE(compiler.CompileFile(project + "/MVarglob.pas")) << compiler.errorText;

@@ -1,7 +1,7 @@
 #pragma once
 // The projects tests' fixture: a folder of the test's own holding the registry store
 // (XDG_CONFIG_HOME), the program folder, the home folder and the project folders, over the fixture
-// Base (the window driver for the windows' tests).
+// Base (the window driver for the windows' tests); in an ended run's child, its parent's folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/tests/endedrun.h"
 #include "platform/tests/isolated.h"
 #include "unit32/project/ediglob.h"
 #include "unit32/project/projectfolder.h"
@@ -23,9 +24,13 @@ class ProjectsTestOf : public Base {
 protected:
   void SetUp() override {
     Base::SetUp();
-    char folder[] = "/tmp/kplc-projects-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    root = fs::canonical(folder);
+    if (InEndedRunChild()) {
+      root = TestWorkFolder("");
+    } else {
+      char folder[] = "/tmp/kplc-projects-XXXXXX";
+      ASSERT_NE(mkdtemp(folder), nullptr);
+      root = fs::canonical(folder);
+    }
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     if (const char* home = std::getenv("HOME")) savedHome = home;
     setenv("HOME", (root / "home").c_str(), 1);

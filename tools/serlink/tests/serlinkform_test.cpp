@@ -45,6 +45,7 @@
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ class SerlinkWindow : public ToolWindowTest {
     Compiler c;
     ASSERT_TRUE(c.CompileFile(Path("MVarglob.pas")) && c.WriteKpuFile()) << c.errorText;
     for (const char* unit : {"Serial.KPU", "Modbus.KPU", "SysPLC.KPU"})
-      fs::copy_file(fs::path(KPLC_MODULES) / unit, Path(unit));
+      fs::copy_file(fs::path(KPLC_MODULES) / unit, Path(unit), fs::copy_options::overwrite_existing);
   }
   void Open(bool inEnvironment = false) {
     environment = inEnvironment;
@@ -274,11 +275,12 @@ TEST_F(SerlinkProgram, AQuestionClosedUnansweredKeepsTheTable) {
   }
 }
 
-// SIGTERM (a logout) with a changed table: the program ends without a question, the table goes to
-// Serlink.Bak beside Serlink.Cfg, which stays as it was. The end is for good, so it runs in a child
-// process; its watchdog would end it with status 0 were the program to hang.
-TEST_F(SerlinkProgram, ASessionEndKeepsTheTableInItsBackup) {
-  auto endSession = [this] {
+// SIGTERM (a logout) with a changed table: the program ends without a question and the table is kept as
+// rescued work beside Serlink.Cfg, which stays as it was. Started again, the table is offered it: left, the
+// rescue outlives another change and its save; taken at the next start, it is the grid's unsaved table,
+// which its save writes, taking the rescue away.
+TEST_F(SerlinkProgram, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
+  RunEndedInChild(folder, [this] {
     std::string failed;
     Open();
     Type(2, 3, u"100");
@@ -291,14 +293,34 @@ TEST_F(SerlinkProgram, ASessionEndKeepsTheTableInItsBackup) {
     raise(SIGTERM);
     if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the program goes on; ";
     if (File("Serlink.Cfg") != saved) failed += "Serlink.Cfg was written; ";
-    if (File("Serlink.Bak").find("\r\npompe\r\n") == std::string::npos) failed += "no pompe in Serlink.Bak; ";
-    if (File("Serlink.Bak").find("\r\n100\r\n") == std::string::npos) failed += "no 100 in Serlink.Bak; ";
+    if (File("Serlink.Cfg.Rec").find("\r\npompe\r\n") == std::string::npos) failed += "no pompe rescued; ";
+    if (File("Serlink.Cfg.Rec").find("\r\n100\r\n") == std::string::npos) failed += "no 100 rescued; ";
+    if (fs::exists(Path("Serlink.Bak"))) failed += "a backup was written; ";
     if (!PromptLog().empty()) failed += "a question came; ";
-    std::fputs(failed.c_str(), stderr);
-    std::_Exit(failed.empty() ? 3 : 1);  // no exit handlers: the parent's application lives on
-  };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(endSession(), testing::ExitedWithCode(3), "");
+    return failed;
+  });
+  const std::string rescued = File("Serlink.Cfg.Rec");
+  ASSERT_NE(rescued, "");
+  std::vector<std::string> asked;
+  AnswerRescueQuestions({AnswerCancel}, asked);
+  Open();
+  ASSERT_EQ(asked.size(), 1u) << "offered at the start";
+  EXPECT_EQ(Cell(7, 2), u"") << "left: the grid shows the file";
+  Type(7, 2, u"vanne");
+  Click("Button6");
+  EXPECT_NE(File("Serlink.Cfg").find("\r\nvanne\r\n"), std::string::npos) << "saved";
+  EXPECT_EQ(File("Serlink.Cfg.Rec"), rescued) << "the rescue outlives the save";
+
+  AnswerRescueQuestions({AnswerYes}, asked);
+  Restart();
+  ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_EQ(Cell(7, 2), u"pompe") << "taken";
+  EXPECT_EQ(Cell(2, 3), u"100");
+  EXPECT_TRUE(form->isWindowModified()) << "as unsaved work";
+  Click("Button6");
+  EXPECT_EQ(File("Serlink.Cfg"), rescued) << "its save writes the rescued table";
+  EXPECT_FALSE(fs::exists(Path("Serlink.Cfg.Rec"))) << "and takes the rescue away";
+  SetPromptResponder(nullptr);
 }
 
 TEST_F(SerlinkWindow, TheRowMenuCopiesPastesClearsAndUndoes) {

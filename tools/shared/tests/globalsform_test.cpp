@@ -6,8 +6,11 @@
 #include "editors/source/colmemo.h"
 #include "ide/projects/tests/formkit.h"
 #include "platform/paths.h"
+#include "platform/tests/endedrun.h"
 #include "tools/shared/globalsform.h"
+#include "tools/shared/toolstart.h"
 #include "unit32/project/kpuwalk.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 #include "unit32/runvisu/objecttext.h"
 
 namespace {
@@ -255,6 +258,63 @@ TEST_F(GlobalsFormTest, ACharacterAWindows1252FileCannotHoldKeepsTheFormOpenOnIt
   Steps(1);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(Read(Source()), "UNIT\r\nInterface\r\nVAR\r\n  NOTE : String='\xC9t\xE9';\r\nBEGIN\r\n  NOTE := 'a \x97 b';\r\nEND.\r\n");
+}
+
+// SIGTERM (a logout) with both editors changed: the tool ends without the save of the close, and the unit
+// as the editors would write it is kept as rescued work beside MVarglob.pas, in the file's encoding.
+// Opened again, the editor is offered it: left, the rescue outlives another change saved by the close;
+// taken at the next opening, it fills both editors as unsaved text, which the close saves, taking the
+// rescue away.
+TEST_F(GlobalsFormTest, RescuedDeclarationsOutliveTheNextCloseAndAreOfferedUntilTaken) {
+  const std::string ansi = "UNIT\r\nInterface\r\nVAR\r\n  Count : Integer;\r\n  Note : String='\xE9t\xE9';\r\nBEGIN\r\n"
+                           "  Count := 1;\r\nEND.\r\n";
+  Write(Source(), ansi);
+  form->close();  // opened again, it loads the file again
+  Steps(1);
+  Open(GlobalsForm(), "EVARGLOB");
+  const fs::path rescue = fs::path(project) / "MVarglob.pas.Rec";
+  RunEndedInChild(root.string(), [&] {
+    std::string failed;
+    Retype(Declarations(), 0, "  Count : Word;");
+    Retype(Initialisation(), 0, "  Count := 2;");
+    ClearPromptLog();
+    if (!WatchToolSessionEnd()) failed += "signals not watched; ";
+    raise(SIGTERM);
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the tool goes on; ";
+    if (Read(Source()) != ansi) failed += "MVarglob.pas was written; ";
+    if (Read(rescue) != "UNIT\r\nInterface\r\nVAR\r\n  Count : Word;\r\n  Note : String='\xE9t\xE9';\r\nBEGIN\r\n"
+                        "  Count := 2;\r\nEND.\r\n")
+      failed += "not rescued in the file's encoding: " + Read(rescue) + "; ";
+    if (!PromptLog().empty()) failed += "a question came; ";
+    return failed;
+  });
+  const std::string rescued = Read(rescue);
+  ASSERT_NE(rescued, "");
+  std::vector<std::string> asked;
+  AnswerRescueQuestions({AnswerCancel}, asked);
+  form->close();
+  Steps(1);
+  Open(GlobalsForm(), "EVARGLOB");
+  Steps(2);
+  ASSERT_EQ(asked.size(), 1u) << "offered at the opening";
+  EXPECT_EQ(Declarations()->Line(0), "  Count : Integer;") << "left";
+  Retype(Declarations(), 0, "  Count : Real;");
+  form->close();
+  Steps(1);
+  EXPECT_NE(Read(Source()).find("Count : Real;"), std::string::npos) << "the close saved";
+  EXPECT_EQ(Read(rescue), rescued) << "the rescue outlives the save";
+
+  AnswerRescueQuestions({AnswerYes}, asked);
+  Open(GlobalsForm(), "EVARGLOB");
+  Steps(2);
+  ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_EQ(Declarations()->Line(0), "  Count : Word;") << "taken";
+  EXPECT_EQ(Initialisation()->Line(0), "  Count := 2;");
+  form->close();
+  Steps(1);
+  EXPECT_EQ(Read(Source()), rescued) << "the close writes the rescued unit";
+  EXPECT_FALSE(fs::exists(rescue)) << "and takes the rescue away";
+  SetPromptResponder(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/tests/endedrun.h"
 #include "tools/shared/mpopup.h"
 #include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
@@ -47,7 +48,8 @@ protected:
   void SetUp() override {
     DriverTest::SetUp();
     ASSERT_TRUE(project.isValid());
-    ProjectFolder = project.path().toStdString();
+    folder = TestWorkFolder(project.path().toStdString());
+    ProjectFolder = folder;
     ModulesFolder = KPLC_MODULES;
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
     if (!programWindow) new HmiForm;
@@ -57,7 +59,7 @@ protected:
     FreeWindow();
     DriverTest::TearDown();
   }
-  std::string Path(const std::string& name) const { return project.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const { return folder + "/" + name; }
   std::string File(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
     std::stringstream s;
@@ -150,6 +152,7 @@ protected:
   void TypeOver(const char* field, const QString& text) { TypeOver(Widget(form, field), text); }
 
   QTemporaryDir project;
+  std::string folder;  // the project's: project's own, or its parent's in an ended run's child
   HmiForm* form = nullptr;
   // Set by a test whose window is the program's own main window, as when the tool runs: its close box
   // ends the program.

@@ -8,6 +8,7 @@
 #include "pascal/compiler/compiler.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
+#include "tools/shared/toolstart.h"
 #include "unit32/components/bmpbut.h"
 #include "tools/stavio/stationprint.h"
 #include "tools/stavio/staviodico.h"
@@ -17,6 +18,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 #include "unit32/runvisu/objectapi.h"
 #include "unit32/runvisu/objecttext.h"
 
@@ -445,6 +447,55 @@ TEST_F(StavioTest, ItsBitmapButtonsAreDrawnByStavioItself) {
   };
   const QPoint up = firstBlue();
   EXPECT_EQ(up, QPoint((30 - 16) / 2 + 1, (30 - 16) / 2 + 1)) << "centred";
+}
+
+// SIGTERM (a logout) with a changed table: Stavio ends without its closing save and the table is kept as
+// rescued work beside PC5412.Cfg, which is not written. Started again, the table is offered it: left, the
+// rescue outlives another change and its save; taken at the next start, it is the grid's unsaved table,
+// which its save writes, taking the rescue away.
+TEST_F(StavioTest, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
+  const fs::path config = fs::path(project) / "PC5412.Cfg", rescue = fs::path(project) / "PC5412.Cfg.Rec";
+  RunEndedInChild(root.string(), [&] {
+    std::string failed;
+    Start();
+    Type(4, 7, "pompe");
+    ClearPromptLog();
+    if (!WatchToolSessionEnd()) failed += "signals not watched; ";
+    raise(SIGTERM);
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the program goes on; ";
+    if (fs::exists(config)) failed += "PC5412.Cfg was written; ";
+    if (Read(rescue).find("\r\npompe\r\n") == std::string::npos) failed += "no pompe rescued; ";
+    if (!PromptLog().empty()) failed += "a question came; ";
+    return failed;
+  });
+  const std::string rescued = Read(rescue);
+  ASSERT_NE(rescued, "");
+  std::vector<std::string> asked;
+  AnswerRescueQuestions({AnswerCancel}, asked);
+  Start();
+  ASSERT_EQ(asked.size(), 1u) << "offered at the start";
+  EXPECT_EQ(Cell(4, 7), u"") << "left";
+  Type(4, 7, "vanne");
+  Click("Button1");
+  Steps(1);
+  EXPECT_NE(Read(config).find("\r\nvanne\r\n"), std::string::npos) << "saved";
+  EXPECT_EQ(Read(rescue), rescued) << "the rescue outlives the save";
+
+  AnswerRescueQuestions({AnswerYes}, asked);
+  FreeStavioForm();
+  ShutdownEngine();
+  MainHMIForm = new HmiForm;
+  ApplicationRunning = true;
+  Start();
+  ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_EQ(Cell(4, 7), u"pompe") << "taken";
+  Steps(1);
+  EXPECT_TRUE(form->isWindowModified()) << "as unsaved work";
+  Click("Button1");
+  Steps(1);
+  EXPECT_EQ(Read(config), rescued) << "its save writes the rescued table";
+  EXPECT_FALSE(fs::exists(rescue)) << "and takes the rescue away";
+  SetPromptResponder(nullptr);
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "tools/serlink/modbusunit.h"
 #include "tools/shared/printqueue.h"
 #include "tools/shared/tests/printkit.h"
+#include "tools/shared/toolstart.h"
 #include "tools/tesker/teskerprint.h"
 #include "tools/tesker/teskerstart.h"
 #include "tools/tesker/tests/teskerwindow.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
 #include "unit32/dictionary/traduit.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 
 namespace fs = std::filesystem;
 
@@ -486,6 +488,47 @@ TEST_F(TeskerStarted, TheProjectsWindowRefusesANewProjectInTheProgramFolder) {
     EXPECT_FALSE(platform::sameFile(folder, program)) << name;
   EXPECT_EQ(ProjectFolder, fresh);
   EXPECT_FALSE(ProjectsForm()->isVisible());
+}
+
+// SIGTERM (a logout) with unsaved rows: the program ends without a question and the table is kept as
+// rescued work beside Tesker.Cfg, which is not written. Started again, the table is offered it: left, the
+// rescue outlives another change and its save; taken at the next start, it is the window's unsaved table,
+// which its save writes, taking the rescue away.
+TEST_F(TeskerProgram, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
+  RunEndedInChild(folder, [this] {
+    std::string failed;
+    Open();
+    Type(5, 4, u"pompe");
+    ClearPromptLog();
+    if (!WatchToolSessionEnd()) failed += "signals not watched; ";
+    raise(SIGTERM);
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the program goes on; ";
+    if (fs::exists(Path("Tesker.Cfg"))) failed += "Tesker.Cfg was written; ";
+    if (File("Tesker.Cfg.Rec").find("\r\npompe\r\n") == std::string::npos) failed += "no pompe rescued; ";
+    if (!PromptLog().empty()) failed += "a question came; ";
+    return failed;
+  });
+  const std::string rescued = File("Tesker.Cfg.Rec");
+  ASSERT_NE(rescued, "");
+  std::vector<std::string> asked;
+  AnswerRescueQuestions({AnswerCancel}, asked);
+  Open();
+  ASSERT_EQ(asked.size(), 1u) << "offered at the start";
+  EXPECT_EQ(Cell(5, 4), u"") << "left";
+  Type(5, 4, u"vanne");
+  Click("Button6");
+  EXPECT_NE(File("Tesker.Cfg").find("\r\nvanne\r\n"), std::string::npos) << "saved";
+  EXPECT_EQ(File("Tesker.Cfg.Rec"), rescued) << "the rescue outlives the save";
+
+  AnswerRescueQuestions({AnswerYes}, asked);
+  Restart();
+  ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_EQ(Cell(5, 4), u"pompe") << "taken";
+  EXPECT_TRUE(form->isWindowModified()) << "as unsaved work";
+  Click("Button6");
+  EXPECT_EQ(File("Tesker.Cfg"), rescued) << "its save writes the rescued table";
+  EXPECT_FALSE(fs::exists(Path("Tesker.Cfg.Rec"))) << "and takes the rescue away";
+  SetPromptResponder(nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ inline void MakeTeskerProject(const std::filesystem::path& folder, bool statusGl
                   "  MOTS : ARRAY[0..9] OF Word;\r\n  W1 : Word;\r\n  FLAGS : ARRAY[0..15] OF Boolean;\r\n"
                   "  GO : Boolean;\r\n  N : Integer;\r\nBEGIN\r\nEND.\r\n");
   for (const char* unit : {"Serial.KPU", "Omron.KPU", "SysPLC.KPU"})
-    std::filesystem::copy_file(std::filesystem::path(KPLC_MODULES) / unit, folder / unit);
+    std::filesystem::copy_file(std::filesystem::path(KPLC_MODULES) / unit, folder / unit,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 inline std::string FileText(const std::filesystem::path& path) {

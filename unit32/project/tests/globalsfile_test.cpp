@@ -303,7 +303,8 @@ TEST_F(GlobalsFile, EveryWriterKeepsTheEncodingOfTheFileItFinds) {
 // (line and column of the file) and a message naming its line: nothing is written, no copy either. The
 // editors' refusals name the line as the editor shows it (without the header, the tools' initialisation
 // counted apart), the new variable's the file's. A UTF-8 file takes it (in a comment: a string literal
-// holds Windows-1252 only). The session-end copy of the editor keeps it, in UTF-8.
+// holds Windows-1252 only). The session-end rescue of the editor keeps the file's encoding, and the
+// character too, in UTF-8 then.
 TEST_F(GlobalsFile, ACharacterWindows1252CannotHoldIsRefusedForAWindows1252File) {
   const std::string arrow = "\xE2\x86\x92";  // →, which Windows-1252 lacks
   const std::string found = InAnsi("UNIT\r\nInterface\r\nVAR\r\n NOTE : String='" + Accents + "';\r\nBEGIN\r\nEND.\r\n");
@@ -345,12 +346,15 @@ TEST_F(GlobalsFile, ACharacterWindows1252CannotHoldIsRefusedForAWindows1252File)
   EXPECT_FALSE(fs::exists(folder / "MVarglob.Bak"));
   EXPECT_FALSE(fs::exists(folder / "MVarglob.KPU"));
 
-  ASSERT_TRUE(WriteGlobalsBackup({" WAY : String='" + arrow + "';"}));
-  EXPECT_EQ(ReadBytes(folder / "MVarglob.Bak"),
+  ASSERT_TRUE(RescueGlobals({" NOTE : String='" + Accents + "';", " N : Integer;"}));
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.pas.Rec"),
+            InAnsi("UNIT\r\nInterface\r\nVAR\r\n NOTE : String='" + Accents + "';\r\n N : Integer;\r\nBEGIN\r\nEND.\r\n"));
+  ASSERT_TRUE(RescueGlobals({" WAY : String='" + arrow + "';"}));
+  EXPECT_EQ(ReadBytes(folder / "MVarglob.pas.2.Rec"),
             "UNIT\r\nInterface\r\nVAR\r\n WAY : String='" + arrow + "';\r\nBEGIN\r\nEND.\r\n");
   EXPECT_EQ(ReadBytes(Source()), found);
+  EXPECT_FALSE(fs::exists(folder / "MVarglob.Bak"));
 
-  fs::remove(folder / "MVarglob.Bak");
   WriteBytes(Source(), "UNIT\r\nInterface\r\nVAR\r\n A : Integer;\r\nBEGIN\r\nEND.\r\n");  // ASCII: UTF-8 as well
   ASSERT_TRUE(InsertGlobalDeclaration(" WAY :  Boolean;  {** a " + arrow + " b **}", error)) << error;
   EXPECT_EQ(ReadBytes(Source()),

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,8 +23,11 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
+#include "unit32/files/textlines.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/waitwindow.h"
 
 namespace {
@@ -429,6 +434,123 @@ TEST_F(Prompt, SessionEndClosesTheBoxShowingAndAnswersTheRest) {
     QString value = "12";
     ok = ok && !PromptInput("Saut", "Etape :", value) && value == "12" && PromptsEnded();
     _exit(ok ? 0 : 1);  // no exit handlers: the application of the parent test lives on
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endSession(), testing::ExitedWithCode(0), "");
+}
+
+// Work rescued at a session's end for a file, beside it, and the question at its opening.
+class RescuedWork : public Prompt {
+protected:
+  void SetUp() override {
+    Prompt::SetUp();
+    ASSERT_TRUE(folder.isValid());
+    file = Path("Motor.Lad");
+    Put("Motor.Lad", "saved");
+  }
+  std::string Path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
+  void Put(const std::string& name, const std::string& bytes) const { WriteWholeFile(Path(name), bytes); }
+  std::string Held(const std::string& name) const {
+    std::string bytes;
+    return ReadWholeFile(Path(name), bytes) ? bytes : "(none)";
+  }
+  // The rescue's time, so that the newest is known.
+  void Age(const std::string& name, int secondsAgo) const {
+    QFile rescue(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(rescue.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(rescue.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+  }
+  // The rescues offered, answered in turn.
+  std::vector<std::string> Offer(std::vector<int> answers, std::string& taken) {
+    std::vector<std::string> asked;
+    SetPromptResponder([&](const PromptRequest& r) -> std::optional<PromptAnswer> {
+      asked.push_back(r.text.toStdString());
+      if (answers.empty()) return PromptAnswer{AnswerCancel};
+      const int answer = answers.front();
+      answers.erase(answers.begin());
+      return PromptAnswer{answer};
+    });
+    taken = OfferRescuedWork(file);
+    SetPromptResponder(nullptr);
+    return asked;
+  }
+
+  QTemporaryDir folder;
+  std::string file;
+};
+
+// Each rescue has a file of its own beside the file: the same bytes again make none, other bytes never go
+// over a kept one; only the rescue names of that very file count, in any letter case.
+TEST_F(RescuedWork, EachOtherRescueIsKeptBesideTheOthers) {
+  ASSERT_TRUE(KeepRescuedWork(Path("MOTOR.lad"), "first"));
+  ASSERT_TRUE(KeepRescuedWork(file, "first"));
+  ASSERT_TRUE(KeepRescuedWork(file, "second"));
+  EXPECT_EQ(Held("Motor.Lad.Rec"), "first") << "named after the file as on disk";
+  EXPECT_EQ(Held("Motor.Lad.2.Rec"), "second");
+  EXPECT_EQ(Held("Motor.Lad"), "saved");
+  for (const char* other : {"Motor.Gr7.Rec", "Motor.Lad.x.Rec", "Motor.Lad.Rec~", "Motor.Rec", "Motor.Lad.Bak"})
+    Put(other, "other");
+  Put("MOTOR.LAD.7.REC", "by hand");
+  Age("Motor.Lad.Rec", 60);
+  Age("Motor.Lad.2.Rec", 30);
+  Age("MOTOR.LAD.7.REC", 90);
+  EXPECT_EQ(RescuedWorkOf(file),
+            (std::vector<std::string>{Path("Motor.Lad.2.Rec"), Path("Motor.Lad.Rec"), Path("MOTOR.LAD.7.REC")}))
+      << "the newest first";
+  ASSERT_TRUE(KeepRescuedWork(file, "third"));
+  EXPECT_EQ(Held("Motor.Lad.3.Rec"), "third") << "the next free name";
+}
+
+// Yes takes the newest: it stays until the file is saved, and a session's end before that writes over it;
+// No deletes a rescue and asks about the next; Cancel, as a box closed without an answer, keeps them all.
+TEST_F(RescuedWork, TheOfferTakesDeletesOrKeeps) {
+  ASSERT_TRUE(KeepRescuedWork(file, "older"));
+  ASSERT_TRUE(KeepRescuedWork(file, "newer"));
+  Age("Motor.Lad.Rec", 60);
+  std::string taken;
+  for (int left : {int(AnswerCancel), ClosedBoxAnswer(MessageBoxYesNoCancel)}) {
+    EXPECT_EQ(Offer({left}, taken).size(), 1u);
+    EXPECT_EQ(taken, "");
+    EXPECT_EQ(RescuedWorkOf(file).size(), 2u) << "both kept";
+  }
+  const std::vector<std::string> asked = Offer({AnswerNo, AnswerCancel}, taken);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("Motor.Lad.2.Rec"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("Motor.Lad "), std::string::npos) << "names the file: " << asked[0];
+  EXPECT_NE(asked[1].find("Motor.Lad.Rec"), std::string::npos) << asked[1];
+  EXPECT_EQ(Held("Motor.Lad.2.Rec"), "(none)") << "deleted";
+  EXPECT_EQ(Held("Motor.Lad.Rec"), "older");
+
+  ASSERT_TRUE(KeepRescuedWork(file, "newest"));
+  EXPECT_EQ(Offer({AnswerYes}, taken).size(), 1u);
+  EXPECT_EQ(taken, Path("Motor.Lad.2.Rec"));
+  RescuedWorkSaved(Path("Motor.Lad.Bak"));
+  RescuedWorkSaved(Path("Motor.Lad.2.Rec"));
+  EXPECT_EQ(Held("Motor.Lad.2.Rec"), "newest") << "only a save of the file takes it away";
+  ASSERT_TRUE(KeepRescuedWork(file, "newest and more"));
+  EXPECT_EQ(Held("Motor.Lad.2.Rec"), "newest and more") << "the session's end goes on with the work taken";
+  EXPECT_EQ(RescuedWorkOf(file).size(), 2u);
+  RescuedWorkSaved(Path("MOTOR.LAD"));
+  EXPECT_EQ(Held("Motor.Lad.2.Rec"), "(none)");
+  EXPECT_EQ(Held("Motor.Lad.Rec"), "older") << "what was not taken stays";
+  RescuedWorkSaved(file);
+  EXPECT_EQ(Held("Motor.Lad.Rec"), "older");
+
+  // Offered again and left: what was taken before goes no more with a save.
+  EXPECT_EQ(Offer({AnswerYes}, taken).size(), 1u);
+  EXPECT_EQ(Offer({AnswerCancel}, taken).size(), 1u);
+  RescuedWorkSaved(file);
+  EXPECT_EQ(Held("Motor.Lad.Rec"), "older");
+}
+
+// Once the session has ended, every question takes No: an offer then asks nothing and deletes nothing. The
+// end is for good, so it runs in a child process.
+TEST_F(RescuedWork, NothingIsOfferedOnceTheSessionHasEnded) {
+  ASSERT_TRUE(KeepRescuedWork(file, "kept"));
+  auto endSession = [this] {
+    EndPrompts();
+    const bool ok = OfferRescuedWork(file).empty() && Held("Motor.Lad.Rec") == "kept" && PromptLog().empty();
+    _exit(ok ? 0 : 1);
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(endSession(), testing::ExitedWithCode(0), "");

@@ -6,8 +6,10 @@
 #include "tools/profiset/paramforms.h"
 #include "tools/profiset/tests/form/profisetwindow.h"
 #include "tools/shared/dirlist.h"
+#include "tools/shared/toolstart.h"
 #include "unit32/controls/owneritems.h"
 #include "unit32/dictionary/tests/englishdictionary.h"
+#include "unit32/prompt/tests/rescueanswers.h"
 
 namespace {
 
@@ -413,6 +415,57 @@ TEST_F(ProfisetWindow, ADoubleClickWhereNoCellIsOpensNothing) {
   clock.onWait = nullptr;
   EXPECT_EQ(opened, 1);
   FreeParamForms();
+}
+
+// SIGTERM (a logout) with a changed table: the program ends without a question and the table is kept as
+// rescued work beside Profiset.DP, which stays as it was. Started again, the table is offered it: left,
+// the rescue outlives another change and its save; taken at the next start, it is the sheet's unsaved
+// table, which its save writes, taking the rescue away.
+TEST_F(ProfisetWindow, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
+  SlaveTable table;
+  table.Row(1).SetHead(true);
+  table.Row(1).SetStation(2);
+  ASSERT_TRUE(SaveSlaveTable(Path("Profiset.DP"), table));
+  const std::string saved = ReadBytes(Path("Profiset.DP"));
+  RunEndedInChild(folder, [&] {
+    std::string failed;
+    Open();
+    Type(7, 1, u"12");
+    ClearPromptLog();
+    if (!WatchToolSessionEnd()) failed += "signals not watched; ";
+    raise(SIGTERM);
+    if (!StepUntil([] { return ApplicationTerminated; }, 10000)) failed += "the program goes on; ";
+    if (ReadBytes(Path("Profiset.DP")) != saved) failed += "Profiset.DP was written; ";
+    SlaveTable rescued;
+    if (!LoadSlaveTable(Path("Profiset.DP.Rec"), rescued) || rescued.Row(1).Watchdog() != 12) failed += "not rescued; ";
+    if (!PromptLog().empty()) failed += "a question came; ";
+    return failed;
+  });
+  const std::string rescued = ReadBytes(Path("Profiset.DP.Rec"));
+  ASSERT_EQ(rescued.size(), saved.size());
+  std::vector<std::string> asked;
+  AnswerRescueQuestions({AnswerCancel}, asked);
+  Open();
+  ASSERT_EQ(asked.size(), 1u) << "offered at the start";
+  EXPECT_NE(Cell(7, 1), u"12") << "left";
+  Type(7, 1, u"34");
+  Click("Button6");
+  SlaveTable now;
+  ASSERT_TRUE(LoadSlaveTable(Path("Profiset.DP"), now));
+  EXPECT_EQ(now.Row(1).Watchdog(), 34) << "saved";
+  EXPECT_EQ(ReadBytes(Path("Profiset.DP.Rec")), rescued) << "the rescue outlives the save";
+
+  AnswerRescueQuestions({AnswerYes}, asked);
+  FreeProfisetForm();  // a new run of the program
+  ShutdownEngine();
+  Open();
+  ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_EQ(Cell(7, 1), u"12") << "taken";
+  EXPECT_TRUE(ProfisetSheet().modified);
+  Click("Button6");
+  EXPECT_EQ(ReadBytes(Path("Profiset.DP")), rescued) << "its save writes the rescued table";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("Profiset.DP.Rec")))) << "and takes the rescue away";
+  SetPromptResponder(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/endedrun.h"
 #include "platform/tests/isolated.h"
 #include "tools/profiset/profisetform.h"
 #include "tools/profiset/slavesheet.h"
@@ -26,7 +27,8 @@ class ProfisetWindow : public DriverTest {
   void SetUp() override {
     DriverTest::SetUp();
     ASSERT_TRUE(project.isValid() && gsd.isValid());
-    ProjectFolder = project.path().toStdString();
+    folder = TestWorkFolder(project.path().toStdString());
+    ProjectFolder = folder;
     WriteBytes(Path("MVarglob.pas"), "UNIT\r\nInterface\r\nVAR\r\n QW : Word;\r\n IW : Array [0..1] Of Word;\r\n"
                                       " GO : Boolean;\r\n NB : Integer;\r\nBEGIN\r\nEND.\r\n");
     Compiler c;
@@ -69,7 +71,7 @@ class ProfisetWindow : public DriverTest {
     CurrentForm = form;
     Steps(3);
   }
-  std::string Path(const char* name) const { return project.filePath(name).toStdString(); }
+  std::string Path(const char* name) const { return folder + "/" + name; }
   HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
   TQlGrid* Grid() { return FormGrid(form, "Window6"); }
   std::u16string Cell(int col, int row) { return CellText(form, "Window6", col, row); }
@@ -107,6 +109,7 @@ class ProfisetWindow : public DriverTest {
   }
 
   QTemporaryDir project, gsd;
+  std::string folder;  // the project's: project's own, or its parent's in an ended run's child
   QString previousFolder;
   HmiForm* form = nullptr;
 };

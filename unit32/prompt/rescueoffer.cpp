@@ -1,0 +1,49 @@
+#include "unit32/prompt/rescueoffer.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/files/gestfile.h"
+#include "unit32/files/rescuedwork.h"
+#include "unit32/prompt/messagebox.h"
+#include "unit32/prompt/prompt.h"
+
+namespace {
+
+std::string Translated(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
+
+// The question about one rescue, in the user's language.
+int Ask(const std::string& file, const std::string& rescue) {
+  const std::string kept = FileNamePart(rescue);
+  const std::string when =
+      QFileInfo(QString::fromStdString(rescue)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")).toStdString();
+  const std::string text =
+      FillPieces(Translated(u"Le travail non enregistré sur %1 à la fin d'une session (%2) est gardé dans %3."),
+                 {FileNamePart(file), when, kept}) +
+      "\n\n" + Translated(u"Oui : le reprendre ici, non enregistré") + "\n" +
+      FillPieces(Translated(u"Non : supprimer %1"), {kept}) + "\n" +
+      Translated(u"Annuler : le garder pour la prochaine ouverture");
+  // Translated already, names and all: shown as they are.
+  const bool translating = TranslationOn;
+  TranslationOn = false;
+  const int answer = AskYesNoCancel(Translated(u"Travail d'une session terminée"), text);
+  TranslationOn = translating;
+  return answer;
+}
+
+}  // namespace
+
+std::string OfferRescuedWork(const std::string& file) {
+  TakeRescuedWork(file, "");
+  if (PromptsEnded()) return "";
+  for (const std::string& rescue : RescuedWorkOf(file)) {
+    switch (Ask(file, rescue)) {
+      case AnswerYes: TakeRescuedWork(file, rescue); return rescue;
+      case AnswerNo: DeleteFiles(rescue); break;
+      default: return "";
+    }
+  }
+  return "";
+}
