@@ -1,6 +1,6 @@
-// One window per file on the road of a save under a new name: a program, a ladder or a grafcet saved as a
-// unit that another window holds is refused with a word that names the file held, nothing is written,
-// and each window keeps its own text and name; the text saved under a free name goes there alone.
+// One window per file on the road of a save under a new name: a program, a ladder, a grafcet or a module
+// saved as a unit that another window holds is refused with a word that names the file held, nothing is
+// written, and each window keeps its own text and name; the text saved under a free name goes there alone.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -56,6 +56,10 @@ TEST_F(SaveAsJourney, ASaveUnderTheNameOfAnotherWindowsFileIsRefusedAndBothTexts
     ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
   }
   const std::string pump = Read("Pump.Lad");
+  ModulesFolder = project;  // the modules lie beside the programs
+  std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
+  Write("MOTOR.Mf", "UNIT\r\nInterface\r\nUses Sysplc;\r\nSObject Procedure MOTOR( Entry : Boolean );\r\n"
+                    "Implementation\r\nSObject Procedure MOTOR( Entry : Boolean );\r\nBegin\r\nEnd;\r\n");
   StartKalbench();
   SetPromptResponder([this](const PromptRequest& r) -> std::optional<PromptAnswer> {
     if (r.kind == PromptKind::SaveFile) return PromptAnswer{AnswerOk, QString::fromStdString(answer)};
@@ -109,6 +113,18 @@ TEST_F(SaveAsJourney, ASaveUnderTheNameOfAnotherWindowsFileIsRefusedAndBothTexts
     EXPECT_FALSE(Exists(c.file));
   }
   EXPECT_EQ(Read("Pump.Lad"), pump) << "Pump's file is as it was";
+  EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
+
+  // The module Motor saved as Ticker, whose program a window holds where the modules lie.
+  ASSERT_TRUE(OpenFromTree("MOTOR"));
+  HmiForm* modules = Form("EMF");
+  ASSERT_TRUE(StepUntil([modules] { return Opened(modules); }));
+  answer = project + "/Ticker.Mf";
+  ClearPromptLog();
+  Click(Widget(modules, "Button4"));  // "Sauver"
+  StepUntil([this] { return !Shown().empty(); });
+  EXPECT_EQ(Shown(), std::vector<std::string>{Refusal("Enregister Sous", "Ticker.Pas")});
+  EXPECT_FALSE(Exists("Ticker.Mf"));
   EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
 
   // The new program saved under a free name: its text goes there, compiled; Ticker's window saves its own.

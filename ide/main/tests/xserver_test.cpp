@@ -596,7 +596,9 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
 // Every click on the close box of a changed window asks its save question, also the click that comes
 // once the question was closed by Escape with the pointer still on the close box (the question took the
 // pointer from the window's frame, and no move brought it back); the question answered No closes the
-// window. The program, a grafcet and the global variables, one after the other.
+// window. A grafcet, the program and the global variables, one after the other, opened from the project
+// tree (the grafcet first: the wait for its entry reads the tree's selection, which an earlier opening
+// would leave below its group).
 TEST_F(KalbenchOnAnXServer, EveryClickOnAChangedWindowsCloseBoxAsks) {
   ASSERT_TRUE(WriteChart(project + "/Cycle.Gr7"));
   std::optional<Client> main;
@@ -615,12 +617,6 @@ TEST_F(KalbenchOnAnXServer, EveryClickOnAChangedWindowsCloseBoxAsks) {
     std::function<void()> openAndChange;
     const char* question;
   } cases[] = {
-      {"program",
-       [&] {
-         ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
-         typeText();
-       },
-       "Program Beat Modified"},
       {"grafcet",
        [&] {
          ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
@@ -628,6 +624,12 @@ TEST_F(KalbenchOnAnXServer, EveryClickOnAChangedWindowsCloseBoxAsks) {
          ASSERT_TRUE(x.Key("Insert"));  // a row
        },
        "Cycle"},
+      {"program",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
+         typeText();
+       },
+       "Program Beat Modified"},
       {"global variables",
        [&] {
          const int treeX = main->x + 150;
