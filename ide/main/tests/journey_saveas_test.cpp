@@ -56,10 +56,13 @@ TEST_F(SaveAsJourney, ASaveUnderTheNameOfAnotherWindowsFileIsRefusedAndBothTexts
     ASSERT_TRUE(ladder.SaveLadder(ladder.FileName));
   }
   const std::string pump = Read("Pump.Lad");
-  ModulesFolder = project;  // the modules lie beside the programs
-  std::filesystem::copy_file(std::string(KPLC_BIN) + "/Modules/SysPLC.KPU", project + "/SysPLC.KPU");
-  Write("MOTOR.Mf", "UNIT\r\nInterface\r\nUses Sysplc;\r\nSObject Procedure MOTOR( Entry : Boolean );\r\n"
-                    "Implementation\r\nSObject Procedure MOTOR( Entry : Boolean );\r\nBegin\r\nEnd;\r\n");
+  // A library of the project's own: the module Motor and the library program Scale.
+  ModulesFolder = project + "/Modules";
+  std::filesystem::create_directory(ModulesFolder);
+  Write("Modules/MOTOR.Mf", "UNIT\r\nInterface\r\nUses Sysplc;\r\nSObject Procedure MOTOR( Entry : Boolean );\r\n"
+                            "Implementation\r\nSObject Procedure MOTOR( Entry : Boolean );\r\nBegin\r\nEnd;\r\n");
+  const std::string scale = "Unit Scale;\r\nInterface\r\nImplementation\r\nBegin\r\nEnd.\r\n";
+  Write("Modules/Scale.Pas", scale);
   StartKalbench();
   SetPromptResponder([this](const PromptRequest& r) -> std::optional<PromptAnswer> {
     if (r.kind == PromptKind::SaveFile) return PromptAnswer{AnswerOk, QString::fromStdString(answer)};
@@ -115,17 +118,19 @@ TEST_F(SaveAsJourney, ASaveUnderTheNameOfAnotherWindowsFileIsRefusedAndBothTexts
   EXPECT_EQ(Read("Pump.Lad"), pump) << "Pump's file is as it was";
   EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
 
-  // The module Motor saved as Ticker, whose program a window holds where the modules lie.
+  // The module Motor saved as Scale, the library program open in a program window.
+  ASSERT_TRUE(OpenFromTree("SCALE"));
+  ASSERT_TRUE(StepUntil([] { return ProgramWindowForm(3)->isVisible(); }));
   ASSERT_TRUE(OpenFromTree("MOTOR"));
   HmiForm* modules = Form("EMF");
   ASSERT_TRUE(StepUntil([modules] { return Opened(modules); }));
-  answer = project + "/Ticker.Mf";
+  answer = ModulesFolder + "/Scale.Mf";
   ClearPromptLog();
   Click(Widget(modules, "Button4"));  // "Sauver"
   StepUntil([this] { return !Shown().empty(); });
-  EXPECT_EQ(Shown(), std::vector<std::string>{Refusal("Enregister Sous", "Ticker.Pas")});
-  EXPECT_FALSE(Exists("Ticker.Mf"));
-  EXPECT_EQ(Read("Ticker.Pas"), TickerSource);
+  EXPECT_EQ(Shown(), std::vector<std::string>{Refusal("Enregister Sous", "Scale.Pas")});
+  EXPECT_FALSE(Exists("Modules/Scale.Mf") || Exists("Modules/Scale.KPU"));
+  EXPECT_EQ(Read("Modules/Scale.Pas"), scale);
 
   // The new program saved under a free name: its text goes there, compiled; Ticker's window saves its own.
   TypeInto(ProgramWindowEditor(2), "");  // a click brings its window to the front
