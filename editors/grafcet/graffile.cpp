@@ -177,6 +177,7 @@ std::string AskGrafcetFileName(TCadreGraf& grid) {
     if (path.empty() || base.empty()) return {};
     if (!IsGrafcetIdentifier(base)) continue;
     std::string stem = ProjectFolder + "/" + base;
+    if (host.RefuseHeldUnit(stem)) return {};
     if (GrafFileExists(stem + ".LAD")) {
       if (!host.AskYesNo("Fichier Ladder existant", "Ecraser ce fichier ?")) return {};
     } else if (GrafFileExists(stem + ".Pas")) {

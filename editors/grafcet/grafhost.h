@@ -44,6 +44,9 @@ class GrafcetHost {
   }
   // The text editor form ("EditGraf7") takes the text of the cell from SharedEditText.
   virtual void ShowTextEditor(grafcet::Cellule* cell) {}
+  // A save under a new name would land on a unit (its folder and name without extension) whose files
+  // another window holds: said to the user, true, and the save is given up.
+  virtual bool RefuseHeldUnit(const std::string& unit) { return false; }
   // Files of the project were created or renamed: the environment refreshes its project views.
   virtual void ProjectFilesChanged() {}
   virtual void BeginWaitCursor() {}

@@ -239,6 +239,7 @@ std::string TCadreLad::SelectLadderSaveName(const std::string& proposed) {
     if (path.empty() || base.empty()) return {};
     if (!IsLadderIdentifier(base)) continue;
     std::string stem = ProjectFolder + "/" + base;
+    if (host_->RefuseHeldUnit(stem)) return {};
     if (FileExists(stem + ".Gr7")) {
       if (!host_->AskYesNo("Fichier Grafcet existant", "Ecraser ce fichier ?")) return {};
     } else if (FileExists(stem + ".Pas")) {

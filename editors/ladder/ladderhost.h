@@ -21,6 +21,9 @@ class LadderHost {
                                      const std::string& pattern, const std::string& folder) {
     return {};
   }
+  // A save under a new name would land on a unit (its folder and name without extension) whose files
+  // another window holds: said to the user, true, and the save is given up.
+  virtual bool RefuseHeldUnit(const std::string& unit) { return false; }
   // Files of the project were created or renamed: the environment refreshes its project views.
   virtual void ProjectFilesChanged() {}
   virtual void BeginWaitCursor() {}

@@ -39,6 +39,7 @@
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
+#include "unit32/prompt/heldfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/rescueoffer.h"
@@ -533,6 +534,7 @@ void SaveAs() {
     ShowError("Erreur Nom Module", "Nom de module Invalide ou existant");
     return;
   }
+  if (RefuseUnitHeldElsewhere("Enregister Sous", ModulesFolder + "/" + chosen, form)) return;
   if (chosen != name) modified = true;  // the files of the new name are written
   name = CurrentModuleName = chosen;
   SaveAndCompile();

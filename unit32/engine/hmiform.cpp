@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -92,6 +93,7 @@ void HmiForm::MakeMdiChild(HmiForm* frame) {
   QRect bounds = geometry();
   QMdiSubWindow* sub = frame->mdiArea_->addSubWindow(this);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);  // closing a child only hides it, as any form
+  sub->installEventFilter(this);
   sub->setGeometry(bounds);
   sub->hide();
 }
@@ -187,6 +189,16 @@ bool HmiForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
     if (mdiArea_) mdiArea_->setGeometry(client_->rect());
     LayoutAlignedObjects(client_);
+  }
+  // A press on the frame of a child window comes where the pointer is, also when no move told the frame
+  // so: a box shown over it (its save question) took the pointer away, and the frame forgot that the
+  // pointer is over its close box, where a click would do nothing. The frame learns it first, as a move
+  // of the pointer tells it.
+  if (watched == parentWidget() && event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton, Qt::NoButton,
+                     press->modifiers());
+    QApplication::sendEvent(watched, &move);
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -71,3 +71,18 @@ void SetSessionEndSaver(const std::string& family, std::function<void()> saver) 
 void SaveForSessionEnd() {
   for (auto& [family, saver] : Savers()) saver();
 }
+
+namespace {
+std::map<std::string, UnitFileHolder>& Holders() {
+  static std::map<std::string, UnitFileHolder> holders;
+  return holders;
+}
+}  // namespace
+
+void SetUnitFileHolder(const std::string& family, UnitFileHolder holder) { Holders()[family] = std::move(holder); }
+
+std::string UnitFileHeldElsewhere(const std::string& unit, const void* window) {
+  for (auto& [family, holder] : Holders())
+    if (std::string file = holder(unit, window); !file.empty()) return file;
+  return {};
+}

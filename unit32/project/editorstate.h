@@ -56,6 +56,13 @@ extern bool RestartAfterQuit;
 void SetSessionEndSaver(const std::string& family, std::function<void()> saver);
 void SaveForSessionEnd();
 
+// One window per file: each editor family tells which file of a unit (the unit's folder and name without
+// extension) one of its windows other than the one given holds -- its name, as "Counter.Pas" -- or ""
+// when none does; each registers under its name at its start. A save under a new name asks them first.
+using UnitFileHolder = std::function<std::string(const std::string& unit, const void* window)>;
+void SetUnitFileHolder(const std::string& family, UnitFileHolder holder);
+std::string UnitFileHeldElsewhere(const std::string& unit, const void* window);
+
 // One-pass requests: set by the main window's commands, consumed by the active editor in the same pass.
 extern bool NewRequest, OpenRequest, SaveRequest, SaveAsRequest;
 extern bool CompileRequest, CompileLoadRequest;

@@ -38,6 +38,7 @@ class GrafcetView : public QWidget, public HmiObject, public GrafcetHost {
   void ShowTextEditor(grafcet::Cellule* cell) override;
   std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern, const std::string& folder) override;
+  bool RefuseHeldUnit(const std::string& unit) override;
   void ReloadAfterCompile(const std::string& unitName) override;
   void NotifyFileSaved(const std::string& fileName) override;
 

@@ -1,11 +1,14 @@
 #include "editors/grafcet/window/grafcetwindow.h"
 
 #include "editors/grafcet/graffile.h"
+#include "editors/grafcet/grafgen.h"
 #include "editors/grafcet/graflive.h"
 #include "editors/grafcet/view/grafcetview.h"
 #include "editors/gridwindow/gridwindow.h"
 #include "tools/shared/toolcomponents.h"
+#include "platform/paths.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
@@ -85,6 +88,13 @@ void WindowPass(GridWindow& w) {
 
 bool InitGrafcetWindows() {
   RegisterToolComponents();  // the popup menus
+  SetUnitFileHolder("grafcet", [](const std::string& unit, const void* window) {
+    for (GrafcetView* view : GrafcetGrids)
+      if (view && view != window && !view->Grid().FileName.empty() &&
+          platform::sameFile(GrafcetUnitSourcePath(view->Grid()), unit + ".Pas"))
+        return FileNamePart(view->Grid().FileName);
+    return std::string();
+  });
   SetSessionEndSaver("grafcet", [] {
     for (GrafcetView* view : GrafcetGrids)
       if (view) RescueModified(Document(view->Grid()));

@@ -80,6 +80,7 @@ class LadderView : public QWidget, public HmiObject, public LadderHost, public L
   void ShowInformation(const std::string& caption, const std::string& text) override;
   std::string SelectSaveFile(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern, const std::string& folder) override;
+  bool RefuseHeldUnit(const std::string& unit) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void ReloadAfterCompile(const std::string& unitName) override;

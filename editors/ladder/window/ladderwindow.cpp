@@ -1,9 +1,12 @@
 #include "editors/ladder/window/ladderwindow.h"
 
 #include "editors/gridwindow/gridwindow.h"
+#include "editors/ladder/laddergen.h"
 #include "tools/shared/toolcomponents.h"
 #include "editors/ladder/view/ladderview.h"
+#include "platform/paths.h"
 #include "unit32/engine/hmiform.h"
+#include "unit32/files/gestfile.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -77,6 +80,13 @@ void WindowPass(GridWindow& w) {
 
 bool InitLadderWindows() {
   RegisterToolComponents();  // the popup menus
+  SetUnitFileHolder("ladder", [](const std::string& unit, const void* window) {
+    for (LadderView* view : LadderGrids)
+      if (view && view != window && !view->Grid().FileName.empty() &&
+          platform::sameFile(LadderUnitSourcePath(view->Grid()), unit + ".Pas"))
+        return FileNamePart(view->Grid().FileName);
+    return std::string();
+  });
   SetSessionEndSaver("ladder", [] {
     for (LadderView* view : LadderGrids)
       if (view) RescueModified(Document(view->Grid()));

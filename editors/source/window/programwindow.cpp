@@ -34,6 +34,7 @@
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
+#include "unit32/prompt/heldfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/rescueoffer.h"
@@ -287,7 +288,7 @@ void SaveAs(ProgramWindow& w) {
                       platform::utf8ToWide(Tr("Sauvegarde Programme"))))
     return;
   const std::string name = FileNameNoExt(FilePart(file));
-  if (name.empty()) return;
+  if (name.empty() || RefuseUnitHeldElsewhere("Sauvegarde Programme", ProjectFolder + "/" + name, &w)) return;
   w.name = name;
   SetCaption(w);
   SaveAndCompile(w, false);
@@ -407,6 +408,11 @@ bool InitProgramWindows() {
     for (const auto& w : windows)
       if (w && w->form->isVisible() && w->modified && !w->name.empty())
         KeepRescuedWork(ProgramFile(Base(*w), ".Pas"), w->editor->FileBytes());
+  });
+  SetUnitFileHolder("program", [](const std::string& unit, const void* window) {
+    for (const auto& w : windows)
+      if (w && w.get() != window && Holds(*w, unit)) return FilePart(w->name) + ".Pas";
+    return std::string();
   });
   for (int i = 0; i < ProgramSlotCount; ++i) {
     auto w = std::make_unique<ProgramWindow>(i);

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "editors/grafcet/graffile.h"
 #include "editors/grafcet/grafkinds.h"
@@ -590,6 +591,76 @@ TEST_F(KalbenchOnAnXServer, AWindowClosedHandsTheKeysToTheOneBehind) {
   ASSERT_TRUE(x.Key("ctrl+s"));
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(project + "/Beat.KPU"); }, 60s))
       << "Ctrl+S saved and compiled the program";
+}
+
+// Every click on the close box of a changed window asks its save question, also the click that comes
+// once the question was closed by Escape with the pointer still on the close box (the question took the
+// pointer from the window's frame, and no move brought it back); the question answered No closes the
+// window. A grafcet, the program and the global variables, one after the other, opened from the project
+// tree (the grafcet first: the wait for its entry reads the tree's selection, which an earlier opening
+// would leave below its group).
+TEST_F(KalbenchOnAnXServer, EveryClickOnAChangedWindowsCloseBoxAsks) {
+  ASSERT_TRUE(WriteChart(project + "/Cycle.Gr7"));
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  auto closeBox = [&] { return OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); }); };
+  // Text typed into the active window's editor, below its caption.
+  auto typeText = [&] {
+    const Point box = closeBox();
+    ASSERT_TRUE(box.Found()) << "the window is active";
+    ASSERT_TRUE(x.Click(box.x - 200, box.y + 80));
+    ASSERT_TRUE(x.Type("{x}"));
+  };
+  const struct {
+    const char* window;
+    std::function<void()> openAndChange;
+    const char* question;
+  } cases[] = {
+      {"grafcet",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(OpenFirstOfGroup(*main, "g"));
+         ASSERT_TRUE(ClickCell(x, *main, 21, 51).Found()) << "a click in the grafcet";
+         ASSERT_TRUE(x.Key("Insert"));  // a row
+       },
+       "Cycle"},
+      {"program",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(OpenBeat(*main));
+         typeText();
+       },
+       "Program Beat Modified"},
+      {"global variables",
+       [&] {
+         const int treeX = main->x + 150;
+         ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+         ASSERT_TRUE(x.Key("v"));
+         ASSERT_TRUE(WaitFor([&] { return SelectedRow(x.Grab(), treeX, main->y, main->y + main->height) > 0; }, 60s))
+             << "the variables are selected in the tree";
+         ASSERT_TRUE(x.Key("ctrl+o"));
+         typeText();
+       },
+       "Variables Modified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    ASSERT_NO_FATAL_FAILURE(c.openAndChange());
+    const Point box = closeBox();
+    ASSERT_TRUE(box.Found()) << "the changed window is active";
+    for (const char* answer : {"Escape", "n"}) {
+      // A person's next click comes later than the toolkit's double-click time (400 ms), in which two
+      // presses at one point are one double click: the second would not be a click of its own.
+      if (answer[0] == 'n') std::this_thread::sleep_for(600ms);
+      ASSERT_TRUE(x.Click(box.x, box.y));
+      const std::optional<Client> question = x.Shown("kalbench", c.question);
+      ASSERT_TRUE(question) << "the click on the close box before " << answer << " asks";
+      ASSERT_TRUE(x.HasKeys(question->id));
+      ASSERT_TRUE(x.Key(answer));
+      ASSERT_TRUE(WaitFor([&] { return !x.Find(question->id); }, 60s)) << answer << " closed the question";
+    }
+    EXPECT_TRUE(WaitFor([&] { return !ActiveChildCloseBox(x.Grab(), left, top).Found(); }, 60s))
+        << "No closed the window";
+  }
 }
 
 // A grafcet key that its grammar refuses shows the refusal for a moment, and the keys stay with the
