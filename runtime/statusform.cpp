@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -54,25 +53,9 @@ StatusView shown;       // the status the window shows
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
 std::u16string Tr(const char* french) { return Translate(Wide(french)); }
 
-// The text broken at blanks into lines that the window holds beside the current text figure, which
-// takes their height: a held scan with its way out, or every unit a load lost, shows whole.
-std::u16string FittingTheWindow(const std::u16string& text) {
-  const QWidget* figure = CurrentObject ? CurrentObject->Widget() : nullptr;
-  if (!figure || !form) return text;
-  const QFontMetricsF metrics(figure->font());
-  const qreal room = form->width() - figure->x() - TextMargin;
-  QString lines, line;
-  for (const QString& word : QString::fromStdU16String(text).split(u' ')) {
-    const QString longer = line.isEmpty() ? word : line + u' ' + word;
-    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
-      lines += line + u'\n';
-      line = word;
-    } else {
-      line = longer;
-    }
-  }
-  return (lines + line).toStdU16String();
-}
+// A held scan with its way out, or every unit a load lost, shows whole: broken into the lines the window
+// holds beside the text figure, which takes their height.
+std::u16string FittingTheWindow(const std::u16string& text) { return FittingTheForm(text, TextMargin); }
 
 // Runs code with the status form current, then restores the current form and object.
 void OnStatusForm(const std::function<void()>& code) { WithFormCurrent(form, code); }

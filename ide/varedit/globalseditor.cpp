@@ -99,11 +99,14 @@ bool SaveGlobalsSource() {
   GlobalsEditor.ageSeen = 0;
   GlobalsEditor.lineCount = HeaderLines + count;
   if (!WriteGlobalsSource(lines, error)) {
+    // Nothing compiled: the status line leaves an earlier compilation's outcome for this refusal.
     if (error.line > 0) {
       // A character the file's encoding cannot hold: nothing was written, the file stays as seen.
       GlobalsEditor.ageSeen = GlobalsFileAge();
+      ShowStatusText(error.text);
       ShowGlobalsError(error.text, error.line, error.column, "Erreur");
     } else if (!error.text.empty()) {
+      ShowStatusText(TranslateUtf8("Error OpenFile ") + GlobalsSourcePath());
       ShowInformation("Error OpenFile ", GlobalsSourcePath());
     }
     return false;

@@ -1,0 +1,16 @@
+#include "ide/main/runtimeword.h"
+
+#include "pascal/link/runtimelink.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
+#include "unit32/project/editorstate.h"
+
+void RuntimeWord::Pass() {
+  const std::string word = TranslateUtf8(RuntimeGone ? std::string(RuntimeAbsentText) : GetLoadError());
+  if (seen_ && turn_ == RuntimeTurns && word == word_) return;
+  if (!word.empty()) StatusText = word;
+  else if (StatusText == word_) StatusText.clear();
+  seen_ = true;
+  turn_ = RuntimeTurns;
+  word_ = word;
+}
