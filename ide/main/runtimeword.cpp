@@ -6,11 +6,13 @@
 #include "unit32/project/editorstate.h"
 
 void RuntimeWord::Pass() {
-  const std::string word = TranslateUtf8(RuntimeGone ? std::string(RuntimeAbsentText) : GetLoadError());
-  if (seen_ && turn_ == RuntimeTurns && word == word_) return;
+  std::string said = RuntimeGone ? std::string(RuntimeAbsentText) : GetLoadError();
+  if (seen_ && turn_ == RuntimeTurns && said == said_) return;
+  const std::string word = TranslateUtf8(said);
   if (!word.empty()) StatusText = word;
   else if (StatusText == word_) StatusText.clear();
   seen_ = true;
   turn_ = RuntimeTurns;
+  said_ = std::move(said);
   word_ = word;
 }

@@ -16,5 +16,6 @@ public:
 private:
   bool seen_ = false;
   uint32_t turn_ = 0;  // RuntimeTurns of the word
+  std::string said_;   // as the run-time says it
   std::string word_;   // translated, as the status line shows it
 };

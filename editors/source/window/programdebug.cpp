@@ -292,7 +292,10 @@ void ProgramDebug::FollowRuntime() {
     editor_->ClearRunMarks();
     editor_->CodeBase = 0;
   }
-  if (StoppedEditor && StoppedEditor == editor_.data()) StoppedEditor = nullptr;
+  if (StoppedEditor && StoppedEditor == editor_.data()) {
+    StoppedEditor = nullptr;
+    CloseDebugPanel();  // its keys have nothing left to run
+  }
 }
 
 void ProgramDebug::KeysAndHint() {
@@ -304,12 +307,7 @@ void ProgramDebug::KeysAndHint() {
     StepOverMode = key == KeyF8;
     if (editor_) editor_->ClearExecLine();
     ResumeEvent.Set();
-    if (HmiForm* panel = FindFormByName("AIDEBP"); panel && panel->isVisible()) {
-      HmiForm* saved = CurrentForm;
-      CurrentForm = panel;
-      CloseCurrentForm();
-      CurrentForm = saved;
-    }
+    CloseDebugPanel();
     LatchedInput.keyCode = 0;
   }
 

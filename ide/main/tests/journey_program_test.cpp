@@ -164,14 +164,15 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
 }
 
-// The run-time killed while the program is held at a breakpoint: the stop shown, the breakpoints and the
-// Hexa box go with it, and a breakpoint asked then names why none is set: no run-time runs, and with a new
+// The run-time killed while the program is held at a breakpoint: the stop shown, the key panel, the
+// breakpoints and the Hexa box go with it, and a breakpoint asked then names why none is set: no run-time runs, and with a new
 // one, the program is not loaded into it.
 TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheCause) {
   TColMemo* editor = RunningCounter();
   ASSERT_TRUE(editor);
   ClickGutter(editor, 5);
   ASSERT_TRUE(StopsAt(editor, 5));
+  ASSERT_TRUE(StepUntil(BubbleShown));
   QWidget* hexa = MainObject("Switch2");
   ASSERT_TRUE(StepUntil([hexa] { return hexa->isVisible(); })) << "the Hexa box while the debugger is attached";
 
@@ -181,6 +182,7 @@ TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheC
       << "stopped " << Stopped << ", attached " << Debugging << ", Hexa box " << hexa->isVisible() << ", line 5 marks "
       << editor->LineFlags(5);
   EXPECT_EQ(StoppedEditor, nullptr);
+  EXPECT_FALSE(BubbleShown()) << "the key panel goes: its keys have nothing left to run";
   EXPECT_TRUE(editor->IsCodeLine(6)) << "the code lines stay";
   Picture(MainForm(), "journey_program_runtime_gone.png");
   ClickGutter(editor, 6);
