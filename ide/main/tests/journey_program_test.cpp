@@ -165,8 +165,8 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
 }
 
 // The run-time killed while the program is held at a breakpoint: the stop shown, the key panel, the
-// breakpoints and the Hexa box go with it, and a breakpoint asked then names why none is set: no run-time runs, and with a new
-// one, the program is not loaded into it.
+// breakpoints and the Hexa box go with it, and a breakpoint asked then names why none is set: no
+// run-time runs, and with a new one, the program is not loaded into it.
 TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheCause) {
   TColMemo* editor = RunningCounter();
   ASSERT_TRUE(editor);
@@ -178,8 +178,9 @@ TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheC
 
   ASSERT_EQ(kill(StartedRuntimePid(), SIGKILL), 0);
   constexpr uint32_t RunMarks = TColMemo::ExecutionPoint | TColMemo::Breakpoint;
-  EXPECT_TRUE(StepUntil([&] { return !Stopped && !Debugging && !hexa->isVisible() && !(editor->LineFlags(5) & RunMarks); }))
-      << "stopped " << Stopped << ", attached " << Debugging << ", Hexa box " << hexa->isVisible() << ", line 5 marks "
+  EXPECT_TRUE(StepUntil([&] {
+    return !Stopped && !Debugging && !hexa->isVisible() && !(editor->LineFlags(5) & RunMarks);
+  })) << "stopped " << Stopped << ", attached " << Debugging << ", Hexa box " << hexa->isVisible() << ", line 5 marks "
       << editor->LineFlags(5);
   EXPECT_EQ(StoppedEditor, nullptr);
   EXPECT_FALSE(BubbleShown()) << "the key panel goes: its keys have nothing left to run";
@@ -198,7 +199,8 @@ TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheC
   ASSERT_TRUE(StepUntil([] { return !RuntimeGone; })) << "the new run-time is there";
   ClickGutter(editor, 6);
   EXPECT_FALSE(editor->LineHasBreakpoint(6));
-  EXPECT_EQ(StatusLine(), TranslateUtf8("Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel"));
+  EXPECT_EQ(StatusLine(),
+            TranslateUtf8("Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel"));
 }
 
 // Stopped inside a routine, the hint over its Real parameter shows the value the call gave it.

@@ -32,12 +32,16 @@ class StatusLineJourney : public KalbenchDriver {
   }
 
   static HmiForm* Tasks() { return FindFormByName("StatusMo"); }
-  static std::string TasksLine(const char* object) { return OneLine(ShownText(Tasks(), object, [] { return GetObjectText(); })); }
+  static std::string TasksLine(const char* object) {
+    return OneLine(ShownText(Tasks(), object, [] { return GetObjectText(); }));
+  }
   // The text shows whole: inside the window, and above the task window's next text.
   static bool Whole(const char* object, const char* next = nullptr) {
-    QWidget* shown = Widget(Tasks(), object);
-    const QRect at(shown->mapTo(Tasks(), QPoint(0, 0)), shown->size());
-    return Tasks()->rect().contains(at) && (!next || at.bottom() < Widget(Tasks(), next)->mapTo(Tasks(), QPoint(0, 0)).y());
+    auto at = [](const char* name) {
+      QWidget* shown = Widget(Tasks(), name);
+      return QRect(shown->mapTo(Tasks(), QPoint(0, 0)), shown->size());
+    };
+    return Tasks()->rect().contains(at(object)) && (!next || at(object).bottom() < at(next).y());
   }
   // A program of the task window's list dragged onto its grid, and loaded there.
   void DragToGrid(const QString& name) {
