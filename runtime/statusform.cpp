@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -53,26 +52,6 @@ StatusView shown;       // the status the window shows
 
 std::u16string Wide(const std::string& utf8) { return platform::utf8ToWide(utf8); }
 std::u16string Tr(const char* french) { return Translate(Wide(french)); }
-
-// The text broken at blanks into lines that the window holds beside the current text figure, which
-// takes their height: a held scan with its way out, or every unit a load lost, shows whole.
-std::u16string FittingTheWindow(const std::u16string& text) {
-  const QWidget* figure = CurrentObject ? CurrentObject->Widget() : nullptr;
-  if (!figure || !form) return text;
-  const QFontMetricsF metrics(figure->font());
-  const qreal room = form->width() - figure->x() - TextMargin;
-  QString lines, line;
-  for (const QString& word : QString::fromStdU16String(text).split(u' ')) {
-    const QString longer = line.isEmpty() ? word : line + u' ' + word;
-    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
-      lines += line + u'\n';
-      line = word;
-    } else {
-      line = longer;
-    }
-  }
-  return (lines + line).toStdU16String();
-}
 
 // Runs code with the status form current, then restores the current form and object.
 void OnStatusForm(const std::function<void()>& code) { WithFormCurrent(form, code); }
@@ -265,7 +244,9 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Bmp1", EventAlways, QuitButton);
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);
-  Bind("Text3", EventAlways, [] { SetObjectText(FittingTheWindow(Wide(shown.loadError))); });
+  // Every unit a load lost, and a held scan with its way out, show whole: broken into the lines the
+  // window holds beside the text, which takes their height.
+  Bind("Text3", EventAlways, [] { SetObjectText(FittingTheForm(Wide(shown.loadError), TextMargin)); });
   Bind("Text4", EventAlways, [] { SetObjectText(Tr("Version ") + Wide(CyclorVersion)); });
   Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
   Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
@@ -274,7 +255,8 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
     SetObjectText(shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués") : u"");
   });
   Bind("Text9", EventAlways, [] {
-    SetObjectText(shown.heldUnit.empty() ? u"" : FittingTheWindow(Wide(ScanHeldText(shown.heldUnit))));
+    const std::u16string held = shown.heldUnit.empty() ? u"" : Wide(ScanHeldText(shown.heldUnit));
+    SetObjectText(FittingTheForm(held, TextMargin));
   });
   Bind("Window1", EventAlways, LifeCycle);
 

@@ -163,6 +163,11 @@ void TColMemo::ClearExecLine() {
   RefreshMarkers();
 }
 
+void TColMemo::ClearRunMarks() {
+  for (LineMark& mark : marks_) mark.Flags &= ~uint32_t(Breakpoint | ExecutionPoint);
+  RefreshMarkers();
+}
+
 void TColMemo::MarkCodeLine(int line) {
   if (!Valid(line)) return;
   DebugMarks = true;

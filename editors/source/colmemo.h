@@ -74,6 +74,8 @@ class TColMemo : public QsciScintilla, public HmiObject {
   void ClearLineMarks();
   void MarkExecLine(int line);
   void ClearExecLine();
+  // The breakpoint and execution marks go; the code lines stay marked, with the callback.
+  void ClearRunMarks();
   void MarkCodeLine(int line);
   bool IsCodeLine(int line) const;
   void SetLineCodeOffset(int line, int32_t offset);

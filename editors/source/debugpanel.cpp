@@ -1,6 +1,7 @@
 #include "editors/source/debugpanel.h"
 
 #include "editors/source/colmemo.h"
+#include "unit32/engine/engine.h"
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 
@@ -12,4 +13,13 @@ void ShowDebugPanel(TColMemo& editor) {
   panel->show();
   editor.activateWindow();
   editor.setFocus();
+}
+
+void CloseDebugPanel() {
+  HmiForm* panel = FindFormByName("AIDEBP");
+  if (!panel || !panel->isVisible()) return;
+  HmiForm* saved = CurrentForm;
+  CurrentForm = panel;
+  CloseCurrentForm();
+  CurrentForm = saved;
 }

@@ -7,3 +7,5 @@ class TColMemo;
 // and its left edge at that corner, shows it and focuses the editor. The panel never takes the
 // activation: the keys go on reaching the editor. Without the form nothing happens.
 void ShowDebugPanel(TColMemo& editor);
+// Closes the panel form when it shows.
+void CloseDebugPanel();

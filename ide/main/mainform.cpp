@@ -12,6 +12,7 @@
 #include "ide/main/ownruntime.h"
 #include "ide/main/toolbars.h"
 #include "ide/main/passwordform.h"
+#include "ide/main/runtimeword.h"
 #include "ide/tree/treehandler.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
@@ -52,6 +53,7 @@ ObjectList objects;
 HandlerList handlers;
 OwnRuntime runtime;
 RuntimeWatch runtimeWatch;
+RuntimeWord runtimeWord;
 std::vector<std::string> startArguments;  // the program's: they may name a run-time to take on
 bool startupPending = true;  // the password and the run-time: once, on the pass after the opening pass
 bool closingSeen = false;
@@ -93,7 +95,6 @@ void AttachOrStartRuntime() {
     InitValuesFlag = false;
     LoadUnit("MVarglob.Kpu");
     SetLinkText(LCYCLOR, RuntimeLoadedStatus);
-    if (const std::string error = GetLoadError(); !error.empty()) StatusText = error;  // what its start-up lost
     return;
   }
   ClearSharedVars();
@@ -173,7 +174,8 @@ void Dispatcher() {
   CommandsPass();
 }
 
-// Window8: the tool-bar bands, once the password and the run-time, then the run-time followed every pass.
+// Window8: the tool-bar bands, once the password and the run-time, then the run-time followed every pass,
+// and what it says on the status line.
 void ActiveEditorTracking() {
   TrackActiveEditor();
   if (ClosingPassFlag || closingSeen) {
@@ -186,6 +188,7 @@ void ActiveEditorTracking() {
     if (!PasswordAndRuntime()) return;
   }
   runtimeWatch.Pass(runtime);
+  runtimeWord.Pass();
 }
 
 // Window7 and Value2: the print progress, shown exactly while printing.
@@ -254,6 +257,7 @@ void FreeMainForm() {
   handlers.clear();
   runtime = OwnRuntime();
   runtimeWatch = RuntimeWatch();
+  runtimeWord = RuntimeWord();
   startArguments.clear();
   ResetToolBars();
   startupPending = true;

@@ -422,6 +422,7 @@ void FirstEditorPass() {
 void EditorPass() {
   if (FirstPassFlag && !editor) FirstEditorPass();
   if (!editor) return;
+  debug.FollowRuntime();
   if (editor->isModified()) {
     editor->setModified(false);
     modified = true;

@@ -414,18 +414,22 @@ void EngineButtonHandler() {
   SetRefreshFlag();
 }
 
+// Broken into the lines the window holds: every unit a load lost, and the way out of a held scan, show.
+void ShowWhole(const std::u16string& text) {
+  constexpr int Margin = 8;  // between a text and the window's right edge
+  const std::u16string lines = FittingTheForm(text, Margin);
+  if (GetObjectText() != lines) SetObjectText(lines);
+}
+
 // Text3: the run-time's last load error; while no run-time is there, that it is gone.
 void LoadErrorText() {
-  const std::u16string error =
-      RuntimeGone ? Translate(platform::utf8ToWide(RuntimeAbsentText)) : platform::utf8ToWide(GetLoadError());
-  if (GetObjectText() != error) SetObjectText(error);
+  ShowWhole(RuntimeGone ? Translate(platform::utf8ToWide(RuntimeAbsentText)) : platform::utf8ToWide(GetLoadError()));
 }
 
 // Text4: the program whose cycle holds the run-time's scan, while it holds it.
 void ScanHeldLine() {
   const std::string held = ScanHeldUnit();
-  const std::u16string text = held.empty() ? u"" : platform::utf8ToWide(ScanHeldText(held));
-  if (GetObjectText() != text) SetObjectText(text);
+  ShowWhole(held.empty() ? u"" : platform::utf8ToWide(ScanHeldText(held)));
 }
 
 // The executable builder needs the i386 run-time image of the program folder.

@@ -98,13 +98,16 @@ bool SaveGlobalsSource() {
   GlobalsEditor.ageSeen = 0;
   GlobalsEditor.lineCount = HeaderLines + count;
   if (!WriteGlobalsSource(lines, error, GlobalsEditor.initialisation)) {
-    // Nothing written (unless the unit was removed): the text stays to be saved.
+    // Nothing written (unless the unit was removed): the text stays to be saved. Nothing compiled: the
+    // status line leaves an earlier compilation's outcome for this refusal.
     GlobalsEditor.modified = GlobalsEditor.modified || !error.text.empty();
     if (error.line > 0) {
       // A character the file's encoding cannot hold: nothing was written, the file stays as seen.
       GlobalsEditor.ageSeen = GlobalsFileAge();
+      ShowStatusText(error.text);
       ShowGlobalsError(error.text, error.line, error.column, "Erreur");
     } else if (!error.text.empty()) {
+      ShowStatusText(TranslateUtf8("Error OpenFile ") + GlobalsSourcePath());
       ShowInformation("Error OpenFile ", GlobalsSourcePath());
     }
     return false;

@@ -53,9 +53,12 @@ void DebugConnection::ReadLoop() {
     }
     changed_.notify_all();
   }
-  std::lock_guard g(lock_);
-  closed_ = true;
-  changed_.notify_all();
+  {
+    std::lock_guard g(lock_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  if (onClosed) onClosed();
 }
 
 bool DebugConnection::Request(uint8_t type, const void* payload, uint32_t size, uint8_t replyType,
@@ -81,6 +84,11 @@ bool DebugConnection::WaitStop(DebugStop& stop) {
   stop = stops_.front();
   stops_.pop_front();
   return true;
+}
+
+bool DebugConnection::Closed() {
+  std::lock_guard g(lock_);
+  return closed_;
 }
 
 void DebugConnection::Close() {

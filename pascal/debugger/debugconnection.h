@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,10 @@ class DebugConnection {
   bool WaitStop(platform::DebugStop& stop);
   // Ends the channel: waiting requests and WaitStop return false.
   void Close();
+  bool Closed();
+  // Called on the connection's reader thread once the channel has closed, from either end (the
+  // run-time quit or was killed); set before Open.
+  std::function<void()> onClosed;
 
  private:
   void ReadLoop();

@@ -136,6 +136,13 @@ uint32_t FindRuntimeProcess() {
 bool AttachDebugger() {
   if (CurrentConnection()) return false;
   auto c = std::make_shared<DebugConnection>();
+  // A run-time gone while a thread is held (killed, or quit) ends the hold as DetachDebugger does: the
+  // event thread finds the channel closed and ends the attachment. A channel no longer current (its
+  // attachment ended, another began) releases nothing.
+  c->onClosed = [closed = c.get()] {
+    std::lock_guard g(stateLock);
+    if (connection.get() == closed) ResumeEvent.Set();
+  };
   std::string error;
   if (!c->Open(error) || c->hello.busy) return false;
   {

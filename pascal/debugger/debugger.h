@@ -12,8 +12,9 @@
 // hello, and that wait is bounded.
 //
 // The run-time's hello makes the process "created" (Debugging set); the channel closing (the run-time
-// quits or crashes, DetachDebugger, the event thread ending) makes it "ended" (Debugging cleared), and
-// the run-time then writes back every byte written into it and lets a held thread go on.
+// quits or crashes, DetachDebugger, the event thread ending) makes it "ended" (Debugging cleared, also
+// while a thread is held at a line: the hold ends with the channel), and the run-time then writes back
+// every byte written into it and lets a held thread go on.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

@@ -71,6 +71,7 @@ class StopHandler {
 
 void StopHandler::HandleBreak(DebugContext& context, bool breakpoint, bool listed, bool fault) {
   ResumeEvent.Reset();
+  if (c_.Closed()) ResumeEvent.Set();  // the run-time went before this stop: nothing is held
   const uint32_t address = breakpoint ? context.eip - 1 : context.eip;
   StoppedEsp = context.esp;
   StoppedEbp = context.ebp;

@@ -1,5 +1,7 @@
 #include "unit32/runvisu/objecttext.h"
 
+#include <QFontMetricsF>
+
 #include "platform/codepage.h"
 #include "unit32/components/listview.h"
 #include "unit32/controls/tvcheckbox.h"
@@ -9,6 +11,8 @@
 #include "unit32/controls/tvxpbutton.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/engine.h"
+#include "unit32/engine/hmiform.h"
+#include "unit32/engine/hmiobject.h"
 #include "unit32/figures/fextension.h"
 #include "unit32/figures/valuetext.h"
 #include "unit32/files/gestfile.h"
@@ -78,6 +82,25 @@ void SetFigureText(const std::u16string& text) {
   TranslationOn = false;
   figure->SetText(text);
   TranslationOn = translating;
+}
+
+std::u16string FittingTheForm(const std::u16string& text, int margin) {
+  QWidget* figure = CurrentObject ? CurrentObject->Widget() : nullptr;
+  HmiForm* form = FormOf(figure);
+  if (!figure || !form) return text;
+  const QFontMetricsF metrics(figure->font());
+  const qreal room = form->width() - figure->mapTo(form, QPoint(0, 0)).x() - margin;
+  QString lines, line;
+  for (const QString& word : QString::fromStdU16String(text).split(u' ')) {
+    const QString longer = line.isEmpty() ? word : line + u' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+      lines += line + u'\n';
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return (lines + line).toStdU16String();
 }
 
 long double GetObjectValue() {

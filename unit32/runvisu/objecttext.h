@@ -15,6 +15,10 @@ std::u16string GetFigureText();
 // An extended figure takes the text as it stands (not translated); a Bmp figure loads the picture it
 // names and repaints at once.
 void SetFigureText(const std::u16string& text);
+// The text broken at blanks into lines that fit between the current figure's left edge and its form's
+// right edge less margin pixels, in the figure's font: a text figure set to it takes their height. A
+// word longer than the room keeps a line of its own.
+std::u16string FittingTheForm(const std::u16string& text, int margin);
 // Edit and Combo: their text as a number, 0 when it is none; figures: their value.
 long double GetObjectValue();
 // Figures: their value; Edit and Combo: the number's text (FormatObjectValue) when it differs.

@@ -134,12 +134,13 @@ bool ProgramDebug::Toggle(int line, bool set) {
     return true;
   }
 
-  // The line table is that of code the run-time does not run (a compilation it did not load), or the
-  // run-time cannot be reached: the status line says why no breakpoint is set.
+  // No run-time runs, the line table is that of code the run-time does not run (a compilation it did
+  // not load), or the run-time cannot be reached: the status line says why no breakpoint is set.
   auto refuse = [](const char* why) {
     ShowStatusText(TranslateUtf8(why));
     return false;
   };
+  const char* const NoRuntime = "Point d'arrêt impossible : aucun Moteur Temps Réel ne tourne";
   const char* const NotLoaded =
       "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel";
   const char* const NoAnswer = "Point d'arrêt impossible : le Moteur Temps Réel ne répond pas";
@@ -148,7 +149,7 @@ bool ProgramDebug::Toggle(int line, bool set) {
     std::lock_guard g(lock_);
     if (armed_ && lines_.count(offset)) base = codeBase_;
   }
-  if (base == 0) return refuse(NotLoaded);
+  if (base == 0) return refuse(RuntimeConnected() ? NotLoaded : NoRuntime);
   // AttachDebugger's wait for the run-time's answer is bounded.
   if (!Debugging && !AttachDebugger()) return refuse(NoAnswer);
   LinkTurn turn;  // no other program reloads the unit between the look at its code and the planting
@@ -285,6 +286,27 @@ void ProgramDebug::Release() {
   ResumeEvent.Set();
 }
 
+void ProgramDebug::FollowRuntime() {
+  if (runtimeTurn_ == RuntimeTurns) return;
+  runtimeTurn_ = RuntimeTurns;
+  if (!RuntimeGone) return;
+  {
+    std::lock_guard g(lock_);
+    armed_ = false;
+    codeBase_ = 0;
+    for (auto& [offset, line] : lines_) line.planted = false;
+    ++generation_;  // a stop posted before is not shown
+  }
+  if (editor_) {
+    editor_->ClearRunMarks();
+    editor_->CodeBase = 0;
+  }
+  if (StoppedEditor && StoppedEditor == editor_.data()) {
+    StoppedEditor = nullptr;
+    CloseDebugPanel();  // its keys have nothing left to run
+  }
+}
+
 void ProgramDebug::KeysAndHint() {
   if (!Debugging) return;
   const int16_t key = LatchedInput.keyCode;
@@ -294,12 +316,7 @@ void ProgramDebug::KeysAndHint() {
     StepOverMode = key == KeyF8;
     if (editor_) editor_->ClearExecLine();
     ResumeEvent.Set();
-    if (HmiForm* panel = FindFormByName("AIDEBP"); panel && panel->isVisible()) {
-      HmiForm* saved = CurrentForm;
-      CurrentForm = panel;
-      CloseCurrentForm();
-      CurrentForm = saved;
-    }
+    CloseDebugPanel();
     LatchedInput.keyCode = 0;
   }
 

@@ -53,6 +53,10 @@ class ProgramDebug {
   // Every cycle while the editor has the focus and the debugger is attached: F7, F8 and F9, then the
   // hint of the word under the mouse.
   void KeysAndHint();
+  // Every cycle of the window: once the run-time is gone (RuntimeGone), so is its code. The stop shown
+  // here, with the key panel, and the breakpoints go, and none is set until a compilation is loaded
+  // again; the code lines stay.
+  void FollowRuntime();
 
   // The text of the last hint shown; empty when none.
   const QString& Hint() const { return hint_; }
@@ -79,6 +83,7 @@ class ProgramDebug {
   QPointer<TColMemo> editor_;
   QPointer<HmiForm> form_;
   bool installed_ = false;
+  uint32_t runtimeTurn_ = 0;  // RuntimeTurns last followed
   BreakCallbackFn previous_;
   std::string unitName_;  // upper case, without folder or extension
   DebugVarList vars_;

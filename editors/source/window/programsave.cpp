@@ -63,20 +63,18 @@ int64_t FileAge(const std::string& path) {
 
 bool WriteProgramSource(TColMemo& editor, const std::string& base) {
   const std::string source = ProgramFile(base, ".Pas");
-  if (const int line = editor.UnwritableLine(); line >= 0) {
-    ShowUntranslated("Erreur",
-                     TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2",
-                                     {base, std::to_string(line + 1)}));
+  // The status line says it too: the outcome of an earlier compilation is not this save's.
+  auto refuse = [](const std::string& text) {
+    ShowStatusText(text);
+    ShowUntranslated("Erreur", text);
     return false;
-  }
-  if (Exists(source) && !CopyFiles(source, ProgramFile(base, ".Bak"))) {
-    ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Bak");
-    return false;
-  }
-  if (!editor.SaveFile(source)) {
-    ShowUntranslated("Erreur", TranslateUtf8("Error WriteFile ") + base + ".Pas");
-    return false;
-  }
+  };
+  if (const int line = editor.UnwritableLine(); line >= 0)
+    return refuse(TranslateFilled("%1.Pas est en Windows-1252, qui ne peut écrire un caractère de la ligne %2",
+                                  {base, std::to_string(line + 1)}));
+  if (Exists(source) && !CopyFiles(source, ProgramFile(base, ".Bak")))
+    return refuse(TranslateUtf8("Error WriteFile ") + base + ".Bak");
+  if (!editor.SaveFile(source)) return refuse(TranslateUtf8("Error WriteFile ") + base + ".Pas");
   RescuedWorkSaved(source);
   return true;
 }

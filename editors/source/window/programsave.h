@@ -16,7 +16,7 @@ int64_t FileAge(const std::string& path);
 
 // The former source is copied to <base>.Bak, then the editor's text replaces <base>.Pas through a
 // temporary file; the source is never deleted first. A text that the source's encoding cannot write
-// is not written. A failure is reported and false returned.
+// is not written. A failure is reported, on the status line and in a box, and false returned.
 bool WriteProgramSource(TColMemo& editor, const std::string& base);
 // Compiles <base>.Pas with debug information into <base>.Kpu, which keeps the cycle period of the unit
 // file it replaces (none is taken from a file that is no unit file). A failed compilation leaves no

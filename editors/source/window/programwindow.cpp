@@ -316,6 +316,7 @@ void PublishEditState(ProgramWindow& w) {
 void EditorPass(ProgramWindow& w) {
   if (FirstPassFlag && !w.editor) FirstPass(w);
   if (!w.editor) return;
+  w.debug.FollowRuntime();
   const bool closing = w.form->ClosingInProgress;
   if (!closing) w.form->CloseAllowed = true;
 

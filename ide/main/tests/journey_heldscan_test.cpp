@@ -1,5 +1,6 @@
 // A program whose cycle holds the run-time's scan: the main window's status line and the task window say
-// which one, for as long as it holds it, and the status line comes back once the scan moves again.
+// which one, for as long as it holds it, the task window with the way out whole in either language, and
+// the status line comes back once the scan moves again.
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -17,7 +18,13 @@ class HeldScanJourney : public KalbenchDriver {
     ASSERT_TRUE(compiler.CompileFile(project + "/Hold.pas") && compiler.WriteKpuFile()) << compiler.errorText;
   }
   static std::string TaskWindowLine() {
-    return ShownText(FindFormByName("StatusMo"), "Text4", [] { return GetObjectText(); });
+    return OneLine(ShownText(FindFormByName("StatusMo"), "Text4", [] { return GetObjectText(); }));
+  }
+  // The held line shows whole, inside the task window.
+  static bool TaskWindowLineWhole() {
+    HmiForm* tasks = FindFormByName("StatusMo");
+    QWidget* line = Widget(tasks, "Text4");
+    return tasks->rect().contains(QRect(line->mapTo(tasks, QPoint(0, 0)), line->size()));
   }
   static void SetHold(int32_t ms) { std::memcpy(FindRunVar("HOLDMS")->Address, &ms, 4); }
 };
@@ -31,12 +38,19 @@ TEST_F(HeldScanJourney, TheStatusLineAndTheTaskWindowSayWhileACycleHoldsTheScan)
   ASSERT_TRUE(StepUntil([] { return IsProgramLoaded("HOLD") && LoadedInteger("COUNT") > 44; })) << "HOLD runs";
   const std::string before = StatusLine();
 
+  // In French and in English, the way out shows whole.
   SetHold(60000);
-  const std::string held = ScanHeldText("HOLD");
-  EXPECT_TRUE(StepUntil([&] { return StatusLine() == held && TaskWindowLine() == held; }))
-      << "status line \"" << StatusLine() << "\", task window \"" << TaskWindowLine() << "\"";
-  Picture(MainForm(), "journey_held_scan.png");
-  Picture(Form("StatusMo"), "journey_held_scan_tasks.png");
+  const int language = LanguageColumn;
+  for (const int column : {1, 2}) {
+    LanguageColumn = column;
+    const std::string held = ScanHeldText("HOLD");
+    EXPECT_TRUE(StepUntil([&] { return StatusLine() == held && TaskWindowLine() == held; }))
+        << "status line \"" << StatusLine() << "\", task window \"" << TaskWindowLine() << "\"";
+    EXPECT_TRUE(TaskWindowLineWhole()) << held;
+    Picture(MainForm(), column == 1 ? "journey_held_scan_fr.png" : "journey_held_scan.png");
+    Picture(Form("StatusMo"), column == 1 ? "journey_held_scan_tasks_fr.png" : "journey_held_scan_tasks.png");
+  }
+  LanguageColumn = language;
 
   SetHold(0);
   const int32_t count = LoadedInteger("COUNT");

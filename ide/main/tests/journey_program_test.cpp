@@ -2,6 +2,8 @@
 // its compile error shown at its line and mended there, compiled and loaded from the tool bar while the
 // focus is elsewhere, stopped at a gutter breakpoint in the running run-time, stepped with F7 and run on
 // with F9. Beside it, what the program windows do with the clipboard and the completion list.
+#include <signal.h>
+
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
@@ -160,6 +162,45 @@ TEST_F(ProgramJourney, ErrorFixedCompiledFromTheToolBarStoppedSteppedAndRunOn) {
   Key(Qt::Key_F9);
   EXPECT_TRUE(StepUntil([held] { return !Stopped && LoadedInteger("COUNT") > held + 5; })) << "the program runs again";
   EXPECT_FALSE(panel->isVisible()) << "a key closes the panel";
+}
+
+// The run-time killed while the program is held at a breakpoint: the stop shown, the key panel, the
+// breakpoints and the Hexa box go with it, and a breakpoint asked then names why none is set: no
+// run-time runs, and with a new one, the program is not loaded into it.
+TEST_F(ProgramJourney, ARuntimeGoneTakesTheDebuggersMarksAndABreakpointNamesTheCause) {
+  TColMemo* editor = RunningCounter();
+  ASSERT_TRUE(editor);
+  ClickGutter(editor, 5);
+  ASSERT_TRUE(StopsAt(editor, 5));
+  ASSERT_TRUE(StepUntil(BubbleShown));
+  QWidget* hexa = MainObject("Switch2");
+  ASSERT_TRUE(StepUntil([hexa] { return hexa->isVisible(); })) << "the Hexa box while the debugger is attached";
+
+  ASSERT_EQ(kill(StartedRuntimePid(), SIGKILL), 0);
+  constexpr uint32_t RunMarks = TColMemo::ExecutionPoint | TColMemo::Breakpoint;
+  EXPECT_TRUE(StepUntil([&] {
+    return !Stopped && !Debugging && !hexa->isVisible() && !(editor->LineFlags(5) & RunMarks);
+  })) << "stopped " << Stopped << ", attached " << Debugging << ", Hexa box " << hexa->isVisible() << ", line 5 marks "
+      << editor->LineFlags(5);
+  EXPECT_EQ(StoppedEditor, nullptr);
+  EXPECT_FALSE(BubbleShown()) << "the key panel goes: its keys have nothing left to run";
+  EXPECT_TRUE(editor->IsCodeLine(6)) << "the code lines stay";
+  Picture(MainForm(), "journey_program_runtime_gone.png");
+  ClickGutter(editor, 6);
+  EXPECT_FALSE(editor->LineHasBreakpoint(6));
+  EXPECT_EQ(StatusLine(), TranslateUtf8("Point d'arrêt impossible : aucun Moteur Temps Réel ne tourne"));
+
+  const pid_t next = platform::spawnProcess({std::string(KPLC_BIN) + "/cyclor", "\\Editor"});
+  ASSERT_GT(next, 0);
+  struct Stop {
+    pid_t pid;
+    ~Stop() { platform::stopProcess(pid); }
+  } stop{next};
+  ASSERT_TRUE(StepUntil([] { return !RuntimeGone; })) << "the new run-time is there";
+  ClickGutter(editor, 6);
+  EXPECT_FALSE(editor->LineHasBreakpoint(6));
+  EXPECT_EQ(StatusLine(),
+            TranslateUtf8("Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel"));
 }
 
 // Stopped inside a routine, the hint over its Real parameter shows the value the call gave it.

@@ -47,7 +47,9 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   }
 
   static HmiForm* Tasks() { return FindFormByName("StatusMo"); }
-  static std::string TasksText(const char* object) { return ShownText(Tasks(), object, [] { return GetObjectText(); }); }
+  static std::string TasksText(const char* object) {
+    return OneLine(ShownText(Tasks(), object, [] { return GetObjectText(); }));
+  }
   static TQlGrid* TaskGrid() { return dynamic_cast<TQlGrid*>(FindFormComponent(Tasks(), "Window1")); }
   static std::string Cell(TQlGrid* grid, int col, int row) { return platform::wideToUtf8(grid->CellText(col, row)); }
   // The task grid's rows as "NAME Status".

@@ -137,7 +137,9 @@ TEST_F(TasksJourney, ATaskListNamesEveryUnitItLostAndOneThatCannotBeReadChangesN
   Choose(29);
   HmiForm* status = Form("StatusMo");
   ASSERT_TRUE(StepUntil([status] { return Opened(status); }));
-  auto errorLine = [] { return ShownText(FindFormByName("StatusMo"), "Text3", [] { return GetObjectText(); }); };
+  auto errorLine = [] {
+    return OneLine(ShownText(FindFormByName("StatusMo"), "Text3", [] { return GetObjectText(); }));
+  };
 
   QueuePromptAnswer({AnswerOk, QString::fromStdString(project + "/Tasks.Plc"), 0});
   QueuePromptAnswer({AnswerYes, {}, 0});

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,11 @@ class KalbenchDriver : public DriverTest {
   }
   // The main window's status line.
   static std::string StatusLine() { return ShownText(MainForm(), "Text1", [] { return GetFigureText(); }); }
+  // A text that a window broke at blanks into the lines it holds, read as one line.
+  static std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+  }
 
   // A menu command as a person chooses it: a click on the menu's title in the bar, then on the item;
   // in the main window's menu, or in that of another window.

@@ -81,10 +81,15 @@ TEST_F(EditVars, TypingAidsAppendToTheCaretLineAndSaveGivesTheExactFile) {
   EXPECT_TRUE(asked.empty());
 }
 
-// A save that cannot be written (a full disk) is reported and leaves the former declarations whole.
+// A save that cannot be written (a full disk) is reported, on the status line too, where an earlier
+// compilation's outcome stood, and leaves the former declarations whole.
 TEST_F(EditVars, AFailedSaveKeepsTheFormerFile) {
   Write(File("MVarglob.pas"), Unit(" OLD : Integer;\r\n"));
   OpenEditor();
+  Editor()->setText(" OLD : Integer;");
+  SaveRequest = true;
+  Steps(1);
+  ASSERT_EQ(StatusText, "Compilation Ok");
   Editor()->setText(" A : Integer;\r\n B : Integer;\r\n C : Integer;");
   {
     FileSizeLimit limit(Unit(" OLD : Integer;\r\n").size());
@@ -92,6 +97,7 @@ TEST_F(EditVars, AFailedSaveKeepsTheFormerFile) {
     Steps(1);
   }
   EXPECT_EQ(asked, std::vector<std::string>{"Error OpenFile "});
+  EXPECT_NE(StatusText.find("MVarglob.pas"), std::string::npos) << StatusText;
   EXPECT_EQ(Read(File("MVarglob.pas")), Unit(" OLD : Integer;\r\n"));
 }
 

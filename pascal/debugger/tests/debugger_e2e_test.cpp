@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -575,6 +576,22 @@ TEST_F(DebuggerEndToEnd, DisconnectRestoresTheCodeAndReleasesTheThread) {
   ASSERT_TRUE(WaitFor([] { return !Debugging; }));
   ASSERT_TRUE(AttachDebugger());
   EXPECT_EQ(Code(newBase, uint32_t(second.code.size())), reloaded) << "the reloaded unit is intact";
+}
+
+// The run-time killed while a thread is held at a line: the hold ends with the channel, and the
+// attachment with it, though no key let the thread go.
+TEST_F(DebuggerEndToEnd, ARuntimeKilledWhileAThreadIsHeldEndsTheAttachment) {
+  StartRuntime();
+  Load("Dbg.pas");
+  AttachToDbg();
+  ASSERT_NO_FATAL_FAILURE();
+  editor_.SetBreak(11);
+  ASSERT_EQ(editor_.NextStop(), 11);
+  ASSERT_TRUE(Stopped);
+  ASSERT_EQ(kill(cyclor_, SIGKILL), 0);
+  EXPECT_TRUE(WaitFor([] { return !Debugging && !Stopped; })) << "still attached to a run-time gone";
+  EXPECT_EQ(platform::waitProcess(cyclor_), 128 + SIGKILL);
+  cyclor_ = -1;
 }
 
 // A debugger writes only into the code and the data of loaded units: the run-time's own memory (the

@@ -116,17 +116,21 @@ TEST_F(ProgramWindowOffline, ACompileErrorLeavesNoUnitFileAndSelectsTheErrorsPla
   EXPECT_FALSE(ProgramWindowModified(1)) << "the text was written";
 }
 
+// A write that fails is said in a box and on the status line, where the earlier compilation's outcome
+// stood.
 TEST_F(ProgramWindowOffline, AFailedWriteIsReportedKeepsTheTextModifiedAndCompilesNothing) {
   TColMemo* editor = OpenP();
   Request(SaveRequest);
   const std::string unitBefore = Read("P.KPU");
   ASSERT_FALSE(unitBefore.empty());
+  ASSERT_EQ(StatusText, "Compilation Ok");
   Type(editor, QString("{%1}").arg(QString(20000, 'x')));
   {
     FileSizeLimit limit(8192);
     Request(SaveRequest);
   }
   EXPECT_EQ(Asked("Erreur"), 1);
+  EXPECT_EQ(StatusText, PromptLog().back().text.toStdString());
   EXPECT_TRUE(ProgramWindowModified(1));
   EXPECT_EQ(Read("P.Pas"), Source) << "the source is never deleted first";
   EXPECT_EQ(Read("P.KPU"), unitBefore) << "nothing compiled";
