@@ -4,6 +4,8 @@
 // task window.
 #include <sys/wait.h>
 
+#include <optional>
+
 #include <QListWidget>
 #include <QProcess>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/tests/processorlock.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -92,9 +95,12 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   static bool Reaped(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
   std::vector<pid_t> byHand_;  // the run-times this test started, stopped at its end
+  // Held, until the run-times are stopped, by a test whose program holds the scan in a real-time loop.
+  std::optional<ProcessorLock> processors_;
 };
 
 TEST_F(RuntimeTurnsJourney, TheTaskWindowAndTheWatchPageFollowTheRuntimeThroughItsEndAndAnother) {
+  ASSERT_EQ(processors_.emplace().Failed(), "");
   ASSERT_NO_FATAL_FAILURE(CompilePrograms());
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   const pid_t first = StartedRuntimePid();
