@@ -1,7 +1,9 @@
-# kplc_test(NAME SOURCES... [LIBS libs...] [PROPERTIES name value...]): a GoogleTest program registered
-# with CTest, its tests given the properties. In the i386 build it runs through the 32-bit launcher
-# (CMAKE_CROSSCOMPILING_EMULATOR). Each starts the keeper that ends what it started once it has ended
-# (platform/tests/testkeeper.h).
+# kplc_test(NAME SOURCES... [LIBS libs...] [PROPERTIES name value...] [PROCESSORS filter]): a GoogleTest
+# program registered with CTest, its tests given the properties. In the i386 build it runs through the
+# 32-bit launcher (CMAKE_CROSSCOMPILING_EMULATOR). Each starts the keeper that ends what it started once
+# it has ended (platform/tests/testkeeper.h). PROCESSORS is the GoogleTest filter of the cases that hold
+# the machine's processor lock (platform/tests/processorlock.h, linked): CTest runs them one at a time
+# (RESOURCE_LOCK processors), so that they wait for the lock only while another suite holds it.
 include(GoogleTest)
 # Listing a program's tests takes longer than GoogleTest's default 5 s on a busy machine, the more so
 # under qemu-i386 or the sanitizers; a slow listing is not a failure. Every listing gets 2 minutes.
@@ -9,17 +11,24 @@ macro(gtest_discover_tests)
   _gtest_discover_tests(${ARGV} DISCOVERY_TIMEOUT 120)
 endmacro()
 function(kplc_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  kplc_test_program(${name} SOURCES ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} LIBS ${T_LIBS})
+  cmake_parse_arguments(T "" "PROCESSORS" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  set(libs ${T_LIBS})
+  if(T_PROCESSORS)
+    list(APPEND libs processorlock)
+  endif()
+  kplc_test_program(${name} SOURCES ${T_SOURCES} ${T_UNPARSED_ARGUMENTS} LIBS ${libs})
   set(prefix "")
   if(KPLC_I386)
     set(prefix "i386.")
   endif()
-  if(T_PROPERTIES)
+  if(NOT T_PROCESSORS)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}" PROPERTIES ${T_PROPERTIES})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}")
+    return()
   endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}" TEST_FILTER "-${T_PROCESSORS}"
+    PROPERTIES ${T_PROPERTIES})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}" TEST_FILTER "${T_PROCESSORS}"
+    PROPERTIES ${T_PROPERTIES} RESOURCE_LOCK processors)
 endfunction()
 
 # kplc_test_program(NAME SOURCES... [LIBS libs...]): the program of kplc_test, not registered with CTest.

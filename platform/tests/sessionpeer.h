@@ -86,6 +86,17 @@ public:
       return std::all_of(starts_.begin(), starts_.end(), [](const auto& s) { return Ended(s.first, s.second.start); });
     });
   }
+  // The processes of these names that Started listed killed with SIGKILL, the peer left running; once
+  // they have ended.
+  bool KillStarted(const std::set<std::string>& names) {
+    for (const auto& [pid, started] : starts_)
+      if (names.contains(started.name)) kill(pid, SIGKILL);
+    return WaitFor([&] {
+      return std::all_of(starts_.begin(), starts_.end(), [&](const auto& s) {
+        return !names.contains(s.second.name) || Ended(s.first, s.second.start);
+      });
+    });
+  }
   // What Started listed is still running once the peer's keeper has ended, which it does within the limit
   // (it kills what has not ended a minute after its SIGTERM): "" when nothing, else the keeper or the
   // names and ids of those it left. The keeper takes a process for ended once its memory is gone, a

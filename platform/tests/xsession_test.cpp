@@ -218,4 +218,34 @@ TEST(TestProgram, ABlockNamedAgainByALiveProgramStaysWhenTheNextOneCleansUp) {
   std::filesystem::remove_all(again);
 }
 
+// A folder of a test program with no block in it (a project folder before its run-time starts) stays when
+// another test program cleans up, for as long as a process of its own runs: the program itself, though its
+// keeper and what it started have ended; or what it started, marked as the program's, though the program
+// and its keeper were killed. Once that process has ended, the next clean-up removes the folder.
+TEST(TestProgram, AFolderWithNoBlockStaysWhileAProcessOfItsProgramRuns) {
+  SessionPeer live, killed;
+  std::string liveFolder, killedFolder;
+  for (auto [peer, folder] : {std::pair{&live, &liveFolder}, std::pair{&killed, &killedFolder}}) {
+    ASSERT_TRUE(peer->StartTest(TESTPROGRAM_PEER, {PROC_PEER, "sleep", "600000"})) << "the program runs";
+    ASSERT_TRUE(peer->Started({"proc_peer"}));
+    std::istringstream ready(peer->ReadyText());
+    std::string instance, lockFolder;
+    ASSERT_TRUE(std::getline(ready, instance) && std::getline(ready, lockFolder) && std::getline(ready, *folder));
+    ASSERT_TRUE(std::filesystem::is_empty(*folder)) << *folder;
+  }
+  ASSERT_TRUE(live.KillStarted({"test_keeper", "proc_peer"})) << "the live program alone is left of its own";
+  ASSERT_TRUE(killed.KillStarted({"test_keeper"}));
+  killed.Kill();
+
+  RemoveFoldersOfEndedTestPrograms();
+  EXPECT_TRUE(std::filesystem::exists(liveFolder)) << "the folder of the program that runs";
+  EXPECT_TRUE(std::filesystem::exists(killedFolder)) << "the killed program's folder, what it started running on";
+
+  live.Kill();
+  ASSERT_TRUE(killed.KillStarted({"proc_peer"}));
+  RemoveFoldersOfEndedTestPrograms();
+  EXPECT_FALSE(std::filesystem::exists(liveFolder));
+  EXPECT_FALSE(std::filesystem::exists(killedFolder));
+}
+
 }  // namespace

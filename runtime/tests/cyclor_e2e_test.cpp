@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "pascal/compiler/compiler.h"
@@ -21,6 +22,7 @@
 #include "platform/shm.h"
 #include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
+#include "platform/tests/waitforend.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/varkpu/varkpu.h"
 
@@ -150,15 +152,15 @@ TEST_F(CyclorEndToEnd, LoadsItsTaskListAndServesTheEnvironmentsCommands) {
   EXPECT_EQ(GetLoadError(), "");
   EXPECT_TRUE(IsProgramLoaded("TANK"));
 
-  // A second run-time ends at once -- before its window, though its Qt libraries are loaded first, which
-  // under emulation on a busy machine takes seconds -- and touches nothing of the first.
+  // A second run-time ends at once -- before its window, though its Qt libraries are loaded first -- and
+  // touches nothing of the first: within a second of processor time, however long a busy machine makes it
+  // wait for the processor (under emulation it takes a few tenths; one that built its window, over a second).
   SetLinkByte(LSTOPMOTEUR, 7);
   SetLinkText(LNOMKPU, "marker");
-  auto started = std::chrono::steady_clock::now();
-  pid_t second = StartCyclor({"\\Editor"});
-  EXPECT_EQ(platform::waitProcess(second), 0);
+  const std::optional<int> second = WaitForEnd(StartCyclor({"\\Editor"}), 1s);
   runtimes.pop_back();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  ASSERT_TRUE(second) << "the second run-time ends at once";
+  EXPECT_TRUE(WIFEXITED(*second) && WEXITSTATUS(*second) == 0) << *second;
   EXPECT_EQ(LinkByte(LSTOPMOTEUR), 7);
   EXPECT_EQ(LinkText(LNOMKPU), "marker");
   EXPECT_TRUE(RuntimeConnected());

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "platform/debugchannel.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/processorlock.h"
 #include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/threadstate.h"
 #include "platform/tests/waitfor.h"
@@ -141,13 +143,17 @@ class RuntimeAtItsLimits : public testing::Test {
   // An instance of the test's own for the child: this process never holds its blocks.
   std::string OwnInstance(const char* suffix) { return std::string(getenv("KPLC_INSTANCE")) + suffix; }
 
+  // Held, until the run-time is stopped, by a test whose run-time loops at a real-time priority.
+  std::optional<ProcessorLock> processors_;
   fs::path folder_, log_;
   pid_t cyclor_ = -1;
 };
 
 // The start-up programs write their initial values as they load: a client that takes the link's
-// "Chargé" as its cue must find them loaded, or its value is lost under MVARGLOB's initial one.
+// "Chargé" as its cue must find them loaded, or its value is lost under MVARGLOB's initial one. (LoopLib
+// loops for its second at a real-time priority.)
 TEST_F(RuntimeAtItsLimits, TheLinkSaysLoadedOnlyOnceTheStartupProgramsAreLoaded) {
+  ASSERT_EQ(processors_.emplace().Failed(), "");
   ASSERT_TRUE(InitRuntimeLink());
   InitVarKpu();
   Start({"Slow"});

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "platform/tests/processorlock.h"
 #include "platform/tests/waitfor.h"
 #include "runtime/quitwatch.h"
+#include "runtime/tests/quitbound.h"
 #include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/varkpu/varkpu.h"
@@ -119,7 +121,16 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
     processor_ = oneProcessor ? FirstOf(first) : -1;
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor_, 0);
-    ASSERT_TRUE(WaitFor(RuntimeConnected)) << "LCYCLOR reads Chargé; the run-time's stderr: " << Log();
+    // Its start-up list loads LoopLib for its second; under emulation on a busy machine the start
+    // itself takes seconds. A run-time that ended is not waited for.
+    bool ended = false;
+    WaitFor([&] { return RuntimeConnected() || (ended = waitpid(cyclor_, nullptr, WNOHANG) == cyclor_); }, 60s);
+    if (ended) cyclor_ = -1;
+    ASSERT_TRUE(RuntimeConnected()) << "LCYCLOR reads Chargé; the run-time's stderr: " << Log();
+    // Its launcher starts it under qemu-i386 when asked to, and where the kernel refuses i386 programs.
+    std::error_code none;
+    const fs::path program = fs::read_symlink("/proc/" + std::to_string(cyclor_) + "/exe", none);
+    emulated_ = program.filename().string().starts_with("qemu");
   }
 
   std::string Log() const {
@@ -163,7 +174,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
   template <class Request>
   auto Answered(Request request) {
     auto outcome = request();
-    if (GetParam().qemu && GetParam().oneProcessor)
+    if (emulated_ && GetParam().oneProcessor)
       WaitFor([&] { return !LastCommandTimedOut() || (outcome = request(), !LastCommandTimedOut()); });
     return outcome;
   }
@@ -190,7 +201,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
   // The signal (SIGTERM by default; 0: the environment's stop, platform::stopProcess) ends the
   // run-time, and no shared memory of this test is left behind. Without the forced end the looping unit
   // would hold it for ever; it comes once the loop has used QuitLimitMs of processor time, which a loaded
-  // machine or qemu lengthens.
+  // machine or qemu lengthens: a signal's quit ends within the quit watch's bound (quitbound.h).
   void QuitsInTimeLeavingNoSharedMemory(int signal = SIGTERM) {
     CloseSharedVarImage();
     CloseSharedImage();
@@ -212,9 +223,10 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
       EXPECT_EQ(text, "") << "the stop had to kill it";
     } else {
       ASSERT_EQ(kill(cyclor_, signal), 0);
-      int status = 0;
-      ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor_, &status, WNOHANG) == cyclor_; }, 60s)) << "it ends";
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      const std::optional<int> status = EndsWithinQuitBound(cyclor_);
+      cyclor_ = -1;
+      ASSERT_TRUE(status) << "it ends within the quit watch's bound; it said: " << Log();
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     }
     cyclor_ = -1;
     std::string suffix = "." + std::to_string(geteuid()) + "." + getenv("KPLC_INSTANCE");
@@ -233,6 +245,7 @@ class RunawayUnits : public testing::TestWithParam<Launch> {
   fs::path folder_;
   pid_t cyclor_ = -1;
   int processor_ = -1;  // the one the run-time is pinned to
+  bool emulated_ = false;  // the run-time runs under qemu-i386
 };
 
 TEST_P(RunawayUnits, LoadsThroughTheLinkEndAtTheirLimit) {
@@ -320,37 +333,57 @@ TEST_P(RunawayUnits, ACycleThatHoldsTheScanIsToldUntilItReturnsOneThatRunsLongIs
 }
 
 // Loops on one processor that keep every thread of the run-time there from it but its quit watch: at a
-// real-time priority just below the watch's (plain loops where real-time priorities are refused). They
-// hold the processor once constructed: a busy machine may start a thread late.
+// real-time priority just below the watch's (plain loops where real-time priorities are refused). Each
+// is started pinned and at its priority: a loop that set them itself would wait, on that processor,
+// behind one that already runs there at the same priority, never to run. Once constructed, they hold
+// the processor: one real-time loop runs (the others wait behind it), or every plain one.
 class BusyLoops {
  public:
   BusyLoops(int processor, int count) {
-    for (int i = 0; i < count; ++i)
-      loops_.emplace_back([this, processor] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(processor, &one);
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-        sched_param p{};
-        p.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
-        ++looping_;
-        while (!stop_) {
-        }
-      });
-    while (looping_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    sched_param p{};
+    p.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attributes, SCHED_FIFO);
+    pthread_attr_setschedparam(&attributes, &p);
+    for (int i = 0; i < count; ++i) {
+      pthread_t loop;
+      if (pthread_create(&loop, &attributes, Loop, this) != 0) {
+        realTime_ = false;
+        pthread_attr_setinheritsched(&attributes, PTHREAD_INHERIT_SCHED);
+        if (pthread_create(&loop, &attributes, Loop, this) != 0) continue;
+      }
+      loops_.push_back(loop);
+    }
+    pthread_attr_destroy(&attributes);
+    const int holding = realTime_ ? 1 : int(loops_.size());
+    while (looping_ < holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~BusyLoops() { Stop(); }
   void Stop() {
     stop_ = true;
-    for (std::thread& t : loops_)
-      if (t.joinable()) t.join();
+    for (pthread_t loop : loops_) pthread_join(loop, nullptr);
+    loops_.clear();
   }
 
  private:
+  static void* Loop(void* self) {
+    BusyLoops& loops = *static_cast<BusyLoops*>(self);
+    ++loops.looping_;
+    while (!loops.stop_) {
+    }
+    return nullptr;
+  }
+
+  bool realTime_ = true;
   std::atomic<bool> stop_{false};
   std::atomic<int> looping_{0};
-  std::vector<std::thread> loops_;
+  std::vector<pthread_t> loops_;
 };
 
 // How long the threads of the process have waited for the processor, in ms.

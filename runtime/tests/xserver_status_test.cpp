@@ -15,12 +15,16 @@
 #include <optional>
 
 #include "pascal/compiler/compiler.h"
+#include "pascal/link/runtimelink.h"
 #include "platform/process.h"
 #include "platform/tests/isolated.h"
+#include "platform/tests/processorlock.h"
 #include "platform/tests/sessionpeer.h"
 #include "platform/tests/sharedmemoryof.h"
 #include "platform/tests/waitfor.h"
 #include "platform/tests/xsession.h"
+#include "runtime/tests/quitbound.h"
+#include "unit32/link/xkalvln32.h"
 #include "unit32/project/projectfolder.h"
 
 namespace {
@@ -87,6 +91,8 @@ protected:
     return centre;
   }
 
+  // Held by a test whose run-time runs a real-time loop, until the run-time has been stopped.
+  std::optional<ProcessorLock> processors;
   QTemporaryDir folder;
   std::filesystem::path saved;
   pid_t cyclor = -1;
@@ -157,8 +163,10 @@ TEST_F(CyclorOnAnXServer, EveryClickOnTheQuitPictureAsksThePassword) {
 
 // The quit button with its password ends a run-time whose scan a looping program holds, natively and
 // under qemu-i386: the close it begins is watched as a quit signal's, and ends within the watch's bound
-// with status 0, leaving no shared memory.
+// with status 0, leaving no shared memory. The looping scan runs at a real-time priority: the test
+// holds the machine's processor lock.
 TEST_F(CyclorOnAnXServer, TheQuitButtonEndsARunTimeWhoseScanIsHeld) {
+  ASSERT_EQ(processors.emplace().Failed(), "");
   std::ofstream("LoopRun.pas") << "PROGRAM LoopRun;\nBEGIN\n  WHILE TRUE DO BEGIN END;\nEND.\n";
   ProjectFolder = folder.path().toStdString();
   Compiler compiler;
@@ -177,6 +185,8 @@ TEST_F(CyclorOnAnXServer, TheQuitButtonEndsARunTimeWhoseScanIsHeld) {
     close(log);
     unsetenv("KPLC_QEMU");
     ASSERT_GT(cyclor, 0);
+    ASSERT_TRUE(InitRuntimeLink());
+    ASSERT_TRUE(WaitFor(RuntimeConnected, 60s)) << "LCYCLOR reads Chargé";
     ASSERT_TRUE(WaitFor([] {
       std::ifstream said("cyclor.err");
       const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
@@ -193,10 +203,13 @@ TEST_F(CyclorOnAnXServer, TheQuitButtonEndsARunTimeWhoseScanIsHeld) {
     ASSERT_TRUE(PasswordBox(status->id)) << "the click asks the quit password";
     ASSERT_TRUE(x.Type("QUARTZ"));
     ASSERT_TRUE(x.Key("Return"));
-    int exit = -1;
-    ASSERT_TRUE(WaitFor([&] { return waitpid(cyclor, &exit, WNOHANG) == cyclor; }, 60s)) << "the run-time ends";
+    // Once the password is checked the close begins, LCYCLOR emptied: the bound runs from there.
+    ASSERT_TRUE(WaitFor([] { return !RuntimeConnected(); }, 60s)) << "the right password begins the quit";
+    CloseLinkTable();
+    const std::optional<int> exit = EndsWithinQuitBound(cyclor);
     cyclor = -1;
-    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << exit;
+    ASSERT_TRUE(exit) << "the run-time ends within the quit watch's bound";
+    EXPECT_TRUE(WIFEXITED(*exit) && WEXITSTATUS(*exit) == 0) << *exit;
     EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "the run-time's blocks are removed";
   }
 }

@@ -1,7 +1,9 @@
 // A program whose cycle holds the run-time's scan: the main window's status line and the task window say
 // which one, for as long as it holds it, the task window with the way out whole in either language, and
-// the status line comes back once the scan moves again.
+// the status line comes back once the scan moves again. The held scan is a real-time loop: the test holds
+// the machine's processor lock until its run-time is stopped.
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/tests/processorlock.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -27,9 +29,12 @@ class HeldScanJourney : public KalbenchDriver {
     return tasks->rect().contains(QRect(line->mapTo(tasks, QPoint(0, 0)), line->size()));
   }
   static void SetHold(int32_t ms) { std::memcpy(FindRunVar("HOLDMS")->Address, &ms, 4); }
+
+  ProcessorLock processors_;
 };
 
 TEST_F(HeldScanJourney, TheStatusLineAndTheTaskWindowSayWhileACycleHoldsTheScan) {
+  ASSERT_EQ(processors_.Failed(), "");
   ASSERT_NO_FATAL_FAILURE(CompileHold());
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   Choose(29);  // the task window

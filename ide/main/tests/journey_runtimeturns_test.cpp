@@ -4,6 +4,8 @@
 // task window. Programs commanding the run-time at once each get their own answers.
 #include <sys/wait.h>
 
+#include <optional>
+
 #include <QListWidget>
 #include <QProcess>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "ide/main/tests/kalbenchdriver.h"
+#include "platform/tests/processorlock.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -101,6 +104,8 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   static bool Reaped(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
   std::vector<pid_t> byHand_;  // the run-times this test started, stopped at its end
+  // Held, until the run-times are stopped, by a test whose program holds the scan in a real-time loop.
+  std::optional<ProcessorLock> processors_;
 };
 
 // Another program beside the environment, started in the project folder: what it printed so far.
@@ -140,6 +145,7 @@ std::vector<std::string> Sorted(const std::string& names) {
 }
 
 TEST_F(RuntimeTurnsJourney, TheTaskWindowAndTheWatchPageFollowTheRuntimeThroughItsEndAndAnother) {
+  ASSERT_EQ(processors_.emplace().Failed(), "");
   ASSERT_NO_FATAL_FAILURE(CompilePrograms());
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
   const pid_t first = StartedRuntimePid();
