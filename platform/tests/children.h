@@ -15,6 +15,14 @@ inline std::vector<pid_t> Children(pid_t pid) {
   return children;
 }
 
+// Whether the process has its own program running: a process in the middle of an exec already bears the
+// new program's name, but shows no environment until the new program's is set up, and so carries no mark
+// (testkeeper.h) that a keeper could find.
+inline bool Executed(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  return in.peek() != std::ifstream::traits_type::eof();
+}
+
 // Whether the process that started at that time (platform::processStartTime) has ended: it is gone, its
 // id is another's, or it is a zombie not reaped yet.
 inline bool Ended(pid_t pid, unsigned long long start) {

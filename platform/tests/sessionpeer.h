@@ -52,8 +52,8 @@ public:
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Whether the peer has started its keeper and a process of each of those names, or has within a minute
-  // (a process just started bears its parent's name until its program is loaded). Its processes are then
-  // those that LeftRunning looks at.
+  // (a process just started bears its parent's name until its program is loaded, and that program's mark
+  // only once its exec is done: Executed). Its processes are then those that LeftRunning looks at.
   bool Started(std::vector<std::string> names) {
     names.push_back("test_keeper");
     return WaitFor([&] {
@@ -63,7 +63,7 @@ public:
       for (pid_t child : Children(pid_)) {
         std::string name;
         std::getline(std::ifstream("/proc/" + std::to_string(child) + "/comm"), name);
-        running.insert(name);
+        if (Executed(child)) running.insert(name);
         starts_[child] = {name, platform::processStartTime(child)};
         if (name == "test_keeper") keeper_ = child;
       }

@@ -159,8 +159,20 @@ TEST(TestProgram, WhatOneKilledWithItsKeeperLeftTheNextOneRemoves) {
     ASSERT_TRUE(peer->Started({"proc_peer"}));
   }
   const Left ofLive = left(live), ofKilled = left(killed);
+  // Every test program that starts removes what ended ones left, here the suite's others too: while this
+  // test looks, a process bearing the killed program's mark keeps it as a live one's.
+  const std::string name = ofKilled.folder.filename().string();
+  const std::string prefix = std::filesystem::path(TestFolderPrefix).filename().string();
+  const std::string own = std::getenv(TestProgramVariable);
+  setenv(TestProgramVariable, name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()).c_str(), 1);
+  const pid_t holder = platform::spawnProcess({PROC_PEER, "sleep", "600000"});
+  setenv(TestProgramVariable, own.c_str(), 1);
+  ASSERT_GT(holder, 0);
+  ASSERT_TRUE(WaitFor([&] { return Executed(holder); }));
   ASSERT_TRUE(killed.KillAll());
-  ASSERT_EQ(exists(ofKilled), 3) << "its keeper ended with it";
+  EXPECT_EQ(exists(ofKilled), 3) << "its keeper ended with it";
+  kill(holder, SIGKILL);
+  platform::waitProcess(holder);
   // A folder of that program's that another user owns.
   std::string others = ofKilled.folder.string() + "-XXXXXX";
   const bool root = geteuid() == 0;
