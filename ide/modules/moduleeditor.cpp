@@ -339,15 +339,12 @@ void LoadModuleFile(const std::string& path) {
 
 // The work an ended session rescued for the module just loaded: taken, it is the editor's unsaved module.
 void OfferRescue() {
-  const std::string file = ModuleFile(name, ".Mf");
-  const std::string rescue = OfferRescuedWork(file);
-  if (rescue.empty()) return;
-  if (!Exists(rescue)) {
-    TakeRescuedWork(file, "");
-    return;
-  }
-  LoadModuleFile(rescue);
-  modified = true;
+  const bool taken = OfferRescuedWork(ModuleFile(name, ".Mf"), [](const std::string& rescue) {
+    if (!Exists(rescue)) return false;
+    LoadModuleFile(rescue);
+    return true;
+  });
+  if (taken) modified = true;
 }
 
 // The name the main window or the tree asked for: no folder, no extension, upper case.

@@ -11,7 +11,6 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/files/gestfile.h"
-#include "unit32/files/rescuedwork.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
@@ -42,12 +41,7 @@ void LoadOfferingRescue(View& view, const std::string& path, Load load) {
   auto& grid = view.Grid();
   if (!load(grid, path) || path.empty()) return;
   const std::string file = grid.FileName;
-  const std::string rescue = OfferRescuedWork(file);
-  if (rescue.empty()) return;
-  if (!load(grid, rescue)) {
-    TakeRescuedWork(file, "");
-    return;
-  }
+  if (!OfferRescuedWork(file, [&](const std::string& rescue) { return load(grid, rescue); })) return;
   grid.FileName = file;
   grid.Modified = true;
   view.SetCaption(file);

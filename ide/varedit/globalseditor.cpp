@@ -16,7 +16,6 @@
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
-#include "unit32/files/rescuedwork.h"
 #include "unit32/files/textlines.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
@@ -74,18 +73,15 @@ bool LoadGlobalsSource() {
 void OfferGlobalsRescue() {
   TColMemo* editor = CurrentCodeEditor();
   if (!editor || GlobalsEditor.modified || editor->isModified()) return;
-  const std::string source = GlobalsSourcePath();
-  const std::string rescue = OfferRescuedWork(source);
-  if (rescue.empty()) return;
-  std::string text;
-  if (!ReadGlobalsText(rescue, text)) {
-    TakeRescuedWork(source, "");
-    return;
-  }
-  GlobalsText parts = ParseGlobals(text);
-  ShowDeclarations(*editor, parts.Declarations);
-  GlobalsEditor.initialisation = std::move(parts.Initialisation);
-  GlobalsEditor.modified = true;
+  OfferRescuedWork(GlobalsSourcePath(), [editor](const std::string& rescue) {
+    std::string text;
+    if (!ReadGlobalsText(rescue, text)) return false;
+    GlobalsText parts = ParseGlobals(text);
+    ShowDeclarations(*editor, parts.Declarations);
+    GlobalsEditor.initialisation = std::move(parts.Initialisation);
+    GlobalsEditor.modified = true;
+    return true;
+  });
 }
 
 bool SaveGlobalsSource() {

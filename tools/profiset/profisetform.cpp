@@ -142,14 +142,13 @@ void LoadTable() {
   const std::string path = SlaveTablePath(ProjectFolder);
   if (QFile::exists(QString::fromStdString(path)) && !LoadSlaveTable(path, sheet.table))
     Message(u"Fichier configuration", Tr(u"Défaut fichier"), MessageBoxOk | MessageBoxInformation);
-  bool taken = false;
-  if (const std::string rescue = OfferRescuedWork(path); !rescue.empty()) {
+  const bool taken = OfferRescuedWork(path, [](const std::string& rescue) {
     SlaveTable rescued;
-    taken = LoadSlaveTable(rescue, rescued);
-    if (taken) sheet.table = rescued;
-    else TakeRescuedWork(path, "");
+    const bool read = LoadSlaveTable(rescue, rescued);
+    if (read) sheet.table = rescued;
     SelectGrid();  // the question may have left another object current
-  }
+    return read;
+  });
   sheet.ShowRecords();
   SyncGrid();
   sheet.modified = taken;

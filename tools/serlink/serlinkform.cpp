@@ -196,15 +196,12 @@ void LoadConfig() {
   ShowConfig(ConfigPath());
   configModified = false;
   seen.Take({ConfigPath()});
-  const std::string rescue = OfferRescuedWork(ConfigPath());
-  if (rescue.empty()) return;
-  if (!SelectGrid() || !QFile::exists(QString::fromStdString(rescue))) {
-    TakeRescuedWork(ConfigPath(), "");
-    return;
-  }
-  ResetGrid();
-  ShowConfig(rescue);
-  configModified = true;
+  configModified = OfferRescuedWork(ConfigPath(), [](const std::string& rescue) {
+    if (!SelectGrid() || !QFile::exists(QString::fromStdString(rescue))) return false;
+    ResetGrid();
+    ShowConfig(rescue);
+    return true;
+  });
 }
 
 // The grid emptied and the project's table read again, without repainting meanwhile.

@@ -17,7 +17,6 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
-#include "unit32/files/rescuedwork.h"
 #include "unit32/components/runcomponents.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalsfile.h"
@@ -160,18 +159,15 @@ void RescueUnsaved() {
 // The work an ended session rescued for MVarglob.pas: taken, it fills both editors as unsaved text, which
 // the close saves.
 void OfferRescue() {
-  const std::string source = GlobalsSourcePath();
-  const std::string rescue = OfferRescuedWork(source);
-  if (rescue.empty()) return;
-  std::string content;
-  if (!ReadGlobalsText(rescue, content)) {
-    TakeRescuedWork(source, "");
-    return;
-  }
-  const GlobalsText text = ParseGlobals(content);
-  FillEditor(declarations, text.Declarations);
-  FillEditor(initialisation, text.Initialisation);
-  declarationsChanged = initialisationChanged = true;
+  OfferRescuedWork(GlobalsSourcePath(), [](const std::string& rescue) {
+    std::string content;
+    if (!ReadGlobalsText(rescue, content)) return false;
+    const GlobalsText text = ParseGlobals(content);
+    FillEditor(declarations, text.Declarations);
+    FillEditor(initialisation, text.Initialisation);
+    declarationsChanged = initialisationChanged = true;
+    return true;
+  });
 }
 
 void PrintGlobals() {

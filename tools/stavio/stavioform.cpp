@@ -97,16 +97,14 @@ void CreateStationGrid() {
 
 // The work an ended session rescued for the table: taken, it is the grid's unsaved table.
 void OfferRescue() {
-  const std::string rescue = OfferRescuedWork(ConfigPath());
-  if (rescue.empty()) return;
-  StationTable table;
-  if (!SelectFormObject(Grid) || !LoadStationTable(rescue, table)) {
-    TakeRescuedWork(ConfigPath(), "");
-    return;
-  }
-  TableToGrid(table);
-  TakeGridModified();
-  tableChanged = true;
+  const bool taken = OfferRescuedWork(ConfigPath(), [](const std::string& rescue) {
+    StationTable table;
+    if (!SelectFormObject(Grid) || !LoadStationTable(rescue, table)) return false;
+    TableToGrid(table);
+    TakeGridModified();
+    return true;
+  });
+  if (taken) tableChanged = true;
 }
 
 // Combo1: the project's Integer, then Word, global variables; the chosen one is dragged.

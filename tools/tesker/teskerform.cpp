@@ -195,11 +195,7 @@ bool ShowOmronConfig(const std::string& path) {
 // table.
 void LoadOmronConfig() {
   ShowOmronConfig(ConfigPath());
-  configModified = false;
-  const std::string rescue = OfferRescuedWork(ConfigPath());
-  if (rescue.empty()) return;
-  if (ShowOmronConfig(rescue)) configModified = true;
-  else TakeRescuedWork(ConfigPath(), "");
+  configModified = OfferRescuedWork(ConfigPath(), ShowOmronConfig);
 }
 
 void SaveAndGenerateOmron(bool okButton) {

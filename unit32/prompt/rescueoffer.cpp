@@ -35,15 +35,18 @@ int Ask(const std::string& file, const std::string& rescue) {
 
 }  // namespace
 
-std::string OfferRescuedWork(const std::string& file) {
+bool OfferRescuedWork(const std::string& file, const std::function<bool(const std::string& rescue)>& show) {
   TakeRescuedWork(file, "");
-  if (PromptsEnded()) return "";
+  if (PromptsEnded()) return false;
   for (const std::string& rescue : RescuedWorkOf(file)) {
     switch (Ask(file, rescue)) {
-      case AnswerYes: TakeRescuedWork(file, rescue); return rescue;
+      case AnswerYes:
+        if (!show(rescue)) return false;
+        TakeRescuedWork(file, rescue);
+        return true;
       case AnswerNo: DeleteFiles(rescue); break;
-      default: return "";
+      default: return false;
     }
   }
-  return "";
+  return false;
 }

@@ -132,11 +132,8 @@ void LoadSource(ProgramWindow& w) {
 // The work an ended session rescued for the program, offered as the window takes the program: taken, it
 // is the window's unsaved text.
 void OfferRescue(ProgramWindow& w) {
-  const std::string source = ProgramFile(Base(w), ".Pas");
-  const std::string rescue = OfferRescuedWork(source);
-  if (rescue.empty()) return;
-  if (w.editor->TakeText(rescue)) w.modified = true;
-  else TakeRescuedWork(source, "");
+  if (OfferRescuedWork(ProgramFile(Base(w), ".Pas"), [&w](const std::string& rescue) { return w.editor->TakeText(rescue); }))
+    w.modified = true;
 }
 
 // Writes the text and compiles it; false when nothing could be written (the text stays modified).

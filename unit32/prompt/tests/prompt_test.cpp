@@ -470,7 +470,11 @@ protected:
       answers.erase(answers.begin());
       return PromptAnswer{answer};
     });
-    taken = OfferRescuedWork(file);
+    taken.clear();
+    OfferRescuedWork(file, [&taken](const std::string& rescue) {
+      taken = rescue;
+      return true;
+    });
     SetPromptResponder(nullptr);
     return asked;
   }
@@ -549,7 +553,7 @@ TEST_F(RescuedWork, NothingIsOfferedOnceTheSessionHasEnded) {
   ASSERT_TRUE(KeepRescuedWork(file, "kept"));
   auto endSession = [this] {
     EndPrompts();
-    const bool ok = OfferRescuedWork(file).empty() && Held("Motor.Lad.Rec") == "kept" && PromptLog().empty();
+    const bool ok = !OfferRescuedWork(file, [](const std::string&) { return true; }) && Held("Motor.Lad.Rec") == "kept" && PromptLog().empty();
     _exit(ok ? 0 : 1);
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
