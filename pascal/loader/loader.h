@@ -87,7 +87,9 @@ inline constexpr size_t MaxErrorCharacters = 255;
 extern std::string LastLoadError;
 // When set (the default), loading MVARGLOB writes its initial values into the shared image and a
 // library's main block runs once at load. The environment clears it when a run-time already runs, so
-// that loading MVARGLOB keeps the live values.
+// that loading MVARGLOB keeps the live values. A load of MVARGLOB that places its values (the
+// run-time's always, the environment's with this flag set) makes its stamp the image's layout stamp
+// (pascal/machine/sharedimage.h).
 extern bool InitValuesFlag;
 
 // Start-up: registers the built-in variables, routines and helpers of `program`'s system unit with a

@@ -450,7 +450,12 @@ bool LoadUnit(const std::string& name) {
   p->CycleEntry = unit.cycleEntry >= 0 ? p->CodeBlock + unit.cycleEntry : nullptr;
   p->FinalEntry = unit.finalEntry >= 0 ? p->CodeBlock + unit.finalEntry : nullptr;
   AddProgram(p);
-  if (u == GlobalVarUnit) SharedImage()[0] = 1;  // readers by name rebuild their tables
+  if (u == GlobalVarUnit) {
+    SharedImage()[0] = 1;  // readers by name rebuild their tables
+    // The image holds this unit's layout once this program placed its values there: always in the
+    // run-time, whose programs use it; in the environment only when it places the initial values.
+    if (RunsUnitCode || InitValuesFlag) SetSharedImageLayout(unit.compileTime);
+  }
   return StartProgram(p, unit);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The shared image KALVEROPLC32: the data of the global-variable unit MVARGLOB, shared by every program
 // of the system that maps it. Byte 0 is the reload flag of the readers by name; MVARGLOB's data
-// starts at byte 1.
+// starts at byte 1. Past the image, in the same shared block, its layout stamp: the compile time of
+// the MVARGLOB unit whose variables the image holds, written by the program that placed them there
+// (0 while none did). Compiled code and readers by name place each variable by one unit file; they
+// agree on the image's bytes only while that file is the one of this stamp.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +16,10 @@ constexpr size_t SharedImageSize = 400000;
 bool OpenSharedImage();
 // The mapped image, nullptr before OpenSharedImage succeeded or after CloseSharedImage.
 uint8_t* SharedImage();
-// Fills the whole image with 0.
+// Fills the whole image with 0; the layout stamp too, since no variable is placed any more.
 void ClearSharedImage();
+// The layout stamp, 0 when the image is not mapped.
+double SharedImageLayout();
+void SetSharedImageLayout(double stamp);
 // Unmaps the image; the last program out removes it.
 void CloseSharedImage();

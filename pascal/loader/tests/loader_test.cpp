@@ -76,11 +76,15 @@ TEST_F(Loader, PlacesGlobalsInTheSharedImageWithTheirInitialValues) {
 TEST_F(Loader, WithoutInitialValuesTheImageKeepsTheLiveValues) {
   Write(Globals());
   ASSERT_TRUE(LoadUnit("MVARGLOB.KPU"));
+  const double placed = FindProgram("MVARGLOB")->Stamp;
+  EXPECT_EQ(SharedImageLayout(), placed) << "the image holds the layout of the unit that placed its values";
   std::memcpy(FindRunVar("COUNTER")->Address, "\x2A\0\0\0", 4);
   InitValuesFlag = false;
   Write(Globals());  // a new stamp: loaded again
   ASSERT_TRUE(LoadUnit("MVARGLOB.KPU"));
   EXPECT_EQ(At<int32_t>(FindRunVar("COUNTER")), 42);
+  // The run-time's programs use what it loads; the environment's view alone places nothing.
+  EXPECT_EQ(SharedImageLayout(), RunsCode ? FindProgram("MVARGLOB")->Stamp : placed);
 }
 
 TEST_F(Loader, OnlyAProgramThatRunsUnitsWritesTheGlobalRoutineSlots) {

@@ -46,9 +46,13 @@ TEST(SharedImage, MapsZeroFilledAndClears) {
   image[1] = 42;
   EXPECT_TRUE(OpenSharedImage());  // already mapped: the same view
   EXPECT_EQ(SharedImage()[1], 42);
+  SetSharedImageLayout(46000.25);
+  EXPECT_EQ(SharedImageLayout(), 46000.25);
   ClearSharedImage();
   EXPECT_EQ(image[1], 0);
+  EXPECT_EQ(SharedImageLayout(), 0);  // nothing placed any more
   CloseSharedImage();
+  EXPECT_EQ(SharedImageLayout(), 0);
   EXPECT_EQ(SharedImage(), nullptr);
 }
 
