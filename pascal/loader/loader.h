@@ -147,6 +147,10 @@ double ReadKpuStamp(const std::string& name);
 // The name of the i-th unit of the program table; empty past the end.
 std::string UnitNameAt(int index);
 
+// The unit file of the MVARGLOB loaded, as read (its code left out): its stamp, variables and record
+// types; nullptr while none is loaded.
+const KpuUnit* LoadedGlobals();
+
 // Loaded units in load order, and the non-library ones among them that the scan engine calls.
 const std::vector<TProgRun*>& ProgramTable();
 const std::vector<TProgRun*>& ActiveList();

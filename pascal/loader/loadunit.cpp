@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -54,6 +55,9 @@ struct GlobalPlace {
 };
 std::unordered_map<std::string, GlobalPlace> globalPlaces;
 bool keepingGlobalValues = false;
+
+// The declarations of the MVARGLOB loaded (its code left out), for what its layout decides.
+std::optional<KpuUnit> loadedGlobals;
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -168,6 +172,7 @@ bool CheckRoutineEntries(const KpuUnit& unit, const std::string& name) {
 
 void FreeProgram(TProgRun* p) {
   ++generation;
+  if (p->Name == GlobalVarUnit) loadedGlobals.reset();
   {
     std::lock_guard g(tableLock);
     table.erase(std::remove(table.begin(), table.end(), p), table.end());
@@ -451,6 +456,8 @@ bool LoadUnit(const std::string& name) {
   p->FinalEntry = unit.finalEntry >= 0 ? p->CodeBlock + unit.finalEntry : nullptr;
   AddProgram(p);
   if (u == GlobalVarUnit) {
+    loadedGlobals = unit;
+    loadedGlobals->code.clear();
     SharedImage()[0] = 1;  // readers by name rebuild their tables
     // The image holds this unit's layout once this program placed its values there: always in the
     // run-time, whose programs use it; in the environment only when it places the initial values.
@@ -568,6 +575,8 @@ double ReadKpuStamp(const std::string& name) {
 std::string UnitNameAt(int index) {
   return index >= 0 && size_t(index) < table.size() ? table[size_t(index)]->Name : std::string();
 }
+
+const KpuUnit* LoadedGlobals() { return loadedGlobals ? &*loadedGlobals : nullptr; }
 
 const std::vector<TProgRun*>& ProgramTable() { return table; }
 const std::vector<TProgRun*>& ActiveList() { return active; }

@@ -167,7 +167,7 @@ TEST_F(RuntimeAtItsLimits, TheLinkSaysLoadedOnlyOnceTheStartupProgramsAreLoaded)
 }
 
 // In a mount namespace of its own, the child's /dev/shm is a 64 KiB tmpfs: the link table fits, the
-// 400000-byte variable image does not. The run-time refuses with a message and leaves nothing.
+// variable image (400000 bytes and its 8-byte layout stamp) does not. The run-time refuses with a message and leaves nothing.
 TEST_F(RuntimeAtItsLimits, AFullDevShmIsRefusedWithAMessageLeavingNoBlockAndNoLock) {
   const std::string instance = OwnInstance("full");
   const fs::path report = folder_ / "report";
@@ -206,7 +206,7 @@ TEST_F(RuntimeAtItsLimits, AFullDevShmIsRefusedWithAMessageLeavingNoBlockAndNoLo
   EXPECT_EQ(left, "") << "no block stays in /dev/shm";
   EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "no lock file stays";
   const std::string said = ReadText(log_);
-  EXPECT_NE(said.find("cannot reserve 400000 bytes of shared memory"), std::string::npos) << said;
+  EXPECT_NE(said.find("cannot reserve 400008 bytes of shared memory"), std::string::npos) << said;
   EXPECT_NE(said.find("/dev/shm is full"), std::string::npos) << said;
 }
 

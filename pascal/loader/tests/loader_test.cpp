@@ -70,7 +70,12 @@ TEST_F(Loader, PlacesGlobalsInTheSharedImageWithTheirInitialValues) {
   EXPECT_EQ(levels->Low, 1);
   EXPECT_EQ(levels->High, 4);
   EXPECT_EQ(SharedImage()[0], 1) << "readers by name are told to rebuild their tables";
+  ASSERT_NE(LoadedGlobals(), nullptr);
+  EXPECT_EQ(LoadedGlobals()->compileTime, FindProgram("MVARGLOB")->Stamp);
+  EXPECT_EQ(LoadedGlobals()->vars.size(), Globals().vars.size());
   EXPECT_EQ(FindProgram("mvarglob.kpu")->DataBlock, data);
+  UnloadUnit("MVARGLOB");
+  EXPECT_EQ(LoadedGlobals(), nullptr);
 }
 
 TEST_F(Loader, WithoutInitialValuesTheImageKeepsTheLiveValues) {
