@@ -9,7 +9,9 @@
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/rescuedwork.h"
+#include "unit32/files/unitfiles.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
 
 using grafcet::Cellule;
 
@@ -178,11 +180,12 @@ std::string AskGrafcetFileName(TCadreGraf& grid) {
     if (!IsGrafcetIdentifier(base)) continue;
     std::string stem = ProjectFolder + "/" + base;
     if (host.RefuseHeldUnit(stem)) return {};
-    if (GrafFileExists(stem + ".LAD")) {
-      if (!host.AskYesNo("Fichier Ladder existant", "Ecraser ce fichier ?")) return {};
-    } else if (GrafFileExists(stem + ".Pas")) {
-      if (!host.AskYesNo("Fichier Pascal existant", "Ecraser ce fichier ?")) return {};
-      grid.PasOverwriteAllowed = platform::resolvePath(stem + ".Pas");
+    // A ladder, a grafcet or a Pascal unit of that name would make or be the same unit: another one goes
+    // only when the user agrees (the grafcet's own file is its own to write).
+    const std::string replaced = ReplacedUnitFile(stem, {".Lad", ".Gr7", ".Pas"}, {grid.FileName, path});
+    if (!replaced.empty()) {
+      if (!host.AskYesNo(ReplacedFileCaption(replaced), "Ecraser ce fichier ?")) return {};
+      if (AsciiUpper(FileExtension(replaced)) == ".PAS") grid.PasOverwriteAllowed = replaced;
     }
     break;
   }

@@ -11,7 +11,9 @@
 #include "platform/paths.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/rescuedwork.h"
+#include "unit32/files/unitfiles.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 
@@ -240,11 +242,12 @@ std::string TCadreLad::SelectLadderSaveName(const std::string& proposed) {
     if (!IsLadderIdentifier(base)) continue;
     std::string stem = ProjectFolder + "/" + base;
     if (host_->RefuseHeldUnit(stem)) return {};
-    if (FileExists(stem + ".Gr7")) {
-      if (!host_->AskYesNo("Fichier Grafcet existant", "Ecraser ce fichier ?")) return {};
-    } else if (FileExists(stem + ".Pas")) {
-      if (!host_->AskYesNo("Fichier Pascal existant", "Ecraser ce fichier ?")) return {};
-      pasOverwriteAllowed_ = platform::resolvePath(stem + ".Pas");
+    // A ladder, a grafcet or a Pascal unit of that name would be or make the same unit: another one goes
+    // only when the user agrees (the ladder's own file is its own to write).
+    const std::string replaced = ReplacedUnitFile(stem, {".Lad", ".Gr7", ".Pas"}, {FileName, path});
+    if (!replaced.empty()) {
+      if (!host_->AskYesNo(ReplacedFileCaption(replaced), "Ecraser ce fichier ?")) return {};
+      if (AsciiUpper(FileExtension(replaced)) == ".PAS") pasOverwriteAllowed_ = replaced;
     }
     break;
   }

@@ -33,16 +33,17 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/rescuedwork.h"
+#include "unit32/files/unitfiles.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
-#include "unit32/prompt/heldfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/rescueoffer.h"
+#include "unit32/prompt/saveastarget.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -524,6 +525,17 @@ void NewModule() {
   modified = true;
 }
 
+// Another unit of the library goes only when the user agrees: its source, or the compiled unit of one
+// shipped without a source (SysPLC among them). The module's own files are its own to write; the file
+// exactly as the save dialog named it was asked about there.
+bool MayReplace(const std::string& unit, const std::string& chosen) {
+  if (AsciiUpper(FileNamePart(unit)) == AsciiUpper(name)) return true;
+  std::string replaced = ReplacedUnitFile(unit, {".Mf", ".Lad", ".Gr7", ".Pas"}, {chosen});
+  if (replaced.empty() && ReplacedUnitFile(unit, {".Mf", ".Lad", ".Gr7", ".Pas"}, {}).empty())
+    replaced = ReplacedUnitFile(unit, {".KPU"}, {});
+  return replaced.empty() || AskYesNo(ReplacedFileCaption(replaced), "Ecraser ce fichier ?") == AnswerYes;
+}
+
 void SaveAs() {
   std::string file = ModulesFolder + "/" + name + ".Mf";
   if (!SelectSaveFile(file, Wide(Tr("Modules Fonctionnels")), "*.Mf", Wide(Tr("Enregister Sous")))) return;
@@ -532,7 +544,8 @@ void SaveAs() {
     ShowError("Erreur Nom Module", "Nom de module Invalide ou existant");
     return;
   }
-  if (RefuseUnitHeldElsewhere("Enregister Sous", ModulesFolder + "/" + chosen, form)) return;
+  const std::string unit = ModulesFolder + "/" + chosen;
+  if (RefuseSaveAsTarget("Enregister Sous", unit, form) || !MayReplace(unit, file)) return;
   if (chosen != name) modified = true;  // the files of the new name are written
   name = CurrentModuleName = chosen;
   SaveAndCompile();

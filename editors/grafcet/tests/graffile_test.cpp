@@ -256,6 +256,16 @@ TEST_F(GrafcetFile, TheSaveDialogWantsAnIdentifierAndAsksBeforeTakingAnotherProg
   EXPECT_EQ(g.PasOverwriteAllowed, Path("Unit1.pas"));
   host.saveNames = {Path(".Gr7")};
   EXPECT_EQ(AskGrafcetFileName(g), "");
+  // Another grafcet's file, named without its extension, asks too; the grafcet's own file does not.
+  WriteBytes(Path("Chart.gr7"), "x");
+  host.questions.clear();
+  host.saveNames = {Path("chart")};
+  EXPECT_EQ(AskGrafcetFileName(g), "");
+  EXPECT_EQ(host.questions, std::vector<std::string>{"Fichier Grafcet existant|Ecraser ce fichier ?"});
+  g.FileName = Path("Chart.gr7");
+  host.saveNames = {Path("CHART")};
+  EXPECT_EQ(AskGrafcetFileName(g), Path("CHART.Gr7"));
+  EXPECT_EQ(host.questions.size(), 1u);
 }
 
 }  // namespace

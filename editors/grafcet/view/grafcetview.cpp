@@ -17,7 +17,7 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/screencursors.h"
 #include "unit32/engine/transfer.h"
-#include "unit32/prompt/heldfile.h"
+#include "unit32/prompt/saveastarget.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/savefiledialog.h"
@@ -152,7 +152,7 @@ std::string GrafcetView::SelectSaveFile(const std::string& title, const std::str
   return AskSaveFileName(title, filterDescription, pattern, folder);
 }
 
-bool GrafcetView::RefuseHeldUnit(const std::string& unit) { return RefuseUnitHeldElsewhere("Sauvegarde GRAFCET", unit, this); }
+bool GrafcetView::RefuseHeldUnit(const std::string& unit) { return RefuseSaveAsTarget("Sauvegarde GRAFCET", unit, this); }
 
 void GrafcetView::resizeEvent(QResizeEvent* event) {
   int across = vertical_->sizeHint().width();

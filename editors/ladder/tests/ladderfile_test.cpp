@@ -124,16 +124,45 @@ TEST_F(LadderFile, SaveNameMustBeAnIdentifier) {
   EXPECT_EQ(h.FileName, "");
 }
 
-TEST_F(LadderFile, SaveNameOfAnExistingPascalUnitAsks) {
+// Another unit's file of the chosen name is replaced only after a Yes; the ladder's own file, and the
+// file exactly as the dialog named it (the dialog asked about it), are saved over without a word.
+TEST_F(LadderFile, SaveNameOfAnotherUnitsFileAsks) {
   WriteBytes(Path("Unit1.Pas"), "Unit Unit1;\r\n");
-  TCadreLad g(&host);
-  g.NewLadder();
-  host.saveNames = {Path("Unit1.lad")};
-  host.answers = {false};
-  EXPECT_FALSE(g.SaveLadder(""));
-  ASSERT_EQ(host.questions.size(), 1u);
-  EXPECT_EQ(host.questions[0], "Fichier Pascal existant|Ecraser ce fichier ?");
-  EXPECT_FALSE(fs::exists(Path("Unit1.lad")));
+  WriteBytes(Path("Pump.Lad"), "pump");
+  WriteBytes(Path("Chart.gr7"), "chart");
+  const struct {
+    const char* own;     // the ladder's file, "" for a new one
+    const char* chosen;  // as the dialog answers
+    const char* question;
+  } cases[] = {
+      {"", "Unit1.lad", "Fichier Pascal existant"},
+      {"", "pump", "Fichier Ladder existant"},  // typed without its extension, in another letter case
+      {"Other.Lad", "Pump.lad", "Fichier Ladder existant"},
+      {"", "Chart", "Fichier Grafcet existant"},
+      {"", "Pump.Lad", nullptr},
+      {"Pump.Lad", "PUMP", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    TCadreLad g(&host);
+    g.NewLadder();
+    if (*c.own) g.FileName = Path(c.own);
+    host.questions.clear();
+    host.saveNames = {Path(c.chosen)};
+    host.answers = {false};
+    const bool saved = g.SaveLadder("");
+    if (c.question) {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(host.questions, std::vector<std::string>{std::string(c.question) + "|Ecraser ce fichier ?"});
+    } else {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(host.questions, std::vector<std::string>{});
+      WriteBytes(Path("Pump.Lad"), "pump");
+    }
+  }
+  EXPECT_EQ(ReadBytes(Path("Unit1.Pas")), "Unit Unit1;\r\n");
+  EXPECT_EQ(ReadBytes(Path("Chart.gr7")), "chart");
+  EXPECT_FALSE(fs::exists(Path("Unit1.lad")) || fs::exists(Path("Chart.Lad")));
 }
 
 // A version-1 file: one segment "Pump" numbered 7 with two rows.

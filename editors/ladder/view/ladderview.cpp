@@ -17,7 +17,7 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/engine/screencursors.h"
 #include "unit32/engine/transfer.h"
-#include "unit32/prompt/heldfile.h"
+#include "unit32/prompt/saveastarget.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/savefiledialog.h"
@@ -106,7 +106,7 @@ std::string LadderView::SelectSaveFile(const std::string& title, const std::stri
   return AskSaveFileName(title, filterDescription, pattern, folder);
 }
 
-bool LadderView::RefuseHeldUnit(const std::string& unit) { return RefuseUnitHeldElsewhere("Sauvegarde LADDER", unit, this); }
+bool LadderView::RefuseHeldUnit(const std::string& unit) { return RefuseSaveAsTarget("Sauvegarde LADDER", unit, this); }
 
 void LadderView::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void LadderView::EndWaitCursor() { QApplication::restoreOverrideCursor(); }

@@ -29,15 +29,16 @@
 #include "unit32/engine/loadform.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/rescuedwork.h"
+#include "unit32/files/unitfiles.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/keywordcolours.h"
 #include "unit32/project/projectfolder.h"
 #include "unit32/project/projecttext.h"
-#include "unit32/prompt/heldfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
 #include "unit32/prompt/rescueoffer.h"
+#include "unit32/prompt/saveastarget.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -285,7 +286,11 @@ void SaveAs(ProgramWindow& w) {
                       platform::utf8ToWide(Tr("Sauvegarde Programme"))))
     return;
   const std::string name = FileNameNoExt(FilePart(file));
-  if (name.empty() || RefuseUnitHeldElsewhere("Sauvegarde Programme", ProjectFolder + "/" + name, &w)) return;
+  const std::string unit = ProjectFolder + "/" + name;
+  if (name.empty() || RefuseSaveAsTarget("Sauvegarde Programme", unit, &w)) return;
+  // The work of another unit of that name, a program or a diagram, goes only when the user agrees.
+  const std::string replaced = ReplacedUnitFile(unit, {".Lad", ".Gr7", ".Pas"}, {ProgramFile(Base(w), ".Pas"), file});
+  if (!replaced.empty() && AskYesNo(ReplacedFileCaption(replaced), "Ecraser ce fichier ?") != AnswerYes) return;
   w.name = name;
   SetCaption(w);
   SaveAndCompile(w, false);
