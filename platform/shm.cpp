@@ -265,16 +265,23 @@ pid_t SharedBlock::holder(const std::string& name) {
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
   const std::string wanted = device + std::to_string(st.st_ino);
+  // The kernel hands /proc/locks out a page at a time and lets go of its lock list between pages: a
+  // lock that ends before ours, between two of them, moves ours back into the page already read, and
+  // one reading misses it. Missing a holder is the only error this gives (a line is never made up), so
+  // a reading that finds none is taken again before it counts.
+  constexpr int Readings = 5;
   pid_t lowest = 0;
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, file;
-    fields >> number >> kind >> mode >> access >> pid >> file;
-    if (kind != "FLOCK" || file != wanted) continue;
-    const long id = std::strtol(pid.c_str(), nullptr, 10);
-    const pid_t found = id > 0 ? pid_t(id) : -1;
-    if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
+  for (int reading = 0; reading < Readings && lowest == 0; ++reading) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, kind, mode, access, pid, file;
+      fields >> number >> kind >> mode >> access >> pid >> file;
+      if (kind != "FLOCK" || file != wanted) continue;
+      const long id = std::strtol(pid.c_str(), nullptr, 10);
+      const pid_t found = id > 0 ? pid_t(id) : -1;
+      if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
+    }
   }
   return lowest;
 }

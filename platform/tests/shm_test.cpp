@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/shm.h"
@@ -180,6 +184,50 @@ TEST(SharedBlock, HeldWhileAnyProcessHoldsItAndProbingCreatesNothing) {
   own.close();
   EXPECT_FALSE(SharedBlock::held("SHMHELD"));
   EXPECT_EQ(SharedBlock::holder("SHMHELD"), 0);
+}
+
+// Another program's locks that come and go fill the kernel's lock table over several pages, and those
+// that go between two pages of a reading shift ours into the page already read: a holder is still
+// found every time. The kernel lists each processor's locks apart, in processor order: ours is taken
+// on the last processor and the other program's on the first, so that theirs come before ours.
+TEST(SharedBlock, AHolderIsFoundWhileOtherLocksComeAndGo) {
+  cpu_set_t all, last, first;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&last);
+  CPU_ZERO(&first);
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      if (!CPU_COUNT(&last)) CPU_SET(cpu, &last);
+      CPU_ZERO(&first);
+      CPU_SET(cpu, &first);
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof last, &last), 0);
+  SharedBlock own;
+  ASSERT_TRUE(own.open("SHMCHURN", 64));
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+
+  const std::string folder = std::string(getenv("KPLC_LOCK_FOLDER")) + "/churn";
+  std::filesystem::create_directories(folder);
+  std::atomic<bool> stop = false, churning = false;
+  std::thread other([&] {
+    sched_setaffinity(0, sizeof first, &first);
+    std::vector<int> files;
+    for (int i = 0; i < 100; ++i)
+      files.push_back(::open((folder + "/" + std::to_string(i)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    while (!stop) {
+      for (int fd : files) flock(fd, LOCK_EX);
+      for (int fd : files) flock(fd, LOCK_UN);
+      churning = true;
+    }
+    for (int fd : files) ::close(fd);
+  });
+  while (!churning) std::this_thread::yield();
+  int missed = 0;
+  for (int i = 0; i < 2000; ++i)
+    if (SharedBlock::holder("SHMCHURN") != getpid()) ++missed;
+  stop = true;
+  other.join();
+  EXPECT_EQ(missed, 0) << "of 2000 looks";
 }
 
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {
