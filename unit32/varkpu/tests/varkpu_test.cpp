@@ -175,6 +175,7 @@ TEST_F(VarKpu, ABadUnitFileIsReportedAndKept) {
   SetVarKpuErrorReporter([&](const std::string& caption, const std::string& text) {
     reports.push_back(caption + "|" + text);
   });
+  UnloadUnit("MVARGLOB");  // a run-time's built-ins follow the unit it loaded, not the file
   WriteBytes("MVARGLOB.KPU", "KPU01 and more bytes than a header holds");
   LoadGlobalVarTable();
   EXPECT_EQ(reports, std::vector<std::string>{"Error|MVarglob.KPU invalid Version"});
