@@ -28,6 +28,7 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/objecttoggle.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
@@ -69,6 +70,7 @@ bool formatsFlag = false;
 std::u16string chosenWord;  // the "Mots" selection that the bit address field takes next
 bool wordChanged = false;
 uint32_t runtimeTurnsShown = 0;  // the run-time's turn the values are from (RuntimeTurns)
+std::string unavailableSaid;     // the status line's word on values not available, as the page said it
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -272,6 +274,16 @@ void RefreshRow() {
   TakeGridModified();  // the value written here is no edit
 }
 
+// While the run-time runs the globals of another compile, the values show as not available and the
+// status line says why; the word goes with them when it still shows.
+void SayWhyUnavailable() {
+  const std::string word = !RuntimeGone && !LoadedGlobalsUsable() ? TranslateUtf8(OtherGlobalsText) : "";
+  if (word == unavailableSaid) return;
+  if (!word.empty()) StatusText = word;
+  else if (StatusText == unavailableSaid) StatusText.clear();
+  unavailableSaid = word;
+}
+
 void CreateTheGrid() {
   CreateGrid(4, 10, 0, 1);
   SetGridOptions(GridOptions);
@@ -290,6 +302,7 @@ void GridHandler() {
   }
   SetEditorsLive();
   SelectFormObject(Grid);
+  if (!ClosingPassFlag) SayWhyUnavailable();
   if (activePage != 0 || ClosingPassFlag) return;
   if (FirstPassFlag) LoadedVarCache.Clear();
   // The values of another run-time, or none: every row shows them again, its notations too.
@@ -626,6 +639,7 @@ void FreeLiveWatchForm() {
   loadedFlag = consecutiveBits = formatsFlag = wordChanged = false;
   refreshRow = 1;
   runtimeTurnsShown = 0;
+  unavailableSaid.clear();
   chosenWord.clear();
 }
 
