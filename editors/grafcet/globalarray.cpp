@@ -11,6 +11,6 @@ bool EnsureGlobalArray(const std::string& name, int upperBound, const std::strin
 }
 
 void ReloadGlobalsKeepingValues(GrafcetHost& host) {
-  ReloadGlobalUnitKeepingValues([&host] { host.ReloadAfterCompile("MVARGLOB"); });
+  host.ReloadAfterCompile("MVARGLOB");
   host.NotifyFileSaved("MVARGLOB.PAS");
 }

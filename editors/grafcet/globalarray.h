@@ -9,6 +9,6 @@ class GrafcetHost;
 // puts the file back as it was.
 bool EnsureGlobalArray(const std::string& name, int upperBound, const std::string& typeName, GrafcetHost& host);
 
-// The global-variable unit changed: the environment's loader reloads it without writing initial
-// values (the running values survive; new arrays take theirs) and the run-time reloads it.
+// The global-variable unit changed: the run-time is asked to take it and the environment's loader takes
+// it again (the values placed as LoadGlobalsView decides, pascal/link/globalsview.h).
 void ReloadGlobalsKeepingValues(GrafcetHost& host);

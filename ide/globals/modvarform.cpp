@@ -63,7 +63,7 @@ void Accept() {
       unit = CopyModelFile(model + ".KPU", ProjectFolder + "/MVarglob.KPU");
     }
     if (source) GlobalsRewritten = true;
-    if (unit) ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
+    if (unit) ReloadAfterCompile(GlobalVarUnit);
   }
   RebuildGlobalVarLists();
   ProjectTreeChanged = true;

@@ -28,9 +28,11 @@
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
 #include "unit32/engine/objecttoggle.h"
+#include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/grid/qlgrids.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
 #include "unit32/project/kpuwalk.h"
@@ -68,6 +70,7 @@ bool formatsFlag = false;
 std::u16string chosenWord;  // the "Mots" selection that the bit address field takes next
 bool wordChanged = false;
 uint32_t runtimeTurnsShown = 0;  // the run-time's turn the values are from (RuntimeTurns)
+std::string unavailableSaid;     // the status line's word on values not available, as the page said it
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -81,15 +84,17 @@ std::u16string Wide(const std::string& ansi) { return platform::ansiToWide(ansi)
 std::string DragText() { return Ansi(GetDragData()); }
 // What a value shows while no run-time is there: none is current.
 std::u16string GoneText() { return Translate(u"(Moteur absent)"); }
+// What a value shows while the run-time runs the globals of another compile (the status line says so).
+std::u16string UnavailableText() { return platform::utf8ToWide(TranslateUtf8(UnavailableValueText)); }
 std::string DropSourceName() { return CurrentObject && CurrentObject->DropSource ? Upper(CurrentObject->DropSource->Name()) : ""; }
 
-// Pascal type code of a variable, or of an array's element for a name with an index; 18 when the
-// environment's loader knows no such variable.
+// Pascal type code of a variable (a record of one field: its field's), or of an array's element for a
+// name with an index; 18 when the environment's loader knows no such variable.
 uint8_t WatchVarType(const std::string& name) {
   const size_t open = name.find('[');
   const TVarRun* v = FindRunVar(Upper(TrimBlanks(name.substr(0, open))));
   if (!v) return pt::Unknown;
-  return open == std::string::npos ? v->VarType : v->ElemType;
+  return open == std::string::npos ? pt::ValueType(v->VarType, v->ElemType) : v->ElemType;
 }
 
 // A grid name resolved: a mnemonic replaced by its variable, upper case, its type (a bit of a known
@@ -248,8 +253,8 @@ void RefreshRow() {
   const int row = refreshRow++;
   const WatchName w = Resolve(GetCellText(0, row));
   if (w.Name.empty()) return;
-  if (RuntimeGone) {
-    ShowCell(1, row, GoneText());
+  if (RuntimeGone || !LoadedGlobalsUsable()) {
+    ShowCell(1, row, RuntimeGone ? GoneText() : UnavailableText());
     ShowCell(2, row, u"");
     ShowCell(3, row, u"");
     TakeGridModified();  // no edit
@@ -267,6 +272,16 @@ void RefreshRow() {
     SetCellText(3, row, Wide(FormatBinary(v)));
   }
   TakeGridModified();  // the value written here is no edit
+}
+
+// While the run-time runs the globals of another compile, the values show as not available and the
+// status line says why; the word goes with them when it still shows.
+void SayWhyUnavailable() {
+  const std::string word = !RuntimeGone && !LoadedGlobalsUsable() ? TranslateUtf8(OtherGlobalsText) : "";
+  if (word == unavailableSaid) return;
+  if (!word.empty()) StatusText = word;
+  else if (StatusText == unavailableSaid) StatusText.clear();
+  unavailableSaid = word;
 }
 
 void CreateTheGrid() {
@@ -287,6 +302,7 @@ void GridHandler() {
   }
   SetEditorsLive();
   SelectFormObject(Grid);
+  if (!ClosingPassFlag) SayWhyUnavailable();
   if (activePage != 0 || ClosingPassFlag) return;
   if (FirstPassFlag) LoadedVarCache.Clear();
   // The values of another run-time, or none: every row shows them again, its notations too.
@@ -492,9 +508,14 @@ void ForceFields() {
   for (int k = 1; k <= 13; ++k) {
     const std::string& name = tables.ForceNames[size_t(k - 1)];
     std::string text;
-    if (!name.empty() && SelectFormObject(ForceField(k)) && EnterPressedInObject() &&
-        TypedText(GetObjectText(), text))
+    if (name.empty() || !SelectFormObject(ForceField(k)) || !EnterPressedInObject()) continue;
+    if (TypedText(GetObjectText(), text)) {
       SetLoadedVarText(name, text);
+    } else if (SelectFormObject(ForceField(k))) {  // the box took the focus: the field again
+      // The refused text gives way to the value, as in the watch grid.
+      std::string value;
+      SetObjectText(GetLoadedVarText(name, value) ? Wide(value) : UnavailableText());
+    }
   }
 }
 
@@ -512,6 +533,7 @@ void DisplayFields() {
     if (name.empty()) SetTextOf(DisplayField(k), DisplayAtRest);  // also after a page that showed a value there
     else if (RuntimeGone) SetTextOf(DisplayField(k), GoneText());
     else if (GetLoadedVarText(name, value)) SetTextOf(DisplayField(k), value);
+    else if (!LoadedGlobalsUsable()) SetTextOf(DisplayField(k), UnavailableText());
   }
 }
 
@@ -617,6 +639,7 @@ void FreeLiveWatchForm() {
   loadedFlag = consecutiveBits = formatsFlag = wordChanged = false;
   refreshRow = 1;
   runtimeTurnsShown = 0;
+  unavailableSaid.clear();
   chosenWord.clear();
 }
 

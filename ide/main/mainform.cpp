@@ -14,6 +14,7 @@
 #include "ide/main/passwordform.h"
 #include "ide/main/runtimeword.h"
 #include "ide/tree/treehandler.h"
+#include "pascal/link/globalsview.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
@@ -85,16 +86,16 @@ void FirstPass() {
   CommandsFirstPass();
 }
 
-// Attaches to a present run-time (MVARGLOB loaded keeping the live values) or zeroes the variable
-// image, starts the run-time here and loads MVARGLOB with its initial values. From then on the
-// environment holds its view of the globals, also of a unit compiled later in a project without one.
+// Attaches to a present run-time or zeroes the variable image and starts the run-time here, then loads
+// MVARGLOB (LoadGlobalsView: the live values of a run-time that holds the globals stay, else this
+// program places them). From then on the environment holds its view of the globals, also of a unit
+// compiled later in a project without one.
 void AttachOrStartRuntime() {
   GlobalsViewHeld = true;
   if (RuntimePresent()) {
     runtime.Adopt(startArguments);
-    InitValuesFlag = false;
-    LoadUnit("MVarglob.Kpu");
     SetLinkText(LCYCLOR, RuntimeLoadedStatus);
+    LoadGlobalsView();
     return;
   }
   ClearSharedVars();
@@ -112,8 +113,7 @@ void AttachOrStartRuntime() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  InitValuesFlag = true;
-  LoadUnit("MVarglob.Kpu");
+  LoadGlobalsView();
 }
 
 // Once, on the pass after the opening pass: the editor password when MP exists (a refusal ends the

@@ -63,6 +63,5 @@ void ChangeProject() {
   LinkTurn turn;  // no other program loads a unit between the unloading and the new folder
   UnloadRuntimeUnits();
   SetRuntimeProjectFolder(ProjectFolder + "/");
-  InitValuesFlag = false;
   ReloadAfterCompile("MVARGLOB");
 }

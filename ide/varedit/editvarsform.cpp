@@ -114,11 +114,8 @@ void FileRequests() {
     SaveRequest = false;
     RebuildGlobalVarLists();
     if (CompileRequest && compiled) {
-      // The run-time and this program's loader take the new unit and keep the running values.
-      InitValuesFlag = false;
-      const std::string error = LoadCompiledUnit("MVARGLOB");
-      InitValuesFlag = true;
-      ShowLoadError(error);
+      // The run-time and this program's loader take the new unit (LoadGlobalsView places the values).
+      ShowLoadError(LoadCompiledUnit("MVARGLOB"));
       NotifyFileSaved("MVARGLOB.PAS");
     }
     CompileRequest = false;

@@ -10,6 +10,7 @@
 
 #include "editors/source/codeeditors.h"
 #include "pascal/debugger/debugformat.h"
+#include "pascal/kpu/typecodes.h"
 #include "pascal/loader/loader.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -17,6 +18,7 @@
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
 #include "unit32/files/textlines.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/project/globalsfile.h"
 #include "unit32/project/globalvars.h"
 #include "unit32/project/newvar.h"
@@ -167,17 +169,18 @@ void AppendToCaretLine(const std::string& text) {
 }
 
 std::string GlobalValueText(const std::string& name) {
-  const TVarRun* v = FindRunVar(name);
+  const TVarRun* v = FindLiveVar(name);
+  if (!v && FindRunVar(name)) return TranslateUtf8(UnavailableValueText);  // the status line says why
   if (!v || !v->Address) return "??";
   TVarDeb deb;
-  deb.type = v->VarType;
+  deb.type = pt::ValueType(v->VarType, v->ElemType);  // a record of one field shows as its field
   deb.name = v->Name;
   deb.low = v->Low;
   deb.high = v->High;
   deb.elemType = v->ElemType;
   deb.elemSize = v->ElemSize;
   uint64_t cursor = reinterpret_cast<uintptr_t>(v->Address);
-  return FormatDebugVar(cursor, v->VarType, deb, false, {});
+  return FormatDebugVar(cursor, deb.type, deb, false, {});
 }
 
 void ShowValueHint() {

@@ -49,6 +49,20 @@ inline constexpr int32_t SimpleSize(uint8_t code, int32_t fallback) {
   }
 }
 
+// The type a variable's value is read and written as: its own, or for a record of one field of a simple
+// type (the unit file gives that type as the record variable's element type) that simple type. An
+// array's element type is the element's, not a value type of the array.
+inline constexpr uint8_t ValueType(uint8_t type, uint8_t elemType) {
+  if (Strip(type) != OtherType) return Strip(type);
+  switch (Strip(elemType)) {
+    case Boolean: case Integer: case Real: case Char: case Byte: case String: case Word: case TColor: case Single:
+    case Double:
+      return Strip(elemType);
+    default:
+      return OtherType;
+  }
+}
+
 inline constexpr bool IsNumeric(uint8_t code) {
   switch (Strip(code)) {
     case ConstReal: case ConstInt: case Integer: case Real: case Byte: case Word: case TColor: case Single:

@@ -1,11 +1,14 @@
 #include "pascal/link/runtimelink.h"
 
+#include "pascal/link/globalsview.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "pascal/link/globalsview.h"
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
 #include "pascal/scan/heldcall.h"
@@ -65,7 +68,7 @@ void RequestLoad(const std::string& name) {
 
 // The globals are loaded into this process's own loader as well, so that it resolves the new variables.
 void LoadGlobalsHere(const std::string& name) {
-  if (SameAnsiText(name, GlobalVarUnit)) LoadUnit(std::string(GlobalVarUnit) + ".KPU");
+  if (SameAnsiText(name, GlobalVarUnit)) LoadGlobalsView();
 }
 
 bool AnswerIsRun() { return LinkText(LNOMKPU) == "Run"; }

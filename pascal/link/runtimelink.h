@@ -92,7 +92,8 @@ std::string LoadRuntimeProgramList(const std::string& listFileName);
 
 // After a compile: when connected, asks the run-time to load the unit named after the file (folder
 // and extension dropped) and waits until it has; for MVARGLOB, then loads MVARGLOB.KPU into this
-// process's own loader too. Load errors are read afterwards with GetLoadError.
+// process's own loader too (LoadGlobalsView, globalsview.h, which decides whether this program places
+// its values). Load errors are read afterwards with GetLoadError.
 void ReloadAfterCompile(const std::string& fileName);
 // What a load says when the run-time does not answer (translated where it is shown).
 inline constexpr const char* RuntimeAbsentText = "Moteur CYCLOR Absent";

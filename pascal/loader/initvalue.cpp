@@ -8,20 +8,6 @@
 
 namespace {
 
-// The type a variable's initial value is written as: its own, or for a record that stands for a simple
-// type the unit file's element type of it.
-uint8_t ValueType(const KpuVar& v) {
-  const uint8_t type = pt::Strip(v.type);
-  if (type != pt::OtherType) return type;
-  switch (const uint8_t field = pt::Strip(v.elemType)) {
-    case pt::Boolean: case pt::Integer: case pt::Real: case pt::Char: case pt::Byte: case pt::String:
-    case pt::Word: case pt::TColor: case pt::Single: case pt::Double:
-      return field;
-    default:
-      return type;
-  }
-}
-
 bool IsTrue(const std::string& text) {
   if (text == "1") return true;
   if (text.size() != 4) return false;
@@ -35,7 +21,7 @@ bool IsTrue(const std::string& text) {
 void WriteInitialValue(uint8_t* at, const KpuVar& v) {
   const std::string& text = v.initial;
   size_t size = size_t(v.size);
-  switch (ValueType(v)) {
+  switch (pt::ValueType(v.type, v.elemType)) {
     case pt::ConstReal:
     case pt::Real: {
       long double r = LeadingReal(text);

@@ -45,6 +45,10 @@ void InstallVariableBuiltins() {
     return true;
   };
   SetSystemHooks(h);
+#if defined(__i386__)
+  // The run-time's programs use the globals its loader placed: the built-ins follow them, not the disk.
+  SetVarKpuGlobalsSource(LoadedGlobals);
+#endif
 }
 
 }  // namespace

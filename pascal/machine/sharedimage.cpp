@@ -46,4 +46,9 @@ void SetSharedImageLayout(double stamp) {
   __atomic_store_n(reinterpret_cast<uint64_t*>(image + LayoutOffset), bits, __ATOMIC_RELEASE);
 }
 
+bool ImageHoldsLayout(double stamp) {
+  const double layout = SharedImageLayout();
+  return layout == 0 || layout == stamp;
+}
+
 void CloseSharedImage() { block().close(); }

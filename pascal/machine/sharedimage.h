@@ -21,5 +21,9 @@ void ClearSharedImage();
 // The layout stamp, 0 when the image is not mapped.
 double SharedImageLayout();
 void SetSharedImageLayout(double stamp);
+// The one rule of every reader and writer by name: tables built from the MVARGLOB unit of that stamp
+// place the variables where the image holds them while the image's stamp is theirs, or 0 (nothing
+// placed: the tables' own placement stands). Otherwise their addresses hold other variables' bytes.
+bool ImageHoldsLayout(double stamp);
 // Unmaps the image; the last program out removes it.
 void CloseSharedImage();

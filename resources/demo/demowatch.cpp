@@ -2,7 +2,8 @@
 // units it has loaded (through the command link, again after each change the run-time counts) and prints
 // the demo's PLC variables every second, read by name in the shared image, until Ctrl+C or until the
 // run-time is gone (it quit, or it ended without a word and no longer holds its instance mark). Run it
-// in the demo project's folder, where it finds MVARGLOB.KPU. Beside the environment it only reads: the
+// in the demo project's folder, where it finds MVARGLOB.KPU; while the run-time runs the global
+// variables of another compile, it says so and its values are empty. Beside the environment it only reads: the
 // changes it sees, the environment's task window sees too.
 #include <unistd.h>
 
@@ -56,11 +57,21 @@ int main() {
   }
   InitVarKpu();
   bool listed = Units();
+  bool held = true;  // the tables place the variables where the image holds them
   // CYCLE holds the grafcet's step states.
   const char* names[] = {"SECONDS", "TENTHS", "LAMP", "BLINKS", "LEVEL",   "PERCENT",
                          "FILLING", "PUMP",   "MODE", "CYCLE[0]", "CYCLE[1]"};
   while (!stop) {
     if (TakeRefreshFlag() || !listed) listed = Units();
+    // Never another variable's bytes: while the run-time runs the variables of another compile than
+    // MVARGLOB.KPU here, no value is printed.
+    if (held != VarTablesHoldImageLayout()) {
+      held = !held;
+      std::fputs(held ? "run-time: it runs the global variables of MVARGLOB.KPU: values shown again\n"
+                      : "run-time: values not available: it runs the global variables of another compile and "
+                        "takes the new ones at its next load\n",
+                 stdout);
+    }
     std::string line;
     for (const char* name : names) line += std::string("  ") + name + "=" + GetVarText(name);
     std::printf("%s\n", line.c_str());

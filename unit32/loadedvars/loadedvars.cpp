@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "pascal/kpu/typecodes.h"
+#include "pascal/kpu/usedglobals.h"
 #include "pascal/sysunit/numtext.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/varkpu/vartext.h"
 
 TLoadedVarCache LoadedVarCache;
@@ -73,15 +75,16 @@ struct Target {
 };
 
 // The record of the base: from the cache (getters) or the loader (setters, and getters on a miss,
-// which then cache it).
+// which then cache it). None for a global while the image holds another compile's variables.
 const TVarRun* Record(const std::string& base, bool cached) {
   if (base.empty()) return nullptr;
-  if (cached)
-    if (const TVarRun* r = LoadedVarCache.Find(base)) return r;
-  const TVarRun* r = FindRunVar(base);
-  if (!r || !cached) return r;
-  LoadedVarCache.Add(base, *r);
-  return LoadedVarCache.Find(base);
+  const bool usable = LoadedGlobalsUsable();  // first: it may load the globals again
+  const TVarRun* r = cached ? LoadedVarCache.Find(base) : nullptr;
+  if (!r && (r = FindRunVar(base)) && cached) {
+    LoadedVarCache.Add(base, *r);
+    r = LoadedVarCache.Find(base);
+  }
+  return r && (usable || r->UnitName != GlobalVarUnit) ? r : nullptr;
 }
 
 bool Resolve(const LoadedName& n, bool cached, Target& t) {
@@ -89,7 +92,10 @@ bool Resolve(const LoadedName& n, bool cached, Target& t) {
   if (!r || !r->Address) return false;
   t.Address = r->Address;
   t.Type = pt::Strip(r->VarType);
-  if (!n.Indexed) return true;
+  if (!n.Indexed) {
+    t.Type = pt::ValueType(r->VarType, r->ElemType);  // a record of one field is its field
+    return true;
+  }
   if (t.Type != pt::Array || !n.IndexValid || n.Index < r->Low || n.Index > r->High) return false;
   t.Type = pt::Strip(r->ElemType);
   t.Address += (int64_t(n.Index) - r->Low) * pt::SimpleSize(t.Type, 0);

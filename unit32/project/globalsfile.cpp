@@ -7,8 +7,8 @@
 #include "pascal/compiler/compiler.h"
 #include "pascal/compiler/messages.h"
 #include "pascal/kpu/kpufile.h"
+#include "pascal/link/globalsview.h"
 #include "pascal/link/runtimelink.h"
-#include "pascal/loader/initvalue.h"
 #include "pascal/loader/loader.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -168,7 +168,7 @@ bool InsertLines(const std::vector<std::string>& declarations, std::string& erro
     }
   if (!InsertLinesLocked(declarations, error)) return false;
   // The run-time takes the new unit too, keeping its running values.
-  ReloadGlobalUnitKeepingValues([] { ReloadAfterCompile(GlobalVarUnit); });
+  ReloadAfterCompile(GlobalVarUnit);
   NotifyFileSaved("MVARGLOB.PAS");
   GlobalsRewritten = true;
   return true;
@@ -213,16 +213,8 @@ bool ReadGlobalsText(const std::string& path, std::string& text) {
 bool GlobalsViewHeld = false;
 
 void ReloadGlobalsView() {
-  // Only a view this program holds is reloaded: a program without one would write every initial
-  // value over the running ones.
-  if (FindProgram(GlobalVarUnit)) {
-    ReloadGlobalUnitKeepingValues([] { LoadUnit(std::string(GlobalVarUnit) + ".KPU"); });
-  } else if (GlobalsViewHeld) {
-    // The environment's first view of a unit compiled since its start: what the run-time runs stays.
-    InitValuesFlag = !(RuntimeConnected() && IsProgramLoaded(GlobalVarUnit));
-    LoadUnit(std::string(GlobalVarUnit) + ".KPU");
-    InitValuesFlag = true;
-  }
+  // Only a view this program holds is reloaded: the tools compile the unit without placing it.
+  if (FindProgram(GlobalVarUnit) || GlobalsViewHeld) LoadGlobalsView();
   RebuildGlobalVarLists();
 }
 
@@ -414,21 +406,4 @@ GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, co
   }
   std::string key = upper + ":";
   return DeclareLine(upper, upper + " : " + typeName + ";", key, key + full, error);
-}
-
-void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload) {
-  KpuUnit unit;
-  bool readable = ReadKpuFile(ProjectFolder + "/" + GlobalVarUnit + ".KPU", unit) == KpuError::None;
-  std::vector<const KpuVar*> fresh;
-  if (readable)
-    for (const KpuVar& v : unit.vars) {
-      const TVarRun* known = FindRunVar(v.name);
-      if (v.exported && !(known && known->UnitName == GlobalVarUnit)) fresh.push_back(&v);
-    }
-  InitValuesFlag = false;
-  reload();
-  InitValuesFlag = true;
-  for (const KpuVar* v : fresh)
-    if (TVarRun* placed = FindRunVar(v->name); placed && placed->UnitName == GlobalVarUnit)
-      WriteInitialValue(placed->Address, *v);
 }

@@ -11,7 +11,6 @@
 // Windows-1252. Callers give and take its text in UTF-8; each write keeps the encoding of the file it
 // replaces (a new file is UTF-8), so every writer's lines stand in one encoding. A character that a
 // Windows-1252 file cannot hold is refused, the file left as it was.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,10 +45,9 @@ struct GlobalsText {
 GlobalsText ParseGlobals(const std::string& content);
 
 // This program's own view of the compiled globals follows the unit file: its loader, when it holds
-// MVARGLOB, takes it again (the values in the shared image kept, new variables initialised) and the
-// pick lists are refilled, so watch windows, live views and lists know new names at once. The
-// environment (GlobalsViewHeld) takes the unit also when it held none yet: with the values the run-time
-// runs it with when the run-time holds it, else with its initial values.
+// MVARGLOB, takes it again (LoadGlobalsView, pascal/link/globalsview.h: the values placed only while no
+// run-time holds the globals) and the pick lists are refilled, so watch windows, live views and lists
+// know new names at once. The environment (GlobalsViewHeld) takes the unit also when it held none yet.
 void ReloadGlobalsView();
 
 // Set by the environment, whose loader keeps a view of the compiled globals for its watch windows; the
@@ -125,7 +123,3 @@ GlobalDeclareResult DeclareGlobalArray(const std::string& name, int upperBound, 
 GlobalDeclareResult DeclareGlobalVariable(const std::string& name, int count, const std::string& typeName,
                                           std::string& error);
 
-// Runs reload (which reloads MVARGLOB in this process's loader, and in the run-time) without writing
-// initial values, so the values in the shared image stay, then writes the initial values of the
-// variables that were not loaded before.
-void ReloadGlobalUnitKeepingValues(const std::function<void()>& reload);

@@ -26,12 +26,10 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The resolved name, or nullptr (image not mapped, name not found). Rebuilds the tables first when
-// the reload flag is set.
+// The resolved name, or nullptr (image not mapped, tables of another compile than the image holds,
+// name not found). Rebuilds the tables first when the reload flag is set or the image's layout changed.
 const VarTarget* Lookup(const std::string& name) {
-  uint8_t* image = VarImage();
-  if (!image) return nullptr;
-  if (image[0]) LoadGlobalVarTable();
+  if (!VarImage() || !VarTablesHoldImageLayout()) return nullptr;
   std::string upper = Upper(name);
   if (auto it = cache.find(upper); it != cache.end()) return &it->second.Target;
   VarTarget t;

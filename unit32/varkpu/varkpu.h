@@ -9,7 +9,14 @@
 // the element and the bit against the variable before it touches the image.
 //
 // Byte 0 of the image is the reload flag: when it is not 0, the next access rebuilds the tables (and
-// clears it). Resolved names are cached; the cache is emptied by every rebuild.
+// clears it); so does a change of the image's layout stamp (pascal/machine/sharedimage.h). Resolved
+// names are cached; the cache is emptied by every rebuild.
+//
+// The tables are used only while the image holds the layout of the unit they were built from
+// (ImageHoldsLayout). A rebuild from a unit file of another compile keeps tables that still hold it
+// (the run-time runs those variables until it loads the new unit); tables that do not hold it make
+// every access give the neutral value or do nothing (VarTablesHoldImageLayout tells), never another
+// variable's bytes.
 //
 // Tables and cache are per process and unlocked: one thread at a time uses them. Values are read and
 // written in shared memory without a lock, as every program of the system does.
@@ -17,14 +24,23 @@
 #include <functional>
 #include <string>
 
+struct KpuUnit;
+
 // Maps the image (creating it zero-filled when no program holds it); false when it cannot be mapped,
 // and every access then gives the neutral value (0, empty, false) or does nothing.
 bool OpenSharedVarImage();
 void CloseSharedVarImage();
-// (Re)builds the name tables from MVARGLOB.KPU and empties the cache. A missing file gives empty
-// tables silently; a file that is no unit file (or is damaged) is reported and kept.
+// (Re)builds the name tables from MVARGLOB.KPU (or the globals source) and empties the cache. A missing
+// file gives empty tables silently; a file that is no unit file (or is damaged) is reported and kept.
 void LoadGlobalVarTable();
 void ClearVarCache();
+// False while the image holds the variables of another compile of MVARGLOB than the tables place (every
+// access is then neutral); true when the image is not mapped, holds no layout or has the tables' own.
+bool VarTablesHoldImageLayout();
+// The program that places the globals itself (the run-time) builds the tables from the unit its loader
+// loaded, whatever the disk holds; the unit file serves while the source gives nullptr (none loaded).
+using VarKpuGlobalsSource = std::function<const KpuUnit*()>;
+void SetVarKpuGlobalsSource(VarKpuGlobalsSource source);
 // Start-up: OpenSharedVarImage and LoadGlobalVarTable.
 void InitVarKpu();
 

@@ -29,7 +29,11 @@ uint8_t* image = nullptr;
 std::vector<VarEntry> entries;                   // in image order
 std::unordered_map<std::string, size_t> byName;  // upper-case name -> entry
 uint8_t* dataEnd = nullptr;                      // just past the last variable
+double tablesStamp = 0;                          // compile time of the unit the tables were built from
+double layoutSeen = 0;                           // the image's layout stamp when the tables were last checked
+bool usable = true;                              // the tables place the variables where the image holds them
 
+VarKpuGlobalsSource globalsSource;
 VarKpuErrorReporter reporter;
 
 void Report(const std::string& caption, const std::string& text) {
@@ -56,7 +60,7 @@ bool ReadGlobalsFile(std::string& bytes) {
 }
 
 void Enter(const KpuVar& v, uint8_t* at) {
-  VarEntry e{at, v.type, v.size, false, 0, 0};
+  VarEntry e{at, pt::ValueType(v.type, v.elemType), v.size, false, 0, 0};
   if ((v.type & 0x7F) == 10) {
     e.array = true;
     e.type = v.elemType;
@@ -70,6 +74,32 @@ void Enter(const KpuVar& v, uint8_t* at) {
 
 bool Fits(const uint8_t* at, int64_t size) { return size >= 0 && at + size <= image + SharedImageSize; }
 
+// The unit file read whole; false, with nothing to build from, when it is missing, no unit file (reported)
+// or damaged before the end of its variable table.
+bool ReadGlobalsUnit(KpuUnit& unit) {
+  std::string bytes;
+  if (!ReadGlobalsFile(bytes)) return false;
+  KpuError error = ReadKpu(bytes, unit);
+  if (error == KpuError::Signature || bytes.size() < KpuSignature.size()) {
+    // The file stays: the environment recompiles it.
+    Report("Error", "MVarglob.KPU invalid Version");
+    return false;
+  }
+  // A damaged file gives the variables read before the damage, when the whole table was read.
+  return error == KpuError::None || unit.trailerOffset != 0;
+}
+
+void Build(const KpuUnit& unit) {
+  uint8_t* at = image + 1;
+  for (const KpuVar& v : unit.vars) {
+    if ((v.type & 0x7F) == 1) continue;  // integer constants take no room
+    if (!Fits(at, v.size)) break;         // never beyond the image
+    if (v.exported) Enter(v, at);
+    at += v.size;
+  }
+  dataEnd = at;
+}
+
 }  // namespace
 
 bool OpenSharedVarImage() {
@@ -82,6 +112,8 @@ void CloseSharedVarImage() {
   image = nullptr;
   entries.clear();
   byName.clear();
+  tablesStamp = 0;
+  usable = true;
   ClearVarCache();
 }
 
@@ -93,32 +125,32 @@ void SetVarKpuErrorReporter(VarKpuErrorReporter r) { reporter = std::move(r); }
 
 uint8_t* VarImage() { return image; }
 
+void SetVarKpuGlobalsSource(VarKpuGlobalsSource source) { globalsSource = std::move(source); }
+
 void LoadGlobalVarTable() {
   if (!image) return;
   image[0] = 0;
+  layoutSeen = SharedImageLayout();
+  ClearVarCache();
+  KpuUnit read;
+  const KpuUnit* unit = globalsSource ? globalsSource() : nullptr;
+  if (!unit && ReadGlobalsUnit(read)) unit = &read;
+  // A unit file of another compile than the image holds does not replace tables that place the image's
+  // variables: the run-time still runs those.
+  if (unit && !ImageHoldsLayout(unit->compileTime) && tablesStamp != 0 && ImageHoldsLayout(tablesStamp))
+    return;
   entries.clear();
   byName.clear();
-  ClearVarCache();
   dataEnd = image + 1;
-  std::string bytes;
-  if (!ReadGlobalsFile(bytes)) return;
-  KpuUnit unit;
-  KpuError error = ReadKpu(bytes, unit);
-  if (error == KpuError::Signature || bytes.size() < KpuSignature.size()) {
-    // The file stays: the environment recompiles it.
-    Report("Error", "MVarglob.KPU invalid Version");
-    return;
-  }
-  // A damaged file gives the variables read before the damage, when the whole table was read.
-  if (error != KpuError::None && unit.trailerOffset == 0) return;
-  uint8_t* at = image + 1;
-  for (const KpuVar& v : unit.vars) {
-    if ((v.type & 0x7F) == 1) continue;  // integer constants take no room
-    if (!Fits(at, v.size)) break;         // never beyond the image
-    if (v.exported) Enter(v, at);
-    at += v.size;
-  }
-  dataEnd = at;
+  tablesStamp = unit ? unit->compileTime : 0;
+  usable = !unit || ImageHoldsLayout(tablesStamp);
+  if (unit) Build(*unit);
+}
+
+bool VarTablesHoldImageLayout() {
+  if (!image) return true;
+  if (image[0] || SharedImageLayout() != layoutSeen) LoadGlobalVarTable();
+  return usable;
 }
 
 bool ResolveVarName(const std::string& name, VarTarget& t) {
@@ -157,7 +189,7 @@ bool ResolveVarName(const std::string& name, VarTarget& t) {
 }
 
 int32_t FindVarByAddress(uint8_t*& address, int32_t& offset, uint8_t& type) {
-  if (!image || address < image + 1) return 0;
+  if (!image || !VarTablesHoldImageLayout() || address < image + 1) return 0;
   uint8_t* start = dataEnd;
   type = 18;
   if (address < dataEnd) {

@@ -59,8 +59,6 @@ TEST_F(GlobalArray, GenerationReloadsTheGlobalsOnlyWhenTheyChange) {
   InitValuesFlag = true;
   GrafcetUnit unit;
   ASSERT_TRUE(GenerateGrafcetUnit(g, unit)) << unit.ErrorText;
-  // The environment's loader keeps the running values while it reloads, and applies them again after.
-  EXPECT_EQ(host.initValuesAtReload, std::vector<bool>{false});
   EXPECT_TRUE(InitValuesFlag);
   EXPECT_EQ(host.reloaded, std::vector<std::string>{"MVARGLOB"});
   EXPECT_EQ(host.notified, std::vector<std::string>{"MVARGLOB.PAS"});

@@ -26,7 +26,6 @@ class ScriptedHost : public GrafcetHost {
   std::string caption;
   int reloads = 0;
   std::vector<std::string> reloaded, notified;
-  std::vector<bool> initValuesAtReload;  // InitValuesFlag while each reload ran
 
   bool AskYesNo(const std::string& c, const std::string& text) override {
     questions.push_back(c + "|" + text);
@@ -55,10 +54,7 @@ class ScriptedHost : public GrafcetHost {
     return n;
   }
   void SetCaption(const std::string& c) override { caption = c; }
-  void ReloadAfterCompile(const std::string& unit) override {
-    reloaded.push_back(unit);
-    initValuesAtReload.push_back(InitValuesFlag);
-  }
+  void ReloadAfterCompile(const std::string& unit) override { reloaded.push_back(unit); }
   void NotifyFileSaved(const std::string& file) override { notified.push_back(file); }
 };
 

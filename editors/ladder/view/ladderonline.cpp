@@ -5,8 +5,12 @@
 #include "editors/ladder/view/ladderpaint.h"
 #include "editors/ladder/view/ladderview.h"
 #include "pascal/loader/loader.h"
+#include "platform/codepage.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/files/gestfile.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
+#include "unit32/project/projecttext.h"
 
 namespace {
 
@@ -39,8 +43,11 @@ bool LadderView::LiveValueChanged(Cellule& cell) {
     return true;
   }
   std::string text = cell.LiveText;
-  if (!GetLoadedVarText(cell.Operand.empty() ? cell.PinVariable : cell.Operand, text) || text == cell.LiveText)
-    return false;
+  const std::string& name = cell.Operand.empty() ? cell.PinVariable : cell.Operand;
+  // A value the image does not hold now is no longer shown (the status line says why).
+  if (!GetLoadedVarText(name, text) && !LoadedGlobalsUsable() && FindRunVar(AnsiUpperCase(name.substr(0, name.find('[')))))
+    text = platform::utf8ToAnsi(TranslateUtf8(UnavailableValueText));
+  if (text == cell.LiveText) return false;
   cell.LiveText = text;
   return true;
 }

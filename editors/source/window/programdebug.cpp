@@ -10,6 +10,7 @@
 #include "editors/source/debugpanel.h"
 #include "pascal/compiler/compiler.h"
 #include "pascal/debugger/stoppedvalue.h"
+#include "pascal/kpu/typecodes.h"
 #include "pascal/link/runtimelink.h"
 #include "pascal/loader/loader.h"
 #include "unit32/dictionary/traduit.h"
@@ -17,6 +18,7 @@
 #include "unit32/engine/formops.h"
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/programglobals.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/project/editorstate.h"
 
 namespace {
@@ -348,10 +350,11 @@ std::string ProgramDebug::ValueText(const std::string& upperName) {
 
 // A global of the project, read in this process's own mapping of the shared variable image.
 std::string ProgramDebug::GlobalValue(const std::string& upperName) {
-  const TVarRun* var = FindRunVar(upperName);
+  const TVarRun* var = FindLiveVar(upperName);
+  if (!var && FindRunVar(upperName)) return TranslateUtf8(UnavailableValueText);  // another compile's layout
   if (!var || !var->Address) return "";
   TVarDeb deb;
-  deb.type = var->VarType;
+  deb.type = pt::ValueType(var->VarType, var->ElemType);  // a record of one field shows as its field
   deb.low = var->Low;
   deb.high = var->High;
   deb.elemType = var->ElemType;

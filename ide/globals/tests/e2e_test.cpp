@@ -1,6 +1,7 @@
 // End to end: a run-time scanning a program that counts in a global, while the dialogs add variables
-// and a series: the count goes on from its value and the new variables hold their initial values in
-// the shared image, read by name.
+// and a series: no value is read by name while the run-time runs the globals of the compile before;
+// once it loads the program again the count goes on from its value and the new variables hold their
+// initial values in the shared image.
 #include <cstring>
 #include <tuple>
 
@@ -24,6 +25,12 @@ protected:
     std::string text = Value("COUNT");
     return text.empty() ? -1 : std::stoi(text);
   }
+  // The program compiled and loaded again: the run-time takes the new globals with it.
+  void LoadAgain() {
+    ASSERT_TRUE(Compile(project / "Counter.pas"));
+    ReloadAfterCompile("Counter");
+    ASSERT_TRUE(WaitFor([] { return Count() >= 0; })) << "the run-time runs the new globals";
+  }
 };
 
 TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
@@ -43,6 +50,9 @@ TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
   int before = Count();
   Click("Button2");
   ASSERT_TRUE(NewVarCreated) << LastPrompt();
+  EXPECT_EQ(Value("LIMIT"), "") << "not in the image the run-time runs";
+  EXPECT_GE(Count(), before) << "the run-time's count, read with the tables of the layout it runs";
+  ASSERT_NO_FATAL_FAILURE(LoadAgain());
   EXPECT_EQ(Value("LIMIT"), "7");
   EXPECT_GE(Count(), before) << "the count goes on from its value";
 
@@ -53,6 +63,7 @@ TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
     Type("Edit3", typed);
     Click("Button2");
     ASSERT_TRUE(NewVarCreated) << typed << ": " << LastPrompt();
+    ASSERT_NO_FATAL_FAILURE(LoadAgain());
     EXPECT_EQ(Value(name), value) << typed;
   }
 
@@ -63,6 +74,7 @@ TEST_F(CreatedWhileRunning, CountKeepsItsValueAndNewVariablesTakeTheirs) {
   before = Count();
   Click("Button2");
   ASSERT_TRUE(NewVarCreated) << LastPrompt();
+  ASSERT_NO_FATAL_FAILURE(LoadAgain());
   for (const char* name : {"LAMPE0", "LAMPE1", "LAMPE2"}) EXPECT_EQ(Value(name), "True") << name;
   EXPECT_EQ(Value("LIMIT"), "7");
   EXPECT_GE(Count(), before);

@@ -10,6 +10,7 @@
 #include "editors/source/colmemo.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "unit32/grid/tqlgrid.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/editorstate.h"
 
@@ -266,6 +267,15 @@ TEST_F(RecordGlobalsJourney, AOneFieldRecordStartsWithItsInitialValue) {
   Click(MainObject("Button4"));  // "Enregistrer"
   ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("MORE") != std::string::npos; }));
   ASSERT_TRUE(StepUntil([] { return FindRunVar("MORE") != nullptr; })) << "added while the run-time runs";
+  // The run-time runs the globals of the compile before until its next load: no value of the new ones
+  // is read or written here, and none is written into the image.
+  std::string text;
+  EXPECT_FALSE(GetLoadedVarText("MORE", text));
+  EXPECT_FALSE(GetLoadedVarText("LEVEL", text));
+  Compiler again;
+  ASSERT_TRUE(again.CompileFile(project + "/Copy.pas") && again.WriteKpuFile()) << again.errorText;
+  ReloadAfterCompile("Copy");
+  ASSERT_TRUE(StepUntil([] { return LoadedGlobalsUsable(); })) << "the run-time takes the new globals";
   EXPECT_EQ(LoadedInteger("MORE"), 9);
   EXPECT_EQ(LoadedInteger("LEVEL"), 5);
 }

@@ -5,6 +5,7 @@
 
 #include "ide/main/ownruntime.h"
 #include "ide/main/tests/kalbenchkit.h"
+#include "pascal/machine/sharedimage.h"
 #include "platform/shm.h"
 #include "platform/tests/threadstate.h"
 #include "runtime/instance.h"
@@ -63,6 +64,8 @@ TEST_F(Startup, NoneRunningStartsItsOwnInTheProjectFolder) {
 TEST_F(Startup, RuntimeOfTheTestIsAttachedToKeepingItsValues) {
   pid_t theirs = StartRuntime();
   ASSERT_TRUE(WaitFor(RuntimeConnected));
+  // The image holds the globals an earlier session placed, with a value changed since.
+  SetSharedImageLayout(ReadKpuStamp("MVARGLOB"));
   SetVarLong("COUNT", 7);
   Start();
   EXPECT_EQ(StartedRuntimePid(), -1);

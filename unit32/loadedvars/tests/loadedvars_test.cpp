@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "pascal/compiler/compiler.h"
+#include "pascal/machine/sharedimage.h"
 #include "platform/tests/isolated.h"
+#include "unit32/loadedvars/liveglobals.h"
 #include "unit32/loadedvars/loadedvars.h"
 #include "unit32/project/projectfolder.h"
 
@@ -191,6 +193,64 @@ TEST_F(LoadedVars, CacheNeverOutlivesALoadOrAnUnload) {
   LoadedVarCache.Clear();
   EXPECT_EQ(LoadedVarCache.Count(), 0u);
   EXPECT_EQ(Text("Speed"), "8");
+}
+
+// The globals compiled again with Extra ahead of everything, taken by the environment for their names
+// while a run-time goes on running the compile before: every variable has moved by 4 bytes.
+TEST_F(LoadedVars, ValuesOfAnotherCompileThanTheImageHoldsAreNotAvailable) {
+  SetLoadedBool("Flag", true);
+  const std::string source = Globals;
+  Compile("MVARGLOB", std::string(source).insert(source.find("Var\r\n") + 5, "  Extra : Integer;\r\n"));
+  InitValuesFlag = false;
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  const std::string image(reinterpret_cast<const char*>(SharedImage()), 1000);
+
+  EXPECT_FALSE(LoadedGlobalsUsable());
+  EXPECT_NE(FindRunVar("EXTRA"), nullptr) << "the names are known";
+  EXPECT_EQ(FindLiveVar("EXTRA"), nullptr);
+  std::string text = "kept";
+  for (const char* name : {"Count", "Extra", "Table[2]", "Title"}) {
+    EXPECT_FALSE(GetLoadedVarText(name, text)) << name;
+    EXPECT_FALSE(SetLoadedVarText(name, "9")) << name;
+  }
+  EXPECT_EQ(text, "kept");
+  EXPECT_FALSE(GetLoadedBool("Count.0"));
+  SetLoadedBool("Flag", false);
+  SetLoadedBool("Count.31", true);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SharedImage()), 1000), image) << "no byte written";
+
+  // Placed (the run-time loaded it): the values are there again.
+  SetSharedImageLayout(FindProgram("MVARGLOB")->Stamp);
+  EXPECT_TRUE(LoadedGlobalsUsable());
+  EXPECT_TRUE(SetLoadedVarText("Extra", "9"));
+  EXPECT_EQ(Peek<int32_t>("EXTRA"), 9);
+}
+
+// Another program compiled the globals and the run-time took them: this process's view of the compile
+// before gives way to the unit file of the image's layout, taken without writing a value.
+TEST_F(LoadedVars, TheViewFollowsTheUnitFileOfTheImagesLayout) {
+  const std::string source = Globals;
+  Compile("MVARGLOB", std::string(source).insert(source.find("Var\r\n") + 5, "  Extra : Integer = 77;\r\n"));
+  SetSharedImageLayout(ReadKpuStamp("MVARGLOB"));
+  const std::string image(reinterpret_cast<const char*>(SharedImage()), 1000);
+  EXPECT_TRUE(LoadedGlobalsUsable());
+  EXPECT_EQ(FindProgram("MVARGLOB")->Stamp, ReadKpuStamp("MVARGLOB"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SharedImage()), 1000), image) << "no value written";
+  EXPECT_TRUE(SetLoadedVarText("Extra", "9"));
+  EXPECT_EQ(Peek<int32_t>("EXTRA"), 9);
+}
+
+TEST_F(LoadedVars, ARecordOfOneFieldReadsAndWritesAsItsField) {
+  Compile("MVARGLOB",
+          "Unit MVARGLOB;\r\nInterface\r\nType\r\n  T1 = Record W : Integer; End;\r\n  T2 = Record A : Byte; B : Byte; End;\r\n"
+          "Var\r\n  GW : T1 = 5;\r\n  Pair : T2;\r\nImplementation\r\n");
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU")) << LastLoadError;
+  EXPECT_EQ(Text("GW"), "5");
+  EXPECT_TRUE(SetLoadedVarText("GW", "6"));
+  EXPECT_EQ(Peek<int32_t>("GW"), 6);
+  EXPECT_TRUE(GetLoadedBool("GW.2"));
+  EXPECT_FALSE(GetLoadedBool("GW.0"));
+  EXPECT_FALSE(SetLoadedVarText("Pair", "1")) << "a record of two fields has no text form";
 }
 
 }  // namespace

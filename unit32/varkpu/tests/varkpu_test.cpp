@@ -175,6 +175,7 @@ TEST_F(VarKpu, ABadUnitFileIsReportedAndKept) {
   SetVarKpuErrorReporter([&](const std::string& caption, const std::string& text) {
     reports.push_back(caption + "|" + text);
   });
+  UnloadUnit("MVARGLOB");  // a run-time's built-ins follow the unit it loaded, not the file
   WriteBytes("MVARGLOB.KPU", "KPU01 and more bytes than a header holds");
   LoadGlobalVarTable();
   EXPECT_EQ(reports, std::vector<std::string>{"Error|MVarglob.KPU invalid Version"});
@@ -192,6 +193,81 @@ TEST_F(VarKpu, WithoutTheImageEverythingIsNeutral) {
   int32_t offset;
   uint8_t type;
   EXPECT_EQ(FindVarByAddress(a, offset, type), 0);
+}
+
+// MVARGLOB compiled again with FIRST ahead of everything, every other variable moved by 4 bytes, and not
+// placed: the image keeps the layout of the unit loaded before.
+class ImageOfAnotherCompile : public VarKpu {
+ protected:
+  void SetUp() override {
+    VarKpu::SetUp();
+    HandUnit g = Globals();
+    g.vars.insert(g.vars.begin(), Var("FIRST", pt::Integer, 4, "3"));
+    Write(g);
+    SharedImage()[0] = 1;  // the environment took the new unit for its names
+  }
+  std::string Image() const { return std::string(reinterpret_cast<const char*>(SharedImage()), 400); }
+};
+
+TEST_F(ImageOfAnotherCompile, TablesThatHoldTheImagesLayoutAreKept) {
+  EXPECT_EQ(GetVarText("STATUS"), "-5");
+  EXPECT_EQ(GetVarText("FIRST"), "") << "not in the image yet";
+  EXPECT_TRUE(VarTablesHoldImageLayout());
+}
+
+TEST_F(ImageOfAnotherCompile, TablesOfTheNewCompileReadAndWriteNothingUntilItIsPlaced) {
+  CloseSharedVarImage();  // a reader started now
+  InitVarKpu();
+  if (RunsCode) {
+    // The run-time's built-ins follow the globals its loader placed, whatever the disk holds.
+    EXPECT_EQ(GetVarText("STATUS"), "-5");
+    return;
+  }
+  const std::string before = Image();
+  EXPECT_FALSE(VarTablesHoldImageLayout());
+  EXPECT_EQ(GetVarText("STATUS"), "") << "never the bytes of the variable before it";
+  EXPECT_EQ(GetVarType("STATUS"), 18);
+  SetVarText("FIRST", "7");
+  SetVarLong("STATUS", 9);
+  SetVarBool("READY", false);
+  EXPECT_EQ(Image(), before) << "no byte written";
+  uint8_t* a = FindRunVar("STATUS")->Address;
+  int32_t offset;
+  uint8_t type;
+  EXPECT_EQ(FindVarByAddress(a, offset, type), 0);
+
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU"));  // placed: the run-time's load
+  EXPECT_TRUE(VarTablesHoldImageLayout());
+  EXPECT_EQ(GetVarText("FIRST"), "3");
+  EXPECT_EQ(GetVarText("STATUS"), "-5");
+}
+
+TEST_F(ImageOfAnotherCompile, AnEmptiedImageTakesAnyTables) {
+  CloseSharedVarImage();
+  InitVarKpu();
+  ClearSharedImage();  // nothing placed: the tables' own placement stands
+  EXPECT_TRUE(VarTablesHoldImageLayout());
+  SetVarLong("STATUS", 9);
+  EXPECT_EQ(GetVarLong("STATUS"), 9);
+}
+
+TEST_F(VarKpu, ARecordOfOneFieldReadsAndWritesAsItsField) {
+  HandUnit g = Globals();
+  KpuVar level = Var("LEVELREC", pt::OtherType, 2, "7");
+  level.elemType = pt::Word;
+  level.recordType = "TLEVEL";
+  KpuVar pair = Var("PAIR", pt::OtherType, 8);
+  pair.recordType = "TPAIR";
+  g.vars.push_back(level);
+  g.vars.push_back(pair);
+  Write(g);
+  ASSERT_TRUE(LoadUnit("MVARGLOB.KPU"));
+  EXPECT_EQ(GetVarText("LEVELREC"), "7");
+  EXPECT_EQ(GetVarType("LEVELREC"), pt::Word);
+  SetVarText("LEVELREC", "70000");
+  EXPECT_EQ(At<uint16_t>(FindRunVar("LEVELREC")), 4464);
+  EXPECT_TRUE(GetVarBool("LEVELREC.4"));
+  EXPECT_EQ(GetVarText("PAIR"), "") << "a record of more fields has no text";
 }
 
 }  // namespace
