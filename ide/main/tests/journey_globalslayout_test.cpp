@@ -155,7 +155,9 @@ TEST_F(GlobalsLayoutJourney, AGlobalsCompileWithoutALoadShowsNoOtherVariablesByt
   const std::string after = Image();
   const size_t pump = size_t(FindRunVar("PUMP")->Address - SharedImage());
   for (size_t i = 0; i < before.size(); ++i)
-    if (i != pump) EXPECT_EQ(before[i], after[i]) << "byte " << i;
+    if (i != pump) {
+      EXPECT_EQ(before[i], after[i]) << "byte " << i;
+    }
   EXPECT_TRUE(WatcherSays("PUMP=True")) << said_;
 
   // A variable added that no program uses: nothing names a stale program, and the status line says why
