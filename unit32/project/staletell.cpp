@@ -15,7 +15,9 @@
 namespace {
 
 bool pending = false;
-// What the previous compile found: each stale program with each of its changed globals.
+// What the previous compile in this project folder found: each stale program with each of its changed
+// globals.
+std::string toldFolder;
 std::set<std::pair<std::string, std::string>> told;
 
 void Tell() {
@@ -26,7 +28,9 @@ void Tell() {
     for (const std::string& variable : p.variables) found.emplace(p.name, variable);
   // The box is for news: a program or a global that the previous compile did not find. The status line
   // names them at every compile.
+  if (toldFolder != ProjectFolder) told.clear();
   const bool news = !std::includes(told.begin(), told.end(), found.begin(), found.end());
+  toldFolder = ProjectFolder;
   told = std::move(found);
   if (programs.empty()) return;
   const std::string names = StaleProgramsText(programs);
