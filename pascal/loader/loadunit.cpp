@@ -388,8 +388,8 @@ bool LoadUsedUnits(const KpuUnit& unit, const std::string& name, LoadingMark& ma
 
 // A unit that uses MVARGLOB was compiled against declarations of the globals its code reaches: the
 // record the compile kept beside its unit file, read as the unit file was (archive first). One of
-// them declared otherwise by the MVARGLOB loaded, or no longer declared, would have its bytes read and
-// written the old way: the unit is refused. A unit without its record, or with another build's, is
+// them declared otherwise by the MVARGLOB loaded would have its bytes read and written the old way:
+// the unit is refused. A unit without its record, or with another build's, is
 // taken as it is.
 bool FitsLoadedGlobals(const KpuUnit& unit, const std::string& name, const std::string& unitPath) {
   refusedForGlobals.erase(name);
@@ -400,7 +400,12 @@ bool FitsLoadedGlobals(const KpuUnit& unit, const std::string& name, const std::
   const std::string bytes{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
   KpuUnit record;
   if (in->bad() || ReadKpu(bytes, record) != KpuError::None) return true;
-  const std::vector<std::string> changed = ChangedGlobals(unit, record, *globals);
+  std::vector<std::string> changed = ChangedGlobals(unit, record, *globals);
+  // A global no longer declared is left to the link, which names it: "Variable Not Found".
+  std::erase_if(changed, [&](const std::string& global) {
+    return std::none_of(globals->vars.begin(), globals->vars.end(),
+                        [&](const KpuVar& v) { return v.exported && v.name == global; });
+  });
   if (changed.empty()) return true;
   std::string text = name + ": Global Variables Changed";
   for (size_t i = 0; i < changed.size(); ++i) text += (i ? ", " : " ") + changed[i];

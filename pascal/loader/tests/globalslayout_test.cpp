@@ -77,6 +77,14 @@ TEST_F(GlobalsLayout, ALoadThatTakesNewGlobalsLoadsEveryUnitAgainButTheStaleOnes
   EXPECT_EQ(FindProgram("TANK"), nullptr);
 }
 
+TEST_F(GlobalsLayout, AGlobalNoLongerDeclaredIsLeftToTheLink) {
+  Compile("MVarglob", "UNIT\r\nInterface\r\n VAR\r\n LEVEL : Integer=100;\r\n COUNT : Integer;\r\nBEGIN\r\nEND.\r\n");
+  EXPECT_FALSE(LoadUnit("TANK.KPU"));
+  EXPECT_EQ(LastLoadError, "Variable Not Found MODE");
+  ASSERT_TRUE(LoadUnit("COUNTER.KPU")) << LastLoadError;
+  EXPECT_EQ(LoadErrorNamingRefusals(), "") << "named as any failed load is, until a load succeeds";
+}
+
 TEST_F(GlobalsLayout, WithoutItsOwnRecordAUnitLoadsAsBefore) {
   const fs::path record = folder_ / "Tank.KPG";
   KpuUnit built;
