@@ -389,8 +389,7 @@ bool LoadUsedUnits(const KpuUnit& unit, const std::string& name, LoadingMark& ma
 // A unit that uses MVARGLOB was compiled against declarations of the globals its code reaches: the
 // record the compile kept beside its unit file, read as the unit file was (archive first). One of
 // them declared otherwise by the MVARGLOB loaded would have its bytes read and written the old way:
-// the unit is refused. A unit without its record, or with another build's, is
-// taken as it is.
+// the unit is refused. A unit without its record, or with another build's, is taken as it is.
 bool FitsLoadedGlobals(const KpuUnit& unit, const std::string& name, const std::string& unitPath) {
   refusedForGlobals.erase(name);
   const KpuUnit* globals = LoadedGlobals();
