@@ -102,8 +102,10 @@ TEST_F(StaleGlobalsJourney, TheGlobalsCompileNamesTheProgramsThatMustBeCompiledA
     ASSERT_TRUE(compiler.CompileFile(project + "/" + program + ".pas") && compiler.WriteKpuFile()) << compiler.errorText;
   }
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  ReloadAfterCompile("Alarme");
-  ReloadAfterCompile("Mesure");
+  for (const std::string name : {"ALARME", "MESURE"}) {
+    ReloadAfterCompile(name);
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name); })) << name;
+  }
   ASSERT_TRUE(StepUntil([] { return LoadedInteger("NIVEAU_CUVE") == 611; })) << Values();
 
   // The elements of MESURES become Words: both programs that use it are named, in a box and in the
@@ -250,7 +252,11 @@ TEST_F(GlobalsLayoutJourney, TheTankLeftStaleNeverRunsWithTheNewGlobalsAndIsName
   }
   Write("Prog.plc", "Counter\r\nBlink\r\nTank\r\n");
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  for (const char* name : {"Counter", "Blink", "Tank"}) ReloadAfterCompile(name);
+  // One load at a time: a request written while the run-time still loads the one before is lost.
+  for (const std::string name : {"COUNTER", "BLINK", "TANK"}) {
+    ReloadAfterCompile(name);
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name); })) << name;
+  }
   ASSERT_TRUE(StepUntil([] { return LoadedInteger("LEVEL") > 100 && LoadedInteger("TENTHS") > 0; }));
 
   // LEVEL a Word, compiled without a load: the tank is named, and runs on with the former globals.
