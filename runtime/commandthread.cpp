@@ -30,7 +30,8 @@ constexpr int TimeCritical = 6;
 
 std::string Utf8(const std::string& ansi) { return platform::ansiToUtf8(ansi); }
 
-void PublishLoadError() { SetLinkText(LERRORLOAD, platform::utf8ToAnsi(LastLoadError)); }
+// The last load's error, and the units refused for the globals' layout until they load again.
+void PublishLoadError() { SetLinkText(LERRORLOAD, platform::utf8ToAnsi(LoadErrorNamingRefusals())); }
 
 // A load that failed is said once on stderr, with every unit it could not load.
 void TellLoadError() {
@@ -106,8 +107,10 @@ void LoadProgramList() {
   std::vector<std::string> names;
   if (!IsBareFileName(list))
     LastLoadError = "File Not Found " + list;
-  else if (ReadTaskListOrSay(ProjectFolder, list, names) && UnloadAll())
+  else if (ReadTaskListOrSay(ProjectFolder, list, names) && UnloadAll()) {
+    ForgetRefusedUnits();  // the units of another list are not asked for any more
     LoadUnitsNamingFailures(names);
+  }
   PublishLoadError();
   TellLoadError();
   Changed();
@@ -140,7 +143,7 @@ void ServeCommand(int32_t code) {
       break;
     case CmdUnloadAll:
       Acknowledge();
-      UnloadAll();
+      if (UnloadAll()) ForgetRefusedUnits();
       Changed();
       break;
     case CmdIsEngineRunning:

@@ -27,7 +27,7 @@ StatusView CurrentStatus() {
     else
       view.programs.push_back({p->Period.load(), p->Name, p->State == 1});
   }
-  view.loadError = LastLoadError;
+  view.loadError = LoadErrorNamingRefusals();
   view.projectFolder = RuntimeProjectFolder;
   view.withoutRealTime = TimerRealTimeRefused();
   view.heldUnit = platform::ansiToUtf8(LinkText(LSCANHELD));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pascal/compiler/compiler.h"
+#include "pascal/kpu/usedglobals.h"
 #include "ide/unittools/listitems.h"
 #include "ide/unittools/listwidth.h"
 #include "ide/unittools/unittoolforms.h"
@@ -14,7 +15,10 @@
 #include "unit32/engine/hmiform.h"
 #include "unit32/engine/hmiobject.h"
 #include "unit32/engine/loadform.h"
+#include "unit32/files/gestfile.h"
 #include "unit32/project/projectfolder.h"
+#include "unit32/project/projecttext.h"
+#include "unit32/project/staleglobals.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -98,7 +102,8 @@ void MoveAll(const char* from, const char* to) {
 }
 
 // Each source of the build list, in its alphabetical order, compiled by its full path and its unit file
-// written; a unit that compiled but could not be written failed.
+// written; a unit that compiled but could not be written failed. The project's global variables
+// compiled, the programs they leave stale are named once the build is done, as at every compile of them.
 void Build() {
   if (!ObjectClicked()) return;
   std::vector<std::u16string> names = ListItems(ToBuild);
@@ -107,12 +112,15 @@ void Build() {
   for (const std::u16string& name : names) {
     Compiler compiler;
     std::string result;
-    if (!compiler.CompileFile(SourceFolder() + "/" + platform::wideToUtf8(name)))
+    const std::string file = platform::wideToUtf8(name);
+    if (!compiler.CompileFile(SourceFolder() + "/" + file))
       result = compiler.errorText;
     else if (!compiler.WriteKpuFile())
       result = compiler.writeError;
-    else
+    else {
       result = platform::wideToUtf8(Translate(u"Compilation OK"));
+      if (BuildFromProject && SameAnsiText(FileNameNoExt(file), GlobalVarUnit)) TellStaleProgramsSoon();
+    }
     if (SelectFormObject(Results)) AddObjectItem(name + u"   " + platform::utf8ToWide(result));
   }
   AdjustListScrollWidth(Results);

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pascal/kpu/kpufile.h"
 
@@ -23,3 +24,13 @@ std::set<std::string> ReachedGlobals(const KpuUnit& unit);
 // The record of the unit compiled against globals: the exported variables of globals that the unit's
 // code reaches and every record type of globals, under the unit's stamp.
 KpuUnit UsedGlobalsRecord(const KpuUnit& unit, const KpuUnit& globals);
+
+// True when the unit uses MVARGLOB (any letter case).
+bool UsesGlobals(const KpuUnit& unit);
+
+// The one comparison of what a unit was compiled against with the globals it meets: the globals the
+// unit's code reaches whose declaration (type, size, an array's element type, element size and bounds,
+// a record type's layout) differs between its record and `globals`, or that `globals` no longer
+// declares; sorted. Empty when the unit does not use MVARGLOB, or when the record is another build's
+// (its stamp is not the unit's): such a unit is taken as it is.
+std::vector<std::string> ChangedGlobals(const KpuUnit& unit, const KpuUnit& record, const KpuUnit& globals);

@@ -111,7 +111,9 @@ inline constexpr size_t MaxLoadedUnits = MaxExecBlocks - 1;
 // Loads the unit file `name` (a file name with its extension, any letter case); true when
 // LastLoadError is empty afterwards. A unit already loaded with the same compile time is left as it
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
-// unit that fails leaves nothing behind but the error text. A name holding a control character is
+// unit that fails leaves nothing behind but the error text. A unit using MVARGLOB whose record of the
+// globals it reached (<name>.KPG beside its file, pascal/kpu/usedglobals.h) declares one otherwise
+// than the MVARGLOB loaded is refused: "TANK: Global Variables Changed LEVEL, MODE". A name holding a control character is
 // refused ("File Not Found"): no file name holds one. A file that cannot be opened because the process
 // has no descriptor left gives "Too Many Open Files <name>".
 bool LoadUnit(const std::string& name);
@@ -150,6 +152,13 @@ std::string UnitNameAt(int index);
 // The unit file of the MVARGLOB loaded, as read (its code left out): its stamp, variables and record
 // types; nullptr while none is loaded.
 const KpuUnit* LoadedGlobals();
+
+// The units refused for the globals' layout stay named until a load of them is tried again (compiled
+// again, it passes): LastLoadError followed by each of their refusals that it does not hold already.
+// The run-time says this text as its load error. ForgetRefusedUnits drops them (all units unloaded
+// by request, another task list).
+std::string LoadErrorNamingRefusals();
+void ForgetRefusedUnits();
 
 // Loaded units in load order, and the non-library ones among them that the scan engine calls.
 const std::vector<TProgRun*>& ProgramTable();

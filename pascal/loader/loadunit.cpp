@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -59,6 +60,10 @@ bool keepingGlobalValues = false;
 // The declarations of the MVARGLOB loaded (its code left out), for what its layout decides.
 std::optional<KpuUnit> loadedGlobals;
 
+// The units refused for the globals' layout, each with its refusal, until a load of it gets past that
+// check again (ForgetRefusedUnits aside).
+std::map<std::string, std::string> refusedForGlobals;
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -100,16 +105,19 @@ std::string Printable(std::string text) {
 
 // The unit file `name` from the project folder, else the Modules folder; each from the running
 // program's archive first. Only the file-name part counts: a name that comes from a link variable
-// or a program reaches no other folder.
-bool ReadUnitFile(const std::string& name, std::string& bytes) {
+// or a program reaches no other folder. `path` gets the path it was read as.
+bool ReadUnitFile(const std::string& name, std::string& bytes, std::string* path = nullptr) {
   size_t slash = name.find_last_of("\\/");
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   if (file.empty() || file == "." || file == ".." || HasControlCharacter(file)) return false;
   for (const std::string* folder : {&ProjectFolder, &ModulesFolder}) {
-    auto in = OpenArchivedFile(folder->empty() ? file : *folder + "/" + file);
+    const std::string at = folder->empty() ? file : *folder + "/" + file;
+    auto in = OpenArchivedFile(at);
     if (!in) continue;
     bytes.assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
-    if (!in->bad()) return true;
+    if (in->bad()) continue;
+    if (path) *path = at;
+    return true;
   }
   return false;
 }
@@ -378,6 +386,33 @@ bool LoadUsedUnits(const KpuUnit& unit, const std::string& name, LoadingMark& ma
   return true;
 }
 
+// A unit that uses MVARGLOB was compiled against declarations of the globals its code reaches: the
+// record the compile kept beside its unit file, read as the unit file was (archive first). One of
+// them declared otherwise by the MVARGLOB loaded would have its bytes read and written the old way:
+// the unit is refused. A unit without its record, or with another build's, is taken as it is.
+bool FitsLoadedGlobals(const KpuUnit& unit, const std::string& name, const std::string& unitPath) {
+  refusedForGlobals.erase(name);
+  const KpuUnit* globals = LoadedGlobals();
+  if (name == GlobalVarUnit || !globals || !UsesGlobals(unit)) return true;
+  auto in = OpenArchivedFile(UsedGlobalsPath(unitPath));
+  if (!in) return true;
+  const std::string bytes{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
+  KpuUnit record;
+  if (in->bad() || ReadKpu(bytes, record) != KpuError::None) return true;
+  std::vector<std::string> changed = ChangedGlobals(unit, record, *globals);
+  // A global no longer declared is left to the link, which names it: "Variable Not Found".
+  std::erase_if(changed, [&](const std::string& global) {
+    return std::none_of(globals->vars.begin(), globals->vars.end(),
+                        [&](const KpuVar& v) { return v.exported && v.name == global; });
+  });
+  if (changed.empty()) return true;
+  std::string text = name + ": Global Variables Changed";
+  for (size_t i = 0; i < changed.size(); ++i) text += (i ? ", " : " ") + changed[i];
+  SetError(text);
+  refusedForGlobals[name] = LastLoadError;
+  return false;
+}
+
 // Calls the init entry and, for a library, its main block once; a fault unloads the unit again.
 bool StartProgram(TProgRun* p, const KpuUnit& unit) {
   const void* init = unit.initEntry >= 0 ? p->CodeBlock + unit.initEntry : nullptr;
@@ -393,8 +428,8 @@ bool StartProgram(TProgRun* p, const KpuUnit& unit) {
 
 bool LoadUnit(const std::string& name) {
   SetError("File Not Found " + Printable(name));
-  std::string bytes;
-  if (!ReadUnitFile(name, bytes)) {
+  std::string bytes, path;
+  if (!ReadUnitFile(name, bytes, &path)) {
     if (OutOfDescriptors()) SetError("Too Many Open Files " + Printable(name));
     return false;
   }
@@ -439,6 +474,7 @@ bool LoadUnit(const std::string& name) {
     LoadingMark mark(u);
     if (!LoadUsedUnits(unit, u, mark)) return LastLoadError.empty();
   }
+  if (!FitsLoadedGlobals(unit, u, path)) return false;
 
   auto* p = new TProgRun;
   p->Name = u;
@@ -577,6 +613,15 @@ std::string UnitNameAt(int index) {
 }
 
 const KpuUnit* LoadedGlobals() { return loadedGlobals ? &*loadedGlobals : nullptr; }
+
+std::string LoadErrorNamingRefusals() {
+  std::string text = LastLoadError;
+  for (const auto& [name, refusal] : refusedForGlobals)
+    if (text.find(refusal) == std::string::npos) text += (text.empty() ? "" : "; ") + refusal;
+  return Cut(std::move(text));
+}
+
+void ForgetRefusedUnits() { refusedForGlobals.clear(); }
 
 const std::vector<TProgRun*>& ProgramTable() { return table; }
 const std::vector<TProgRun*>& ActiveList() { return active; }

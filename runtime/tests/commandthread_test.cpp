@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pascal/kpu/usedglobals.h"
 #include "runtime/commandthread.h"
 #include "runtime/statusview.h"
 #include "runtime/tests/runtimekit.h"
@@ -317,6 +318,46 @@ TEST_F(CyclorCommands, TheThreadServesRequestsEveryTenMillisecondsUntilStopped) 
   usleep(30000);
   EXPECT_EQ(LinkText(LCYCLOR), "") << "no turn after the stop";
   EXPECT_EQ(LinkInt(LKPUNUMBER), 0);
+}
+
+// A program refused for the globals' layout stays in the run-time's load error and status window
+// through later loads that succeed, until all units are unloaded by request or another list is loaded.
+TEST_F(CyclorCommands, AProgramRefusedForTheGlobalsIsNamedUntilTheRunTimeIsToldOtherwise) {
+  const KpuUnit former = Globals().Build();
+  const KpuUnit tank = Program("TANK").Build();
+  std::string error;
+  ASSERT_TRUE(SaveKpuFile((folder_ / "TANK.KPU").string(), tank, error)) << error;
+  ASSERT_TRUE(SaveKpuFile((folder_ / "TANK.KPG").string(), UsedGlobalsRecord(tank, former), error)) << error;
+  HandUnit words = Globals();
+  words.vars = {Var("COUNT", pt::Word, 2)};
+  Write(words);
+  Write(Program("OTHER"));
+  std::ofstream(folder_ / "Tank.plc") << "TANK\r\nOTHER\r\n";
+  std::ofstream(folder_ / "Other.plc") << "OTHER\r\n";
+  const std::string refused = "TANK: Global Variables Changed COUNT";
+  const auto named = [&](const std::string& text) {
+    CommandTurn();
+    EXPECT_EQ(LinkText(LERRORLOAD), text);
+    EXPECT_EQ(CurrentStatus().loadError, text);
+  };
+
+  SetLinkText(LCHARGEKPU, "Tank");
+  named(refused);
+  EXPECT_EQ(FindProgram("TANK"), nullptr);
+  SetLinkText(LCHARGEKPU, "Other");
+  named(refused);
+  ASSERT_NE(FindProgram("OTHER"), nullptr);
+  SetLinkInt(LKPUCOMMANDE, CmdUnloadAll);
+  CommandTurn();  // the error of the turn before is published first
+  named("");
+
+  SetLinkText(LNOMKPU, "Tank.plc");
+  SetLinkInt(LKPUCOMMANDE, CmdLoadProgramList);
+  named(refused);
+  EXPECT_NE(FindProgram("OTHER"), nullptr);
+  SetLinkText(LNOMKPU, "Other.plc");
+  SetLinkInt(LKPUCOMMANDE, CmdLoadProgramList);
+  named("");
 }
 
 }  // namespace

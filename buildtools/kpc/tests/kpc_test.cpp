@@ -15,8 +15,16 @@ namespace fs = std::filesystem;
 
 struct Outcome {
   int status = -1;
-  std::string stderrText;
+  std::string stderrText, stdoutText;
 };
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(fd);
+  return text;
+}
 
 // kpc on source, run in folder with the locale variables given and no other.
 Outcome Kpc(const fs::path& folder, const std::string& source, const std::vector<std::string>& locale) {
@@ -29,21 +37,21 @@ Outcome Kpc(const fs::path& folder, const std::string& source, const std::vector
   std::vector<char*> envp, argv{const_cast<char*>(KPLC_KPC), const_cast<char*>(source.c_str()), nullptr};
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return {};
+  int out[2], said[2];
+  if (pipe(out) != 0 || pipe(said) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
+    dup2(said[1], STDOUT_FILENO);
+    for (int fd : {out[0], out[1], said[0], said[1]}) close(fd);
     if (chdir(folder.c_str()) == 0) execve(KPLC_KPC, argv.data(), envp.data());
     _exit(127);
   }
   close(out[1]);
+  close(said[1]);
   Outcome o;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) o.stderrText.append(buffer, size_t(n));
-  close(out[0]);
+  o.stderrText = ReadAll(out[0]);  // a few lines at most: neither pipe fills while the other is read
+  o.stdoutText = ReadAll(said[0]);
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) o.status = WEXITSTATUS(status);
   return o;
@@ -108,6 +116,41 @@ TEST_F(KpcMessages, ACharacterOutsideWindows1252IsNamedWithItsPlace) {
   EXPECT_EQ(Kpc(folder_, path.string(), {"LANG=fr_FR.UTF-8"}).stderrText,
             path.string() + ":4:13: Caractère absent de Windows-1252 : →\n");
   EXPECT_FALSE(fs::exists(folder_ / "P.KPU"));
+}
+
+// After a compile of the global variables, the programs of the folder compiled against another
+// declaration of a global they use are named in one line on the output, in the locale's language; the
+// exit status stays 0, and nothing is said once they are compiled again.
+TEST_F(KpcMessages, ACompileOfTheGlobalsNamesTheProgramsItLeavesStale) {
+  const auto write = [&](const char* file, const std::string& text) { std::ofstream(folder_ / file) << text; };
+  const auto globals = [&](const char* level) {
+    write("MVarglob.pas", std::string("UNIT\nInterface\nVAR\n LEVEL : ") + level + ";\n COUNT : Integer;\nBEGIN\nEND.\n");
+  };
+  const auto kpc = [&](const char* file, const char* locale = "LANG=C") {
+    return Kpc(folder_, (folder_ / file).string(), {locale});
+  };
+  globals("Integer");
+  write("Tank.pas", "PROGRAM Tank;\nUSES MVarglob;\nBEGIN\n  LEVEL := LEVEL + 1;\nEND.\n");
+  write("Counter.pas", "PROGRAM Counter;\nUSES MVarglob;\nBEGIN\n  COUNT := COUNT + 1;\nEND.\n");
+  for (const char* file : {"MVarglob.pas", "Tank.pas", "Counter.pas"}) {
+    const Outcome o = kpc(file);
+    ASSERT_EQ(o.status, 0) << file << ": " << o.stderrText;
+    EXPECT_EQ(o.stdoutText, "") << file;
+  }
+
+  globals("Word");
+  Outcome o = kpc("MVarglob.pas");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.stderrText, "");
+  EXPECT_EQ(o.stdoutText, "Global variables changed: compile and load again TANK (LEVEL)\n");
+  EXPECT_EQ(kpc("MVarglob.pas", "LANG=fr_FR.UTF-8").stdoutText,
+            "Variables globales changées : compilez et chargez de nouveau TANK (LEVEL)\n");
+  EXPECT_EQ(kpc("Counter.pas").stdoutText, "") << "only the globals' compile says it";
+
+  ASSERT_EQ(kpc("Tank.pas").status, 0);
+  o = kpc("MVarglob.pas");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.stdoutText, "");
 }
 
 }  // namespace

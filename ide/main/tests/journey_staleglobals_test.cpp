@@ -1,9 +1,18 @@
 // A global's declaration changed under running programs: the globals editor's compile names every
-// program compiled against the former declaration of a global it uses, in a box and in the status line;
-// the program left as it was reads the new globals' bytes the old way once the run-time takes them, and
-// reads right once compiled and loaded again. A change that leaves every used global as it was (a
-// comment) says nothing; a type changed at the same size is named as a size is. A change made in the
-// configuration tools' editor is named there, and again at the environment's next compile.
+// program compiled against the former declaration of a global it uses, in the status line, and in a box
+// when the compile finds one it did not find before; the program left as it was is not loaded again
+// once the run-time takes the new globals, and is named wherever loads report, until compiled and loaded
+// again. A change that leaves every used global as it was (a comment) says nothing; a type changed at
+// the same size is named as a size is. A change made in the configuration tools' editor is named there,
+// and again at the environment's next compile. The demo's journey: LEVEL made a Word under the tank,
+// through an unrelated load, a fresh run-time on the task list and kpc.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+
 #include "editors/source/colmemo.h"
 #include "ide/main/tests/kalbenchdriver.h"
 #include "tools/shared/globalsform.h"
@@ -62,6 +71,7 @@ class StaleGlobalsJourney : public KalbenchDriver {
     ASSERT_TRUE(StepUntil([&] { return Read(program.toStdString() + ".KPU") != unit; })) << "compiled";
   }
   static QString StaleCaption() { return QString::fromStdString(TranslateUtf8("Variables globales changées")); }
+  static QString LoadCaption() { return QString::fromStdString(TranslateUtf8("Chargement Moteur Temps Réel")); }
   static std::string StaleLine(const std::string& names) {
     return TranslateFilled("Variables globales changées : compilez et chargez de nouveau %1", {names});
   }
@@ -92,8 +102,10 @@ TEST_F(StaleGlobalsJourney, TheGlobalsCompileNamesTheProgramsThatMustBeCompiledA
     ASSERT_TRUE(compiler.CompileFile(project + "/" + program + ".pas") && compiler.WriteKpuFile()) << compiler.errorText;
   }
   ASSERT_NO_FATAL_FAILURE(StartKalbench());
-  ReloadAfterCompile("Alarme");
-  ReloadAfterCompile("Mesure");
+  for (const std::string name : {"ALARME", "MESURE"}) {
+    ReloadAfterCompile(name);
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name); })) << name;
+  }
   ASSERT_TRUE(StepUntil([] { return LoadedInteger("NIVEAU_CUVE") == 611; })) << Values();
 
   // The elements of MESURES become Words: both programs that use it are named, in a box and in the
@@ -106,12 +118,14 @@ TEST_F(StaleGlobalsJourney, TheGlobalsCompileNamesTheProgramsThatMustBeCompiledA
       << "the status line reads \"" << StatusLine() << "\"";
   Picture(MainForm(), "journey_stale_globals.png");
 
-  // The writer compiled and loaded again: the run-time takes the new globals and every program with
-  // them. ALARME, left as it was, reads two Words as one Integer, as the box said.
+  // The writer compiled and loaded again: the run-time takes the new globals and loads every program
+  // again but ALARME, left as it was, which would read two Words as one Integer.
   ASSERT_NO_FATAL_FAILURE(CompileAndLoad("Mesure"));
-  EXPECT_TRUE(StepUntil([] { return Mesure0() == 611 && LoadedInteger("NIVEAU_CUVE") == 611 + 1001 * 65536; }))
-      << Values();
-  EXPECT_TRUE(GetLoadedBool("ALARME_HAUTE")) << "its alarm is raised on a level of 611";
+  EXPECT_TRUE(StepUntil([] { return Mesure0() == 611; })) << Values();
+  EXPECT_FALSE(IsProgramLoaded("ALARME"));
+  EXPECT_EQ(LoadedInteger("NIVEAU_CUVE"), 0) << "moved, at its initial value: nothing read 611 + 1001 * 65536 into it";
+  EXPECT_EQ(LastBoxText(LoadCaption()), "ALARME: Global Variables Changed MESURES");
+  EXPECT_TRUE(StepUntil([] { return StatusLine() == "ALARME: Global Variables Changed MESURES"; })) << StatusLine();
 
   // ALARME compiled and loaded again reads the level right.
   ASSERT_NO_FATAL_FAILURE(CompileAndLoad("Alarme"));
@@ -166,8 +180,147 @@ TEST_F(StaleGlobalsJourney, AChangeInTheToolsEditorIsNamedThereAndAtTheNextCompi
   ASSERT_NO_FATAL_FAILURE(EditGlobals("ALARME_HAUTE : Boolean;", "ALARME_HAUTE : Boolean; DEBIT : Word;"));
   EXPECT_TRUE(StepUntil([] { return StatusLine() == StaleLine("ALARME (MESURES)"); }))
       << "the status line reads \"" << StatusLine() << "\"";
+  EXPECT_EQ(Asked(StaleCaption()), 1) << "nothing new to say in a box";
+
+  // The level it writes made a Word too: a global more for ALARME, said in a box again.
+  ASSERT_NO_FATAL_FAILURE(EditGlobals("NIVEAU_CUVE : Integer;", "NIVEAU_CUVE : Word;"));
   EXPECT_EQ(Asked(StaleCaption()), 2);
-  EXPECT_NE(LastBoxText(StaleCaption()).find("ALARME (MESURES)"), std::string::npos) << LastBoxText(StaleCaption());
+  EXPECT_NE(LastBoxText(StaleCaption()).find("ALARME (MESURES, NIVEAU_CUVE)"), std::string::npos)
+      << LastBoxText(StaleCaption());
+}
+
+// The demo's tank, its level made a Word and the globals compiled without a load. The counter compiled
+// and loaded makes the run-time take the new globals: the tank is not loaded again and never writes
+// into them, and the load's box, the status line and the task window name it, after a later load too. A
+// fresh run-time on the task list names it on its standard error and does not run it. kpc of the
+// globals names the tank alone, and nothing once it is compiled and loaded again.
+class GlobalsLayoutJourney : public StaleGlobalsJourney {
+ protected:
+  std::string Globals() const override {
+    return " LEVEL : Integer;  {** 0 to 1000 **}\r\n"
+           " FILLING : Boolean;\r\n"
+           " PERCENT : Integer;\r\n"
+           " MODE : String ='demo';\r\n"
+           " TENTHS : Integer;\r\n"
+           " LAMP : Boolean;\r\n";
+  }
+  void TearDown() override {
+    if (fresh_ > 0) platform::stopProcess(fresh_);
+    StaleGlobalsJourney::TearDown();
+  }
+  // The bytes of the image from LEVEL to the end of MODE, as this program's loader places them.
+  static std::string TankBytes() {
+    const TVarRun* level = FindRunVar("LEVEL");
+    const TVarRun* mode = FindRunVar("MODE");
+    if (!level || !mode) return "";
+    return std::string(reinterpret_cast<const char*>(level->Address), reinterpret_cast<const char*>(mode->Address) + 256);
+  }
+  static std::string Mode() {
+    const TVarRun* mode = FindRunVar("MODE");
+    return mode ? std::string(reinterpret_cast<const char*>(mode->Address) + 1, mode->Address[0]) : "";
+  }
+  static std::string TaskWindowError() {
+    return OneLine(ShownText(FindFormByName("StatusMo"), "Text3", [] { return GetObjectText(); }));
+  }
+  // kpc on the globals: its output, and its exit status.
+  std::pair<std::string, int> Kpc() {
+    FILE* out = popen(("'" + std::string(KPLC_BIN) + "/kpc' '" + project + "/MVarglob.pas' 2>&1").c_str(), "r");
+    if (!out) return {"", -1};
+    std::string text;
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    const int status = pclose(out);
+    return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  }
+
+  pid_t fresh_ = 0;
+};
+
+TEST_F(GlobalsLayoutJourney, TheTankLeftStaleNeverRunsWithTheNewGlobalsAndIsNamedUntilCompiledAgain) {
+  const std::map<std::string, std::string> programs = {
+      {"Tank",
+       "PROGRAM Tank;\r\nUSES MVarglob;\r\nBEGIN\r\n  IF START_PROG THEN FILLING := TRUE;\r\n"
+       "  IF FILLING THEN LEVEL := LEVEL + 20 ELSE LEVEL := LEVEL - 15;\r\n"
+       "  IF LEVEL >= 1000 THEN FILLING := FALSE;\r\n  IF LEVEL <= 0 THEN FILLING := TRUE;\r\n"
+       "  PERCENT := LEVEL DIV 10;\r\nEND.\r\n"},
+      {"Counter", "PROGRAM Counter;\r\nUSES MVarglob;\r\nBEGIN\r\n  TENTHS := TENTHS + 1;\r\nEND.\r\n"},
+      {"Blink", "PROGRAM Blink;\r\nUSES MVarglob;\r\nBEGIN\r\n  LAMP := NOT(LAMP);\r\nEND.\r\n"}};
+  for (const auto& [name, source] : programs) {
+    Write(name + ".pas", source);
+    Compiler compiler;
+    ASSERT_TRUE(compiler.CompileFile(project + "/" + name + ".pas") && compiler.WriteKpuFile()) << compiler.errorText;
+  }
+  Write("Prog.plc", "Counter\r\nBlink\r\nTank\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  // One load at a time: a request written while the run-time still loads the one before is lost.
+  for (const std::string name : {"COUNTER", "BLINK", "TANK"}) {
+    ReloadAfterCompile(name);
+    ASSERT_TRUE(StepUntil([&] { return IsProgramLoaded(name); })) << name;
+  }
+  ASSERT_TRUE(StepUntil([] { return LoadedInteger("LEVEL") > 100 && LoadedInteger("TENTHS") > 0; }));
+
+  // LEVEL a Word, compiled without a load: the tank is named, and runs on with the former globals.
+  ASSERT_NO_FATAL_FAILURE(EditGlobals("LEVEL : Integer;", "LEVEL : Word;"));
+  EXPECT_NE(LastBoxText(StaleCaption()).find("\n\nTANK (LEVEL)"), std::string::npos) << LastBoxText(StaleCaption());
+  EXPECT_TRUE(StepUntil([] { return StatusLine() == StaleLine("TANK (LEVEL)"); })) << StatusLine();
+  EXPECT_TRUE(IsProgramLoaded("TANK"));
+
+  // The counter compiled and loaded: the run-time takes the new globals, without the tank.
+  const std::string refused = "TANK: Global Variables Changed LEVEL";
+  ASSERT_NO_FATAL_FAILURE(CompileAndLoad("Counter"));
+  EXPECT_TRUE(StepUntil([&] { return LastBoxText(LoadCaption()) == refused; })) << LastBoxText(LoadCaption());
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == refused; })) << StatusLine();
+  EXPECT_FALSE(IsProgramLoaded("TANK"));
+  ASSERT_TRUE(IsProgramLoaded("COUNTER") && IsProgramLoaded("BLINK"));
+  const std::string bytes = TankBytes();
+  const int32_t tenths = LoadedInteger("TENTHS");
+  ASSERT_TRUE(StepUntil([tenths] { return LoadedInteger("TENTHS") > tenths + 30; })) << "the counter runs";
+  EXPECT_EQ(TankBytes(), bytes) << "nothing wrote LEVEL, FILLING, PERCENT or MODE";
+  EXPECT_EQ(Mode(), "demo");
+
+  Choose(29);  // the task window
+  ASSERT_TRUE(StepUntil([] { return Opened(FindFormByName("StatusMo")); }));
+  EXPECT_TRUE(StepUntil([&] { return TaskWindowError() == refused; })) << TaskWindowError();
+  Picture(FindFormByName("StatusMo"), "journey_globals_layout_tasks.png");
+
+  // A later load that succeeds still names it: it is still not run.
+  ASSERT_NO_FATAL_FAILURE(CompileAndLoad("Blink"));
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == refused && TaskWindowError() == refused; })) << StatusLine();
+
+  // A fresh run-time on the task list.
+  const pid_t first = StartedRuntimePid();
+  ASSERT_TRUE(platform::stopProcess(first));
+  ASSERT_TRUE(StepUntil([] { return !RuntimeConnected(); }));
+  const std::string errors = project + "/cyclor.err";
+  fresh_ = platform::spawnProcess({"/bin/sh", "-c", "cd '" + project + "' && exec '" + std::string(KPLC_BIN) +
+                                                        "/cyclor' 2>'" + errors + "'"});
+  ASSERT_GT(fresh_, 0);
+  ASSERT_TRUE(StepUntil([] { return RuntimeConnected() && IsProgramLoaded("BLINK"); }));
+  EXPECT_TRUE(StepUntil([&] { return Read("cyclor.err").find("cyclor: " + refused + "\n") != std::string::npos; }))
+      << Read("cyclor.err");
+  EXPECT_FALSE(IsProgramLoaded("TANK"));
+  const std::string placed = TankBytes();  // the image starts anew with a run-time alone
+  const int32_t now = LoadedInteger("TENTHS");
+  ASSERT_TRUE(StepUntil([now] { return LoadedInteger("TENTHS") > now + 30; })) << "the counter runs";
+  EXPECT_EQ(TankBytes(), placed);
+  EXPECT_EQ(Mode(), "demo");
+  EXPECT_TRUE(StepUntil([&] { return StatusLine() == refused; })) << StatusLine();
+
+  // kpc of the globals names the tank alone, on its output, and ends well.
+  auto [said, status] = Kpc();
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(said.find("TANK (LEVEL)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("COUNTER"), std::string::npos) << said;
+  EXPECT_EQ(said.find("BLINK"), std::string::npos) << said;
+
+  // The tank compiled and loaded again runs with the new globals and is named no more.
+  ASSERT_NO_FATAL_FAILURE(CompileAndLoad("Tank"));
+  EXPECT_TRUE(StepUntil([] { return IsProgramLoaded("TANK") && LoadedInteger("PERCENT") > 0; }));
+  EXPECT_TRUE(StepUntil([] { return GetLoadError().empty(); })) << GetLoadError();
+  EXPECT_EQ(Mode(), "demo");
+  std::tie(said, status) = Kpc();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said, "");
 }
 
 }  // namespace

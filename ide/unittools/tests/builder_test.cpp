@@ -5,6 +5,8 @@
 
 #include "ide/unittools/tests/toolkit.h"
 #include "ide/unittools/unittoolforms.h"
+#include "unit32/dictionary/traduit.h"
+#include "unit32/engine/programglobals.h"
 
 namespace {
 
@@ -124,6 +126,26 @@ TEST_F(Builder, QuitAndEscapeClose) {
   Open(BuilderForm(), "BUILDER");
   Key(Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
+}
+
+// The project's global variables built with LEVEL made a Word: the program compiled against the
+// Integer is named in the status line and a box, as at every compile of the globals; the one that does
+// not use LEVEL is not.
+TEST_F(Builder, BuildingTheGlobalsNamesTheProgramsTheyLeaveStale) {
+  const auto globals = [](const char* level) {
+    return std::string("UNIT\r\nInterface\r\nVAR\r\n LEVEL : ") + level + ";\r\n COUNT : Integer;\r\nBEGIN\r\nEND.\r\n";
+  };
+  CompileUnit("MVarglob.pas", globals("Integer"));
+  CompileUnit("Tank.pas", "PROGRAM Tank;\r\nUSES MVarglob;\r\nBEGIN\r\n  LEVEL := LEVEL + 1;\r\nEND.\r\n");
+  CompileUnit("Counter.pas", "PROGRAM Counter;\r\nUSES MVarglob;\r\nBEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n");
+  Write(fs::path(ProjectFolder) / "MVarglob.pas", globals("Word"));
+  Choose("Switch2");
+  DoubleClick("ListBox1", "MVarglob.pas");
+  Click("Button1");
+  ASSERT_EQ(Items("ListBox3"), Strings{"MVarglob.pas   Compilation OK"});
+  const std::string caption = TranslateUtf8("Variables globales changées");
+  EXPECT_TRUE(StepUntil([&] { return Asked(QString::fromStdString(caption)) == 1; })) << "said once the build is done";
+  EXPECT_EQ(StatusText, TranslateFilled("Variables globales changées : compilez et chargez de nouveau %1", {"TANK (LEVEL)"}));
 }
 
 }  // namespace

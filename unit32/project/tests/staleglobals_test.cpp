@@ -64,7 +64,7 @@ class StaleGlobals : public testing::Test {
     ASSERT_TRUE(compiler.CompileFile((folder_ / (name + ".pas")).string()) && compiler.WriteKpuFile())
         << name << ": " << compiler.errorText;
   }
-  static std::string Found() { return StaleProgramsText(FindStalePrograms()); }
+  static std::string Found() { return StaleProgramsText(FindStalePrograms(ProjectFolder)); }
 
   fs::path folder_;
 };
