@@ -194,7 +194,7 @@ TEST_F(StaleGlobalsJourney, AChangeInTheToolsEditorIsNamedThereAndAtTheNextCompi
 // into them, and the load's box, the status line and the task window name it, after a later load too. A
 // fresh run-time on the task list names it on its standard error and does not run it. kpc of the
 // globals names the tank alone, and nothing once it is compiled and loaded again.
-class GlobalsLayoutJourney : public StaleGlobalsJourney {
+class StaleProgramJourney : public StaleGlobalsJourney {
  protected:
   std::string Globals() const override {
     return " LEVEL : Integer;  {** 0 to 1000 **}\r\n"
@@ -236,7 +236,7 @@ class GlobalsLayoutJourney : public StaleGlobalsJourney {
   pid_t fresh_ = 0;
 };
 
-TEST_F(GlobalsLayoutJourney, TheTankLeftStaleNeverRunsWithTheNewGlobalsAndIsNamedUntilCompiledAgain) {
+TEST_F(StaleProgramJourney, TheTankLeftStaleNeverRunsWithTheNewGlobalsAndIsNamedUntilCompiledAgain) {
   const std::map<std::string, std::string> programs = {
       {"Tank",
        "PROGRAM Tank;\r\nUSES MVarglob;\r\nBEGIN\r\n  IF START_PROG THEN FILLING := TRUE;\r\n"
