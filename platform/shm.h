@@ -12,6 +12,7 @@
 // on stderr.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -22,6 +23,8 @@ namespace platform {
 // The lock folder that the last look at it refused (it cannot be made, or is not private), so that a
 // program can tell its user; "" when the last look took it.
 std::string refusedLockFolder();
+
+struct TurnQueue;
 
 class SharedBlock {
  public:
@@ -46,10 +49,11 @@ class SharedBlock {
   void unlock();
 
   // A turn at the block across processes, apart from lock() (which never waits for it), for a section
-  // that lasts a while: a lock of the object's first byte owned by this opening of it, which the kernel
-  // keeps apart from lock()'s flock and gives up by itself when the process ends. While others wait
-  // for it, a process takes it only as one of them. True once taken; false when others kept it for all
-  // of wait. One turn per process: the caller orders its own threads.
+  // that lasts a while. Turns are given in the order they were asked for, whoever asks again at once
+  // after its own turn; a program that ends, in its turn or waiting for it, gives up its place by
+  // itself. True once taken; false when it did not come within wait, and the place is given up. One
+  // turn per process: the caller orders its own threads. The block's object holds the queue of turns
+  // after the size bytes of its data.
   bool tryTurnFor(std::chrono::milliseconds wait);
   void endTurn();
 
@@ -77,6 +81,7 @@ class SharedBlock {
  private:
   // Removes the block when this is its last user; the lock file stays held.
   void removeWhenLast();
+  TurnQueue* queue() const;
 
   std::string objectName_;
   std::string lockPath_;
@@ -86,6 +91,8 @@ class SharedBlock {
   size_t size_ = 0;
   bool created_ = false;
   std::mutex threads_;
+  bool inTurn_ = false;
+  uint32_t turnNumber_ = 0;
 };
 
 }  // namespace platform

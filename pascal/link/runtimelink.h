@@ -18,8 +18,9 @@ inline constexpr uint32_t CommandTimeoutMs = 1000;
 // run-time's answer (or the end of its wait), so that no other program of the user's instance (the
 // environment, a tool, a watcher) writes a request meanwhile and each answer read is the request's
 // own. A caller holds one around several operations that must see one state of the run-time; turns
-// nest on one thread, and the process's other threads wait for it as other programs do. A program
-// that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
+// nest on one thread, and the process's other threads wait for it as other programs do. Programs get
+// the turn in the order they asked for it, so one that asks again at once after its turn waits behind
+// the others. A program that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
 // is refused, the operation writes nothing and ends as a command that timed out
 // (LastCommandTimedOut), LinkTurnRefused tells why, and stderr says so. Inside a refused turn every
 // turn is refused at once; after it, the next turns wait CommandTimeoutMs at most, until one is had.
