@@ -28,12 +28,16 @@ inline constexpr uint32_t LinkTurnWaitMs = 5 * CommandTimeoutMs;
 class LinkTurn {
  public:
   LinkTurn();
+  // A turn tried for at most tryMs (no longer than LinkTurn() would wait), for a caller that tries
+  // again later: not had, it is no refusal (nothing is said, and later turns wait as they would have).
+  explicit LinkTurn(uint32_t tryMs);
   ~LinkTurn();
   LinkTurn(const LinkTurn&) = delete;
   LinkTurn& operator=(const LinkTurn&) = delete;
   explicit operator bool() const { return taken_; }
 
  private:
+  LinkTurn(uint32_t waitMs, bool refusal);
   bool taken_;
 };
 // True when the last turn asked for was refused.
