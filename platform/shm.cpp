@@ -434,6 +434,7 @@ bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
       lockByte(shmFd_, F_UNLCK, slot);
       continue;  // another program took n meanwhile
     }
+    if (load(q.next) != n) continue;  // n was taken meanwhile: the next number is asked for at once
     if (left().count() <= 0) return false;  // every slot is in use
     std::this_thread::sleep_for(std::min(microseconds(LookAgain), left()));
   }

@@ -2,7 +2,7 @@
 // a watcher):
 //   linkturn_peer hold        takes the link's turn, says "held" and keeps it until it is killed
 //   linkturn_peer busy MS     takes the link's turn back to back, keeping it MS milliseconds each time and
-//                             asking again at once, until it is killed; says "turns N" after each 20
+//                             asking again at once, until it is killed; writes "." after each turn
 //   linkturn_peer load UNIT   says "ready", then for each line of its standard input asks the run-time
 //                             to load UNIT and says "loaded" followed by the load's refusal (empty when
 //                             it loaded), until the input ends
@@ -30,16 +30,13 @@ int main(int argc, char** argv) {
   }
   if (mode == "busy" && argc == 3) {
     const auto keep = std::chrono::milliseconds(std::atoi(argv[2]));
-    for (long turns = 1;; ++turns) {
+    for (;;) {
       {
         LinkTurn turn;
         if (!turn) return 3;
         std::this_thread::sleep_for(keep);
       }
-      if (turns % 20 == 0) {
-        std::printf("turns %ld\n", turns);
-        std::fflush(stdout);
-      }
+      if (write(1, ".", 1) != 1) return 4;
     }
   }
   if (mode != "load" || argc != 3) return 2;

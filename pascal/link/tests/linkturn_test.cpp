@@ -179,35 +179,39 @@ TEST_F(LinkTurnHeld, TurnsComeInTheOrderAskedAndPlacesLeftByProgramsThatEndedAre
 }
 
 // A program that takes the turn back to back (a watcher, a tool polling the run-time) keeps the turns
-// of others waiting no longer than one of its own: each of this process's turns comes within a bound
-// far below a command's timeout, while the other program goes on taking its turns in between.
+// of others waiting no longer than one of its own: while this process waits for each of its turns, the
+// other program ends at most the turn it was in and one it had asked for before (told late), whatever
+// the machine's load makes of the times, and it goes on taking its turns in between.
 TEST_F(LinkTurnHeld, AProgramTakingTheTurnBackToBackKeepsNoOtherWaiting) {
   constexpr int PeerTurnMs = 3;
-  constexpr milliseconds Bound(300);
   StartPeer({"busy", std::to_string(PeerTurnMs)});
-  auto peerTurns = [&] {  // from its last whole line
-    std::string said = Said(0);
-    said.erase(said.rfind('\n') + 1);
-    const size_t last = said.rfind("turns ");
-    return last == std::string::npos ? 0L : std::atol(said.c_str() + last + 6);
+  auto peerTurns = [&] {  // one byte a turn
+    struct stat st;
+    return stat(Output(0).c_str(), &st) == 0 ? long(st.st_size) : 0L;
   };
   ASSERT_TRUE(WaitFor([&] { return peerTurns() > 0; })) << Said(0);
 
   const long before = peerTurns();
+  long most = 0;
   milliseconds longest(0);
   for (int i = 0; i < 40; ++i) {
-    BoundedStep step("a turn beside a program taking turns back to back", milliseconds(CommandTimeoutMs));
+    BoundedStep step("a turn beside a program taking turns back to back", milliseconds(2 * LinkTurnWaitMs));
+    const long asked = peerTurns();
     const auto start = steady_clock::now();
     LinkTurn turn;
     const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
+    const long during = peerTurns() - asked;
     ASSERT_TRUE(turn) << "turn " << i;
-    ASSERT_LT(waited, Bound) << "turn " << i << " waited " << waited.count() << " ms";
+    ASSERT_LE(during, 2) << "turn " << i << " waited " << waited.count() << " ms while the other program took "
+                         << during << " turns";
+    most = std::max(most, during);
     longest = std::max(longest, waited);
     std::this_thread::sleep_for(milliseconds(2));  // a short request of its own
   }
   ASSERT_TRUE(WaitFor([&] { return peerTurns() > before + 20; }))
       << "the other program took its turns meanwhile: " << before << " then " << peerTurns();
   RecordProperty("longest_wait_ms", std::to_string(longest.count()));
+  RecordProperty("most_turns_of_the_other_during_a_wait", std::to_string(most));
 }
 
 }  // namespace
