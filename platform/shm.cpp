@@ -54,6 +54,23 @@ struct TurnQueue {
 static size_t turnQueueAt(size_t size) { return (size + 7) & ~size_t(7); }
 static size_t mappedSize(size_t size) { return turnQueueAt(size) + sizeof(TurnQueue); }
 
+static struct flock byteLock(short type, off_t byte) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return range;
+}
+
+static bool lockByte(int fd, short type, off_t byte) {
+  struct flock range = byteLock(type, byte);
+  int r;
+  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+  }
+  return r == 0;
+}
+
 static bool usablePart(const std::string& s) {
   return !s.empty() && s.find('/') == std::string::npos && s.find('\0') == std::string::npos;
 }
@@ -206,6 +223,10 @@ bool SharedBlock::open(const std::string& name, size_t size) {
     if (stillNamed(lockFd, lockPath)) break;
     ::close(lockFd);
   }
+  // The user's mark that holder() reads (a read lock of the lock file's first byte, owned by this
+  // opening of the file): the kernel tells whether any is there in one look, where its table of flocks
+  // can only be read a page at a time.
+  lockByte(lockFd, F_RDLCK, 0);
 
   // Alone: nobody else uses the block, so whatever is there was left by a crashed process.
   int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -275,30 +296,43 @@ void SharedBlock::close() {
   inTurn_ = false;
 }
 
-// A holder keeps a flock on the lock file; the kernel lists each held flock in /proc/locks as
-// "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers in hexadecimal), and a
-// waiter's line carries "->" before the kind.
+// Whether any user holds the block: a probe of the users' marks on the lock file, which opens the file
+// read-only and locks nothing. Then which: a holder keeps a flock on the lock file; the kernel lists each
+// held flock in /proc/locks as "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers
+// in hexadecimal), and a waiter's line carries "->" before the kind. That table is read a page at a
+// time, each page from a position in the kernel's list of locks: locks taken or given up elsewhere
+// between two pages shift the list and a line may be skipped, so the table is read again while it names
+// no holder (-1 when it never does).
 pid_t SharedBlock::holder(const std::string& name) {
   const std::string object = objectName(name);
   if (object.empty()) return 0;
   const std::string folder = lockFolder();
+  if (folder.empty()) return 0;
+  const int fd = ::open((folder + object + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
   struct stat st;
-  if (folder.empty() || lstat((folder + object + ".lock").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  struct flock mark = byteLock(F_WRLCK, 0);
+  const bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_GETLK, &mark) == 0 &&
+                    mark.l_type != F_UNLCK;
+  ::close(fd);
+  if (!held) return 0;
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
   const std::string wanted = device + std::to_string(st.st_ino);
   pid_t lowest = 0;
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, file;
-    fields >> number >> kind >> mode >> access >> pid >> file;
-    if (kind != "FLOCK" || file != wanted) continue;
-    const long id = std::strtol(pid.c_str(), nullptr, 10);
-    const pid_t found = id > 0 ? pid_t(id) : -1;
-    if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
+  for (int read = 0; read < 3 && lowest <= 0; ++read) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, kind, mode, access, pid, file;
+      fields >> number >> kind >> mode >> access >> pid >> file;
+      if (kind != "FLOCK" || file != wanted) continue;
+      const long id = std::strtol(pid.c_str(), nullptr, 10);
+      const pid_t found = id > 0 ? pid_t(id) : -1;
+      if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
+    }
   }
-  return lowest;
+  return lowest == 0 ? -1 : lowest;
 }
 
 void SharedBlock::releaseAllForExit() {
@@ -371,23 +405,6 @@ void SharedBlock::unlock() {
 
 TurnQueue* SharedBlock::queue() const {
   return reinterpret_cast<TurnQueue*>(static_cast<uint8_t*>(data_) + turnQueueAt(size_));
-}
-
-static struct flock byteLock(short type, off_t byte) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = byte;
-  range.l_len = 1;
-  return range;
-}
-
-static bool lockByte(int fd, short type, off_t byte) {
-  struct flock range = byteLock(type, byte);
-  int r;
-  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
-  }
-  return r == 0;
 }
 
 static uint32_t load(const uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_ACQUIRE); }

@@ -59,8 +59,9 @@ class SharedBlock {
 
   // The shared-memory object name of block name: "/NAME.<uid>[.<KPLC_INSTANCE>]"; "" when unusable.
   static std::string objectName(const std::string& name);
-  // True when some process holds block name open. Looks at the kernel's lock table only: creates,
-  // opens and locks nothing, so it never disturbs a program that opens or closes the block meanwhile.
+  // True when some process holds block name open. Asks the kernel about the users' locks only: creates
+  // and locks nothing (it opens the lock file read-only), so it never disturbs a program that opens or
+  // closes the block meanwhile.
   static bool held(const std::string& name) { return holder(name) != 0; }
   // The same look, telling which process holds it: its id (the lowest, when several do); 0 when none
   // does, -1 when one does whose id the lock table does not give.

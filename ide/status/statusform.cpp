@@ -419,8 +419,9 @@ void LoadButton() {
 void EngineButtonHandler() {
   if (ClosingPassFlag) return;
   if (FirstPassFlag) {
+    // An engine state that could not be read is not sent back: it may not be the run-time's.
     if (runtimeAbsent) ShowWarning("Erreur", "Moteur CYCLOR Absent");
-    else SendEngineState();
+    else if (!stale) SendEngineState();
     ShowEngineState();
     return;
   }

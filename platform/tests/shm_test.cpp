@@ -182,6 +182,47 @@ TEST(SharedBlock, HeldWhileAnyProcessHoldsItAndProbingCreatesNothing) {
   EXPECT_EQ(SharedBlock::holder("SHMHELD"), 0);
 }
 
+// The kernel's table of locks is read a page at a time: other programs taking and giving up locks
+// meanwhile (many at once, so that the table spans pages) never make a holder look gone, nor name
+// another.
+TEST(SharedBlock, AHolderIsFoundWhileOtherProgramsTakeAndGiveUpLocks) {
+  SharedBlock own;
+  ASSERT_TRUE(own.open("SHMCHURN", 64));
+  const std::string scratch = std::string(getenv("KPLC_LOCK_FOLDER")) + "/churn";
+  std::vector<pid_t> churners;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT, 0600);
+      for (;;) {
+        for (short type : {F_WRLCK, F_UNLCK})
+          for (off_t byte = 0; byte < 150; ++byte) {
+            struct flock range {};
+            range.l_type = type;
+            range.l_whence = SEEK_SET;
+            range.l_start = byte * 2 + i;
+            range.l_len = 1;
+            fcntl(fd, F_OFD_SETLK, &range);
+          }
+      }
+    }
+    churners.push_back(pid);
+  }
+  int missed = 0, wrong = 0;
+  for (int look = 0; look < 3000; ++look) {
+    missed += !SharedBlock::held("SHMCHURN");
+    const pid_t holder = SharedBlock::holder("SHMCHURN");
+    wrong += holder != getpid() && holder != -1;  // -1: held, by a process the table did not name
+  }
+  for (pid_t pid : churners) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(missed, 0) << "of 3000 looks";
+  EXPECT_EQ(wrong, 0) << "of 3000 looks";
+}
+
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {
   for (int how : {0, SIGKILL}) {
     pid_t pid = child("SHMCRASH", 256, [&](SharedBlock& b) {

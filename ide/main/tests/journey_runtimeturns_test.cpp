@@ -64,6 +64,12 @@ class RuntimeTurnsJourney : public KalbenchDriver {
     return rows;
   }
   static std::string Tr(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
+  // What the task window and the status line show.
+  static std::string TasksShown() {
+    return ::testing::PrintToString(TaskRows()) + ", load error line \"" + TasksText("Text3") + "\", line \"" +
+           TasksText("Text4") + "\", engine \"" + TasksText("Button4") + "\", status line \"" + StatusLine() +
+           "\", run-time gone " + std::to_string(RuntimeGone) + ", turn refused " + std::to_string(LinkTurnRefused());
+  }
   // The task window's line while it cannot read the run-time.
   static std::string Unknown() {
     return Tr(u"Etat des tâches inconnu : la liaison au moteur CYCLOR est tenue par un autre programme ; il est "
@@ -377,7 +383,7 @@ TEST_F(RuntimeTurnsJourney, AProgramThatKeepsTheLinkLeavesTheTaskWindowAsItWasAn
   ASSERT_TRUE(StepUntil([&] { return StatusLine() == busy && TasksText("Text4") == Unknown(); }))
       << StatusLine() << " / " << TasksText("Text4");
   Steps(3);
-  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept";
+  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept: " << TasksShown();
   EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
   Picture(Tasks(), "journey_link_held_tasks.png");
 
@@ -419,7 +425,7 @@ TEST_F(RuntimeTurnsJourney, TheTaskWindowCatchesUpWithAChangeItCouldNotReadWhile
       3000))
       << ::testing::PrintToString(TaskRows()) << " / " << TasksText("Text4");
   Steps(20);
-  EXPECT_EQ(TaskRows(), (std::vector<std::string>{"ALPHA Run", "BRAVO Stop"})) << "and stays true";
+  EXPECT_EQ(TaskRows(), (std::vector<std::string>{"ALPHA Run", "BRAVO Stop"})) << "and stays true: " << TasksShown();
 }
 
 }  // namespace
