@@ -463,6 +463,7 @@ bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
       inTurn_ = true;
       return true;
     }
+    if (int32_t(serving - n) > 0) break;  // passed over, which a number held all along never is
     if (!numberHeld(shmFd_, q, serving)) {
       if (advance(q.serving, serving)) wakeWaiters(q.serving);
       continue;

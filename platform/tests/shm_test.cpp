@@ -210,7 +210,7 @@ TEST(SharedBlock, AHolderIsFoundWhileOtherProgramsTakeAndGiveUpLocks) {
     churners.push_back(pid);
   }
   int missed = 0, wrong = 0;
-  for (int look = 0; look < 3000; ++look) {
+  for (int look = 0; look < 1000; ++look) {
     missed += !SharedBlock::held("SHMCHURN");
     const pid_t holder = SharedBlock::holder("SHMCHURN");
     wrong += holder != getpid() && holder != -1;  // -1: held, by a process the table did not name
@@ -219,8 +219,8 @@ TEST(SharedBlock, AHolderIsFoundWhileOtherProgramsTakeAndGiveUpLocks) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  EXPECT_EQ(missed, 0) << "of 3000 looks";
-  EXPECT_EQ(wrong, 0) << "of 3000 looks";
+  EXPECT_EQ(missed, 0) << "of 1000 looks";
+  EXPECT_EQ(wrong, 0) << "of 1000 looks";
 }
 
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {

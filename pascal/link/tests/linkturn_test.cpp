@@ -180,10 +180,11 @@ TEST_F(LinkTurnHeld, TurnsComeInTheOrderAskedAndPlacesLeftByProgramsThatEndedAre
 
 // A program that takes the turn back to back (a watcher, a tool polling the run-time) keeps the turns
 // of others waiting no longer than one of its own: while this process waits for each of its turns, the
-// other program ends at most the turn it was in and one it had asked for before (told late), whatever
-// the machine's load makes of the times, and it goes on taking its turns in between.
+// other program ends the turn it was in and at most one it asked for at the same moment (plus one when
+// the machine's load stops this process for a whole turn of the other's between its look and its ask),
+// whatever the load makes of the times; and it goes on taking its turns in between.
 TEST_F(LinkTurnHeld, AProgramTakingTheTurnBackToBackKeepsNoOtherWaiting) {
-  constexpr int PeerTurnMs = 3;
+  constexpr int PeerTurnMs = 20;
   StartPeer({"busy", std::to_string(PeerTurnMs)});
   auto peerTurns = [&] {  // one byte a turn
     struct stat st;
@@ -202,7 +203,7 @@ TEST_F(LinkTurnHeld, AProgramTakingTheTurnBackToBackKeepsNoOtherWaiting) {
     const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
     const long during = peerTurns() - asked;
     ASSERT_TRUE(turn) << "turn " << i;
-    ASSERT_LE(during, 2) << "turn " << i << " waited " << waited.count() << " ms while the other program took "
+    ASSERT_LE(during, 3) << "turn " << i << " waited " << waited.count() << " ms while the other program took "
                          << during << " turns";
     most = std::max(most, during);
     longest = std::max(longest, waited);
