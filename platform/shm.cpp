@@ -16,6 +16,8 @@
 #include <thread>
 #include <pwd.h>
 #include <sys/file.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,41 @@ struct OpenBlocks {
 static OpenBlocks& openBlocks() {
   static auto* open = new OpenBlocks;
   return *open;
+}
+
+// The turn is handed out by number, in the order asked for. The block's tail after its data holds the
+// next number to take, the number whose turn it is, and for each slot the number that took it. The taker
+// of number n locks byte n % TurnSlots of the object (an F_OFD_SETLK lock, owned by this opening of the
+// object and given up by the kernel when the process ends) before it publishes n, and keeps the lock
+// until its turn ends or it gives up waiting. So a number whose slot is free, or taken by a later
+// number, belongs to nobody any more (its program ended, or gave up), and whoever waits behind it moves
+// the turn past it.
+constexpr size_t TurnSlots = 64;  // programs that may hold a number at once
+
+struct TurnQueue {
+  uint32_t next;
+  uint32_t serving;
+  uint32_t taker[TurnSlots];
+};
+
+static size_t turnQueueAt(size_t size) { return (size + 7) & ~size_t(7); }
+static size_t mappedSize(size_t size) { return turnQueueAt(size) + sizeof(TurnQueue); }
+
+static struct flock byteLock(short type, off_t byte) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return range;
+}
+
+static bool lockByte(int fd, short type, off_t byte) {
+  struct flock range = byteLock(type, byte);
+  int r;
+  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+  }
+  return r == 0;
 }
 
 static bool usablePart(const std::string& s) {
@@ -186,6 +223,10 @@ bool SharedBlock::open(const std::string& name, size_t size) {
     if (stillNamed(lockFd, lockPath)) break;
     ::close(lockFd);
   }
+  // The user's mark that holder() reads (a read lock of the lock file's first byte, owned by this
+  // opening of the file): the kernel tells whether any is there in one look, where its table of flocks
+  // can only be read a page at a time.
+  lockByte(lockFd, F_RDLCK, 0);
 
   // Alone: nobody else uses the block, so whatever is there was left by a crashed process.
   int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -202,8 +243,9 @@ bool SharedBlock::open(const std::string& name, size_t size) {
   }
   bool ok = owned;
   bool fresh = alone || (ok && st.st_size == 0);
-  if (ok) ok = fresh ? ftruncate(fd, 0) == 0 && reserve(fd, object, size) : size_t(st.st_size) >= size;
-  void* data = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  const size_t mapped = mappedSize(size);
+  if (ok) ok = fresh ? ftruncate(fd, 0) == 0 && reserve(fd, object, mapped) : size_t(st.st_size) >= mapped;
+  void* data = ok ? mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   if (data == MAP_FAILED) {
     if (fd >= 0) ::close(fd);
     if (alone) {
@@ -241,7 +283,7 @@ void SharedBlock::close() {
   std::lock_guard g(open.guard);
   if (lockFd_ < 0) return;
   open.blocks.erase(std::find(open.blocks.begin(), open.blocks.end(), this));
-  munmap(data_, size_);
+  munmap(data_, mappedSize(size_));
   ::close(shmFd_);
   removeWhenLast();
   ::close(lockFd_);
@@ -251,27 +293,34 @@ void SharedBlock::close() {
   data_ = nullptr;
   size_ = 0;
   created_ = false;
+  inTurn_ = false;
 }
 
-// A holder keeps a flock on the lock file; the kernel lists each held flock in /proc/locks as
-// "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers in hexadecimal), and a
-// waiter's line carries "->" before the kind.
+// Whether any user holds the block: a probe of the users' marks on the lock file, which opens the file
+// read-only and locks nothing. Then which: a holder keeps a flock on the lock file; the kernel lists each
+// held flock in /proc/locks as "N: FLOCK ADVISORY READ|WRITE PID MAJOR:MINOR:INODE ..." (device numbers
+// in hexadecimal), and a waiter's line carries "->" before the kind. That table is read a page at a
+// time, each page from a position in the kernel's list of locks: locks taken or given up elsewhere
+// between two pages shift the list and a line may be skipped, so the table is read again while it names
+// no holder (-1 when it never does).
 pid_t SharedBlock::holder(const std::string& name) {
   const std::string object = objectName(name);
   if (object.empty()) return 0;
   const std::string folder = lockFolder();
+  if (folder.empty()) return 0;
+  const int fd = ::open((folder + object + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
   struct stat st;
-  if (folder.empty() || lstat((folder + object + ".lock").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  struct flock mark = byteLock(F_WRLCK, 0);
+  const bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_GETLK, &mark) == 0 &&
+                    mark.l_type != F_UNLCK;
+  ::close(fd);
+  if (!held) return 0;
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:", major(st.st_dev), minor(st.st_dev));
   const std::string wanted = device + std::to_string(st.st_ino);
-  // The kernel hands /proc/locks out a page at a time and lets go of its lock list between pages: a
-  // lock that ends before ours, between two of them, moves ours back into the page already read, and
-  // one reading misses it. Missing a holder is the only error this gives (a line is never made up), so
-  // a reading that finds none is taken again before it counts.
-  constexpr int Readings = 5;
   pid_t lowest = 0;
-  for (int reading = 0; reading < Readings && lowest == 0; ++reading) {
+  for (int read = 0; read < 3 && lowest <= 0; ++read) {
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
       std::istringstream fields(line);
@@ -283,7 +332,7 @@ pid_t SharedBlock::holder(const std::string& name) {
       if (lowest <= 0 || (found > 0 && found < lowest)) lowest = found;
     }
   }
-  return lowest;
+  return lowest == 0 ? -1 : lowest;
 }
 
 void SharedBlock::releaseAllForExit() {
@@ -354,52 +403,88 @@ void SharedBlock::unlock() {
   threads_.unlock();
 }
 
-// Byte 0 of the object is the turn; byte 1 the waiting room, where each program waiting for the turn
-// holds a shared lock. Locks of F_OFD_SETLK belong to the open file description: this process's other
-// descriptors of the object keep them, and they conflict with those of another process.
-constexpr off_t TurnByte = 0, WaitingByte = 1;
-
-static struct flock byteLock(short type, off_t byte) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = byte;
-  range.l_len = 1;
-  return range;
+TurnQueue* SharedBlock::queue() const {
+  return reinterpret_cast<TurnQueue*>(static_cast<uint8_t*>(data_) + turnQueueAt(size_));
 }
 
-static bool lockByte(int fd, short type, off_t byte) {
-  struct flock range = byteLock(type, byte);
-  int r;
-  while ((r = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
-  }
-  return r == 0;
+static uint32_t load(const uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_ACQUIRE); }
+static bool advance(uint32_t& v, uint32_t from) {
+  return __atomic_compare_exchange_n(&v, &from, from + 1, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
 }
 
-// Another program waits for the turn.
-static bool othersWaiting(int fd) {
-  struct flock range = byteLock(F_WRLCK, WaitingByte);
+// Waiters sleep on the number served; each change of it wakes them all.
+static void wakeWaiters(uint32_t& serving) {
+  syscall(SYS_futex, &serving, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+static void sleepWhile(uint32_t& serving, uint32_t value, std::chrono::microseconds most) {
+  const timespec wait{time_t(most.count() / 1000000), long(most.count() % 1000000) * 1000};
+  syscall(SYS_futex, &serving, FUTEX_WAIT, value, &wait, nullptr, 0);
+}
+
+// Whether the program that took number n still holds it, waiting or in its turn.
+static bool numberHeld(int fd, const TurnQueue& q, uint32_t n) {
+  const off_t slot = off_t(n % TurnSlots);
+  if (load(q.taker[slot]) != n) return false;
+  struct flock range = byteLock(F_WRLCK, slot);
   return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
-// Looked for every millisecond: a blocking lock could not be given up in time. A program that comes
-// back for the turn while others wait takes it only as one of them, so that none is kept waiting by
-// programs that take it again and again.
+// How long a waiter sleeps at most before it looks again whether the number served is still held.
+constexpr auto LookAgain = std::chrono::milliseconds(2);
+
 bool SharedBlock::tryTurnFor(std::chrono::milliseconds wait) {
   if (shmFd_ < 0) return false;
-  if (!othersWaiting(shmFd_) && lockByte(shmFd_, F_WRLCK, TurnByte)) return true;
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  lockByte(shmFd_, F_RDLCK, WaitingByte);
-  bool taken;
-  while (!(taken = lockByte(shmFd_, F_WRLCK, TurnByte)) && (errno == EAGAIN || errno == EACCES) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  lockByte(shmFd_, F_UNLCK, WaitingByte);
-  return taken;
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + wait;
+  TurnQueue& q = *queue();
+  auto left = [&] { return duration_cast<microseconds>(deadline - steady_clock::now()); };
+
+  // A number: its slot locked and marked before it is published.
+  uint32_t n;
+  for (;;) {
+    n = load(q.next);
+    const off_t slot = off_t(n % TurnSlots);
+    if (lockByte(shmFd_, F_WRLCK, slot)) {
+      __atomic_store_n(&q.taker[slot], n, __ATOMIC_RELEASE);
+      if (advance(q.next, n)) break;
+      lockByte(shmFd_, F_UNLCK, slot);
+      continue;  // another program took n meanwhile
+    }
+    if (load(q.next) != n) continue;  // n was taken meanwhile: the next number is asked for at once
+    if (left().count() <= 0) return false;  // every slot is in use
+    std::this_thread::sleep_for(std::min(microseconds(LookAgain), left()));
+  }
+
+  for (;;) {
+    const uint32_t serving = load(q.serving);
+    if (serving == n) {
+      turnNumber_ = n;
+      inTurn_ = true;
+      return true;
+    }
+    if (int32_t(serving - n) > 0) break;  // passed over, which a number held all along never is
+    if (!numberHeld(shmFd_, q, serving)) {
+      if (advance(q.serving, serving)) wakeWaiters(q.serving);
+      continue;
+    }
+    const microseconds rest = left();
+    if (rest.count() <= 0) break;
+    sleepWhile(q.serving, serving, std::min(microseconds(LookAgain), rest));
+  }
+  // Given up: the number is left to be passed over.
+  lockByte(shmFd_, F_UNLCK, off_t(n % TurnSlots));
+  return false;
 }
 
+// The turn moves on before the slot is freed: freed first, a waiter would take the number for
+// abandoned and move the turn past it as well.
 void SharedBlock::endTurn() {
-  if (shmFd_ >= 0) lockByte(shmFd_, F_UNLCK, TurnByte);
+  if (shmFd_ < 0 || !inTurn_) return;
+  inTurn_ = false;
+  TurnQueue& q = *queue();
+  if (advance(q.serving, turnNumber_)) wakeWaiters(q.serving);
+  lockByte(shmFd_, F_UNLCK, off_t(turnNumber_ % TurnSlots));
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 // on stderr.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -22,6 +23,8 @@ namespace platform {
 // The lock folder that the last look at it refused (it cannot be made, or is not private), so that a
 // program can tell its user; "" when the last look took it.
 std::string refusedLockFolder();
+
+struct TurnQueue;
 
 class SharedBlock {
  public:
@@ -46,17 +49,19 @@ class SharedBlock {
   void unlock();
 
   // A turn at the block across processes, apart from lock() (which never waits for it), for a section
-  // that lasts a while: a lock of the object's first byte owned by this opening of it, which the kernel
-  // keeps apart from lock()'s flock and gives up by itself when the process ends. While others wait
-  // for it, a process takes it only as one of them. True once taken; false when others kept it for all
-  // of wait. One turn per process: the caller orders its own threads.
+  // that lasts a while. Turns are given in the order they were asked for, whoever asks again at once
+  // after its own turn; a program that ends, in its turn or waiting for it, gives up its place by
+  // itself. True once taken; false when it did not come within wait, and the place is given up. One
+  // turn per process: the caller orders its own threads. The block's object holds the queue of turns
+  // after the size bytes of its data.
   bool tryTurnFor(std::chrono::milliseconds wait);
   void endTurn();
 
   // The shared-memory object name of block name: "/NAME.<uid>[.<KPLC_INSTANCE>]"; "" when unusable.
   static std::string objectName(const std::string& name);
-  // True when some process holds block name open. Looks at the kernel's lock table only: creates,
-  // opens and locks nothing, so it never disturbs a program that opens or closes the block meanwhile.
+  // True when some process holds block name open. Asks the kernel about the users' locks only: creates
+  // and locks nothing (it opens the lock file read-only), so it never disturbs a program that opens or
+  // closes the block meanwhile.
   static bool held(const std::string& name) { return holder(name) != 0; }
   // The same look, telling which process holds it: its id (the lowest, when several do); 0 when none
   // does, -1 when one does whose id the lock table does not give.
@@ -77,6 +82,7 @@ class SharedBlock {
  private:
   // Removes the block when this is its last user; the lock file stays held.
   void removeWhenLast();
+  TurnQueue* queue() const;
 
   std::string objectName_;
   std::string lockPath_;
@@ -86,6 +92,8 @@ class SharedBlock {
   size_t size_ = 0;
   bool created_ = false;
   std::mutex threads_;
+  bool inTurn_ = false;
+  uint32_t turnNumber_ = 0;
 };
 
 }  // namespace platform

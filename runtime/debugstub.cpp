@@ -29,6 +29,7 @@
 #include "pascal/scan/heldcall.h"
 #include "pascal/sysunit/sysvars.h"
 #include "platform/debugchannel.h"
+#include "unit32/dictionary/traduit.h"
 
 namespace {
 
@@ -344,19 +345,23 @@ void ForgetBlock(const void* block, size_t size) {
   originals.erase(originals.lower_bound(start), originals.lower_bound(uint32_t(start + size)));
 }
 
+void SayNoChannel(const std::string& why) {
+  std::fprintf(stderr, "cyclor: %s\n", TranslateFilled("pas de canal de débogage : %1", {why}).c_str());
+}
+
 }  // namespace
 
 bool StartDebugStub() {
   std::string error;
   listenFd = listenDebugChannel(error);
   if (listenFd < 0) {
-    std::fprintf(stderr, "cyclor: no debug channel: %s\n", error.c_str());
+    SayNoChannel(error);
     return false;
   }
   socketPath = debugSocketPath();
   if (pipe2(wakePipe, O_CLOEXEC) != 0 || pipe2(resumePipe, O_CLOEXEC) != 0 ||
       pipe2(copyPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    std::fprintf(stderr, "cyclor: no debug channel: %s\n", std::strerror(errno));
+    SayNoChannel(std::strerror(errno));
     return false;
   }
   AddExecBlockFreeHook(ForgetBlock);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/loader/loader.h"
@@ -50,6 +51,11 @@ void ReleaseSharedMemory() {
   EndDebugStub();
 }
 
+// A line on stderr, in the session's language.
+void Say(const std::string& french, const std::vector<std::string>& pieces = {}) {
+  std::fprintf(stderr, "cyclor: %s\n", TranslateFilled(french, pieces).c_str());
+}
+
 // Without a display (neither X11 nor Wayland, and no platform chosen) the window is drawn offscreen.
 void UseOffscreenWithoutDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -61,9 +67,10 @@ void UseOffscreenWithoutDisplay() {
 
 int main(int argc, char** argv) {
   CyclorCommandLine commandLine = ParseCyclorCommandLine(argc > 1 ? argv[1] : "");
+  InitDictionaries(CyclorProgramFolder());  // every word said, from the first, in the session's language
   // Refused before anything shared is made: the toolkit, the loads and the debugger need descriptors.
   if (std::string why; !platform::allowDescriptors(NeededDescriptors, why)) {
-    std::fprintf(stderr, "cyclor: cannot run: %s\n", why.c_str());
+    Say("impossible de démarrer : %1", {why});
     return 1;
   }
   BlockQuitSignals();  // before any thread: they all inherit the mask
@@ -73,14 +80,15 @@ int main(int argc, char** argv) {
   InstanceClaim claim = ClaimRuntimeInstance(instanceMark);
   if (claim == InstanceClaim::OtherRuns) return 0;
   if (claim == InstanceClaim::Failed || !OpenLinkTable() || !OpenSharedImage()) {
-    std::fprintf(stderr, "cyclor: the shared memory cannot be opened\n");
+    Say("la mémoire partagée ne peut être ouverte");
     return 1;
   }
   if (RuntimeAnswering()) return 0;
   std::string unbound;
   if (!BindRuntimeLinkVariables(&unbound)) {
-    std::fprintf(stderr, "cyclor: the link variable %s cannot be bound: the link table is full or holds it "
-                 "with fewer bytes\n", unbound.c_str());
+    Say("la variable de liaison %1 ne peut être liée : la table de liaison est pleine ou la tient avec moins "
+        "d'octets",
+        {unbound});
     return 1;
   }
 
@@ -88,7 +96,6 @@ int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   HmiApplication app(argc, argv);
   InitCyclorFolders();
-  InitDictionaries(ProgramFolder);
   InitSystemUnit();  // the port space of the port built-ins and of IN/OUT in unit code
   RegisterRuntimeNatives();
   InitLoader();
@@ -97,14 +104,14 @@ int main(int argc, char** argv) {
   InstallHostBuiltins();
   StartDebugStub();
   if (!InitStatusForm(commandLine)) {
-    std::fprintf(stderr, "cyclor: the status form cannot be built\n");
+    Say("la fenêtre d'état ne peut être construite");
     ReleaseSharedMemory();
     return 1;
   }
   // Signals that came meanwhile wait, blocked, for the watch, which also watches the quit button's close.
   SetCloseWatch(WatchQuitFromWithin);
   if (!StartQuitWatch(PostQuitRequest, ReleaseSharedMemory)) {
-    std::fprintf(stderr, "cyclor: no thread can be started\n");
+    Say("aucun fil d'exécution ne peut être démarré");
     ReleaseSharedMemory();
     return 1;
   }

@@ -12,6 +12,7 @@
 #include "pascal/scan/scanengine.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "unit32/archive/mergeexe.h"
 #include "unit32/engine/runglob.h"
 #include "unit32/files/gestfile.h"
@@ -60,10 +61,14 @@ CyclorCommandLine ParseCyclorCommandLine(const std::string& argument) {
   return line;
 }
 
+std::string CyclorProgramFolder() {
+  const char* folder = std::getenv("KPLC_PROGRAM_FOLDER");
+  return folder && *folder ? folder : platform::programFolder();
+}
+
 void InitCyclorFolders() {
   InitProjectFolders();
-  const char* folder = std::getenv("KPLC_PROGRAM_FOLDER");
-  if (folder && *folder) {
+  if (const std::string folder = CyclorProgramFolder(); folder != ProgramFolder) {
     bool projectIsProgramFolder = ProjectFolder == ProgramFolder;
     ProgramFolder = folder;
     ModulesFolder = ProgramFolder + "/Modules";

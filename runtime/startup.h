@@ -19,6 +19,10 @@ struct CyclorCommandLine {
 // empty gives "Prog.plc"; anything else its file-name part cut before the first dot, plus ".plc".
 CyclorCommandLine ParseCyclorCommandLine(const std::string& argument);
 
+// The program folder: KPLC_PROGRAM_FOLDER when set (the i386 run-time lives in a sub-folder of the
+// program folder, and its launcher names the program folder there), else the running program's.
+std::string CyclorProgramFolder();
+
 // The common library's start-up globals: the project globals' folders, with the program folder taken
 // from KPLC_PROGRAM_FOLDER when set (the i386 run-time lives in a sub-folder of the program folder, and
 // its launcher names the program folder there); the Pascal system key, created when missing; then the

@@ -199,9 +199,11 @@ void PrintProgress() {
 }
 
 // Text1: the status line. After a compile-and-load it tells the run-time's refusal of the unit, also
-// one that comes with the unit's first scan. While a program's cycle holds the run-time's scan it says
-// that instead, and the status text comes back once the scan moves.
+// one that comes with the unit's first scan. That another program keeps the link is said until a turn
+// at the link is had again. While a program's cycle holds the run-time's scan it says that instead,
+// and the status text comes back once the scan moves.
 void ShowStatusLine() {
+  if (!LinkTurnRefused() && StatusText == TranslateUtf8(LinkBusyText)) StatusText.clear();
   if (const std::string refusal = TakeLoadRefusal(); !refusal.empty()) StatusText = TranslateUtf8(refusal);
   const std::string held = ScanHeldUnit();
   SetFigureText(platform::utf8ToWide(held.empty() ? StatusText : ScanHeldText(held)));

@@ -82,7 +82,8 @@ void OwnRuntime::Stop(const std::function<void()>& slow) {
 
 void RuntimeWatch::Pass(OwnRuntime& own) {
   own.Running();
-  const pid_t holder = RuntimeInstanceHolder();
+  pid_t holder = RuntimeInstanceHolder();
+  if (holder == -1 && holder_ > 0) holder = holder_;  // held, by a process the look did not name: the same
   const bool remote = IsRemoteRuntime();
   if (holder == 0 && !remote && RuntimeConnected()) SetLinkText(LCYCLOR, "");
   const bool gone = !remote && (holder == 0 || !RuntimeConnected());

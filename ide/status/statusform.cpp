@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ bool runtimeAbsent = false;            // the opening fill found no run-time ans
 bool librariesAnswered = true;         // the run-time answers code 12; asked again at each opening
 uint32_t runtimeTurnsShown = 0;        // the run-time's turn the window shows (RuntimeTurns)
 bool newcomerUnanswered = false;       // a run-time came that has not answered a fill yet
+bool stale = false;                    // the last fill could not have the link's turn: tried again
+constexpr uint32_t StaleTryMs = 50;    // how long each new try waits for the turn, every 100 ms
 
 std::string Cell(int col, int row) { return TrimBlanks(platform::wideToUtf8(GetCellText(col, row))); }
 void SetCell(int col, int row, const std::string& text) { SetCellText(col, row, platform::utf8ToWide(text)); }
@@ -132,16 +135,21 @@ std::vector<bool> HeldLibraries() {
   return library;
 }
 
-// Fills the window from the run-time. The engine state is asked once; after a command that timed out
-// no other is sent, so a silent run-time costs one timeout. Gives the engine state. While another
-// program keeps the link (the turn refused), the window stays as it was.
-bool Fill() {
+// Fills the window from the run-time, all of it asked in one turn of the link so that it shows one
+// state of the run-time. The engine state is asked once; after a command that timed out no other is
+// sent, so a silent run-time costs one timeout. Gives the engine state. When the turn is not had
+// (another program keeps the link; tryMs: a turn tried for that long only) nothing is asked: the window
+// keeps what it showed, says that it is no longer known, and is filled again once the turn is had.
+bool Fill(uint32_t tryMs = 0) {
   BeginWaitCursor();
   bool running, timedOut;
-  std::vector<bool> held;
+  std::vector<bool> held, library, programRunning;
+  std::vector<int32_t> periods;
   {
-    LinkTurn turn;  // the engine, the units and how they are held, of one state of the run-time
-    if (!turn) {
+    std::optional<LinkTurn> turn;
+    tryMs ? turn.emplace(tryMs) : turn.emplace();
+    stale = !*turn;
+    if (stale) {
       EndWaitCursor();
       return engineRunning;
     }
@@ -153,6 +161,25 @@ bool Fill() {
     timedOut = runtimeAbsent || LastCommandTimedOut();
     // As the run-time holds them: a unit compiled again since its load may say otherwise in its file.
     if (!timedOut) held = HeldLibraries();
+    SProgressB* bar = ProgressBar();
+    if (bar) {
+      bar->SetMin(0);
+      bar->SetMax(std::max<int>(1, int(loadedUnits.size())));
+      bar->SetPosition(0);
+    }
+    // The units up to the first program whose state went unanswered.
+    for (size_t i = 0; i < loadedUnits.size(); ++i) {
+      if (bar) bar->SetPosition(int(i) + 1);
+      int32_t period = 10;
+      bool isLibrary = ReadKpuHeader(loadedUnits[i] + ".KPU", period);
+      if (i < held.size()) isLibrary = held[i];
+      periods.push_back(period);
+      library.push_back(isLibrary);
+      programRunning.push_back(!isLibrary && running && !timedOut && IsProgramRunning(loadedUnits[i]));
+      if (isLibrary) continue;
+      timedOut = timedOut || (running && LastCommandTimedOut());
+      if (timedOut) break;
+    }
   }
 
   if (SelectFormObject("ListBox1")) ClearObjectItems();
@@ -161,34 +188,22 @@ bool Fill() {
   ClearGrid();
   SetTitles();
   SetGridRedraw(false);
-  if (SProgressB* bar = ProgressBar()) {
-    bar->SetMin(0);
-    bar->SetMax(std::max<int>(1, int(loadedUnits.size())));
-    bar->SetPosition(0);
-  }
 
   nextRow = 1;
-  for (size_t i = 0; i < loadedUnits.size(); ++i) {
+  for (size_t i = 0; i < library.size(); ++i) {
     const std::string& name = loadedUnits[i];
-    if (SProgressB* bar = ProgressBar()) bar->SetPosition(int(i) + 1);
-    int32_t period = 10;
-    bool library = ReadKpuHeader(name + ".KPU", period);
-    if (i < held.size()) library = held[i];
-    if (library) {
+    if (library[i]) {
       if (SelectFormObject("ListBox1")) AddObjectItem(platform::utf8ToWide(name));
       continue;
     }
-    const bool programRunning = running && !timedOut && IsProgramRunning(name);
-    timedOut = timedOut || (running && LastCommandTimedOut());
     SelectFormObject(Grid);
     SetRowCount(std::max(2, nextRow + 1));
     SetRowHeight(nextRow, 14);
     SetCell(ColName, nextRow, name);
-    SetCell(ColStatus, nextRow, programRunning ? "Run" : "Stop");
-    SetCell(ColPeriod, nextRow, std::to_string(period));
+    SetCell(ColStatus, nextRow, programRunning[i] ? "Run" : "Stop");
+    SetCell(ColPeriod, nextRow, std::to_string(periods[i]));
     BuilderUnitList.push_back(name);
     ++nextRow;
-    if (timedOut) break;
   }
   for (const std::string& name : loadedUnits) BuilderUnitList.push_back(name);
 
@@ -214,8 +229,8 @@ void SendEngineState() { engineRunning ? StartRuntimeEngine() : StopRuntimeEngin
 // The window and its engine button as the run-time has them: a load or an unload also starts the engine.
 // A button whose state is the run-time's keeps its look, which a click latched since has turned for
 // Button4's handler.
-void FillFromRuntime() {
-  const bool running = Fill();
+void FillFromRuntime(uint32_t tryMs = 0) {
+  const bool running = Fill(tryMs);
   if (running == engineRunning) return;
   engineRunning = running;
   ShowEngineState();
@@ -234,13 +249,14 @@ void ShowRuntimeGone() {
   TakeGridModified();
   ListUnloadedPrograms();
   runtimeAbsent = true;
+  stale = false;
   engineRunning = false;
   ShowEngineState();
 }
 
 // The window follows the run-time: emptied when it went, filled from the one that came (asked again
 // every 500 ms until it answers: one just started may not serve commands yet), and filled again after
-// each change a run-time reports.
+// each change a run-time reports, and every 100 ms while a fill could not have the link's turn.
 void FollowRuntime() {
   const bool turned = RuntimeTurns != runtimeTurnsShown;
   const bool changed = TakeRefreshFlag();
@@ -256,6 +272,8 @@ void FollowRuntime() {
     newcomerUnanswered = runtimeAbsent;
   } else if (changed && !RuntimeGone) {
     FillFromRuntime();
+  } else if (stale && !RuntimeGone && Tick100) {
+    FillFromRuntime(StaleTryMs);
   }
 }
 
@@ -401,8 +419,9 @@ void LoadButton() {
 void EngineButtonHandler() {
   if (ClosingPassFlag) return;
   if (FirstPassFlag) {
+    // An engine state that could not be read is not sent back: it may not be the run-time's.
     if (runtimeAbsent) ShowWarning("Erreur", "Moteur CYCLOR Absent");
-    else SendEngineState();
+    else if (!stale) SendEngineState();
     ShowEngineState();
     return;
   }
@@ -426,10 +445,14 @@ void LoadErrorText() {
   ShowWhole(RuntimeGone ? Translate(platform::utf8ToWide(RuntimeAbsentText)) : platform::utf8ToWide(GetLoadError()));
 }
 
-// Text4: the program whose cycle holds the run-time's scan, while it holds it.
+// Text4: the program whose cycle holds the run-time's scan, while it holds it; else, while another
+// program keeps the link, that what the window shows may no longer be true.
 void ScanHeldLine() {
   const std::string held = ScanHeldUnit();
-  ShowWhole(held.empty() ? u"" : platform::utf8ToWide(ScanHeldText(held)));
+  if (!held.empty()) ShowWhole(platform::utf8ToWide(ScanHeldText(held)));
+  else ShowWhole(stale ? Translate(u"Etat des tâches inconnu : la liaison au moteur CYCLOR est tenue par un autre "
+                                   u"programme ; il est relu dès qu'elle est libre")
+                       : u"");
 }
 
 // The executable builder needs the i386 run-time image of the program folder.
@@ -478,7 +501,7 @@ void FreeStatusForm() {
   loadedUnits.clear();
   shownPrograms.clear();
   nextRow = 1;
-  engineRunning = runtimeAbsent = newcomerUnanswered = false;
+  engineRunning = runtimeAbsent = newcomerUnanswered = stale = false;
   librariesAnswered = true;
   runtimeTurnsShown = 0;
 }

@@ -88,9 +88,15 @@ void WatchRefusal(const std::string& unit, const std::string& refusal) {
 
 // Once a turn was refused, the program holding it is taken to hang on: the next turns wait for it no
 // longer than a command waits for the run-time, until one is had again.
-LinkTurn::LinkTurn() {
+static uint32_t DefaultTurnWaitMs() { return turnRefused ? CommandTimeoutMs : LinkTurnWaitMs; }
+
+LinkTurn::LinkTurn() : LinkTurn(DefaultTurnWaitMs(), true) {}
+
+LinkTurn::LinkTurn(uint32_t tryMs) : LinkTurn(std::min(tryMs, DefaultTurnWaitMs()), false) {}
+
+LinkTurn::LinkTurn(uint32_t waitMs, bool refusal) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(turnRefused ? CommandTimeoutMs : LinkTurnWaitMs);
+  const auto deadline = steady_clock::now() + milliseconds(waitMs);
   taken_ = refusedOpen == 0 && threadsTurn.try_lock_until(deadline);
   if (taken_ && turnDepth == 0) {
     const auto left = std::max(milliseconds(0), ceil<milliseconds>(deadline - steady_clock::now()));
@@ -101,10 +107,11 @@ LinkTurn::LinkTurn() {
     if (turnDepth++ == 0) turnRefused = false;
     return;
   }
-  if (refusedOpen++ == 0 && !turnRefused) {
+  if (refusedOpen++ == 0 && refusal && !turnRefused) {
     std::fprintf(stderr, "kplc: %s\n", TranslateUtf8(LinkBusyText).c_str());
     std::fflush(stderr);
   }
+  if (!refusal) return;
   turnRefused = true;
   lastTimedOut = true;
 }

@@ -18,8 +18,9 @@ inline constexpr uint32_t CommandTimeoutMs = 1000;
 // run-time's answer (or the end of its wait), so that no other program of the user's instance (the
 // environment, a tool, a watcher) writes a request meanwhile and each answer read is the request's
 // own. A caller holds one around several operations that must see one state of the run-time; turns
-// nest on one thread, and the process's other threads wait for it as other programs do. A program
-// that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
+// nest on one thread, and the process's other threads wait for it as other programs do. Programs get
+// the turn in the order they asked for it, so one that asks again at once after its turn waits behind
+// the others. A program that ends gives it up by itself. One that has held it for LinkTurnWaitMs is taken to hang: the turn
 // is refused, the operation writes nothing and ends as a command that timed out
 // (LastCommandTimedOut), LinkTurnRefused tells why, and stderr says so. Inside a refused turn every
 // turn is refused at once; after it, the next turns wait CommandTimeoutMs at most, until one is had.
@@ -27,12 +28,16 @@ inline constexpr uint32_t LinkTurnWaitMs = 5 * CommandTimeoutMs;
 class LinkTurn {
  public:
   LinkTurn();
+  // A turn tried for at most tryMs (no longer than LinkTurn() would wait), for a caller that tries
+  // again later: not had, it is no refusal (nothing is said, and later turns wait as they would have).
+  explicit LinkTurn(uint32_t tryMs);
   ~LinkTurn();
   LinkTurn(const LinkTurn&) = delete;
   LinkTurn& operator=(const LinkTurn&) = delete;
   explicit operator bool() const { return taken_; }
 
  private:
+  LinkTurn(uint32_t waitMs, bool refusal);
   bool taken_;
 };
 // True when the last turn asked for was refused.

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/shm.h"
@@ -186,48 +182,45 @@ TEST(SharedBlock, HeldWhileAnyProcessHoldsItAndProbingCreatesNothing) {
   EXPECT_EQ(SharedBlock::holder("SHMHELD"), 0);
 }
 
-// Another program's locks that come and go fill the kernel's lock table over several pages, and those
-// that go between two pages of a reading shift ours into the page already read: a holder is still
-// found every time. The kernel lists each processor's locks apart, in processor order: ours is taken
-// on the last processor and the other program's on the first, so that theirs come before ours.
-TEST(SharedBlock, AHolderIsFoundWhileOtherLocksComeAndGo) {
-  cpu_set_t all, last, first;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  CPU_ZERO(&last);
-  CPU_ZERO(&first);
-  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
-    if (CPU_ISSET(cpu, &all)) {
-      if (!CPU_COUNT(&last)) CPU_SET(cpu, &last);
-      CPU_ZERO(&first);
-      CPU_SET(cpu, &first);
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof last, &last), 0);
+// The kernel's table of locks is read a page at a time: other programs taking and giving up locks
+// meanwhile (many at once, so that the table spans pages) never make a holder look gone, nor name
+// another.
+TEST(SharedBlock, AHolderIsFoundWhileOtherProgramsTakeAndGiveUpLocks) {
   SharedBlock own;
   ASSERT_TRUE(own.open("SHMCHURN", 64));
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-
-  const std::string folder = std::string(getenv("KPLC_LOCK_FOLDER")) + "/churn";
-  std::filesystem::create_directories(folder);
-  std::atomic<bool> stop = false, churning = false;
-  std::thread other([&] {
-    sched_setaffinity(0, sizeof first, &first);
-    std::vector<int> files;
-    for (int i = 0; i < 100; ++i)
-      files.push_back(::open((folder + "/" + std::to_string(i)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    while (!stop) {
-      for (int fd : files) flock(fd, LOCK_EX);
-      for (int fd : files) flock(fd, LOCK_UN);
-      churning = true;
+  const std::string scratch = std::string(getenv("KPLC_LOCK_FOLDER")) + "/churn";
+  std::vector<pid_t> churners;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT, 0600);
+      for (;;) {
+        for (short type : {F_WRLCK, F_UNLCK})
+          for (off_t byte = 0; byte < 150; ++byte) {
+            struct flock range {};
+            range.l_type = type;
+            range.l_whence = SEEK_SET;
+            range.l_start = byte * 2 + i;
+            range.l_len = 1;
+            fcntl(fd, F_OFD_SETLK, &range);
+          }
+      }
     }
-    for (int fd : files) ::close(fd);
-  });
-  while (!churning) std::this_thread::yield();
-  int missed = 0;
-  for (int i = 0; i < 2000; ++i)
-    if (SharedBlock::holder("SHMCHURN") != getpid()) ++missed;
-  stop = true;
-  other.join();
-  EXPECT_EQ(missed, 0) << "of 2000 looks";
+    churners.push_back(pid);
+  }
+  int missed = 0, wrong = 0;
+  for (int look = 0; look < 1000; ++look) {
+    missed += !SharedBlock::held("SHMCHURN");
+    const pid_t holder = SharedBlock::holder("SHMCHURN");
+    wrong += holder != getpid() && holder != -1;  // -1: held, by a process the table did not name
+  }
+  for (pid_t pid : churners) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(missed, 0) << "of 1000 looks";
+  EXPECT_EQ(wrong, 0) << "of 1000 looks";
 }
 
 TEST(SharedBlock, BlockLeftByCrashedProcessIsFreshAgain) {

@@ -3,8 +3,9 @@
 // the demo's PLC variables every second, read by name in the shared image, until Ctrl+C or until the
 // run-time is gone (it quit, or it ended without a word and no longer holds its instance mark). Run it
 // in the demo project's folder, where it finds MVARGLOB.KPU; while the run-time runs the global
-// variables of another compile, it says so and its values are empty. Beside the environment it only reads: the
-// changes it sees, the environment's task window sees too.
+// variables of another compile, it says so and its values are empty. Beside the environment it only
+// reads: the changes it sees, the environment's task window sees too. It speaks the session's language,
+// through the dictionary beside it, as the environment and the run-time do.
 #include <unistd.h>
 
 #include <csignal>
@@ -14,11 +15,16 @@
 
 #include "pascal/link/runtimelink.h"
 #include "runtime/instance.h"
+#include "unit32/dictionary/traduit.h"
 #include "unit32/varkpu/varkpu.h"
 
 namespace {
 
 volatile std::sig_atomic_t stop = 0;
+
+void Say(const std::string& french, const std::vector<std::string>& pieces = {}) {
+  std::printf("%s\n", TranslateFilled(french, pieces).c_str());
+}
 
 bool RuntimeGone() { return !RuntimeConnected() || (!IsRemoteRuntime() && !RuntimeInstanceHeld()); }
 
@@ -29,15 +35,15 @@ bool Units() {
   std::vector<std::string> units;
   ListLoadedUnits(units);
   if (LastCommandTimedOut()) {
-    std::printf("run-time: %s\n", LinkTurnRefused() ? "the link is held by another program"
-                                                    : "the list of units went unanswered");
+    Say(LinkTurnRefused() ? "moteur : la liaison est tenue par un autre programme"
+                          : "moteur : la liste des unités est restée sans réponse");
     return false;
   }
   std::string names;
   for (const std::string& u : units) names += " " + u;
-  std::printf("run-time: engine %s, units loaded:%s\n", IsRuntimeRunning() ? "running" : "stopped", names.c_str());
+  Say(IsRuntimeRunning() ? "moteur : en marche, unités chargées :%1" : "moteur : arrêté, unités chargées :%1", {names});
   std::string error = GetLoadError();
-  if (!error.empty()) std::printf("run-time: load error: %s\n", error.c_str());
+  if (!error.empty()) Say("moteur : erreur de chargement : %1", {error});
   return true;
 }
 
@@ -46,13 +52,14 @@ bool Units() {
 int main() {
   std::signal(SIGINT, [](int) { stop = 1; });
   std::signal(SIGTERM, [](int) { stop = 1; });
+  InitDictionaries();
   if (!InitRuntimeLink()) {
-    std::fprintf(stderr, "demowatch: the shared memory cannot be opened\n");
+    std::fprintf(stderr, "demowatch: %s\n", TranslateUtf8("la mémoire partagée ne peut être ouverte").c_str());
     return 1;
   }
   for (int i = 0; i < 100 && !stop && !RuntimeConnected(); ++i) usleep(100000);
   if (!RuntimeConnected()) {
-    std::fprintf(stderr, "demowatch: no run-time answers\n");
+    std::fprintf(stderr, "demowatch: %s\n", TranslateUtf8("aucun moteur ne répond").c_str());
     return 1;
   }
   InitVarKpu();
@@ -67,10 +74,9 @@ int main() {
     // MVARGLOB.KPU here, no value is printed.
     if (held != VarTablesHoldImageLayout()) {
       held = !held;
-      std::fputs(held ? "run-time: it runs the global variables of MVARGLOB.KPU: values shown again\n"
-                      : "run-time: values not available: it runs the global variables of another compile and "
-                        "takes the new ones at its next load\n",
-                 stdout);
+      Say(held ? "moteur : il exécute les variables globales de MVARGLOB.KPU : valeurs de nouveau affichées"
+               : "moteur : valeurs indisponibles : il exécute les variables globales d'une autre compilation et "
+                 "prendra les nouvelles à son prochain chargement");
     }
     std::string line;
     for (const char* name : names) line += std::string("  ") + name + "=" + GetVarText(name);
@@ -78,7 +84,7 @@ int main() {
     std::fflush(stdout);
     for (int i = 0; i < 10 && !stop; ++i) usleep(100000);
     if (RuntimeGone()) {
-      std::printf("run-time: gone\n");
+      Say("moteur : parti");
       break;
     }
   }

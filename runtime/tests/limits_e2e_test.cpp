@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,35 +207,54 @@ TEST_F(RuntimeAtItsLimits, AFullDevShmIsRefusedWithAMessageLeavingNoBlockAndNoLo
   EXPECT_EQ(left, "") << "no block stays in /dev/shm";
   EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{}) << "no lock file stays";
   const std::string said = ReadText(log_);
-  EXPECT_NE(said.find("cannot reserve 400008 bytes of shared memory"), std::string::npos) << said;
+  const size_t reserve = said.find("cannot reserve ");
+  ASSERT_NE(reserve, std::string::npos) << said;
+  EXPECT_GE(std::atol(said.c_str() + reserve + 15), 400008) << "the image's bytes, and what the block adds: " << said;
+  EXPECT_NE(said.find(" bytes of shared memory for /KALVEROPLC32."), std::string::npos) << said;
   EXPECT_NE(said.find("/dev/shm is full"), std::string::npos) << said;
 }
 
 // With a hard limit of 16 descriptors the toolkit would abort once the blocks are made: the run-time
-// refuses before it makes anything. With only the soft limit that low it raises it and runs.
+// refuses before it makes anything, saying so in the session's language. With only the soft limit that
+// low it raises it and runs.
 TEST_F(RuntimeAtItsLimits, TooFewDescriptorsAreRefusedBeforeAnythingIsMade) {
   const std::string instance = OwnInstance("fds");
-  for (bool hardToo : {true, false}) {
-    SCOPED_TRACE(hardToo ? "soft and hard limit 16" : "soft limit 16");
+  auto limitTo16 = [](bool hardToo) {
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 16;
+    if (hardToo) limit.rlim_max = 16;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  };
+  const struct {
+    const char* lang;
+    const char* said;
+  } sessions[] = {{"en_US.UTF-8", "cyclor: cannot run: "}, {"fr_FR.UTF-8", "cyclor: impossible de démarrer : "}};
+  for (const auto& session : sessions) {
+    SCOPED_TRACE(std::string("soft and hard limit 16, ") + session.lang);
     Start({}, [&] {
       setenv("KPLC_INSTANCE", instance.c_str(), 1);
-      rlimit limit;
-      getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = 16;
-      if (hardToo) limit.rlim_max = 16;
-      setrlimit(RLIMIT_NOFILE, &limit);
+      unsetenv("LC_ALL");
+      unsetenv("LC_MESSAGES");
+      setenv("LANG", session.lang, 1);
+      limitTo16(true);
     });
-    if (hardToo) {
-      EXPECT_EQ(Wait(), 1);
-      EXPECT_NE(ReadText(log_).find("only 16 open files are allowed"), std::string::npos) << ReadText(log_);
-    } else {
-      ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6; }, 60s)) << "its three blocks";
-      std::this_thread::sleep_for(500ms);
-      EXPECT_EQ(kill(cyclor_, SIGTERM), 0);
-      EXPECT_EQ(Wait(), 0);
-    }
+    EXPECT_EQ(Wait(), 1);
+    const std::string said = ReadText(log_);
+    EXPECT_NE(said.find(std::string(session.said) + "only 16 open files are allowed"), std::string::npos) << said;
     EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{});
   }
+
+  SCOPED_TRACE("soft limit 16");
+  Start({}, [&] {
+    setenv("KPLC_INSTANCE", instance.c_str(), 1);
+    limitTo16(false);
+  });
+  ASSERT_TRUE(WaitFor([&] { return SharedMemoryOf(instance).size() >= 6; }, 60s)) << "its three blocks";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(kill(cyclor_, SIGTERM), 0);
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_EQ(SharedMemoryOf(instance), std::vector<std::string>{});
 }
 
 // Every descriptor in use: a debugger's connection waits in the listening socket's queue. The debug

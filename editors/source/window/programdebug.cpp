@@ -1,5 +1,7 @@
 #include "editors/source/window/programdebug.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QMdiSubWindow>
 #include <QToolTip>
@@ -50,6 +52,11 @@ void ProgramDebug::Uninstall() {
 bool ProgramDebug::Armed() {
   std::lock_guard g(lock_);
   return armed_;
+}
+
+bool ProgramDebug::Planted() {
+  std::lock_guard g(lock_);
+  return std::any_of(lines_.begin(), lines_.end(), [](const auto& entry) { return entry.second.planted; });
 }
 
 bool ProgramDebug::BreakCallback(uint32_t address, uint8_t& savedByte, bool& keep, bool& inUnit, bool show) {

@@ -65,6 +65,8 @@ class ProgramDebug {
   // environment's loader, read in the shared image; else empty.
   std::string ValueText(const std::string& upperName);
   bool Armed();
+  // A breakpoint of this window is in the run-time's code.
+  bool Planted();
 
  private:
   struct CodeLine {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "editors/source/codeeditors.h"
@@ -139,7 +140,10 @@ void OfferRescue(ProgramWindow& w) {
 
 // Writes the text and compiles it; false when nothing could be written (the text stays modified).
 // The line table of a successful compilation goes to the debugging; loaded: the run-time loads it.
-// A window that holds no program has no file to write.
+// While another program keeps the link, the run-time can neither load the unit nor have its breakpoints
+// lifted: it runs on the code it held, which the window's marks and breakpoints still describe, so the
+// window keeps them (the unit file is written all the same). A window that holds no program has no file
+// to write.
 bool SaveAndCompile(ProgramWindow& w, bool load) {
   if (w.name.empty()) return false;
   if (!SourceExists(w)) ProjectTreeChanged = true;
@@ -149,14 +153,27 @@ bool SaveAndCompile(ProgramWindow& w, bool load) {
   }
   w.modified = false;
   w.sourceAge = FileAge(ProgramFile(Base(w), ".Pas"));
-  w.debug.Disarm(UnitName(w));
+  std::optional<LinkTurn> refused;  // kept open: the load inside it is refused at once
+  if ((load && RuntimeConnected()) || w.debug.Planted()) refused.emplace();
+  const bool linkHeld = refused && !*refused;
+  if (!linkHeld) {
+    refused.reset();
+    w.debug.Disarm(UnitName(w));
+  }
   Compiler compiler;
   if (!CompileProgram(*w.editor, Base(w), compiler)) return true;
+  std::string refusal;
+  {
+    std::optional<LinkTurn> turn;  // the load and the arming, with no other program's load between
+    if (load && RuntimeConnected()) turn.emplace();
+    if (load) refusal = LoadCompiledUnit(FilePart(w.name));
+    if (!linkHeld) w.debug.Refresh(compiler, UnitName(w), load);
+  }
+  refused.reset();
   if (load) {
-    ShowLoadError(LoadCompiledUnit(FilePart(w.name)));
+    ShowLoadError(refusal);
     NotifyFileSaved(FilePart(w.name) + ".Pas");
   }
-  w.debug.Refresh(compiler, UnitName(w), load);
   return true;
 }
 

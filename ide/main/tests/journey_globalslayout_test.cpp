@@ -80,8 +80,13 @@ class GlobalsLayoutJourney : public KalbenchDriver {
     ASSERT_TRUE(StepUntil([&] { return Read(program.toStdString() + ".KPU") != unit; })) << "compiled";
   }
 
-  // The demo's watcher, started in the project folder; what it printed so far.
+  // The demo's watcher, started in the project folder in an English session; what it printed so far.
   void StartWatcher() {
+    QProcessEnvironment session = QProcessEnvironment::systemEnvironment();  // an English session
+    session.remove("LC_ALL");
+    session.remove("LC_MESSAGES");
+    session.insert("LANG", "en_US.UTF-8");
+    watcher_.setProcessEnvironment(session);
     watcher_.setWorkingDirectory(QString::fromStdString(project));
     watcher_.setProcessChannelMode(QProcess::MergedChannels);
     watcher_.start(QString::fromStdString(std::string(KPLC_BIN) + "/demowatch"), {});

@@ -64,6 +64,17 @@ class RuntimeTurnsJourney : public KalbenchDriver {
     return rows;
   }
   static std::string Tr(const char16_t* french) { return platform::wideToUtf8(TranslateAlways(french)); }
+  // What the task window and the status line show.
+  static std::string TasksShown() {
+    return ::testing::PrintToString(TaskRows()) + ", load error line \"" + TasksText("Text3") + "\", line \"" +
+           TasksText("Text4") + "\", engine \"" + TasksText("Button4") + "\", status line \"" + StatusLine() +
+           "\", run-time gone " + std::to_string(RuntimeGone) + ", turn refused " + std::to_string(LinkTurnRefused());
+  }
+  // The task window's line while it cannot read the run-time.
+  static std::string Unknown() {
+    return Tr(u"Etat des tâches inconnu : la liaison au moteur CYCLOR est tenue par un autre programme ; il est "
+              u"relu dès qu'elle est libre");
+  }
   QListWidget* Programs() { return qobject_cast<QListWidget*>(Widget(Tasks(), "ListBox2")); }
   // A program of the task window's list dragged onto its grid.
   void DropOnGrid(const QString& name) {
@@ -108,12 +119,23 @@ class RuntimeTurnsJourney : public KalbenchDriver {
   std::optional<ProcessorLock> processors_;
 };
 
-// Another program beside the environment, started in the project folder: what it printed so far.
+// A program started in a session of that language, whatever the test's own.
+void InSession(QProcess& process, const char* lang) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("LC_ALL");
+  environment.remove("LC_MESSAGES");
+  environment.insert("LANG", lang);
+  process.setProcessEnvironment(environment);
+}
+
+// Another program beside the environment, started in the project folder in an English session: what it
+// printed so far.
 struct Beside {
   QProcess process;
   std::string said;
 
   Beside(const std::string& folder, const std::string& program, const QStringList& args = {}) {
+    InSession(process, "en_US.UTF-8");
     process.setWorkingDirectory(QString::fromStdString(folder));
     process.start(QString::fromStdString(program), args);
   }
@@ -204,6 +226,7 @@ TEST_F(RuntimeTurnsJourney, AWatcherBesideTheEnvironmentTakesNoChangeFromTheTask
   ASSERT_TRUE(StepUntil([] { return Opened(Tasks()); }));
 
   QProcess watcher;
+  InSession(watcher, "en_US.UTF-8");
   watcher.setWorkingDirectory(QString::fromStdString(project));
   watcher.setProcessChannelMode(QProcess::MergedChannels);
   watcher.start(QString::fromStdString(std::string(KPLC_BIN) + "/demowatch"), {});
@@ -227,6 +250,49 @@ TEST_F(RuntimeTurnsJourney, AWatcherBesideTheEnvironmentTakesNoChangeFromTheTask
   ASSERT_TRUE(watcherSays("run-time: gone")) << said;
   EXPECT_TRUE(watcher.waitForFinished(20000));
   EXPECT_EQ(watcher.exitCode(), 0);
+}
+
+// The watcher speaks the language of its session, as the environment does: refused the link by a program
+// that keeps it, it says so on its output and on stderr in that language.
+TEST_F(RuntimeTurnsJourney, AWatcherSaysThatTheLinkIsKeptInTheLanguageOfItsSession) {
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  Beside holder(project, LINKTURN_PEER, {"hold"});
+  ASSERT_TRUE(StepUntil([&] { return holder.Said() == "held\n"; })) << holder.Said();
+  struct Session {
+    const char* lang;
+    std::vector<std::string> lines;  // the watcher's line, then the one on stderr
+  };
+  const Session sessions[] = {
+      {"en_US.UTF-8",
+       {"run-time: the link is held by another program", "kplc: Link to the CYCLOR run-time held by another program"}},
+      {"fr_FR.UTF-8",
+       {"moteur : la liaison est tenue par un autre programme",
+        "kplc: Liaison au moteur CYCLOR tenue par un autre programme"}},
+  };
+  std::vector<std::unique_ptr<QProcess>> watchers;
+  for (const Session& session : sessions) {
+    auto& watcher = watchers.emplace_back(std::make_unique<QProcess>());
+    InSession(*watcher, session.lang);
+    watcher->setWorkingDirectory(QString::fromStdString(project));
+    watcher->start(QString::fromStdString(std::string(KPLC_BIN) + "/demowatch"), {});
+    ASSERT_TRUE(watcher->waitForStarted());
+  }
+  for (size_t i = 0; i < watchers.size(); ++i) {
+    SCOPED_TRACE(sessions[i].lang);
+    std::string out, err;
+    auto saidAll = [&] {
+      out += watchers[i]->readAllStandardOutput().toStdString();
+      err += watchers[i]->readAllStandardError().toStdString();
+      return out.find(sessions[i].lines[0] + "\n") != std::string::npos &&
+             err.find(sessions[i].lines[1] + "\n") != std::string::npos;
+    };
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !saidAll() && std::chrono::steady_clock::now() < end;)
+      watchers[i]->waitForReadyRead(200);
+    EXPECT_TRUE(saidAll()) << "output: " << out << "stderr: " << err;
+    watchers[i]->kill();
+    watchers[i]->waitForFinished();
+  }
 }
 
 // Two watchers beside the environment's task window while another program (a tool loading its driver)
@@ -299,8 +365,9 @@ TEST_F(RuntimeTurnsJourney, TwoProgramsLoadingAtOnceBothLoad) {
 }
 
 // A program that keeps the link (stopped while it held it): the environment's load waits for it no
-// longer than LinkTurnWaitMs and the status line says why, the task window keeps what it showed, and
-// once that program has ended the next load goes through.
+// longer than LinkTurnWaitMs and the status line says why; the task window keeps what it showed and
+// says that it no longer knows. Once that program has ended both catch up by themselves: the task window
+// reads the run-time again and the status line's link text goes; the next load goes through.
 TEST_F(RuntimeTurnsJourney, AProgramThatKeepsTheLinkLeavesTheTaskWindowAsItWasAndTheLoadSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(Compile("Alpha", "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
   ASSERT_NO_FATAL_FAILURE(Compile("Bravo", "BEGIN\r\n  COUNT := COUNT + 2;\r\nEND.\r\n"));
@@ -313,14 +380,52 @@ TEST_F(RuntimeTurnsJourney, AProgramThatKeepsTheLinkLeavesTheTaskWindowAsItWasAn
   ASSERT_TRUE(StepUntil([&] { return holder->Said() == "held\n"; })) << holder->Said();
   ASSERT_NO_FATAL_FAILURE(DropOnGrid("BRAVO"));
   const std::string busy = TranslateUtf8(LinkBusyText);
-  ASSERT_TRUE(StepUntil([&] { return StatusLine() == busy; })) << StatusLine();
+  ASSERT_TRUE(StepUntil([&] { return StatusLine() == busy && TasksText("Text4") == Unknown(); }))
+      << StatusLine() << " / " << TasksText("Text4");
   Steps(3);
-  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept";
+  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"}) << "kept: " << TasksShown();
   EXPECT_EQ(TasksText("Button4"), Tr(u"Moteur en Run"));
+  Picture(Tasks(), "journey_link_held_tasks.png");
 
   holder.reset();  // killed
+  ASSERT_TRUE(StepUntil([&] { return TasksText("Text4").empty() && StatusLine() != busy; }, 3000))
+      << "caught up without another change: " << StatusLine() << " / " << TasksText("Text4");
+  EXPECT_EQ(TaskRows(), std::vector<std::string>{"ALPHA Run"});
   ASSERT_NO_FATAL_FAILURE(DragToGrid("BRAVO"));
   EXPECT_TRUE(StepUntil([] { return TaskRows() == std::vector<std::string>{"ALPHA Run", "BRAVO Run"}; }));
+  EXPECT_NE(StatusLine(), busy);
+}
+
+// A change the run-time reports while another program keeps the link: the task window cannot read it
+// and says so; once the link is free it shows the run-time's programs as they are, with no further
+// change to wake it.
+TEST_F(RuntimeTurnsJourney, TheTaskWindowCatchesUpWithAChangeItCouldNotReadWhileTheLinkWasKept) {
+  for (const char* name : {"Alpha", "Bravo", "Charlie"})
+    ASSERT_NO_FATAL_FAILURE(Compile(name, "BEGIN\r\n  COUNT := COUNT + 1;\r\nEND.\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartKalbench());
+  for (const char* name : {"Alpha", "Bravo", "Charlie"}) ASSERT_EQ(LoadRuntimeUnit(name), "") << name;
+  Choose(29);
+  const std::vector<std::string> all = {"ALPHA Run", "BRAVO Run", "CHARLIE Run"};
+  ASSERT_TRUE(StepUntil([&] { return Opened(Tasks()) && TaskRows() == all; }));
+
+  // Between two passes of the environment: CHARLIE unloaded and BRAVO stopped, then the link kept.
+  RequestUnitErase("Charlie");
+  SetProgramRunning("Bravo", false);
+  Beside holder(project, LINKTURN_PEER, {"hold"});
+  while (holder.Said().empty() && holder.process.waitForReadyRead(20000)) {
+  }
+  ASSERT_EQ(holder.Said(), "held\n");
+  ASSERT_TRUE(StepUntil([&] { return TasksText("Text4") == Unknown(); })) << TasksText("Text4");
+  EXPECT_EQ(TaskRows(), all) << "what it showed, said to be unknown now";
+
+  holder.process.kill();
+  holder.process.waitForFinished();
+  ASSERT_TRUE(StepUntil(
+      [&] { return TaskRows() == std::vector<std::string>{"ALPHA Run", "BRAVO Stop"} && TasksText("Text4").empty(); },
+      3000))
+      << ::testing::PrintToString(TaskRows()) << " / " << TasksText("Text4");
+  Steps(20);
+  EXPECT_EQ(TaskRows(), (std::vector<std::string>{"ALPHA Run", "BRAVO Stop"})) << "and stays true: " << TasksShown();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // chain of two windows' callbacks.
 #include <cstring>
 #include <QCursor>
+#include <QProcess>
 
 #include "editors/source/window/tests/programkit.h"
 #include "pascal/kpu/kpufile.h"
@@ -206,6 +207,35 @@ TEST_F(ProgramDebugging, RecompilingLiftsBreakpointsAndACompileWithoutLoadPlants
   ClickGutter(editor, 8);
   EXPECT_FALSE(editor->LineHasBreakpoint(8)) << "an unplanted breakpoint leaves no mark";
   EXPECT_EQ(StatusText, "Point d'arrêt impossible : faites d'abord Compiler et Charger dans Moteur Temps Réel");
+}
+
+// A compile-and-load while another program keeps the link loads nothing and lifts nothing: the window
+// keeps the marks of the code the run-time still runs, and once that program has ended a breakpoint
+// set there stops the run-time without another compilation.
+TEST_F(ProgramDebugging, ACompileAndLoadWhileAnotherProgramKeepsTheLinkKeepsTheMarksOfTheCodeTheRuntimeRuns) {
+  TColMemo* editor = Load("Counter", Counter, 1);
+  const uint32_t line8 = Address(editor, 8);
+  QProcess holder;
+  holder.start(LINKTURN_PEER, {"hold"});
+  ASSERT_TRUE(holder.waitForReadyRead(20000));
+  ASSERT_EQ(holder.readAll().toStdString(), "held\n");
+
+  editor->insertAt("{ again }", 10, 0);
+  Request(CompileLoadRequest);
+  EXPECT_EQ(StatusText, "Compilation Ok") << "the unit file is written all the same";
+  EXPECT_TRUE(editor->IsCodeLine(8));
+  EXPECT_EQ(Address(editor, 8), line8);
+  EXPECT_TRUE(ProgramWindowDebug(1)->Armed()) << "the marks still describe the code the run-time runs";
+
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished());
+  ClickGutter(editor, 8);
+  ASSERT_TRUE(editor->LineHasBreakpoint(8)) << StatusText;
+  ASSERT_TRUE(StopsAt(editor, 8)) << "planted at " << line8;
+  ClickGutter(editor, 8);
+  Key(Qt::Key_F9);
+  const int hits = Hits();
+  EXPECT_TRUE(StepUntil([&] { return !Stopped && Hits() > hits + 3; }));
 }
 
 // Line numbers matter: the test stops at them.
