@@ -113,8 +113,8 @@ inline constexpr size_t MaxLoadedUnits = MaxExecBlocks - 1;
 // is; with another compile time the loaded copy and every unit that uses it are unloaded first. A
 // unit that fails leaves nothing behind but the error text. A unit using MVARGLOB whose record of the
 // globals it reached (<name>.KPG beside its file, pascal/kpu/usedglobals.h) declares one otherwise
-// than the MVARGLOB loaded is refused: "TANK: Global Variables Changed LEVEL, MODE". A name holding a control character is
-// refused ("File Not Found"): no file name holds one. A file that cannot be opened because the process
+// than the MVARGLOB loaded is refused: "TANK: Global Variables Changed LEVEL, MODE". A name holding a
+// control character is refused ("File Not Found"): no file name holds one. A file that cannot be opened because the process
 // has no descriptor left gives "Too Many Open Files <name>".
 bool LoadUnit(const std::string& name);
 // Unloads the unit and, first, every loaded unit that uses it; each non-library unit gets its closing
