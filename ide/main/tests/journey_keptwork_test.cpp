@@ -497,8 +497,9 @@ class EachRescue : public KeptWork, public testing::WithParamInterface<KeptEdito
 };
 
 // SIGTERM with unsaved work in each editor; at the next start, the file opened: the work kept beside it is
-// offered. Left, it outlives another change and its save; offered again at the next opening and taken, it
-// is the window's unsaved work, and its save writes it and takes the rescue away.
+// offered. Left, it outlives another change and its save; offered again at the next opening, it says that
+// the file was saved since, and taken, it is the window's unsaved work, and its save writes it and takes
+// the rescue away.
 TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   const KeptEditor e = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepare(e));
@@ -534,6 +535,11 @@ TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   ASSERT_TRUE(form);
   ASSERT_EQ(offered.size(), 1u) << "the rescue is offered at the opening";
   EXPECT_NE(offered[0].find(FileNamePart(Rescue(e))), std::string::npos) << offered[0];
+  // The words between the file's name and the time of its later save, in the user's language.
+  const std::string sinceText = TranslateUtf8(
+      "%1 a été enregistré depuis (%2) : ce travail, repris puis enregistré, remplacera ce qui a été enregistré depuis.");
+  const std::string savedSince = sinceText.substr(2, sinceText.find("%2") - 2);
+  EXPECT_EQ(offered[0].find(savedSince), std::string::npos) << "the file is older than the rescue: " << offered[0];
   EXPECT_FALSE(Changed(e, form)) << "left: the window holds the file";
   // Another change, made twice so that the file differs from the rescue, and saved.
   ASSERT_NO_FATAL_FAILURE(Change(e, form));
@@ -551,6 +557,7 @@ TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   form = Open(e);
   ASSERT_TRUE(form);
   ASSERT_EQ(offered.size(), 1u) << "offered again";
+  EXPECT_NE(offered[0].find(savedSince), std::string::npos) << "and saved since, which it would replace: " << offered[0];
   EXPECT_TRUE(StepUntil([&] { return Changed(e, form); })) << "taken: the window's unsaved work";
   if (e == KeptEditor::Globals) {
     EXPECT_TRUE(GlobalsEditor.modified);
