@@ -327,14 +327,16 @@ void EditorPass(ProgramWindow& w) {
   if (FirstPassFlag) Shown(w);
 
   if (closing || ClosingPassFlag || PendingQuitRequest) {
-    if (!SaveBeforeDropping(w, ModifiedCaption(w))) {
+    auto mayGo = [&w] { return SaveBeforeDropping(w, ModifiedCaption(w)); };
+    if (!(closing ? mayGo() : WorkMayGoForQuit(&w, mayGo))) {
       // The work stays: the window keeps open and the quit is abandoned.
       w.modified = true;
       w.form->CloseAllowed = !closing;
       PendingQuitRequest = false;
       if (closing || ClosingPassFlag) return;
     } else {
-      w.modified = false;
+      // The program's quit may yet be abandoned: until it ends, the window keeps its text marked changed.
+      if (closing) w.modified = false;
       if (closing || ClosingPassFlag) {
         w.debug.Release();
         if (closing) ProgramSlotInUse[w.slot] = 0;

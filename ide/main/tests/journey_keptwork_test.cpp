@@ -261,6 +261,83 @@ INSTANTIATE_TEST_SUITE_P(
     }()),
     [](const testing::TestParamInfo<KeptCase>& info) { return CaseName(info.param); });
 
+// Two changed windows and Alt+Q: the first asked is answered Non, and the question of the second, asked
+// later in the same quit, is closed by Escape. The quit is abandoned, and the first window keeps its
+// change, still marked: the next quit asks about it again (Pump.Lad's lost segment, where that window
+// kept the change on screen but no longer marked, and nothing asked again). That quit answered Non
+// everywhere ends Kalbench, each question asked once, and writes nothing. Each editor is the first, with
+// one whose window is asked after it.
+struct AbandonedQuit {
+  KeptEditor first, next;
+};
+void PrintTo(const AbandonedQuit& c, std::ostream* out) { *out << EditorName(c.first) << "Then" << EditorName(c.next); }
+
+class EachAbandonedQuit : public KeptWork, public testing::WithParamInterface<AbandonedQuit> {
+ protected:
+  // Alt+Q, the questions of first answered Non, those of next answered so; once next was asked, or the
+  // program ended, the quit's passes go on.
+  void Quit(KeptEditor first, KeptEditor next, bool nextUnanswered) {
+    ClearPromptLog();
+    if (nextUnanswered) PressInNextBox({}, Qt::Key_Escape);
+    SetPromptResponder([no = Question(first), kept = Question(next), nextUnanswered](const PromptRequest& r)
+                           -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return PromptAnswer{AnswerCancel};
+      if (r.caption.startsWith(no) || (r.caption.startsWith(kept) && !nextUnanswered)) return PromptAnswer{AnswerNo};
+      if (r.caption.startsWith(kept)) return std::nullopt;  // the real box, closed by Escape
+      return PromptAnswer{DefaultMessageBoxButton(r.flags)};
+    });
+    Key(Qt::Key_Q, Qt::AltModifier);
+    StepUntil([&] { return ApplicationTerminated || Asked(Question(next)) > 0; }, 5000);
+    Steps(4);  // the quit comes two passes after its announce, or not at all
+    SetPromptResponder(nullptr);
+  }
+};
+
+TEST_P(EachAbandonedQuit, LeavesEveryWindowAsChangedAsItWas) {
+  const auto [first, next] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepare(next));
+  const std::string nextBefore = before;
+  ASSERT_NO_FATAL_FAILURE(Prepare(first));
+  StartKalbench();
+  HmiForm* firstForm = Open(first);
+  ASSERT_TRUE(firstForm);
+  ASSERT_NO_FATAL_FAILURE(Change(first, firstForm));
+  ASSERT_TRUE(StepUntil([&] { return Changed(first, firstForm); }));
+  HmiForm* nextForm = Open(next);
+  ASSERT_TRUE(nextForm);
+  ASSERT_NO_FATAL_FAILURE(Change(next, nextForm));
+  ASSERT_TRUE(StepUntil([&] { return Changed(next, nextForm); }));
+
+  ASSERT_NO_FATAL_FAILURE(Quit(first, next, true));
+  ASSERT_EQ(Asked(Question(first)), 1) << "asked first, and answered Non";
+  ASSERT_EQ(Asked(Question(next)), 1) << "then the other, closed unanswered";
+  EXPECT_FALSE(ApplicationTerminated) << "the quit is abandoned";
+  EXPECT_TRUE(firstForm->isVisible() && nextForm->isVisible());
+  EXPECT_TRUE(Changed(first, firstForm)) << "the window answered Non keeps its change";
+  EXPECT_TRUE(Changed(next, nextForm));
+
+  ASSERT_NO_FATAL_FAILURE(Quit(first, next, false));
+  EXPECT_EQ(Asked(Question(first)), 1) << "still marked changed: the next quit asks about it again, once";
+  EXPECT_EQ(Asked(Question(next)), 1);
+  EXPECT_TRUE(ApplicationTerminated) << "Non everywhere: Kalbench ends";
+  EXPECT_EQ(Exists(File(first)) ? Read(File(first)) : "(none)", before) << "nothing written";
+  EXPECT_EQ(Exists(File(next)) ? Read(File(next)) : "(none)", nextBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EachAbandonedQuit,
+    testing::Values(AbandonedQuit{KeptEditor::Ladder, KeptEditor::Grafcet},
+                    AbandonedQuit{KeptEditor::Grafcet, KeptEditor::Program},
+                    AbandonedQuit{KeptEditor::Program, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::Dictionary, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::TitleBlock, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::Globals, KeptEditor::Module},
+                    AbandonedQuit{KeptEditor::Module, KeptEditor::ModbusTcpSetup},
+                    AbandonedQuit{KeptEditor::ModbusTcpSetup, KeptEditor::ModbusSetup}),
+    [](const testing::TestParamInfo<AbandonedQuit>& info) {
+      return EditorName(info.param.first) + "Then" + EditorName(info.param.next);
+    });
+
 // Open (Ctrl+O on the program's node) and New, with every program window in use, over a changed
 // program: its question closed unanswered keeps the text, and nothing takes its place.
 TEST_F(KeptWork, OpenAndNewOverAChangedProgramKeepItsText) {
