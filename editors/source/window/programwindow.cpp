@@ -37,6 +37,7 @@
 #include "unit32/prompt/heldfile.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/reloadquestion.h"
 #include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
@@ -272,7 +273,7 @@ void CheckSourceOnDisk(ProgramWindow& w) {
   const int64_t age = FileAge(source);
   if (age == 0 || age == w.sourceAge) return;
   w.sourceAge = age;
-  if (AskYesNo("Fichier Programme a changé", "Voulez vous le Recharger dans l'Editeur ?") == AnswerYes)
+  if (AskReloadChangedSource("Fichier Programme a changé", w.modified))
     LoadSource(w);
 }
 

@@ -338,6 +338,93 @@ INSTANTIATE_TEST_SUITE_P(
       return EditorName(info.param.first) + "Then" + EditorName(info.param.next);
     });
 
+// Another program rewrites the file of a changed program window, then of the changed global variables'
+// window. The question that comes once the window has the focus says what becomes of the unsaved work:
+// Non keeps it (and its save will replace the file), Oui reloads the file and it is lost. Over a window
+// with nothing unsaved, the question says nothing of it.
+TEST_F(KeptWork, TheReloadQuestionSaysWhatBecomesOfTheUnsavedWork) {
+  const struct {
+    KeptEditor editor;
+    const char* question;
+    std::string rewritten;  // by another program
+    QString shows;          // what the window shows of it once reloaded
+  } cases[] = {{KeptEditor::Program, "Fichier Programme a changé",
+                "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\n  COUNT := 7;\r\nEnd.\r\n", "COUNT := 7"},
+               {KeptEditor::Globals, "Fichier MVarglob a changé",
+                "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n STATUSMODBUS : Array[0..255] Of Boolean;\r\n"
+                "BEGIN\r\nEND.\r\n",
+                "STATUSMODBUS"}};
+  const QString lost = Tr("Oui : les modifications non enregistrées de cette fenêtre seront perdues.");
+  const QString kept = Tr("Non : elles sont gardées, et leur enregistrement remplacera le fichier modifié.");
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Program));
+  StartKalbench();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    HmiForm* form = Open(c.editor);
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(Change(c.editor, form));
+    ASSERT_TRUE(StepUntil([&] { return Changed(c.editor, form); }));
+    auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(form, "Window3"));
+    ASSERT_TRUE(editor);
+    const QString question = Tr(c.question);
+    // The question of the next rewriting, answered so; its text.
+    auto rewriteAndAnswer = [&](int answer) {
+      ClearPromptLog();
+      Answer(question, answer);
+      Write(File(c.editor), c.rewritten);
+      EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; }, 5000)) << "asked";
+      SetPromptResponder(nullptr);
+      for (const PromptRequest& r : PromptLog())
+        if (r.caption == question) return r.text;
+      return QString();
+    };
+    QString text = rewriteAndAnswer(AnswerNo);
+    EXPECT_TRUE(text.contains(lost) && text.contains(kept)) << text.toStdString();
+    Steps(60);  // another half second: asked once for a change
+    EXPECT_EQ(Asked(question), 1);
+    EXPECT_TRUE(Changed(c.editor, form)) << "Non keeps the work";
+    EXPECT_FALSE(editor->text().contains(c.shows));
+
+    text = rewriteAndAnswer(AnswerYes);
+    EXPECT_TRUE(text.contains(lost)) << text.toStdString();
+    EXPECT_TRUE(StepUntil([&] { return editor->text().contains(c.shows); })) << "Oui reloads the file";
+    EXPECT_FALSE(editor->text().contains("{kept}")) << "and the work is gone, as the question said";
+
+    text = rewriteAndAnswer(AnswerNo);
+    EXPECT_FALSE(text.contains(lost) || text.contains(kept)) << "nothing unsaved: " << text.toStdString();
+    CloseWindow(form);
+    ASSERT_TRUE(StepUntil([form] { return !form->isVisible(); }));
+  }
+}
+
+// Serlink's save in Kalbench declares its status variables in MVarglob.pas while the global variables'
+// window holds unsaved declarations: the window asks before it reloads (it reloaded without a word, and
+// the unsaved declarations went), and Non keeps them.
+TEST_F(KeptWork, TheToolsDeclarationsOverUnsavedGlobalsAsk) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Globals));
+  StartKalbench();
+  HmiForm* globals = Open(KeptEditor::Globals);
+  ASSERT_TRUE(globals);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::Globals, globals));
+  ASSERT_TRUE(StepUntil([&] { return Changed(KeptEditor::Globals, globals); }));
+  HmiForm* serlink = Open(KeptEditor::ModbusSetup);
+  ASSERT_TRUE(serlink);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::ModbusSetup, serlink));
+  const QString question = Tr("Fichier MVarglob a changé");
+  ClearPromptLog();
+  Answer(question, AnswerNo);
+  Click(serlink, "Button6");  // "Enregistrer la configuration"
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("STATUSMODBUS") != std::string::npos; }))
+      << "declared: " << Read("MVarglob.pas");
+  CloseWindow(serlink);
+  ASSERT_TRUE(StepUntil([serlink] { return !serlink->isVisible(); }));
+  auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(globals, "Window3"));
+  Click(editor->viewport(), {5, 5});
+  EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; }, 5000)) << "asked";
+  SetPromptResponder(nullptr);
+  EXPECT_TRUE(Changed(KeptEditor::Globals, globals)) << "Non keeps the unsaved declarations";
+}
+
 // Open (Ctrl+O on the program's node) and New, with every program window in use, over a changed
 // program: its question closed unanswered keeps the text, and nothing takes its place.
 TEST_F(KeptWork, OpenAndNewOverAChangedProgramKeepItsText) {
