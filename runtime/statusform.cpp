@@ -204,7 +204,6 @@ void LifeCycle() {
   } else if (!started) {
     started = true;
     StartCommandThread(&startup);
-    form->DialogFlag = true;  // from now on its displays follow only while it is the active window
     HideToTray();
   }
 }
@@ -241,6 +240,8 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   // It shows at start only to go to the tray: the keys typed meanwhile stay with the window they are
   // typed in (the environment's, which starts the run-time).
   form->setAttribute(Qt::WA_ShowWithoutActivating);
+  // Every pass while the window is shown, active or not, its lines follow what they show (in the tray it
+  // runs no pass, and shown again it shows the present at once).
   Bind("Bmp1", EventAlways, QuitButton);
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);
