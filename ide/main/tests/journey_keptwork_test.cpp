@@ -287,7 +287,7 @@ class EachAbandonedQuit : public KeptWork, public testing::WithParamInterface<Ab
       return PromptAnswer{DefaultMessageBoxButton(r.flags)};
     });
     Key(Qt::Key_Q, Qt::AltModifier);
-    StepUntil([&] { return ApplicationTerminated || Asked(Question(next)) > 0; }, 5000);
+    StepUntil([&] { return ApplicationTerminated || Asked(Question(next)) > 0; });
     Steps(4);  // the quit comes two passes after its announce, or not at all
     SetPromptResponder(nullptr);
   }
@@ -372,7 +372,7 @@ TEST_F(KeptWork, TheReloadQuestionSaysWhatBecomesOfTheUnsavedWork) {
       ClearPromptLog();
       Answer(question, answer);
       Write(File(c.editor), c.rewritten);
-      EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; }, 5000)) << "asked";
+      EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; })) << "asked";
       SetPromptResponder(nullptr);
       for (const PromptRequest& r : PromptLog())
         if (r.caption == question) return r.text;
@@ -420,7 +420,7 @@ TEST_F(KeptWork, TheToolsDeclarationsOverUnsavedGlobalsAsk) {
   ASSERT_TRUE(StepUntil([serlink] { return !serlink->isVisible(); }));
   auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(globals, "Window3"));
   Click(editor->viewport(), {5, 5});
-  EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; }, 5000)) << "asked";
+  EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; })) << "asked";
   SetPromptResponder(nullptr);
   EXPECT_TRUE(Changed(KeptEditor::Globals, globals)) << "Non keeps the unsaved declarations";
 }
