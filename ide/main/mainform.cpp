@@ -254,6 +254,7 @@ bool InitMainForm() {
 
 void FreeMainForm() {
   SetStatusShower(nullptr);
+  ForgetQuitAnswers();  // the quit is over
   SetLinkText(static_cast<uint8_t*>(ediRun), "");
   delete form;
   form = nullptr;
