@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "pascal/link/linkvars.h"
 #include "pascal/link/runtimelink.h"
@@ -93,11 +95,50 @@ void RefreshProgramGrid() {
   });
 }
 
-// The latest status the command thread refreshed; posted to the UI thread.
+// Bmp2: the engine LED, green while the engine runs, blinking red and grey while it is stopped.
+void EngineLed() {
+  if (IsEngineRunning()) {
+    SetFigureText(u"LedVerte");
+    return;
+  }
+  blink = !blink;
+  SetFigureText(blink ? u"LedRouge" : u"LedGrise");
+}
+
+// The lines that show the status, each with the event of its handler. Every unit a load lost, and a held
+// scan with its way out, show whole: broken into the lines the window holds beside the text, which takes
+// their height.
+struct StatusLine {
+  const char* name;
+  int mode;
+  std::u16string (*text)();
+};
+const StatusLine StatusLines[] = {
+    {"Text3", EventAlways, [] { return FittingTheForm(Wide(shown.loadError), TextMargin); }},
+    {"Text5", EventTick500, [] { return Wide(shown.projectFolder); }},
+    {"Text6", EventAlways, [] { return std::u16string(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); }},
+    {"Text8", EventAlways,
+     [] {
+       return shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués")
+                                    : std::u16string();
+     }},
+    {"Text9", EventAlways,
+     [] {
+       return FittingTheForm(shown.heldUnit.empty() ? u"" : Wide(ScanHeldText(shown.heldUnit)), TextMargin);
+     }},
+};
+
+// The latest status the command thread refreshed; posted to the UI thread. The window's passes run only
+// while it is the active window: the lines and the LED take the news at once, whichever window is active.
 void ApplyStatus() {
   std::optional<StatusView> view = TakeStatusView();
   if (!view || !form) return;
   shown = std::move(*view);
+  OnStatusForm([] {
+    for (const StatusLine& line : StatusLines)
+      if (SelectFormObject(line.name)) SetObjectText(line.text());
+    if (SelectFormObject("Bmp2")) EngineLed();
+  });
   form->update();
   RefreshProgramGrid();
 }
@@ -162,16 +203,6 @@ void QuitButton() {
   Quit();
 }
 
-// Bmp2: the engine LED, green while the engine runs, blinking red and grey while it is stopped.
-void EngineLed() {
-  if (IsEngineRunning()) {
-    SetFigureText(u"LedVerte");
-    return;
-  }
-  blink = !blink;
-  SetFigureText(blink ? u"LedRouge" : u"LedGrise");
-}
-
 // Button1: sends the window to the tray.
 void TrayButton() {
   if (FirstPassFlag) SetObjectHint(u"Envoie dans la barre de taches");
@@ -204,7 +235,7 @@ void LifeCycle() {
   } else if (!started) {
     started = true;
     StartCommandThread(&startup);
-    form->DialogFlag = true;  // from now on its displays follow only while it is the active window
+    form->DialogFlag = true;  // from now on its passes run only while it is the active window
     HideToTray();
   }
 }
@@ -223,8 +254,8 @@ void KeepPaintingThread() {
   started.acquire();
 }
 
-void Bind(const char* name, int mode, void (*handler)()) {
-  BindObjectEvent(objects, handlers, form, name, handler, mode);
+void Bind(const char* name, int mode, std::function<void()> handler) {
+  BindObjectEvent(objects, handlers, form, name, std::move(handler), mode);
 }
 
 }  // namespace
@@ -244,20 +275,9 @@ bool InitStatusForm(const CyclorCommandLine& commandLine) {
   Bind("Bmp1", EventAlways, QuitButton);
   Bind("Bmp2", EventTick500, EngineLed);
   Bind("Button1", EventAlways, TrayButton);
-  // Every unit a load lost, and a held scan with its way out, show whole: broken into the lines the
-  // window holds beside the text, which takes their height.
-  Bind("Text3", EventAlways, [] { SetObjectText(FittingTheForm(Wide(shown.loadError), TextMargin)); });
   Bind("Text4", EventAlways, [] { SetObjectText(Tr("Version ") + Wide(CyclorVersion)); });
-  Bind("Text5", EventTick500, [] { SetObjectText(Wide(shown.projectFolder)); });
-  Bind("Text6", EventAlways, [] { SetObjectText(IsEngineRunning() ? u"Engine Run" : u"Engine Stop"); });
   Bind("Text7", EventAlways, [] { SetObjectText(Wide(CompanyName)); });
-  Bind("Text8", EventAlways, [] {
-    SetObjectText(shown.withoutRealTime ? Tr("Sans priorité temps réel : des cycles de 1 ms peuvent être manqués") : u"");
-  });
-  Bind("Text9", EventAlways, [] {
-    const std::u16string held = shown.heldUnit.empty() ? u"" : Wide(ScanHeldText(shown.heldUnit));
-    SetObjectText(FittingTheForm(held, TextMargin));
-  });
+  for (const StatusLine& line : StatusLines) Bind(line.name, line.mode, [&line] { SetObjectText(line.text()); });
   Bind("Window1", EventAlways, LifeCycle);
 
   SetLinkText(LCYCLOR, "");  // a "Chargé" left by a run-time that was killed says nothing yet

@@ -58,14 +58,17 @@ void RescueModified(const GridDocument& doc) {
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive) {
   bool hiding = FormHiding(w.form);
   if (doc.modified) {
-    bool discard = AskSaveBeforeClosing(w.form, FileNameNoExt(TrimBlanks(doc.fileName)), [&doc] {
-      doc.fileName = TrimBlanks(doc.fileName);
-      if (!doc.save()) return false;
-      ProjectTreeChanged = true;
-      return true;
-    });
-    if (!discard) return;
-    doc.modified = false;
+    auto mayGo = [&w, &doc] {
+      return AskSaveBeforeClosing(w.form, FileNameNoExt(TrimBlanks(doc.fileName)), [&doc] {
+        doc.fileName = TrimBlanks(doc.fileName);
+        if (!doc.save()) return false;
+        ProjectTreeChanged = true;
+        return true;
+      });
+    };
+    if (!(hiding ? mayGo() : WorkMayGoForQuit(&w, mayGo))) return;
+    // The program's quit may yet be abandoned: until it ends, the diagram stays marked changed.
+    if (hiding) doc.modified = false;
   }
   if (hiding) doc.clear();
   windowActive = false;

@@ -71,7 +71,8 @@ bool GridWindowPass(GridWindow& w, const GridDocument& doc, bool& windowActive,
 // or the closing pass): with a modified grid, asks "Voulez vous sauvegarder ?" under the file name cut
 // at its first dot, and Yes saves under the trimmed file name. A save that failed or was cancelled
 // keeps the work: the window stays open (a closing form refuses to hide) and the quit is abandoned.
-// Otherwise a hiding window clears its grid, and windowActive is cleared.
+// Otherwise a hiding window clears its grid, and windowActive is cleared; the quit asks once and leaves
+// the grid as it is, marked modified, until the program ends (WorkMayGoForQuit).
 void CloseGrid(GridWindow& w, const GridDocument& doc, bool& windowActive);
 
 // Loads formSource as the windows prefix + slot (LAD1 ... LAD5, GRAF1 ...), registers their tasks and

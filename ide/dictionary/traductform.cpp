@@ -160,24 +160,28 @@ void GridHandler() {
     Fill();
     return;
   }
-  // Asked as the window hides and as the environment's quit is announced, where the work may still stay;
-  // once: No drops the change, which the next opening's fill replaces, and the program's end does not
-  // ask again. A question closed without an answer or a save that failed keeps the window and its
-  // change, and abandons the quit.
+  // Asked as the window hides and as the environment's quit is announced, where the work may still stay.
+  // No drops the change as the window hides (the next opening's fill replaces it); the quit asks once and
+  // leaves the change marked until the program ends, as a quit that another window abandons must. A
+  // question closed without an answer or a save that failed keeps the window and its change, and abandons
+  // the quit.
   const bool hiding = form->ClosingInProgress, quitting = PendingQuitRequest && !ClosingPassFlag;
   if (!hiding) form->CloseAllowed = true;
   // A cell still being typed counts among the changes asked about.
   if (hiding || quitting || ClosingPassFlag) CloseGridEditor();
   if (TakeGridModified()) modified = true;
   if (hiding || quitting || ClosingPassFlag) {
-    if (modified && !WorkMayGo(AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?"), [] {
-          Save();
-          return !modified;
-        })) {
+    auto mayGo = [] {
+      if (WorkMayGo(AskYesNo(SaveCaption, "Voulez vous sauvegarder les modifications ?"), [] {
+            Save();
+            return !modified;
+          }))
+        return true;
       KeepWork(form);
-      return;
-    }
-    modified = false;
+      return false;
+    };
+    if (modified && !(hiding ? mayGo() : WorkMayGoForQuit(form, mayGo))) return;
+    if (hiding) modified = false;
     if (!quitting) return;
   }
   const int key = GetKeyCode();

@@ -40,6 +40,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/savequestion.h"
 #include "unit32/runvisu/runvisu.h"
 
 namespace {
@@ -155,8 +156,11 @@ void Dispatcher() {
     return;
   }
   if (Tick500 && !IsFolder(ProjectFolder) && FindFormByName("EPROJET")) ShowFormByName("EPROJET");
-  // A quit that an editor refused is no restart either.
-  if (!PendingQuitRequest && !QuitRequest) RestartAfterQuit = false;
+  // A quit that an editor refused is no restart either, and lets no window's work go.
+  if (!PendingQuitRequest && !QuitRequest) {
+    RestartAfterQuit = false;
+    ForgetQuitAnswers();
+  }
   if (MenuCommandId == QuitMenuCommand || KeyTyped(QuitKey)) {
     MenuCommandId = 0;
     PendingQuitRequest = true;
@@ -252,6 +256,7 @@ bool InitMainForm() {
 
 void FreeMainForm() {
   SetStatusShower(nullptr);
+  ForgetQuitAnswers();  // the quit is over
   SetLinkText(static_cast<uint8_t*>(ediRun), "");
   delete form;
   form = nullptr;

@@ -385,13 +385,19 @@ bool OpenRequested() {
 }
 
 // The window hides or the program quits: a modified module is offered for saving, Yes writing and
-// compiling it; No drops the changes, the editor holding the module's files again. False when the work
-// stays: its writing or its compilation failed.
-bool SaveBeforeClosing() {
+// compiling it; No drops the changes, the editor holding the module's files again -- but for the program's
+// quit, which asks once and may yet be abandoned: until it ends, the module stays as it is, marked
+// modified. False when the work stays: the question closed without an answer, its writing or its
+// compilation failed.
+bool SaveBeforeClosing(bool quitting) {
   if (name.empty() || !modified) return true;
   const std::string caption = Tr("Module") + " " + name + " " + Tr("Modifié");
   bool saved = false;
-  if (!AskSaveBeforeClosing(form, caption, [&saved] { return saved = SaveAndCompile(); })) return false;
+  auto mayGo = [&caption, &saved] {
+    return AskSaveBeforeClosing(form, caption, [&saved] { return saved = SaveAndCompile(); });
+  };
+  if (quitting) return WorkMayGoForQuit(form, mayGo);
+  if (!mayGo()) return false;
   if (!saved) LoadModuleFile(ModuleFile(name, ".mf"));
   modified = false;
   return true;
@@ -427,7 +433,7 @@ void EditorPass() {
   }
   const bool closing = form->ClosingInProgress || ClosingPassFlag;
   if (!form->ClosingInProgress) form->CloseAllowed = true;
-  if ((closing || PendingQuitRequest) && !SaveBeforeClosing() && closing) return;
+  if ((closing || PendingQuitRequest) && !SaveBeforeClosing(!form->ClosingInProgress) && closing) return;
   if (closing) {
     ModuleEditorOpen = ModuleEditorActive = false;
     if (ActiveCodeEditor == editor) ActiveCodeEditor = nullptr;

@@ -471,7 +471,8 @@ void GridHandler() {
     if (take && row >= 0) SetCellText(col, row, GetDragData());
   }
   if (TakeGridModified()) CheckEditedCell();
-  if ((hiding || quitting) && !SaveBeforeClosing()) KeepWork(form);
+  // The program's quit asks once, and leaves the change marked until the program ends.
+  if (hiding ? !SaveBeforeClosing() : quitting && !WorkMayGoForQuit(form, SaveBeforeClosing)) KeepWork(form);
   ShowUnsavedMark(form, configModified);
 }
 

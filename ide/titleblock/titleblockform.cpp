@@ -109,22 +109,26 @@ void PageHandler() {
     return;
   }
   if (!sample) return;
-  // Asked as the window hides and as the environment's quit is announced, where the work may still stay;
-  // once per change: No drops it (the next opening reloads the settings). A question closed without an
-  // answer or a save that failed keeps the window and its change, and abandons the quit.
+  // Asked as the window hides and as the environment's quit is announced, where the work may still stay.
+  // No drops the change as the window hides (the next opening reloads the settings); the quit asks once and
+  // leaves the change until the program ends, as a quit that another window abandons must. A question
+  // closed without an answer or a save that failed keeps the window and its change, and abandons the quit.
   const bool hiding = form->ClosingInProgress, quitting = PendingQuitRequest && !ClosingPassFlag;
   if (!hiding) form->CloseAllowed = true;
   if (hiding || quitting || ClosingPassFlag) {
     if (Changed()) {
-      const int answer = AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?");
-      if (!WorkMayGo(answer, [] {
-            Save();
-            return !Changed();
-          })) {
+      auto mayGo = [] {
+        const int answer = AskYesNo("Données d'impression changées", "Voulez vous sauvegarder ?");
+        if (WorkMayGo(answer, [] {
+              Save();
+              return !Changed();
+            }))
+          return true;
         KeepWork(form);
-        return;
-      }
-      saved = Shown();
+        return false;
+      };
+      if (!(hiding ? mayGo() : WorkMayGoForQuit(form, mayGo))) return;
+      if (hiding) saved = Shown();
     }
     if (!quitting) return;
   }

@@ -65,14 +65,18 @@ protected:
   }
 };
 
-// A modified text is offered for saving before it goes. False when it stays (a question closed without an
-// answer, a save that failed): the window keeps open and the quit is abandoned.
+// The modified text offered for saving. False when it stays (a question closed without an answer, a save
+// that failed): the window keeps open and the quit is abandoned.
+bool OfferToSave() {
+  if (WorkMayGo(AskYesNo("Variables Modifiées", "Voulez vous sauvegarder ?"), SaveGlobalsSource)) return true;
+  KeepWork(form);
+  return false;
+}
+
+// A modified text is offered for saving before it goes (OfferToSave).
 bool AskToSave() {
   if (!GlobalsEditor.modified) return true;
-  if (!WorkMayGo(AskYesNo("Variables Modifiées", "Voulez vous sauvegarder ?"), SaveGlobalsSource)) {
-    KeepWork(form);
-    return false;
-  }
+  if (!OfferToSave()) return false;
   GlobalsEditor.modified = false;
   return true;
 }
@@ -173,8 +177,13 @@ void EditorHandler() {
   }
   if ((FirstPassFlag || projectChanged) && !closing) OfferGlobalsRescue();
   if (editor->isModified()) GlobalsEditor.modified = true;
-  if (PendingQuitRequest || closing) {
+  if (form->ClosingInProgress) {
     AskToSave();
+    return;
+  }
+  // The program's quit asks once, and may yet be abandoned: until it ends, the text stays marked modified.
+  if (PendingQuitRequest || ClosingPassFlag) {
+    if (GlobalsEditor.modified) WorkMayGoForQuit(form, OfferToSave);
     return;
   }
   if (ObjectDropped()) InsertDropped(editor);

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "editors/source/codeeditors.h"
@@ -25,6 +26,7 @@
 #include "unit32/project/projectfolder.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/reloadquestion.h"
 #include "unit32/prompt/rescueoffer.h"
 #include "unit32/runvisu/runvisu.h"
 
@@ -147,11 +149,13 @@ void ShowGlobalsError(const std::string& text, int line, int column, const char*
 void CheckGlobalsFileChanged() {
   const int64_t age = GlobalsFileAge();
   if (age == 0) return;
-  if (GlobalsRewritten) {
-    GlobalsRewritten = false;
+  // A writer of this program reloads the file without a question, unless the window holds unsaved
+  // changes, which the reload would drop: then it asks as for another program's writing.
+  const bool rewritten = std::exchange(GlobalsRewritten, false);
+  if (rewritten && !GlobalsEditor.modified) {
     LoadGlobalsSource();
-  } else if (age != GlobalsEditor.ageSeen &&
-             AskYesNo("Fichier MVarglob a changé", "Voulez vous le Recharger dans l'Editeur ?") == AnswerYes) {
+  } else if ((rewritten || age != GlobalsEditor.ageSeen) &&
+             AskReloadChangedSource("Fichier MVarglob a changé", GlobalsEditor.modified)) {
     LoadGlobalsSource();
   }
   GlobalsEditor.ageSeen = age;  // asked once for each change, whatever the answer

@@ -41,8 +41,10 @@ bool CompileGlobalsSource();
 // The error box under the caption (translated; the text is shown as it is), then the caret and selection
 // on the declaration at fault when the error lies on a declaration line.
 void ShowGlobalsError(const std::string& text, int line, int column, const char* caption);
-// When the file was rewritten by a creation dialog (GlobalsRewritten) it is reloaded without a
-// question; when its age changed otherwise the user is asked once. Nothing when it is missing.
+// When the file was rewritten by a writer of this program (GlobalsRewritten: a creation dialog, a tool's
+// driver) it is reloaded without a question; when its age changed otherwise, or the window holds unsaved
+// changes, the user is asked once (AskReloadChangedSource, which tells what becomes of those changes).
+// Nothing when it is missing.
 void CheckGlobalsFileChanged();
 // Appends the text to the caret's line and puts the caret after it.
 void AppendToCaretLine(const std::string& text);

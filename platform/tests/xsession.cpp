@@ -300,6 +300,8 @@ bool XSession::Click(int x, int y, int count) {
                   "--delay", "80", "1"});
 }
 
+bool XSession::Move(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
 std::optional<XSession::Client> XSession::Shown(const std::string& program, const std::string& title) {
   std::optional<Client> found;
   WaitFor([&] {

@@ -88,6 +88,8 @@ public:
   bool Type(const std::string& text);
   // A click (or a double click) of the left button at that point of the screen.
   bool Click(int x, int y, int count = 1);
+  // The pointer moved to that point of the screen, no button pressed.
+  bool Move(int x, int y);
   // The left button pressed at one point, the mouse moved to the other in a few steps, released there.
   bool Drag(int fromX, int fromY, int toX, int toY);
   // The windows the window manager holds, from the bottom of its stack to the top.

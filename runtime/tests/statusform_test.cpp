@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "pascal/link/runtimelink.h"
@@ -117,6 +118,14 @@ protected:
     form->activateWindow();
     ASSERT_TRUE(StepUntil([this] { return form->isActiveWindow(); }));
   }
+  // The window back from the tray, shown, and another program's window the active one.
+  void ShowBehindAnother() {
+    Restore();
+    other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(StepUntil([this] { return other->isActiveWindow() && !form->isActiveWindow() && form->isVisible(); }));
+  }
   HmiObject* Object(const char* name) { return FindFormComponent(form, name); }
   // The object's text, its lines joined again.
   static std::u16string OneLine(std::u16string text) {
@@ -162,6 +171,7 @@ protected:
 
   FakeClock clock;
   HmiForm* form = nullptr;
+  std::unique_ptr<QWidget> other;
 };
 
 TEST_F(StatusFormTest, StartsUpLoadsTheTaskListAndListsTheLibraryUnits) {
@@ -249,6 +259,47 @@ TEST_F(StatusFormTest, WithEveryDescriptorInUseTheWindowStillPaintsAndALoadSaysW
   Restore();
   EXPECT_TRUE(StepUntil([this] { return Text("Text3") == u"Too Many Open Files EXTRA.Kpu"; }))
       << platform::wideToUtf8(Text("Text3"));
+}
+
+// The window minimised, then shown while another is the active one: each line follows as it changes,
+// read at each step (they followed only once the window was clicked: a load error stayed after a good
+// load).
+TEST_F(StatusFormTest, EveryLineFollowsWhileAnotherWindowIsTheActiveOne) {
+  StartUp();
+  ASSERT_TRUE(form->isMinimized());
+  auto request = [this](int32_t command) {
+    SetLinkInt(LKPUCOMMANDE, command);
+    return StepUntil([] { return LinkInt(LKPUCOMMANDE) == CmdNone; });
+  };
+  auto load = [this](const char* unit) {
+    SetLinkText(LCHARGEKPU, unit);
+    return StepUntil([] { return LinkText(LCHARGEKPU).empty(); });
+  };
+
+  ASSERT_TRUE(load("NOSUCH"));
+  ASSERT_TRUE(StepUntil([this] { return Text("Text3") == u"File Not Found NOSUCH.Kpu"; }))
+      << "a load that failed, the window minimised: " << platform::wideToUtf8(Text("Text3"));
+  ASSERT_NO_FATAL_FAILURE(ShowBehindAnother());
+  Write(Library("EXTRA"));
+  ASSERT_TRUE(load("EXTRA"));
+  EXPECT_TRUE(StepUntil([this] { return Text("Text3").empty(); })) << "a good load: " << platform::wideToUtf8(Text("Text3"));
+  EXPECT_TRUE(StepUntil([this] { return Items("ListBox1").size() == 3; }));
+
+  ASSERT_TRUE(request(CmdStopEngine));
+  EXPECT_TRUE(StepUntil([this] { return Text("Text6") == u"Engine Stop"; }));
+  const QColor red(0xE0, 0x00, 0x00), grey(0x80, 0x80, 0x80);
+  EXPECT_TRUE(StepUntil([&] { return LedColour() == red || LedColour() == grey; })) << "the LED says stopped";
+  ASSERT_TRUE(request(CmdStartEngine));
+  EXPECT_TRUE(StepUntil([this] { return Text("Text6") == u"Engine Run"; }));
+  EXPECT_TRUE(StepUntil([&] { return LedColour() == QColor(0x00, 0xC0, 0x00); }));
+
+  const std::filesystem::path elsewhere = folder_ / "Line2";
+  std::filesystem::create_directory(elsewhere);
+  SetLinkText(LNOMKPU, elsewhere.string());
+  ASSERT_TRUE(request(CmdSetProjectFolder));
+  EXPECT_TRUE(StepUntil([&] { return Text("Text5") == std::filesystem::canonical(elsewhere).u16string(); }))
+      << platform::wideToUtf8(Text("Text5"));
+  EXPECT_FALSE(form->isActiveWindow()) << "read while another window stays the active one";
 }
 
 TEST_F(StatusFormTest, TheGridTakesThePlaceOfWindow1AndListsTheProgramUnits) {
@@ -349,10 +400,10 @@ TEST_F(StatusFormTest, AQuitRequestFromAnotherThreadRunsTheSameClosingPass) {
 namespace {
 
 // A cycle that holds the scan is named in a line of the window while it holds it, and the line clears
-// once the call returns. (Unit code runs in the i386 build.)
+// once the call returns, also while another window is the active one. (Unit code runs in the i386 build.)
 TEST_F(StatusFormTest, ACycleThatHoldsTheScanIsNamedInTheWindowWhileItHoldsIt) {
   StartUp();
-  Restore();
+  ASSERT_NO_FATAL_FAILURE(ShowBehindAnother());
   HandUnit hold;
   hold.name = "HOLD";
   hold.vars = {Var("HOLDING", pt::Integer, 4, "1")};

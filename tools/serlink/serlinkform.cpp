@@ -539,7 +539,7 @@ void GridHandler() {
   if (ClosingPassFlag) return;
   if (inEnvironment && PendingQuitRequest) {
     TakeTypedCell();
-    if (!SaveBeforeDropping()) KeepWork(nullptr);
+    if (!WorkMayGoForQuit(form, SaveBeforeDropping)) KeepWork(nullptr);
   }
   GetCurrentCell(focusCol, focusRow);
   // The Delete key empties the focused cell: a change like any other. The key's latch is the program's:

@@ -38,6 +38,7 @@
 #include "unit32/project/projecttext.h"
 #include "unit32/prompt/messagebox.h"
 #include "unit32/prompt/prompt.h"
+#include "unit32/prompt/reloadquestion.h"
 #include "unit32/prompt/rescueoffer.h"
 #include "unit32/prompt/saveastarget.h"
 #include "unit32/prompt/savequestion.h"
@@ -290,7 +291,7 @@ void CheckSourceOnDisk(ProgramWindow& w) {
   const int64_t age = FileAge(source);
   if (age == 0 || age == w.sourceAge) return;
   w.sourceAge = age;
-  if (AskYesNo("Fichier Programme a changé", "Voulez vous le Recharger dans l'Editeur ?") == AnswerYes)
+  if (AskReloadChangedSource("Fichier Programme a changé", w.modified))
     LoadSource(w);
 }
 
@@ -349,14 +350,16 @@ void EditorPass(ProgramWindow& w) {
   if (FirstPassFlag) Shown(w);
 
   if (closing || ClosingPassFlag || PendingQuitRequest) {
-    if (!SaveBeforeDropping(w, ModifiedCaption(w))) {
+    auto mayGo = [&w] { return SaveBeforeDropping(w, ModifiedCaption(w)); };
+    if (!(closing ? mayGo() : WorkMayGoForQuit(&w, mayGo))) {
       // The work stays: the window keeps open and the quit is abandoned.
       w.modified = true;
       w.form->CloseAllowed = !closing;
       PendingQuitRequest = false;
       if (closing || ClosingPassFlag) return;
     } else {
-      w.modified = false;
+      // The program's quit may yet be abandoned: until it ends, the window keeps its text marked changed.
+      if (closing) w.modified = false;
       if (closing || ClosingPassFlag) {
         w.debug.Release();
         if (closing) ProgramSlotInUse[w.slot] = 0;

@@ -261,6 +261,170 @@ INSTANTIATE_TEST_SUITE_P(
     }()),
     [](const testing::TestParamInfo<KeptCase>& info) { return CaseName(info.param); });
 
+// Two changed windows and Alt+Q: the first asked is answered Non, and the question of the second, asked
+// later in the same quit, is closed by Escape. The quit is abandoned, and the first window keeps its
+// change, still marked: the next quit asks about it again (Pump.Lad's lost segment, where that window
+// kept the change on screen but no longer marked, and nothing asked again). That quit answered Non
+// everywhere ends Kalbench, each question asked once, and writes nothing. Each editor is the first, with
+// one whose window is asked after it.
+struct AbandonedQuit {
+  KeptEditor first, next;
+};
+void PrintTo(const AbandonedQuit& c, std::ostream* out) { *out << EditorName(c.first) << "Then" << EditorName(c.next); }
+
+class EachAbandonedQuit : public KeptWork, public testing::WithParamInterface<AbandonedQuit> {
+ protected:
+  // Alt+Q, the questions of first answered Non, those of next answered so; once next was asked, or the
+  // program ended, the quit's passes go on.
+  void Quit(KeptEditor first, KeptEditor next, bool nextUnanswered) {
+    ClearPromptLog();
+    if (nextUnanswered) PressInNextBox({}, Qt::Key_Escape);
+    SetPromptResponder([no = Question(first), kept = Question(next), nextUnanswered](const PromptRequest& r)
+                           -> std::optional<PromptAnswer> {
+      if (r.kind != PromptKind::Message) return PromptAnswer{AnswerCancel};
+      if (r.caption.startsWith(no) || (r.caption.startsWith(kept) && !nextUnanswered)) return PromptAnswer{AnswerNo};
+      if (r.caption.startsWith(kept)) return std::nullopt;  // the real box, closed by Escape
+      return PromptAnswer{DefaultMessageBoxButton(r.flags)};
+    });
+    Key(Qt::Key_Q, Qt::AltModifier);
+    StepUntil([&] { return ApplicationTerminated || Asked(Question(next)) > 0; });
+    Steps(4);  // the quit comes two passes after its announce, or not at all
+    SetPromptResponder(nullptr);
+  }
+};
+
+TEST_P(EachAbandonedQuit, LeavesEveryWindowAsChangedAsItWas) {
+  const auto [first, next] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepare(next));
+  const std::string nextBefore = before;
+  ASSERT_NO_FATAL_FAILURE(Prepare(first));
+  StartKalbench();
+  HmiForm* firstForm = Open(first);
+  ASSERT_TRUE(firstForm);
+  ASSERT_NO_FATAL_FAILURE(Change(first, firstForm));
+  ASSERT_TRUE(StepUntil([&] { return Changed(first, firstForm); }));
+  HmiForm* nextForm = Open(next);
+  ASSERT_TRUE(nextForm);
+  ASSERT_NO_FATAL_FAILURE(Change(next, nextForm));
+  ASSERT_TRUE(StepUntil([&] { return Changed(next, nextForm); }));
+
+  ASSERT_NO_FATAL_FAILURE(Quit(first, next, true));
+  ASSERT_EQ(Asked(Question(first)), 1) << "asked first, and answered Non";
+  ASSERT_EQ(Asked(Question(next)), 1) << "then the other, closed unanswered";
+  EXPECT_FALSE(ApplicationTerminated) << "the quit is abandoned";
+  EXPECT_TRUE(firstForm->isVisible() && nextForm->isVisible());
+  EXPECT_TRUE(Changed(first, firstForm)) << "the window answered Non keeps its change";
+  EXPECT_TRUE(Changed(next, nextForm));
+
+  ASSERT_NO_FATAL_FAILURE(Quit(first, next, false));
+  EXPECT_EQ(Asked(Question(first)), 1) << "still marked changed: the next quit asks about it again, once";
+  EXPECT_EQ(Asked(Question(next)), 1);
+  EXPECT_TRUE(ApplicationTerminated) << "Non everywhere: Kalbench ends";
+  EXPECT_EQ(Exists(File(first)) ? Read(File(first)) : "(none)", before) << "nothing written";
+  EXPECT_EQ(Exists(File(next)) ? Read(File(next)) : "(none)", nextBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EachAbandonedQuit,
+    testing::Values(AbandonedQuit{KeptEditor::Ladder, KeptEditor::Grafcet},
+                    AbandonedQuit{KeptEditor::Grafcet, KeptEditor::Program},
+                    AbandonedQuit{KeptEditor::Program, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::Dictionary, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::TitleBlock, KeptEditor::Globals},
+                    AbandonedQuit{KeptEditor::Globals, KeptEditor::Module},
+                    AbandonedQuit{KeptEditor::Module, KeptEditor::ModbusTcpSetup},
+                    AbandonedQuit{KeptEditor::ModbusTcpSetup, KeptEditor::ModbusSetup}),
+    [](const testing::TestParamInfo<AbandonedQuit>& info) {
+      return EditorName(info.param.first) + "Then" + EditorName(info.param.next);
+    });
+
+// Another program rewrites the file of a changed program window, then of the changed global variables'
+// window. The question that comes once the window has the focus says what becomes of the unsaved work:
+// Non keeps it (and its save will replace the file), Oui reloads the file and it is lost. Over a window
+// with nothing unsaved, the question says nothing of it.
+TEST_F(KeptWork, TheReloadQuestionSaysWhatBecomesOfTheUnsavedWork) {
+  const struct {
+    KeptEditor editor;
+    const char* question;
+    std::string rewritten;  // by another program
+    QString shows;          // what the window shows of it once reloaded
+  } cases[] = {{KeptEditor::Program, "Fichier Programme a changé",
+                "Program Ticker;\r\nUses MVarGlob;\r\nBegin\r\n  COUNT := 7;\r\nEnd.\r\n", "COUNT := 7"},
+               {KeptEditor::Globals, "Fichier MVarglob a changé",
+                "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer=42;\r\n STATUSMODBUS : Array[0..255] Of Boolean;\r\n"
+                "BEGIN\r\nEND.\r\n",
+                "STATUSMODBUS"}};
+  const QString lost = Tr("Oui : les modifications non enregistrées de cette fenêtre seront perdues.");
+  const QString kept = Tr("Non : elles sont gardées, et leur enregistrement remplacera le fichier modifié.");
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Program));
+  StartKalbench();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    HmiForm* form = Open(c.editor);
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(Change(c.editor, form));
+    ASSERT_TRUE(StepUntil([&] { return Changed(c.editor, form); }));
+    auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(form, "Window3"));
+    ASSERT_TRUE(editor);
+    const QString question = Tr(c.question);
+    // The question of the next rewriting, answered so; its text.
+    auto rewriteAndAnswer = [&](int answer) {
+      ClearPromptLog();
+      Answer(question, answer);
+      Write(File(c.editor), c.rewritten);
+      EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; })) << "asked";
+      SetPromptResponder(nullptr);
+      for (const PromptRequest& r : PromptLog())
+        if (r.caption == question) return r.text;
+      return QString();
+    };
+    QString text = rewriteAndAnswer(AnswerNo);
+    EXPECT_TRUE(text.contains(lost) && text.contains(kept)) << text.toStdString();
+    Steps(60);  // another half second: asked once for a change
+    EXPECT_EQ(Asked(question), 1);
+    EXPECT_TRUE(Changed(c.editor, form)) << "Non keeps the work";
+    EXPECT_FALSE(editor->text().contains(c.shows));
+
+    text = rewriteAndAnswer(AnswerYes);
+    EXPECT_TRUE(text.contains(lost)) << text.toStdString();
+    EXPECT_TRUE(StepUntil([&] { return editor->text().contains(c.shows); })) << "Oui reloads the file";
+    EXPECT_FALSE(editor->text().contains("{kept}")) << "and the work is gone, as the question said";
+
+    text = rewriteAndAnswer(AnswerNo);
+    EXPECT_FALSE(text.contains(lost) || text.contains(kept)) << "nothing unsaved: " << text.toStdString();
+    CloseWindow(form);
+    ASSERT_TRUE(StepUntil([form] { return !form->isVisible(); }));
+  }
+}
+
+// Serlink's save in Kalbench declares its status variables in MVarglob.pas while the global variables'
+// window holds unsaved declarations: the window asks before it reloads (it reloaded without a word, and
+// the unsaved declarations went), and Non keeps them.
+TEST_F(KeptWork, TheToolsDeclarationsOverUnsavedGlobalsAsk) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(KeptEditor::Globals));
+  StartKalbench();
+  HmiForm* globals = Open(KeptEditor::Globals);
+  ASSERT_TRUE(globals);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::Globals, globals));
+  ASSERT_TRUE(StepUntil([&] { return Changed(KeptEditor::Globals, globals); }));
+  HmiForm* serlink = Open(KeptEditor::ModbusSetup);
+  ASSERT_TRUE(serlink);
+  ASSERT_NO_FATAL_FAILURE(Change(KeptEditor::ModbusSetup, serlink));
+  const QString question = Tr("Fichier MVarglob a changé");
+  ClearPromptLog();
+  Answer(question, AnswerNo);
+  Click(serlink, "Button6");  // "Enregistrer la configuration"
+  ASSERT_TRUE(StepUntil([this] { return Read("MVarglob.pas").find("STATUSMODBUS") != std::string::npos; }))
+      << "declared: " << Read("MVarglob.pas");
+  CloseWindow(serlink);
+  ASSERT_TRUE(StepUntil([serlink] { return !serlink->isVisible(); }));
+  auto* editor = dynamic_cast<TColMemo*>(FindFormComponent(globals, "Window3"));
+  Click(editor->viewport(), {5, 5});
+  EXPECT_TRUE(StepUntil([&] { return Asked(question) == 1; })) << "asked";
+  SetPromptResponder(nullptr);
+  EXPECT_TRUE(Changed(KeptEditor::Globals, globals)) << "Non keeps the unsaved declarations";
+}
+
 // Open (Ctrl+O on the program's node) and New, with every program window in use, over a changed
 // program: its question closed unanswered keeps the text, and nothing takes its place.
 TEST_F(KeptWork, OpenAndNewOverAChangedProgramKeepItsText) {
@@ -497,8 +661,9 @@ class EachRescue : public KeptWork, public testing::WithParamInterface<KeptEdito
 };
 
 // SIGTERM with unsaved work in each editor; at the next start, the file opened: the work kept beside it is
-// offered. Left, it outlives another change and its save; offered again at the next opening and taken, it
-// is the window's unsaved work, and its save writes it and takes the rescue away.
+// offered. Left, it outlives another change and its save; offered again at the next opening, it says that
+// the file was saved since, and taken, it is the window's unsaved work, and its save writes it and takes
+// the rescue away.
 TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   const KeptEditor e = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepare(e));
@@ -534,6 +699,11 @@ TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   ASSERT_TRUE(form);
   ASSERT_EQ(offered.size(), 1u) << "the rescue is offered at the opening";
   EXPECT_NE(offered[0].find(FileNamePart(Rescue(e))), std::string::npos) << offered[0];
+  // The words between the file's name and the time of its later save, in the user's language.
+  const std::string sinceText = TranslateUtf8(
+      "%1 a été enregistré depuis (%2) : ce travail, repris puis enregistré, remplacera ce qui a été enregistré depuis.");
+  const std::string savedSince = sinceText.substr(2, sinceText.find("%2") - 2);
+  EXPECT_EQ(offered[0].find(savedSince), std::string::npos) << "the file is older than the rescue: " << offered[0];
   EXPECT_FALSE(Changed(e, form)) << "left: the window holds the file";
   // Another change, made twice so that the file differs from the rescue, and saved.
   ASSERT_NO_FATAL_FAILURE(Change(e, form));
@@ -551,6 +721,7 @@ TEST_P(EachRescue, RescuedWorkOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   form = Open(e);
   ASSERT_TRUE(form);
   ASSERT_EQ(offered.size(), 1u) << "offered again";
+  EXPECT_NE(offered[0].find(savedSince), std::string::npos) << "and saved since, which it would replace: " << offered[0];
   EXPECT_TRUE(StepUntil([&] { return Changed(e, form); })) << "taken: the window's unsaved work";
   if (e == KeptEditor::Globals) {
     EXPECT_TRUE(GlobalsEditor.modified);

@@ -663,6 +663,68 @@ TEST_F(KalbenchOnAnXServer, EveryClickOnAChangedWindowsCloseBoxAsks) {
   }
 }
 
+// The first click on a window's close box after a question that another writer's change brought closes
+// the window, or asks its save question, as every click does, also with the pointer resting on the close
+// box all along, the question answered by the keys: the change kept (No), the click asks; the file
+// reloaded (Yes), the click closes. The program and the global variables.
+TEST_F(KalbenchOnAnXServer, TheFirstClickOnTheCloseBoxAfterAReloadQuestionActs) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  const int left = main->x + 230, top = main->y + 60;  // right of the tree, below the tool bar
+  auto closeBox = [&] { return OnScreen([&](const Picture& p) { return ActiveChildCloseBox(p, left, top); }); };
+  const struct {
+    const char* window;
+    std::function<void()> open;
+    const char* file;
+    std::string rewritten;  // by another program
+    const char* reload;     // the caption of the reload question
+    const char* question;   // of the save question
+  } cases[] = {
+      {"program", [&] { ASSERT_NO_FATAL_FAILURE(OpenBeat(*main)); }, "Beat.Pas", Beat, "Program file has changed",
+       "Program Beat Modified"},
+      {"global variables",
+       [&] {
+         const int treeX = main->x + 150;
+         ASSERT_TRUE(x.Click(main->x + 100, main->y + main->height * 2 / 3));
+         ASSERT_TRUE(x.Key("v"));
+         ASSERT_TRUE(WaitFor([&] { return SelectedRow(x.Grab(), treeX, main->y, main->y + main->height) > 0; }, 60s))
+             << "the variables are selected in the tree";
+         ASSERT_TRUE(x.Key("ctrl+o"));
+       },
+       "MVarglob.pas", "UNIT\r\nInterface\r\nVAR\r\n COUNT : Integer;\r\n STEPS : Integer;\r\nBEGIN\r\nEND.\r\n",
+       "File MVarglob has changed", "Variables Modified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    ASSERT_NO_FATAL_FAILURE(c.open());
+    const Point box = closeBox();
+    ASSERT_TRUE(box.Found()) << "the window is active";
+    ASSERT_TRUE(x.Click(box.x - 200, box.y + 80));
+    ASSERT_TRUE(x.Type("{x}"));
+    for (const char* answer : {"n", "y"}) {
+      SCOPED_TRACE(std::string("the reload question answered ") + answer);
+      // The pointer rests on the close box while the question shows: the question takes it from the
+      // window's frame, and no move tells the frame it is back before the click.
+      ASSERT_TRUE(x.Move(box.x, box.y));
+      std::ofstream(project + "/" + c.file, std::ios::binary) << c.rewritten;
+      const std::optional<Client> reload = x.Shown("kalbench", c.reload);
+      ASSERT_TRUE(reload) << "another program's change is asked about";
+      ASSERT_TRUE(x.HasKeys(reload->id));
+      ASSERT_TRUE(x.Key(answer));
+      ASSERT_TRUE(WaitFor([&] { return !x.Find(reload->id); }, 60s));
+      ASSERT_TRUE(x.Click(box.x, box.y));
+      if (answer[0] == 'y') break;
+      const std::optional<Client> question = x.Shown("kalbench", c.question);
+      ASSERT_TRUE(question) << "the first click on the close box asks about the change kept";
+      ASSERT_TRUE(x.HasKeys(question->id));
+      ASSERT_TRUE(x.Key("Escape"));  // the window stays, with its change
+      ASSERT_TRUE(WaitFor([&] { return !x.Find(question->id); }, 60s));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !ActiveChildCloseBox(x.Grab(), left, top).Found(); }, 60s))
+        << "the first click on the close box closed the window reloaded";
+  }
+}
+
 // A grafcet key that its grammar refuses shows the refusal for a moment, and the keys stay with the
 // grafcet meanwhile: Ctrl+Tab typed while the refusal shows brings the ladder behind it in front.
 TEST_F(KalbenchOnAnXServer, AGrafcetKeyRefusedLeavesTheKeysWithTheGrafcet) {

@@ -305,6 +305,7 @@ TEST_F(SerlinkProgram, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   AnswerRescueQuestions({AnswerCancel}, asked);
   Open();
   ASSERT_EQ(asked.size(), 1u) << "offered at the start";
+  EXPECT_EQ(asked[0].find(" a été enregistré depuis ("), std::string::npos) << "older than its rescue";
   EXPECT_EQ(Cell(7, 2), u"") << "left: the grid shows the file";
   Type(7, 2, u"vanne");
   Click("Button6");
@@ -314,6 +315,7 @@ TEST_F(SerlinkProgram, ARescuedTableOutlivesTheNextSaveAndIsOfferedUntilTaken) {
   AnswerRescueQuestions({AnswerYes}, asked);
   Restart();
   ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_NE(asked[1].find(" a été enregistré depuis ("), std::string::npos) << "saved since: " << asked[1];
   EXPECT_EQ(Cell(7, 2), u"pompe") << "taken";
   EXPECT_EQ(Cell(2, 3), u"100");
   EXPECT_TRUE(form->isWindowModified()) << "as unsaved work";

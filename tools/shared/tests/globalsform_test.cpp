@@ -297,6 +297,7 @@ TEST_F(GlobalsFormTest, RescuedDeclarationsOutliveTheNextCloseAndAreOfferedUntil
   Open(GlobalsForm(), "EVARGLOB");
   Steps(2);
   ASSERT_EQ(asked.size(), 1u) << "offered at the opening";
+  EXPECT_EQ(asked[0].find(" a été enregistré depuis ("), std::string::npos) << "older than its rescue";
   EXPECT_EQ(Declarations()->Line(0), "  Count : Integer;") << "left";
   Retype(Declarations(), 0, "  Count : Real;");
   form->close();
@@ -308,6 +309,7 @@ TEST_F(GlobalsFormTest, RescuedDeclarationsOutliveTheNextCloseAndAreOfferedUntil
   Open(GlobalsForm(), "EVARGLOB");
   Steps(2);
   ASSERT_EQ(asked.size(), 2u) << "offered again";
+  EXPECT_NE(asked[1].find(" a été enregistré depuis ("), std::string::npos) << "saved since: " << asked[1];
   EXPECT_EQ(Declarations()->Line(0), "  Count : Word;") << "taken";
   EXPECT_EQ(Initialisation()->Line(0), "  Count := 2;");
   form->close();

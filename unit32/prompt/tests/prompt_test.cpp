@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -545,6 +546,37 @@ TEST_F(RescuedWork, TheOfferTakesDeletesOrKeeps) {
   EXPECT_EQ(Offer({AnswerCancel}, taken).size(), 1u);
   RescuedWorkSaved(file);
   EXPECT_EQ(Held("Motor.Lad.Rec"), "older");
+}
+
+// A file saved after its rescue was written: the offer says so, with the time of that save, since the
+// rescue taken and saved would replace that work. A rescue newer than the file, or a file gone, says nothing
+// of it.
+TEST_F(RescuedWork, TheOfferSaysWhenTheFileWasSavedSinceTheRescue) {
+  ASSERT_TRUE(KeepRescuedWork(file, "rescued"));
+  const std::string warning = "Motor.Lad a été enregistré depuis (";
+  const struct {
+    const char* file;
+    int rescueAge, fileAge;  // seconds ago; the file's age -1: no file
+    bool told;
+  } cases[] = {{"saved after the rescue", 600, 60, true},
+               {"saved before the rescue", 60, 600, false},
+               {"gone", 60, -1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.fileAge < 0) QFile::remove(QString::fromStdString(file));
+    else Age("Motor.Lad", c.fileAge);
+    Age("Motor.Lad.Rec", c.rescueAge);
+    std::string taken;
+    const std::vector<std::string> asked = Offer({AnswerCancel}, taken);
+    ASSERT_EQ(asked.size(), 1u);
+    const size_t at = asked[0].find(warning);
+    EXPECT_EQ(at != std::string::npos, c.told) << asked[0];
+    if (c.told) {
+      const std::string when =
+          QFileInfo(QString::fromStdString(file)).lastModified().toString("yyyy-MM-dd hh:mm").toStdString();
+      EXPECT_EQ(asked[0].substr(at + warning.size(), when.size()), when) << "the time of the later save";
+    }
+  }
 }
 
 // Once the session has ended, every question takes No: an offer then asks nothing and deletes nothing. The

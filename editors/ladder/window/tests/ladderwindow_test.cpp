@@ -9,6 +9,7 @@
 #include "editors/ladder/window/ladderwindow.h"
 #include "tools/shared/mpopup.h"
 #include "unit32/engine/formmenu.h"
+#include "unit32/prompt/savequestion.h"
 
 namespace {
 
@@ -177,8 +178,10 @@ TEST_F(LadderWindowTest, QuittingAsksEveryModifiedWindowAndAFailedSaveRefusesThe
   ASSERT_TRUE(reloaded.LoadLadder(project + "/Pump.Lad"));
   EXPECT_EQ(reloaded.StateBytes(), pump);
 
-  // A save that fails: the quit is refused and the window keeps its changes.
+  // A save that fails: the quit is refused and the window keeps its changes. The quit before is over, as
+  // the main window's pass with no quit tells.
   PendingQuitRequest = false;
+  ForgetQuitAnswers();
   Cellule* cell = Grid(1).Current->Right->Right;
   ASSERT_TRUE(Grid(1).PlaceElement(lk::Coil, cell, true));
   Grid(1).FileName = project + "/gone/Motor.Lad";
