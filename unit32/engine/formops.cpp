@@ -197,8 +197,9 @@ void ShowFormByName(const std::string& name) {
     ShowOnScreen(form);
     FocusMdiChild(form);
     // An opened window takes the keyboard: window managers that leave tool windows unfocused when they
-    // map would send the next keys to the window it was opened from. Not one that never takes them.
-    if (form->isWindow() && takesKeys) form->activateWindow();
+    // map would send the next keys to the window it was opened from, and a child window opened from a
+    // window of its own (the watch page) would leave them there. Not one that never takes them.
+    if (takesKeys) form->activateWindow();
     FirstPassFlag = caller && caller->OpeningFlag;
   }
   if (form->windowFlags() & Qt::WindowStaysOnTopHint) form->raise();

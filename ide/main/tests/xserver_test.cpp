@@ -919,6 +919,30 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
   GoesWithTheMainWindow(main->id, watch->id);
 }
 
+// A program made by Ctrl+N typed in the watch page takes the keys: what is typed next is the program's,
+// not the watch page's cell's, and Ctrl+S saves it.
+TEST_F(KalbenchOnAnXServer, ANewProgramAskedFromTheWatchPageTakesTheKeys) {
+  std::optional<Client> main;
+  ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
+  ASSERT_TRUE(x.HasKeys(main->id));
+  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
+  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
+  ASSERT_TRUE(x.Key("Return"));
+  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  ASSERT_TRUE(watch) << "the watch page shows";
+  ASSERT_TRUE(x.HasKeys(watch->id));
+
+  ASSERT_NO_FATAL_FAILURE(New(main->id, 2));
+  ASSERT_TRUE(x.Type("{typed}"));
+  ASSERT_TRUE(x.Key("ctrl+s"));
+  std::string text;
+  EXPECT_TRUE(WaitFor([&] {
+    std::ifstream in(project + "/Noname.Pas", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return text.find("{typed}") != std::string::npos;
+  }, 60s)) << "the new program saved: " << text;
+}
+
 // The dictionary's wide cell editor stays open while its replace dialog has the keys: "Replace All"
 // replaces in the cell and gives the keys back to it, Return keeps the text and "Save" writes it.
 TEST_F(KalbenchOnAnXServer, TheDictionarysReplaceDialogActsOnTheCellBeingTyped) {
