@@ -190,15 +190,33 @@ bool HmiForm::eventFilter(QObject* watched, QEvent* event) {
     if (mdiArea_) mdiArea_->setGeometry(client_->rect());
     LayoutAlignedObjects(client_);
   }
-  // A press on the frame of a child window comes where the pointer is, also when no move told the frame
-  // so: a box shown over it (its save question) took the pointer away, and the frame forgot that the
-  // pointer is over its close box, where a click would do nothing. The frame learns it first, as a move
-  // of the pointer tells it.
-  if (watched == parentWidget() && event->type() == QEvent::MouseButtonPress) {
-    const auto* press = static_cast<QMouseEvent*>(event);
-    QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton, Qt::NoButton,
-                     press->modifiers());
-    QApplication::sendEvent(watched, &move);
+  if (watched == parentWidget()) {
+    switch (event->type()) {
+      case QEvent::WindowBlocked: blockedSincePress_ = true; break;
+      // Two clicks on the frame with a box between them are two clicks, however quick: the toolkit takes
+      // the second for a double click, which on the close box does nothing. It comes as a press.
+      case QEvent::MouseButtonDblClick: {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (!blockedSincePress_ || click->button() != Qt::LeftButton) break;
+        QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->globalPosition(), click->button(),
+                          click->buttons(), click->modifiers());
+        QApplication::sendEvent(watched, &press);
+        return true;
+      }
+      // A press on the frame of a child window comes where the pointer is, also when no move told the
+      // frame so: a box shown over it (its save question) took the pointer away, and the frame forgot that
+      // the pointer is over its close box, where a click would do nothing. The frame learns it first, as a
+      // move of the pointer tells it.
+      case QEvent::MouseButtonPress: {
+        blockedSincePress_ = false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton, Qt::NoButton,
+                         press->modifiers());
+        QApplication::sendEvent(watched, &move);
+        break;
+      }
+      default: break;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

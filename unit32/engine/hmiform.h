@@ -70,6 +70,7 @@ private:
   bool sansCaption_ = false;
   bool hidePass_ = false;
   bool closeQueryAnswered_ = false;  // the close box's query allowed the hiding that follows
+  bool blockedSincePress_ = false;   // a box held the frame since the last press on it
 };
 
 // The width a window needs for its whole caption in its title bar: the caption in bold, and the window
