@@ -1,7 +1,5 @@
 #include "pascal/link/runtimelink.h"
 
-#include "pascal/link/globalsview.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

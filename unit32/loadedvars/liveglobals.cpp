@@ -1,8 +1,7 @@
 #include "unit32/loadedvars/liveglobals.h"
 
-#include <utility>
-
 #include "pascal/kpu/usedglobals.h"
+#include "pascal/link/globalsview.h"
 #include "pascal/machine/sharedimage.h"
 
 bool LoadedGlobalsUsable() {
@@ -15,9 +14,7 @@ bool LoadedGlobalsUsable() {
   layoutTried = layout;
   viewTried = view->Stamp;
   if (ReadKpuStamp(GlobalVarUnit) != layout) return false;
-  const bool values = std::exchange(InitValuesFlag, false);
-  LoadUnit(std::string(GlobalVarUnit) + ".KPU");
-  InitValuesFlag = values;
+  LoadGlobalsView();
   view = FindProgram(GlobalVarUnit);
   return !view || ImageHoldsLayout(view->Stamp);
 }

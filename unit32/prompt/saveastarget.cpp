@@ -1,5 +1,6 @@
 #include "unit32/prompt/saveastarget.h"
 
+#include "pascal/kpu/usedglobals.h"
 #include "unit32/dictionary/traduit.h"
 #include "unit32/engine/programglobals.h"
 #include "unit32/files/gestfile.h"
@@ -13,7 +14,7 @@ namespace {
 // data in the shared image, and every program's "Uses MVarGlob" reaches it.
 std::string Refusal(const std::string& unit, const void* window) {
   const std::string name = FileNamePart(unit);
-  if (AsciiUpper(name) == "MVARGLOB") return TranslateFilled("%1 est le nom des variables globales", {name});
+  if (AsciiUpper(name) == GlobalVarUnit) return TranslateFilled("%1 est le nom des variables globales", {name});
   const std::string held = UnitFileHeldElsewhere(unit, window);
   return held.empty() ? std::string() : TranslateFilled("%1 est ouvert dans une autre fenêtre", {held});
 }

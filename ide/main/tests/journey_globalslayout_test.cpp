@@ -69,16 +69,6 @@ class GlobalsLayoutJourney : public KalbenchDriver {
     ASSERT_TRUE(StepUntil([&] { return Read("MVarglob.KPU") != unit; }))
         << "the globals are compiled: " << GlobalsEditor()->text().toStdString();
   }
-  // The program opened from the project tree, compiled and loaded from the tool bar.
-  void CompileAndLoad(const QString& program) {
-    ASSERT_TRUE(OpenFromTree(program));
-    ASSERT_TRUE(StepUntil([&] {
-      return ProgramWindowActive && QString::fromStdString(CurrentProgramName).endsWith("/" + program, Qt::CaseInsensitive);
-    })) << CurrentProgramName;
-    const std::string unit = Read(program.toStdString() + ".KPU");
-    Click(MainObject("Button38"));  // "Compiler et Charger dans Moteur Temps Réel"
-    ASSERT_TRUE(StepUntil([&] { return Read(program.toStdString() + ".KPU") != unit; })) << "compiled";
-  }
 
   // The demo's watcher, started in the project folder in an English session; what it printed so far.
   void StartWatcher() {

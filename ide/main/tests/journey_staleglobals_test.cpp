@@ -60,16 +60,6 @@ class StaleGlobalsJourney : public KalbenchDriver {
     ASSERT_TRUE(StepUntil([&] { return Read("MVarglob.KPU") != unit; })) << "the globals are compiled";
     Steps(3);
   }
-  // The program opened from the project tree, compiled and loaded from the tool bar.
-  void CompileAndLoad(const QString& program) {
-    ASSERT_TRUE(OpenFromTree(program));
-    ASSERT_TRUE(StepUntil([&] {
-      return ProgramWindowActive && QString::fromStdString(CurrentProgramName).endsWith("/" + program, Qt::CaseInsensitive);
-    })) << CurrentProgramName;
-    const std::string unit = Read(program.toStdString() + ".KPU");
-    Click(MainObject("Button38"));  // "Compiler et Charger dans Moteur Temps Réel"
-    ASSERT_TRUE(StepUntil([&] { return Read(program.toStdString() + ".KPU") != unit; })) << "compiled";
-  }
   static QString StaleCaption() { return QString::fromStdString(TranslateUtf8("Variables globales changées")); }
   static QString LoadCaption() { return QString::fromStdString(TranslateUtf8("Chargement Moteur Temps Réel")); }
   static std::string StaleLine(const std::string& names) {

@@ -213,6 +213,16 @@ class KalbenchDriver : public DriverTest {
     Steps(3);
     return true;
   }
+  // The program opened from the project tree, compiled and loaded from the tool bar.
+  void CompileAndLoad(const QString& program) {
+    ASSERT_TRUE(OpenFromTree(program));
+    ASSERT_TRUE(StepUntil([&] {
+      return ProgramWindowActive && QString::fromStdString(CurrentProgramName).endsWith("/" + program, Qt::CaseInsensitive);
+    })) << CurrentProgramName;
+    const std::string unit = Read(program.toStdString() + ".KPU");
+    Click(MainObject("Button38"));  // "Compiler et Charger dans Moteur Temps Réel"
+    ASSERT_TRUE(StepUntil([&] { return Read(program.toStdString() + ".KPU") != unit; })) << "compiled";
+  }
 
   // The watch page opened from the menu, and its grid.
   TQlGrid* OpenWatchPage() {

@@ -296,6 +296,11 @@ protected:
     ASSERT_TRUE(x.Key("Return"));
     ASSERT_TRUE(x.HasKeys(main)) << "the box gave the keys back";
   }
+  // Kalbench's watch page, opened from the first item of the menu "Views" with the keys.
+  std::optional<Client> WatchPage(const Client& main) {
+    if (!x.Click(main.x + 173, main.y + 10) || !x.Key("Down") || !x.Key("Return")) return {};
+    return x.Shown("kalbench", "Live Variable Watch");
+  }
   // Kalbench's run-time status window, opened from the second item of the menu "Views" with the keys.
   std::optional<Client> RunTimeStatus(const Client& main) {
     if (!x.Click(main.x + 173, main.y + 10) || !x.Key("Down") || !x.Key("Down") || !x.Key("Return")) return {};
@@ -904,10 +909,7 @@ TEST_F(KalbenchOnAnXServer, TheWatchPageMinimisesAlone) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
-  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
-  ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  const std::optional<Client> watch = WatchPage(*main);
   ASSERT_TRUE(watch) << "the watch page shows";
 
   ASSERT_TRUE(x.Minimise(watch->id));
@@ -925,10 +927,7 @@ TEST_F(KalbenchOnAnXServer, ANewProgramAskedFromTheWatchPageTakesTheKeys) {
   std::optional<Client> main;
   ASSERT_NO_FATAL_FAILURE(StartWithTheStatusMinimised(main));
   ASSERT_TRUE(x.HasKeys(main->id));
-  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
-  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
-  ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  const std::optional<Client> watch = WatchPage(*main);
   ASSERT_TRUE(watch) << "the watch page shows";
   ASSERT_TRUE(x.HasKeys(watch->id));
 
@@ -1096,10 +1095,7 @@ TEST_F(KalbenchOnAnXServer, TheFindDialogAndThePreviewShowAboveTheWatchPage) {
   const Point previewButton = OnScreen([&](const Picture& p) { return FindGlyph(p, preview); });
   ASSERT_TRUE(findButton.Found() && previewButton.Found()) << "the find and preview buttons are enabled over the program";
 
-  ASSERT_TRUE(x.Click(main->x + 173, main->y + 10));  // the menu "Views"
-  ASSERT_TRUE(x.Key("Down"));                         // its first item: the watch page
-  ASSERT_TRUE(x.Key("Return"));
-  const std::optional<Client> watch = x.Shown("kalbench", "Live Variable Watch");
+  const std::optional<Client> watch = WatchPage(*main);
   ASSERT_TRUE(watch) << "the watch page shows";
 
   ASSERT_TRUE(x.Click(findButton.x, findButton.y));
